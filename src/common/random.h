@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// The one random generator of the game: particles, commands and replays all draw from it,
+// so a seeded run repeats exactly.
+class Random {
+ public:
+  void Seed(uint32_t seed) { state_ = seed; }
+  // Bits 16 to 30 of the advanced state: 0..32767.
+  int Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFF);
+  }
+  uint32_t State() const { return state_; }
+
+ private:
+  uint32_t state_ = 1;
+};

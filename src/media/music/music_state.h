@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace moMusic {
+
+// MIDI, CD audio and the media players.
+struct State {
+  int32_t DirectMusicReady = 0;
+  int32_t MidiPlaying = 0;
+  int32_t MidiLoop = 0;
+  int32_t MusicEnded = 0;
+};
+
+}  // namespace moMusic

@@ -1,0 +1,4 @@
+#pragma once
+
+// Network service providers.
+struct NetState {};

@@ -1,0 +1,5 @@
+#include "media/net/network.h"
+
+void ResetNetwork(Engine&) {}
+
+void LeaveNetSession(Engine&) {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Emitters' particle pools, kept beside the object records.
+struct ParticleData {};

@@ -1,0 +1,62 @@
+#include "platform/null/null_platform.h"
+
+namespace platform {
+
+bool NullWindow::Create(const WindowSpec& s) {
+  ++createCalls;
+  if (failCreate) return false;
+  spec = s;
+  title = s.captionUtf8;
+  created = true;
+  destroyed = false;
+  return true;
+}
+
+void NullWindow::Destroy() {
+  ++destroyCalls;
+  destroyed = true;
+}
+
+bool NullWindow::PeekMessage(Msg& out) {
+  if (queue.empty()) return false;
+  out = queue.front();
+  queue.pop_front();
+  return true;
+}
+
+void NullWindow::PostQuitMessage(int exitCode) {
+  queue.push_back({WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
+}
+
+void NullWindow::ClipCursor(const Rect* rect) {
+  clipped = rect != nullptr;
+  if (rect) clip = *rect;
+}
+
+void* NullLibrary::Open(const std::string& windowsName) {
+  opened.push_back(windowsName);
+  auto it = libraries.find(windowsName);
+  return it == libraries.end() ? nullptr : &it->second;
+}
+
+void* NullLibrary::Symbol(void* module, const std::string& name) {
+  if (!module) return nullptr;
+  auto& symbols = *static_cast<std::map<std::string, void*>*>(module);
+  auto it = symbols.find(name);
+  return it == symbols.end() ? nullptr : it->second;
+}
+
+void NullLibrary::Close(void* module) {
+  if (module) ++closes;
+}
+
+NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
+  window = std::make_unique<NullWindow>();
+  dialog = std::make_unique<NullDialog>();
+  clock = std::make_unique<ManualClock>();
+  library = std::make_unique<NullLibrary>();
+  process = std::make_unique<NullProcess>();
+  files = std::make_unique<GameFolder>(gameFolder);
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/process.h"
+#include "platform/window.h"
+
+namespace platform {
+
+// Every facility the system's own code calls where the original called the operating system
+// or DirectX. One real set over Linux libraries (sdl/) and one null set for tests (null/).
+struct Platform {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Dialog> dialog;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Library> library;
+  std::unique_ptr<Process> process;
+  std::unique_ptr<GameFolder> files;
+
+  virtual ~Platform() = default;
+};
+
+// The real platform over SDL2 and the C library, for a game in `gameFolder`.
+std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolder);
+
+}  // namespace platform

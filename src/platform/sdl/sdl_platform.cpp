@@ -1,0 +1,168 @@
+#include <SDL.h>
+#include <dlfcn.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/relaunch.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace platform {
+namespace sdl {
+namespace {
+
+class SdlDialog : public Dialog {
+ public:
+  explicit SdlDialog(SdlWindow& window) : window_(window) {}
+
+  BoxAnswer Show(const std::string& caption, const std::string& text, BoxKind kind) override {
+    BoxAnswer fallback = kind == BoxKind::YesNoQuestion ? BoxAnswer::Yes : BoxAnswer::Ok;
+    if (!IsHeadless() && EnsureVideo()) {
+      SDL_MessageBoxButtonData yesNo[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
+      };
+      SDL_MessageBoxButtonData ok[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1,
+           "OK"},
+      };
+      SDL_MessageBoxData data{};
+      data.flags = kind == BoxKind::Warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+      data.window = window_.Handle();
+      data.title = caption.c_str();
+      data.message = text.c_str();
+      data.numbuttons = kind == BoxKind::YesNoQuestion ? 2 : 1;
+      data.buttons = kind == BoxKind::YesNoQuestion ? yesNo : ok;
+      int pressed = -1;
+      if (SDL_ShowMessageBox(&data, &pressed) == 0) {
+        if (kind != BoxKind::YesNoQuestion) return BoxAnswer::Ok;
+        return pressed == 1 ? BoxAnswer::Yes : BoxAnswer::No;
+      }
+    }
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return fallback;
+  }
+
+ private:
+  SdlWindow& window_;
+};
+
+class SteadyClock : public Clock {
+ public:
+  uint32_t Now() override {
+    auto since = std::chrono::steady_clock::now() - start_;
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  }
+  void Sleep(uint32_t ms) override {
+    if (ms == 0)
+      sched_yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// "pxtone.dll" becomes "libpxtone.so" or "pxtone.so", first beside the game, then wherever
+// the dynamic loader looks.
+class DlLibrary : public Library {
+ public:
+  explicit DlLibrary(const GameFolder& folder) : folder_(folder) {}
+
+  void* Open(const std::string& windowsName) override {
+    std::string base = windowsName;
+    if (base.size() > 4 && (base.ends_with(".dll") || base.ends_with(".DLL")))
+      base.resize(base.size() - 4);
+    const std::string names[] = {"lib" + base + ".so", base + ".so"};
+    for (const auto& n : names) {
+      if (auto path = folder_.Resolve(n)) {
+        if (void* h = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+      }
+    }
+    for (const auto& n : names) {
+      if (void* h = dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+    }
+    return nullptr;
+  }
+  void* Symbol(void* module, const std::string& name) override {
+    return module ? dlsym(module, name.c_str()) : nullptr;
+  }
+  void Close(void* module) override {
+    if (module) dlclose(module);
+  }
+
+ private:
+  const GameFolder& folder_;
+};
+
+class ExecProcess : public Process {
+ public:
+  bool Relaunch(const std::string& commandLine) override {
+    PendingRelaunch() = commandLine;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::string& PendingRelaunch() {
+  static std::string pending;
+  return pending;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+void RunPendingRelaunch() {
+  const std::string& line = PendingRelaunch();
+  if (line.empty()) return;
+  std::vector<std::string> words = SplitCommandLine(line);
+  if (words.empty()) return;
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  SDL_Quit();
+  execv("/proc/self/exe", argv.data());
+  // Not started: the old process simply ends, as it would after starting the new one.
+}
+
+}  // namespace sdl
+
+std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolder) {
+  auto p = std::make_unique<Platform>();
+  auto window = std::make_unique<sdl::SdlWindow>();
+  p->dialog = std::make_unique<sdl::SdlDialog>(*window);
+  p->window = std::move(window);
+  p->clock = std::make_unique<sdl::SteadyClock>();
+  p->files = std::make_unique<GameFolder>(gameFolder);
+  p->library = std::make_unique<sdl::DlLibrary>(*p->files);
+  p->process = std::make_unique<sdl::ExecProcess>();
+  return p;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "shell/error_box.h"
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+
+void ShowMessage(Engine& e, const std::string& utf8Text) {
+  e.platform.dialog->Show(kCaption, utf8Text, platform::BoxKind::Warning);
+}
+
+int ShowError(Engine& e, const char* /*where*/, const std::string& utf8Text) {
+  if (e.draw.Started) moDraw::FlipToGDISurface(e);
+  ShowMessage(e, utf8Text);
+  return 0;
+}
+
+bool AskYesNo(Engine& e, const std::string& utf8Text) {
+  return e.platform.dialog->Show(kCaption, utf8Text, platform::BoxKind::YesNoQuestion) ==
+         platform::BoxAnswer::Yes;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+#include "shell/pxtone.h"
+
+// The application shell's process-wide state: start-up options and settings, the main
+// loop and window state, and the shutdown flags.
+struct ShellState {
+  // Start-up and command line.
+  std::string CommandLine;  // the argument string, program path not included
+  std::string ProgramPath;  // the program path as the full command line gave it (quotes kept)
+  int32_t ReloadPending = 0;
+  int32_t OptNoVsync = 0;
+  int32_t OptWindowMode = 0;  // 0 none, 1 full, 2 window, 3 w2, 4 w3, 5 w4, 6 wh, 7 wq
+  int32_t OptColor = 0;       // 0 none, 1 "-color 16", 2 "-color 32"
+  int32_t OptRefreshGiven = 0;
+  int32_t OptNo3D = 0;
+  int32_t WindowFlags = 1;  // value 2: keep running while inactive
+  int32_t ScreenWidth = 640;
+  int32_t ScreenHeight = 480;
+  int32_t AskFullScreen = 1;
+  int32_t DesktopBitDepth = 0;
+  int32_t FullScreenFlag = 1;
+  int32_t DesktopSizeWindow = 0;
+  int32_t WindowClientWidth = 0;
+  int32_t WindowClientHeight = 0;
+  int32_t DisplayWidth = 0;
+  int32_t DisplayHeight = 0;
+  int32_t CursorVisible = 1;
+  int32_t BusyFlag = 0;
+  int32_t QuitFlag = 0;
+  int32_t InitFailed = 0;
+  int32_t WindowCreated = 0;
+  std::string WindowTitle;  // the settings' title text, CP932 bytes
+  PxtoneApi pxtone;
+
+  // Main loop and window procedure.
+  int32_t AppState = 0;  // 0 before the display, 1 start-up, 2 running
+  int32_t AppActive = 0;
+  int32_t NotMinimised = 1;
+  float FrameDelta = 0;
+  uint32_t LastFrameTime = 0;
+  uint32_t FrameNow = 0;
+  uint32_t MidiPollTime = 0;
+  uint32_t FpsTimer = 0;
+  int32_t ClientOriginX = 0;
+  int32_t ClientOriginY = 0;
+  platform::Rect PresentDestRect;
+  int32_t MouseX = 0;
+  int32_t MouseY = 0;
+  int32_t MouseLeftHeld = 0;
+  int32_t MouseRightHeld = 0;
+  int32_t MouseLeftClicked = 0;
+  int32_t MouseRightClicked = 0;
+  int32_t MouseLeftDouble = 0;
+  int32_t MouseRightDouble = 0;
+  int32_t CloseState = 0;  // 0 open, 1 closing through WM_CLOSE, 2 shutdown posted WM_CLOSE
+  int32_t CursorClipped = 0;
+  platform::Rect CursorClipRect;
+  int32_t SysKeyPolicy = 0;  // 0 until the input layer has started: system keys swallowed
+  int32_t StartupTurn = 0;
+
+  // Shutdown and relaunch.
+  int32_t ShutdownStarted = 0;
+  int32_t GameSystemReleased = 0;
+  int32_t ShutdownDone = 0;
+  int32_t TempSaved = 0;
+  int32_t ExitCode = 0;
+};

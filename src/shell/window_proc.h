@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/messages.h"
+
+struct Engine;
+
+// The main window's procedure: turns window messages into the shell's state.
+intptr_t WindowProc(Engine& e, const platform::Msg& msg);
+// What the desktop does with a message the procedure passes on.
+intptr_t DefWindowProc(Engine& e, const platform::Msg& msg);
+// Destroys the main window; the destroy message is handled at once, as the desktop sends it.
+void DestroyMainWindow(Engine& e);
+
+// Esc, Alt+F4 and Alt+Enter.
+void OnKeyDown(Engine& e, int key);
+
+void ClipCursorToRect(Engine& e, int left, int top, int right, int bottom);
+void ClipCursorToWindow(Engine& e);
+void ReleaseCursorClip(Engine& e);

@@ -1,0 +1,53 @@
+#include "harness/harness.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/win_main.h"
+
+Harness::Harness(const gamedata::Game& game) {
+  std::string error;
+  if (!game.Write(dir_.path(), &error)) ADD_FAILURE() << "writing the test game: " << error;
+  platform_ = std::make_unique<platform::NullPlatform>(dir_.path());
+  engine_ = std::make_unique<Engine>(*platform_);
+}
+
+bool Harness::Start(const std::string& arguments) {
+  std::string full = "orvane";
+  if (!arguments.empty()) full += " " + arguments;
+  return StartProgram(*engine_, full, arguments);
+}
+
+bool Harness::StartRunning(const std::string& arguments, int maxTurns) {
+  if (!Start(arguments)) return false;
+  for (int i = 0; i < maxTurns && engine_->shell.AppState != 2; ++i) {
+    if (Turn() == LoopTurn::Quit) return false;
+  }
+  return engine_->shell.AppState == 2;
+}
+
+int Harness::Turns(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (Turn() == LoopTurn::Quit) return i + 1;
+  }
+  return n;
+}
+
+bool Harness::RunUntilQuit(int maxTurns) {
+  for (int i = 0; i < maxTurns; ++i) {
+    if (Turn() == LoopTurn::Quit) return true;
+  }
+  return false;
+}
+
+void Harness::KeyDown(int virtualKey, bool alt) {
+  window().keysDown[platform::VK_MENU] = alt;
+  Post(alt ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN, static_cast<uintptr_t>(virtualKey));
+}
+
+gamedata::Game SettingsOnlyGame(int width, int height) {
+  gamedata::Game g;
+  g.Record(0, kSettingTitle, "Test game")
+      .Record(0, kSettingScreenWidth, std::to_string(width))
+      .Record(0, kSettingScreenHeight, std::to_string(height));
+  return g;
+}

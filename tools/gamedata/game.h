@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scene/scene_file.h"
+
+namespace gamedata {
+
+// A game in the making: the scene table and any other files, by name in the game folder.
+struct Game {
+  std::vector<SceneRecord> records;
+  std::map<std::string, std::vector<uint8_t>> files;
+
+  // Adds a "scene.scn" record; `utf8Text` is written as CP932.
+  Game& Record(int scene, int code, const std::string& utf8Text);
+  Game& File(const std::string& name, std::vector<uint8_t> bytes);
+
+  // Writes "scene.scn" (when there are records) and every file into `folder`.
+  bool Write(const std::filesystem::path& folder, std::string* error = nullptr) const;
+};
+
+// Reads the readable description (see README.md beside this file). Relative file names in
+// it are taken from `baseDir`. False with a message naming the line on a mistake.
+bool ParseDescription(const std::string& text, const std::filesystem::path& baseDir, Game& out,
+                      std::string* error);
+
+}  // namespace gamedata
