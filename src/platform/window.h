@@ -65,4 +65,8 @@ class Window {
   virtual short GetKeyState(int virtualKey) = 0;
 };
 
+// What the desktop tells a window as it is created and shown: its size, its place, that it
+// is active, and that it wants painting. Both window implementations post these.
+void PostCreationMessages(Window& w, int clientX, int clientY, int clientWidth, int clientHeight);
+
 }  // namespace platform

@@ -18,7 +18,7 @@ namespace {
 void ReadVolume(const std::string& line, const char* option, float& volume) {
   size_t at = line.find(option);
   if (at == std::string::npos) return;
-  if (at + 4 > line.size()) return;
+  if (at + 4 >= line.size()) return;
   volume = static_cast<float>(std::strtod(line.c_str() + at + 4, nullptr) * 0.01);
 }
 

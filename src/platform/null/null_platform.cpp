@@ -9,6 +9,7 @@ bool NullWindow::Create(const WindowSpec& s) {
   title = s.captionUtf8;
   created = true;
   destroyed = false;
+  PostCreationMessages(*this, s.x, s.y, s.clientWidth, s.clientHeight);
   return true;
 }
 

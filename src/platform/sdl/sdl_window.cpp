@@ -62,10 +62,7 @@ bool SdlWindow::Create(const WindowSpec& spec) {
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetWindowPosition(window_, &wx, &wy);
   SDL_GetWindowSize(window_, &ww, &wh);
-  posted_.push_back({WM_SIZE, SIZE_RESTORED, MakePointParam(ww, wh)});
-  posted_.push_back({WM_MOVE, 0, MakePointParam(wx, wy)});
-  posted_.push_back({WM_ACTIVATEAPP, 1, 0});
-  posted_.push_back({WM_PAINT, 0, 0});
+  PostCreationMessages(*this, wx, wy, ww, wh);
   return true;
 }
 
