@@ -25,8 +25,7 @@ std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t tar
   return steps;
 }
 
-void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot,
-                 int32_t resultSlot) {
+void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot, int32_t resultSlot) {
   if (targetSlot != 0) target = TruncToInt(GetVar(e, index, targetSlot));
   if (std::optional<int32_t> angle = AngleToObject(e, index, target))
     SetVar(e, index, resultSlot, *angle);

@@ -13,8 +13,7 @@ std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t tar
 // clockwise), through the setter of `resultSlot`. The target is the value of variable
 // `targetSlot` when that slot is not 0, else `target`; a target outside the table does
 // nothing. Aiming at itself gives the direction from where it was at the start of the frame.
-void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot,
-                 int32_t resultSlot);
+void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot, int32_t resultSlot);
 
 // Moves object `index` by a speed along an angle. The angle is variable `angleSlot` or the
 // literal; the speed variable `speedSlot` or the literal in hundredths.

@@ -82,7 +82,7 @@ void MotionFollowParent(Engine& e, int32_t index) {
 void MotionPaused(Engine&, int32_t) {}
 
 void InitMotionTypeTable(MotionRoutineTable& table) {
-  table = {MotionRoute,       MotionScript,      MotionFollowMouse, MotionScriptOnly,
-           MotionPaused,      MotionPaused,      MotionAnimateOnce, MotionPaused,
-           MotionAnimateLoop, MotionPaused,      MotionFollowParent, MotionPaused};
+  table = {MotionRoute,       MotionScript, MotionFollowMouse,  MotionScriptOnly,
+           MotionPaused,      MotionPaused, MotionAnimateOnce,  MotionPaused,
+           MotionAnimateLoop, MotionPaused, MotionFollowParent, MotionPaused};
 }

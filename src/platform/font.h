@@ -59,7 +59,7 @@ class Font {
 
 // An installed face as the font enumeration lists it.
 struct InstalledFace {
-  std::string name;  // CP932 bytes
+  std::string name;     // CP932 bytes
   uint8_t charset = 0;  // 128 Japanese, 2 symbol, 0 any other
 };
 

@@ -39,7 +39,8 @@ uint32_t FirstCodepoint(const std::string& s) {
   uint8_t c = b(0);
   if (c < 0x80) return c;
   if ((c & 0xE0) == 0xC0) return uint32_t(c & 0x1F) << 6 | (b(1) & 0x3F);
-  if ((c & 0xF0) == 0xE0) return uint32_t(c & 0x0F) << 12 | uint32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  if ((c & 0xF0) == 0xE0)
+    return uint32_t(c & 0x0F) << 12 | uint32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
   if ((c & 0xF8) == 0xF0)
     return uint32_t(c & 0x07) << 18 | uint32_t(b(1) & 0x3F) << 12 | uint32_t(b(2) & 0x3F) << 6 |
            (b(3) & 0x3F);
@@ -98,10 +99,11 @@ FontImpl::FontImpl(std::shared_ptr<FtFace> face, const FontRequest& request)
   double scale = em / upem;
   if (f->underline_thickness > 0) {
     underlineThickness_ = std::max(1, int(std::lround(f->underline_thickness * scale)));
-    underlineOffset_ = std::max(1, int(std::lround(-f->underline_position * scale)) -
-                                       underlineThickness_ / 2);
+    underlineOffset_ =
+        std::max(1, int(std::lround(-f->underline_position * scale)) - underlineThickness_ / 2);
   }
-  underlineOffset_ = std::min(underlineOffset_, std::max(0, metrics_.descent - underlineThickness_));
+  underlineOffset_ =
+      std::min(underlineOffset_, std::max(0, metrics_.descent - underlineThickness_));
 }
 
 FontImpl::~FontImpl() {
@@ -147,8 +149,8 @@ Glyph FontImpl::Render(uint32_t codepoint) {
   for (int y = 0; y < g.rows; ++y) {
     const uint8_t* src = bm.buffer + ptrdiff_t(y) * bm.pitch;
     for (int x = 0; x < g.width; ++x) {
-      bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[x / 8] >> (7 - x % 8)) & 1
-                                                     : src[x] >= 128;
+      bool on =
+          bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[x / 8] >> (7 - x % 8)) & 1 : src[x] >= 128;
       if (on) g.bits[size_t(y) * g.pitch + x / 8] |= uint8_t(0x80 >> (x % 8));
     }
   }
@@ -189,11 +191,11 @@ struct KnownFace {
   Family family;
 };
 constexpr KnownFace kKnownFaces[] = {
-    {"標準ゴシック", Family::Gothic}, {"標準明朝", Family::Mincho},
-    {"ＭＳ ゴシック", Family::Gothic}, {"MS Gothic", Family::Gothic},
+    {"標準ゴシック", Family::Gothic},     {"標準明朝", Family::Mincho},
+    {"ＭＳ ゴシック", Family::Gothic},    {"MS Gothic", Family::Gothic},
     {"ＭＳ Ｐゴシック", Family::PGothic}, {"MS PGothic", Family::PGothic},
-    {"MS UI Gothic", Family::PGothic}, {"ＭＳ 明朝", Family::Mincho},
-    {"MS Mincho", Family::Mincho},     {"ＭＳ Ｐ明朝", Family::PMincho},
+    {"MS UI Gothic", Family::PGothic},    {"ＭＳ 明朝", Family::Mincho},
+    {"MS Mincho", Family::Mincho},        {"ＭＳ Ｐ明朝", Family::PMincho},
     {"MS PMincho", Family::PMincho},
 };
 
@@ -206,17 +208,21 @@ struct Candidate {
 std::vector<Candidate> Candidates(Family f) {
   switch (f) {
     case Family::Gothic:
-      return {{"IPAGothic", false}, {"IPAPGothic", false}, {"sans-serif:lang=ja", true},
+      return {{"IPAGothic", false},
+              {"IPAPGothic", false},
+              {"sans-serif:lang=ja", true},
               {"sans-serif", true}};
     case Family::PGothic:
-      return {{"IPAPGothic", false}, {"IPAGothic", false}, {"sans-serif:lang=ja", true},
+      return {{"IPAPGothic", false},
+              {"IPAGothic", false},
+              {"sans-serif:lang=ja", true},
               {"sans-serif", true}};
     case Family::Mincho:
-      return {{"IPAMincho", false}, {"IPAPMincho", false}, {"serif:lang=ja", true},
-              {"serif", true}};
+      return {
+          {"IPAMincho", false}, {"IPAPMincho", false}, {"serif:lang=ja", true}, {"serif", true}};
     case Family::PMincho:
-      return {{"IPAPMincho", false}, {"IPAMincho", false}, {"serif:lang=ja", true},
-              {"serif", true}};
+      return {
+          {"IPAPMincho", false}, {"IPAMincho", false}, {"serif:lang=ja", true}, {"serif", true}};
   }
   return {};
 }

@@ -11,7 +11,8 @@ std::vector<TextLine> BreakTextLines(std::string_view text, int maxWidth, bool w
   while (i < text.size()) {
     // One paragraph: up to the next line break.
     size_t end = i;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') end += Cp932CharLength(text.substr(end));
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+      end += Cp932CharLength(text.substr(end));
     end = std::min(end, text.size());
     size_t next = end;
     if (next < text.size()) {

@@ -140,8 +140,8 @@ TEST(Animation, NumbersTheDefinitionCannotHoldChangeNothing) {
     w.sprite().Set(field::SheetAnim, c.definition);
     w.sprite().Set(field::cRetVal, 77);
     ObjectRecord before = w.sprite();
-    for (StepperFn f : {AnimateForwardLoop, AnimateBackwardLoop, AnimateForwardOnce,
-                        AnimateBackwardOnce})
+    for (StepperFn f :
+         {AnimateForwardLoop, AnimateBackwardLoop, AnimateForwardOnce, AnimateBackwardOnce})
       EXPECT_EQ(f(w.e, kSprite), 1);
     EXPECT_EQ(w.sprite().bytes, before.bytes);
   }

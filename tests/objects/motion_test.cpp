@@ -186,9 +186,12 @@ TEST(AngleToObject, AimingUpRightAndDown) {
     int32_t angle;
   };
   const Case cases[] = {
-      {"up", 256, 0, -50, 0},         {"right", 256, 50, 0, 64},
-      {"down", 256, 0, 50, 128},      {"left", 256, -50, 0, 192},
-      {"down, 4096", 4096, 0, 50, 2048}, {"up-left", 256, -10, -10, 224},
+      {"up", 256, 0, -50, 0},
+      {"right", 256, 50, 0, 64},
+      {"down", 256, 0, 50, 128},
+      {"left", 256, -50, 0, 192},
+      {"down, 4096", 4096, 0, 50, 2048},
+      {"up-left", 256, -10, -10, 224},
       {"nearly up, left", 256, -1, -1000, 0},
   };
   for (const Case& c : cases) {
@@ -207,7 +210,7 @@ TEST(AngleToObject, AimingUpRightAndDown) {
 
 TEST(AngleToObject, ItselfMeansWhereItWasAtTheFrameStart) {
   MotionWorld w(2);
-  w.at(1).Set(field::cXpos, 30.0f);  // where it was
+  w.at(1).Set(field::cXpos, 30.0f);   // where it was
   w.at(1).Set(field::cXnpos, 10.0f);  // where it is now
   EXPECT_EQ(AngleToObject(w.e, 1, 1), 64);
   EXPECT_EQ(AngleToObject(w.e, 1, 9), std::nullopt);

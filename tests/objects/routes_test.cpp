@@ -83,7 +83,12 @@ TEST(FollowRoute, SpeedChangesSpreadOverEveryStepUpToTheirCap) {
     std::vector<float> speeds;  // after each step; the first step reaches the point
   };
   const Case cases[] = {
-      {"accelerate to 3", {kPathAccelerate, 300, 0, 0}, 1.0f, 0.5f, 0, {1.5f, 2.0f, 2.5f, 3.0f, 3.0f}},
+      {"accelerate to 3",
+       {kPathAccelerate, 300, 0, 0},
+       1.0f,
+       0.5f,
+       0,
+       {1.5f, 2.0f, 2.5f, 3.0f, 3.0f}},
       {"decelerate to 1", {kPathDecelerate, 100, 0, 0}, 3.0f, 0, 0.75f, {2.25f, 1.5f, 1.0f, 1.0f}},
       {"set speed", {kPathSetSpeed, 250, 0, 0}, 1.0f, 0.5f, 0.5f, {2.5f, 2.5f}},
       {"halt", {kPathHalt, 250, 0, 0}, 1.0f, 0.5f, 0.5f, {0.0f, 0.0f}},
@@ -118,8 +123,8 @@ TEST(FollowRoute, ReBasingGoesOnInTheSameStep) {
 }
 
 TEST(FollowRoute, ReBasingAfterwardsMovesTowardsTheNextPoint) {
-  RouteWorld w({{kPathRebase, 1, 0, 0}, {kPathWaypoint, 0, 50, 0}, {kPathWaypoint, 0, 80, 0}},
-               2.0f, 10, 0);
+  RouteWorld w({{kPathRebase, 1, 0, 0}, {kPathWaypoint, 0, 50, 0}, {kPathWaypoint, 0, 80, 0}}, 2.0f,
+               10, 0);
   w.Step();
   EXPECT_EQ(w.Point(), 1);
   EXPECT_EQ(w.follower().Get(field::PtBaseX), -50);

@@ -41,7 +41,10 @@ TEST(TextLayout, BreaksLikeDrawText) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"double-byte text wraps between characters", Sjis("あいうえお"), 50, true,
+      {"double-byte text wraps between characters",
+       Sjis("あいうえお"),
+       50,
+       true,
        {Sjis("あい"), Sjis("うえ"), Sjis("お")}},
       {"a space is the break", "ABC DEF", 50, true, {"ABC ", "DEF"}},
       {"a line may fill the width exactly", "AB CD EF", 50, true, {"AB CD ", "EF"}},
@@ -49,7 +52,10 @@ TEST(TextLayout, BreaksLikeDrawText) {
       {"a long word after a short one", "AB CDEFGHIJ K", 30, true, {"AB ", "CDEFGHIJ ", "K"}},
       {"spaces after a break are swallowed", "AB    CD", 30, true, {"AB    ", "CD"}},
       {"spaces at a paragraph start stay", "  AB", 100, true, {"  AB"}},
-      {"words and double-byte characters", "AB" + Sjis("あい"), 50, true,
+      {"words and double-byte characters",
+       "AB" + Sjis("あい"),
+       50,
+       true,
        {"AB" + Sjis("あ"), Sjis("い")}},
       {"line breaks", "a\nb\r\nc\rd", 100, true, {"a", "b", "c", "d"}},
       {"empty lines count", "a\n\nb", 100, false, {"a", "", "b"}},
@@ -165,8 +171,8 @@ TEST_F(FontTest, InstalledFacesListTheJapaneseNamesFirst) {
     return std::find_if(faces.begin(), faces.end(),
                         [&](const InstalledFace& f) { return f.name == name; });
   };
-  for (const std::string& name : {Sjis("ＭＳ ゴシック"), Sjis("標準明朝"), std::string("IPAGothic"),
-                                  Sjis("IPAゴシック")}) {
+  for (const std::string& name :
+       {Sjis("ＭＳ ゴシック"), Sjis("標準明朝"), std::string("IPAGothic"), Sjis("IPAゴシック")}) {
     auto it = find(name);
     ASSERT_NE(it, faces.end()) << Cp932ToUtf8(name);
     EXPECT_EQ(it->charset, 128) << Cp932ToUtf8(name);
@@ -204,7 +210,8 @@ TEST_F(FontTest, DrawTextMeasuresTheIssuesCases) {
 
   // Two and a half glyphs wide: あい / うえ / お.
   Rect r{10, 20, 10 + a * 5 / 2, 20};
-  EXPECT_EQ(canvas.DrawText(Sjis("あいうえお"), r, kDtWordBreak | kDtCalcRect | kDtNoPrefix), 3 * h);
+  EXPECT_EQ(canvas.DrawText(Sjis("あいうえお"), r, kDtWordBreak | kDtCalcRect | kDtNoPrefix),
+            3 * h);
   EXPECT_EQ(r.bottom, 20 + 3 * h);
   EXPECT_EQ(r.right, 10 + 2 * a);
 
