@@ -79,10 +79,8 @@ void MotionFollowParent(Engine& e, int32_t index) {
   if (shown) CountFrame(*o);
 }
 
-void MotionPaused(Engine&, int32_t) {}
-
-void InitMotionTypeTable(MotionRoutineTable& table) {
+void FillMotionTypeTable(MotionRoutineTable& table) {
   table = {MotionRoute,       MotionScript, MotionFollowMouse,  MotionScriptOnly,
-           MotionPaused,      MotionPaused, MotionAnimateOnce,  MotionPaused,
-           MotionAnimateLoop, MotionPaused, MotionFollowParent, MotionPaused};
+           DoNothing,         DoNothing,    MotionAnimateOnce,  DoNothing,
+           MotionAnimateLoop, DoNothing,    MotionFollowParent, DoNothing};
 }

@@ -10,10 +10,11 @@ using MotionRoutine = void (*)(Engine& e, int32_t index);
 inline constexpr int32_t kMotionTypes = 12;
 using MotionRoutineTable = std::array<MotionRoutine, kMotionTypes>;
 
-// Fills the table: 0 route only, 1 route, velocity and script, 2 following the mouse,
-// 3 script only, 6 animate once, 8 animate looping, 10 following the parent; 4, 5, 7, 9 and
-// 11 are the paused forms of 1, 3, 6, 8 and 0 and do nothing.
-void InitMotionTypeTable(MotionRoutineTable& table);
+// Fills a motion table (the game-system set-up keeps one in the object data): 0 route only, 1
+// route, velocity and script, 2 following the mouse, 3 script only, 6 animate once, 8 animate
+// looping, 10 following the parent; 4, 5, 7, 9 and 11 are the paused forms of 1, 3, 6, 8 and 0 and
+// hold the shared empty routine.
+void FillMotionTypeTable(MotionRoutineTable& table);
 
 // Motion type 0: the route, no velocity.
 void MotionRoute(Engine& e, int32_t index);
@@ -26,5 +27,3 @@ void MotionAnimateLoop(Engine& e, int32_t index);
 // Motion type 10: the parent's position plus the initial offset; active only while the
 // parent is active and shows the frame this object follows.
 void MotionFollowParent(Engine& e, int32_t index);
-// The paused motion types.
-void MotionPaused(Engine& e, int32_t index);

@@ -7,6 +7,9 @@ struct AngleState;
 // Routines the motion layer calls that other areas provide: the script run, the variable
 // tables, the object-control commands, particle emission and the sine table.
 
+// The empty routine of the object tables.
+void DoNothing(Engine& e, int32_t index);
+
 // The event script of the object (motion types 1 and 3).
 void MotionScript(Engine& e, int32_t object);
 void MotionScriptOnly(Engine& e, int32_t object);

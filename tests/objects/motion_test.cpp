@@ -4,6 +4,7 @@
 
 #include "motion_fixture.h"
 #include "objects/angle_motion.h"
+#include "objects/motion_seams.h"
 #include "objects/routes.h"
 
 namespace {
@@ -41,13 +42,13 @@ struct MoverWorld : MotionWorld {
 
 TEST(MotionTable, PausedTypesDoNothing) {
   MotionRoutineTable t{};
-  InitMotionTypeTable(t);
+  FillMotionTypeTable(t);
   EXPECT_EQ(t[0], &MotionRoute);
   EXPECT_EQ(t[2], &MotionFollowMouse);
   EXPECT_EQ(t[6], &MotionAnimateOnce);
   EXPECT_EQ(t[8], &MotionAnimateLoop);
   EXPECT_EQ(t[10], &MotionFollowParent);
-  for (int paused : {4, 5, 7, 9, 11}) EXPECT_EQ(t[paused], &MotionPaused) << paused;
+  for (int paused : {4, 5, 7, 9, 11}) EXPECT_EQ(t[paused], &DoNothing) << paused;
   for (MotionRoutine r : t) EXPECT_NE(r, nullptr);
 }
 
