@@ -40,6 +40,16 @@ struct Painter {
   void FillLocal(double ox, double oy, double ux, double uy, double x0, double x1, double y0,
                  double y1) const {
     if (x1 <= x0 || y1 <= y0) return;
+    if (ux == 1 && uy == 0) {
+      // Upright: the pixels whose centres lie in the rectangle, row by row.
+      int left = std::max(clip.left, int(std::ceil(ox + x0 - 0.5)));
+      int right = std::min(clip.right, int(std::ceil(ox + x1 - 0.5)));
+      int top = std::max(clip.top, int(std::ceil(oy + y0 - 0.5)));
+      int bottom = std::min(clip.bottom, int(std::ceil(oy + y1 - 0.5)));
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) Put(x, y);
+      return;
+    }
     double vx = -uy, vy = ux;
     double cx[4], cy[4];
     const double lx[4] = {x0, x1, x0, x1}, ly[4] = {y0, y0, y1, y1};
