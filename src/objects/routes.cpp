@@ -107,13 +107,14 @@ void FollowRoute(Engine& e, int32_t index) {
   if (routeIndex < 1) return;
   const ObjectRecord* routePtr = e.objects.At(routeIndex);
   if (!routePtr) return;
-  // A point operation may restart the route object itself, which rewrites fields that
-  // overlap its points; the step reads the points as they were when it began.
-  const ObjectRecord route = *routePtr;
 
   int32_t wait = std::max(int32_t(o->Get(field::cPtWait)) - 1, 0);
   o->Set(field::cPtWait, static_cast<int16_t>(wait));
   if (wait != 0) return;
+
+  // A point operation may restart the route object itself, which rewrites fields that
+  // overlap its points; the step reads the points as they were when it began.
+  const ObjectRecord route = *routePtr;
 
   float dx = 0, dy = 0, q = 0;
   for (int32_t rebases = 0;; ++rebases) {
