@@ -1,6 +1,7 @@
 // Text drawn into a caller's pixels: glyph images, backgrounds, underlines, DrawText layout.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/font_internal.h"
@@ -17,6 +18,11 @@ uint32_t PixelOf(uint32_t colour, int bitsPerPixel) {
   if (bitsPerPixel == 16) return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
   return r << 16 | g << 8 | b;
 }
+
+// Pixel coordinates from positions that scripts may have placed anywhere: far outside any
+// target, but never outside what an int holds.
+int ToPixel(double v) { return int(std::clamp(v, -1073741824.0, 1073741824.0)); }
+int ClampInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Writes pixels of one colour inside a clip rectangle that lies within the target.
 struct Painter {
@@ -42,10 +48,10 @@ struct Painter {
     if (x1 <= x0 || y1 <= y0) return;
     if (ux == 1 && uy == 0) {
       // Upright: the pixels whose centres lie in the rectangle, row by row.
-      int left = std::max(clip.left, int(std::ceil(ox + x0 - 0.5)));
-      int right = std::min(clip.right, int(std::ceil(ox + x1 - 0.5)));
-      int top = std::max(clip.top, int(std::ceil(oy + y0 - 0.5)));
-      int bottom = std::min(clip.bottom, int(std::ceil(oy + y1 - 0.5)));
+      int left = std::max(clip.left, ToPixel(std::ceil(ox + x0 - 0.5)));
+      int right = std::min(clip.right, ToPixel(std::ceil(ox + x1 - 0.5)));
+      int top = std::max(clip.top, ToPixel(std::ceil(oy + y0 - 0.5)));
+      int bottom = std::min(clip.bottom, ToPixel(std::ceil(oy + y1 - 0.5)));
       for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) Put(x, y);
       return;
@@ -57,10 +63,10 @@ struct Painter {
       cx[k] = ox + lx[k] * ux + ly[k] * vx;
       cy[k] = oy + lx[k] * uy + ly[k] * vy;
     }
-    int left = std::max(clip.left, int(std::floor(*std::min_element(cx, cx + 4))));
-    int right = std::min(clip.right, int(std::ceil(*std::max_element(cx, cx + 4))));
-    int top = std::max(clip.top, int(std::floor(*std::min_element(cy, cy + 4))));
-    int bottom = std::min(clip.bottom, int(std::ceil(*std::max_element(cy, cy + 4))));
+    int left = std::max(clip.left, ToPixel(std::floor(*std::min_element(cx, cx + 4))));
+    int right = std::min(clip.right, ToPixel(std::ceil(*std::max_element(cx, cx + 4))));
+    int top = std::max(clip.top, ToPixel(std::floor(*std::min_element(cy, cy + 4))));
+    int bottom = std::min(clip.bottom, ToPixel(std::ceil(*std::max_element(cy, cy + 4))));
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) {
         double px = x + 0.5 - ox, py = y + 0.5 - oy;
@@ -96,6 +102,11 @@ void TextCanvas::DrawLine(int x, int y, std::string_view text, const Rect& clip)
   double vx = -uy, vy = ux;
   double ox = x + m.ascent * vx, oy = y + m.ascent * vy;
   int width = font->TextWidth(text);
+  // Text that cannot reach the clip rectangle from where it starts draws nothing.
+  double reach = double(width) + m.height + 2;
+  if (ox + reach < clip.left || ox - reach > clip.right || oy + reach < clip.top ||
+      oy - reach > clip.bottom)
+    return;
 
   Painter back{target_, clip, PixelOf(bkColour_, target_.bitsPerPixel)};
   if (!transparent_) back.FillLocal(ox, oy, ux, uy, 0, width, -m.ascent, m.descent);
@@ -105,12 +116,12 @@ void TextCanvas::DrawLine(int x, int y, std::string_view text, const Rect& clip)
   for (size_t i = 0; i < text.size();) {
     size_t n = Cp932CharLength(text.substr(i));
     const Glyph& g = font->GlyphOf(text.substr(i, n));
-    int gx = int(std::lround(ox + pen * ux)), gy = int(std::lround(oy + pen * uy));
+    int gx = ToPixel(std::round(ox + pen * ux)), gy = ToPixel(std::round(oy + pen * uy));
     ink.Blit(g, gx + g.left, gy - g.top);
     // Simulated bold strikes the glyph a second time one pixel along the baseline.
     if (font->Bold())
-      ink.Blit(g, int(std::lround(ox + (pen + 1) * ux)) + g.left,
-               int(std::lround(oy + (pen + 1) * uy)) - g.top);
+      ink.Blit(g, ToPixel(std::round(ox + (pen + 1) * ux)) + g.left,
+               ToPixel(std::round(oy + (pen + 1) * uy)) - g.top);
     pen += g.advance;
     i += n;
   }
@@ -129,32 +140,33 @@ int TextCanvas::DrawText(std::string_view cp932, Rect& rect, uint32_t format) {
   if (!font) return 0;
   const bool wordBreak = format & kDtWordBreak;
   std::vector<TextLine> lines =
-      BreakTextLines(cp932, rect.right - rect.left, wordBreak,
+      BreakTextLines(cp932, ClampInt(int64_t(rect.right) - rect.left), wordBreak,
                      [font](std::string_view ch) { return font->GlyphOf(ch).advance; });
   const int lineHeight = font->Metrics().height;
-  const int total = int(lines.size()) * lineHeight;
+  const int total = ClampInt(int64_t(lines.size()) * lineHeight);
 
   if (format & kDtCalcRect) {
     int widest = 0;
     for (const TextLine& l : lines) widest = std::max(widest, l.width);
-    rect.right = rect.left + widest;
-    rect.bottom = rect.top + total;
+    rect.right = ClampInt(int64_t(rect.left) + widest);
+    rect.bottom = ClampInt(int64_t(rect.top) + total);
     return total;
   }
 
   Rect bounds{0, 0, target_.width, target_.height};
   Rect clip = format & kDtNoClip ? bounds : Intersect(bounds, rect);
-  int y = rect.top;
+  int64_t y = rect.top;
   for (const TextLine& l : lines) {
     size_t end = l.end;
     if (wordBreak)
       while (end > l.begin && cp932[end - 1] == ' ') --end;
-    int x = rect.left;
+    int64_t x = rect.left;
     if (format & kDtCenter)
-      x = rect.left + (rect.right - rect.left - l.width) / 2;
+      x = rect.left + (int64_t(rect.right) - rect.left - l.width) / 2;
     else if (format & kDtRight)
-      x = rect.right - l.width;
-    DrawLine(x, y, cp932.substr(l.begin, end - l.begin), clip);
+      x = int64_t(rect.right) - l.width;
+    if (y > clip.bottom) break;  // the lines below cannot show
+    DrawLine(ClampInt(x), ClampInt(y), cp932.substr(l.begin, end - l.begin), clip);
     y += lineHeight;
   }
   return total;

@@ -378,3 +378,42 @@ TEST_F(FontTest, WithoutAFontNothingIsDrawn) {
   EXPECT_EQ(canvas.DrawText("A", r, kDtCalcRect), 0);
   EXPECT_EQ(Count(0x123456), kW * kH);
 }
+
+TEST_F(FontTest, TextIsDecodedAsCp932) {
+  // 0x8740 is a circled one only in the CP932 extensions; plain Shift_JIS has no character
+  // there and would draw the missing-glyph box, as the unassigned 0x8540 does.
+  auto draw = [&](const char* text) {
+    Clear();
+    TextCanvas canvas(Target());
+    canvas.SelectFont(Gothic(16));
+    canvas.SetTextColor(0xFFFFFF);
+    canvas.SetBkTransparent(true);
+    canvas.TextOut(0, 0, text);
+    return pixels;
+  };
+  std::vector<uint32_t> circled = draw("\x87\x40");
+  std::vector<uint32_t> missing = draw("\x85\x40");
+  EXPECT_NE(circled, missing);
+  EXPECT_EQ(circled, draw(Sjis("①").c_str()));
+}
+
+TEST_F(FontTest, HostileLayoutsStayBounded) {
+  TextCanvas canvas(Target());
+  canvas.SelectFont(Gothic(12));
+  std::string text(20000, 'W');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = ' ';
+  text += "\x82";      // a lead byte with nothing after it
+  Rect r{5, 5, 4, 5};  // narrower than nothing
+  int h = canvas.DrawText(text, r, kDtWordBreak | kDtCalcRect);
+  EXPECT_EQ(h % 12, 0);
+  EXPECT_GT(h, 0);
+  r = {-100000, -100000, 100000, 100000};
+  canvas.DrawText(text, r, kDtWordBreak | kDtCenter);
+  // Positions no target reaches, and a rectangle wider than an int spans.
+  canvas.TextOut(INT32_MAX, INT32_MIN, "W");
+  canvas.TextOut(INT32_MIN, INT32_MAX, "W");
+  r = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  canvas.DrawText("W W", r, kDtCenter);
+  EXPECT_EQ(canvas.DrawText("W W", r, kDtCalcRect | kDtWordBreak), 12);
+  EXPECT_EQ(r.right, r.left + canvas.SelectedFont()->TextWidth("W W"));
+}
