@@ -68,7 +68,7 @@ int32_t Animate(Engine& e, int32_t obj, Stepper s) {
   o->Set(field::cRetVal, 1);
   int32_t count = o->Get(field::cAnmCnt);
   if (count != 0 && a == o->Get(field::LastAnim)) {
-    o->Set(field::cAnmCnt, count - 1);
+    o->Set(field::cAnmCnt, static_cast<int32_t>(uint32_t(count) - 1));
     return 1;
   }
   Step step = NextFrame(s, a, o->Get(field::cNowFrm), *def);

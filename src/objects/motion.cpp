@@ -10,7 +10,10 @@ namespace {
 // The first frame an object runs restarts it from its initial fields.
 bool FirstFrame(const ObjectRecord& o) { return o.Get(field::cScrCnt) == 0; }
 
-void CountFrame(ObjectRecord& o) { o.Set(field::cScrCnt, o.Get(field::cScrCnt) + 1); }
+// The frame counter wraps rather than overflowing.
+void CountFrame(ObjectRecord& o) {
+  o.Set(field::cScrCnt, static_cast<int32_t>(uint32_t(o.Get(field::cScrCnt)) + 1));
+}
 
 void ApplyVelocity(ObjectRecord& o) {
   o.Set(field::cXnpos, o.Get(field::cXnpos) + o.Get(field::cXadd));

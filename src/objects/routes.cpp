@@ -65,8 +65,8 @@ bool RunPointOp(Engine& e, int32_t index, ObjectRecord& o, const ObjectRecord& r
       PathPoint a = route.Point(p.arg);
       o.Set(field::cPtNPoi, p.arg);
       // The base fields are 16-bit: the sums wrap as they always have.
-      int32_t bx = TruncToInt(o.Get(field::cXnpos)) - a.dx - o.Get(field::cInitX);
-      int32_t by = TruncToInt(o.Get(field::cYnpos)) - a.dy - o.Get(field::cInitY);
+      int64_t bx = int64_t(TruncToInt(o.Get(field::cXnpos))) - a.dx - o.Get(field::cInitX);
+      int64_t by = int64_t(TruncToInt(o.Get(field::cYnpos))) - a.dy - o.Get(field::cInitY);
       o.Set(field::PtBaseX, static_cast<int16_t>(bx));
       o.Set(field::PtBaseY, static_cast<int16_t>(by));
       return true;
