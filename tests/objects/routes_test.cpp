@@ -253,3 +253,11 @@ TEST(FollowRoute, RouteStepCommandIsOneStep) {
   CmdRouteStep(w.e, kFollower, 9, 9, 9, 9);
   EXPECT_EQ(w.X(), 3.0f);
 }
+
+TEST(FollowRoute, ReBaseFieldsAreSixteenBit) {
+  // Re-basing point 1 (at -1000) on the follower at 32000 needs a base of 33000.
+  RouteWorld w({{kPathRebase, 1, 32000, 0}, {kPathWaypoint, 0, -1000, 0}}, 2.0f);
+  w.follower().Set(field::cXnpos, 32000.0f);
+  w.Step();
+  EXPECT_EQ(w.follower().Get(field::PtBaseX), int16_t(33000 - 65536));
+}
