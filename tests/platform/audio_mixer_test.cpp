@@ -223,12 +223,9 @@ TEST(Mixer, RefusesFormatsAndSizesItCannotPlay) {
     WaveFormat format;
     uint32_t bytes;
   } cases[] = {
-      {"24-bit", Pcm(1, 44100, 24), 300},
-      {"three channels", Pcm(3, 44100), 600},
-      {"rate below 100", Pcm(1, 99), 200},
-      {"rate above 100000", Pcm(1, 100001), 200},
-      {"empty", Pcm(1, 44100), 0},
-      {"shorter than a frame", Pcm(2, 44100), 3},
+      {"24-bit", Pcm(1, 44100, 24), 300},  {"three channels", Pcm(3, 44100), 600},
+      {"rate below 100", Pcm(1, 99), 200}, {"rate above 100000", Pcm(1, 100001), 200},
+      {"empty", Pcm(1, 44100), 0},         {"shorter than a frame", Pcm(2, 44100), 3},
   };
   for (const Case& c : cases) {
     NullAudio out;

@@ -1,10 +1,10 @@
 // The SDL sound output headless: under the dummy driver it opens and mixes on its own
 // thread; with no usable driver at all the mixer runs into the null output instead.
+#include "platform/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "platform/sdl/sdl_audio.h"
 
 namespace {
 

@@ -242,8 +242,7 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
     return b.Unlock(spans);
   };
   if (!detail::CreateVoices(e, kLoadPlace, s, voiceCount, voices, wf,
-                            static_cast<uint32_t>(std::min<size_t>(data.size(), UINT32_MAX)),
-                            fill))
+                            static_cast<uint32_t>(std::min<size_t>(data.size(), UINT32_MAX)), fill))
     return -1;
   s.InUse = true;
   s.Name = name;

@@ -52,7 +52,6 @@ int LoadObjectOgg(Engine& e, const std::string& name, std::unique_ptr<StreamBloc
 void PlayStream(Engine& e, int slot, StreamBlock* block, bool loop, int voice);
 void StopStream(Engine& e, int slot, StreamBlock* block);
 // Fills `length` bytes from the stream (silence after its end unless `loop`): bytes written.
-uint32_t DecodeOgg(StreamBlock* block, uint8_t* buffer, uint32_t length, bool loop,
-                   bool& ended);
+uint32_t DecodeOgg(StreamBlock* block, uint8_t* buffer, uint32_t length, bool loop, bool& ended);
 
 }  // namespace moSound

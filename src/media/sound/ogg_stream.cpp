@@ -33,8 +33,7 @@ bool Refill(platform::SoundBuffer& v, StreamBlock* block, uint32_t offset, uint3
 
 }  // namespace
 
-uint32_t DecodeOgg(StreamBlock* block, uint8_t* buffer, uint32_t length, bool loop,
-                   bool& ended) {
+uint32_t DecodeOgg(StreamBlock* block, uint8_t* buffer, uint32_t length, bool loop, bool& ended) {
   if (!buffer) {
     ended = true;
     return 0;

@@ -51,7 +51,7 @@ class RiffReader {
 
   bool Read(void* dst, size_t n) {
     if (pos_ + n > file_.size()) return false;
-    std::memcpy(dst, &file_[pos_], n);
+    if (n) std::memcpy(dst, file_.data() + pos_, n);
     pos_ += n;
     return true;
   }
@@ -96,7 +96,7 @@ bool ParseRiffWave(std::span<const uint8_t> file, std::vector<uint8_t>& format,
   format.assign(pcm, pcm + 16);
   format.resize(kWaveFormatExSize + extra);
   StoreU16(&format[16], extra);
-  std::memcpy(format.data() + kWaveFormatExSize, extraBytes.data(), extra);
+  if (extra) std::memcpy(format.data() + kWaveFormatExSize, extraBytes.data(), extra);
 
   r.Seek(riff.dataOffset + 4);
   Chunk dataChunk;

@@ -107,7 +107,8 @@ class DrivenStream : public StreamTest, public ::testing::WithParamInterface<Dri
 
 TEST_P(DrivenStream, OutputIsTheDecodedTuneAcrossManyHalves) {
   const DrivenCase& c = GetParam();
-  if (!std::filesystem::exists(kOggFolder / c.file)) GTEST_SKIP() << "needs sound-theme-freedesktop";
+  if (!std::filesystem::exists(kOggFolder / c.file))
+    GTEST_SKIP() << "needs sound-theme-freedesktop";
   std::filesystem::create_symlink(kOggFolder / c.file, dir_.path() / "tune.oga");
   int channels = 0;
   uint32_t rate = 0;
@@ -211,8 +212,7 @@ TEST_F(StreamAt48k, PauseKeepsTheDecoderPosition) {
   moSound::Stop(e(), s, -1);
   EXPECT_FALSE(slot(s).Voices[0]->IsPlaying());
   auto mix = Drive(s, 1.0, false);
-  for (size_t f = 0; f < 48000; ++f)
-    ASSERT_EQ(mix[2 * f], tune[2 * (48000 + f)]) << "frame " << f;
+  for (size_t f = 0; f < 48000; ++f) ASSERT_EQ(mix[2 * f], tune[2 * (48000 + f)]) << "frame " << f;
 }
 
 TEST_F(StreamTest, LoadFailures) {

@@ -33,7 +33,8 @@ class SoundEffects : public SoundTest {
 TEST_F(SoundEffects, RiffLayoutsLoadTheSameSamples) {
   const auto fmt = FmtBody(1, 22050, 16);
   const auto data = Samples16(kRamp);
-  std::vector<uint8_t> listBody = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 3, 0, 0, 0, 'a', 'b', 0, 0};
+  std::vector<uint8_t> listBody = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T',
+                                   3,   0,   0,   0,   'a', 'b', 0,   0};
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
@@ -230,7 +231,7 @@ TEST_F(SoundEffects, VolumeFormulas) {
     int value;
     int32_t expected;
   } cases[] = {
-      {0.9f, 5000, -5501}, {0.9f, 10000, -1001}, {0.5f, 5000, -7500}, {0.9f, 0, -10000},
+      {0.9f, 5000, -5501}, {0.9f, 10000, -1001}, {0.5f, 5000, -7500},  {0.9f, 0, -10000},
       {0.9f, 20000, 0},    {1.0f, -5, -10000},   {0.9f, INT32_MAX, 0}, {0.9f, INT32_MIN, -10000},
   };
   for (const Case& c : cases) {
@@ -272,7 +273,7 @@ TEST_F(SoundEffects, FrequencyAndPanFormulas) {
     int value;
     uint32_t expected;
   } cases[] = {
-      {s22, -100, 12050}, {s11, -300, 100},       {s22, 1000, 100000},
+      {s22, -100, 12050}, {s11, -300, 100},         {s22, 1000, 100000},
       {s22, 0, 22050},    {s22, INT32_MAX, 100000}, {s22, INT32_MIN, 100},
   };
   for (const Case& c : cases) {

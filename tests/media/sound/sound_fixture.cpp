@@ -41,7 +41,8 @@ std::vector<uint8_t> Samples16(const std::vector<int16_t>& samples) {
   return b;
 }
 
-std::vector<uint8_t> WavFile(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
+std::vector<uint8_t> WavFile(uint16_t channels, uint32_t rate,
+                             const std::vector<int16_t>& samples) {
   return RiffFile("WAVE", {{"fmt ", FmtBody(channels, rate, 16)}, {"data", Samples16(samples)}});
 }
 
