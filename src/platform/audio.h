@@ -107,6 +107,8 @@ class Mixer {
   // This is what the output's thread calls; it never allocates.
   void Render(int16_t* out, uint32_t frames);
   uint32_t OutputRate() const;
+  // Buffers that exist now.
+  size_t BufferCount() const;
 
  private:
   std::shared_ptr<audio_detail::MixerCore> core_;
@@ -118,6 +120,11 @@ class Audio {
  public:
   virtual ~Audio() = default;
   Mixer& mixer() { return *mixer_; }
+  // A new buffer of the mixer (see Mixer::CreateBuffer).
+  virtual std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t bytes,
+                                                    bool globalFocus, AudioError* error = nullptr) {
+    return mixer_->CreateBuffer(format, bytes, globalFocus, error);
+  }
   // Whether a real device plays the mix (false: the game goes on silently).
   virtual bool HasDevice() const = 0;
 

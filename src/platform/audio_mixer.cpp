@@ -366,4 +366,9 @@ void Mixer::Render(int16_t* out, uint32_t frames) {
 
 uint32_t Mixer::OutputRate() const { return core_->outputRate; }
 
+size_t Mixer::BufferCount() const {
+  std::lock_guard<std::mutex> g(core_->lock);
+  return core_->channels.size();
+}
+
 }  // namespace platform

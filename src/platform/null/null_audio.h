@@ -14,6 +14,19 @@ class NullAudio : public Audio {
   explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {}
   bool HasDevice() const override { return false; }
 
+  // Test control: after this many more buffers, creation fails as when the device runs out
+  // of memory (negative: never).
+  int buffersBeforeFailure = -1;
+  std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t bytes,
+                                            bool globalFocus, AudioError* error) override {
+    if (buffersBeforeFailure == 0) {
+      if (error) *error = AudioError::OutOfMemory;
+      return nullptr;
+    }
+    if (buffersBeforeFailure > 0) --buffersBeforeFailure;
+    return Audio::CreateBuffer(format, bytes, globalFocus, error);
+  }
+
   // Mixes `frames` stereo frames and returns them interleaved (left, right).
   std::vector<int16_t> Render(uint32_t frames) {
     std::vector<int16_t> out(size_t(frames) * 2);

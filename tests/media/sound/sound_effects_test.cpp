@@ -130,6 +130,29 @@ TEST_F(SoundEffects, LoadFailuresShowTheirMessages) {
   for (auto& v : slot(0).Voices) EXPECT_FALSE(v);
 }
 
+TEST_F(SoundEffects, VoicesMadeBeforeAFailingOneAreReleased) {
+  WriteFile("ok.wav", WavFile(1, 22050, kRamp));
+  out().buffersBeforeFailure = 2;
+  EXPECT_EQ(moSound::LoadObject(e(), "ok.wav", 3), -1);
+  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません");
+  EXPECT_EQ(out().mixer().BufferCount(), 0u);
+  EXPECT_FALSE(slot(0).InUse);
+  EXPECT_EQ(slot(0).VoiceCount, 1);
+
+  std::filesystem::create_symlink("/usr/share/sounds/freedesktop/stereo/bell.oga",
+                                  dir_.path() / "bell.oga");
+  if (!std::filesystem::exists(dir_.path() / "bell.oga")) return;
+  std::unique_ptr<moSound::StreamBlock> block;
+  out().buffersBeforeFailure = 1;
+  EXPECT_EQ(moSound::LoadObjectOgg(e(), "bell.oga", block, 2), -1);
+  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません");
+  EXPECT_EQ(out().mixer().BufferCount(), 0u);
+  EXPECT_FALSE(slot(0).InUse);
+  out().buffersBeforeFailure = -1;
+  EXPECT_EQ(moSound::LoadObjectOgg(e(), "bell.oga", block, 2), 0);
+  EXPECT_EQ(out().mixer().BufferCount(), 2u);
+}
+
 TEST_F(SoundEffects, SeventyFirstSoundFindsNoSlot) {
   WriteFile("ok.wav", WavFile(1, 22050, kRamp));
   for (int i = 0; i < moSound::kSlotCount; ++i) ASSERT_EQ(moSound::LoadObject(e(), "ok.wav", 1), i);
