@@ -2,8 +2,10 @@
 // back from the rendered samples.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/null/null_audio.h"
@@ -247,6 +249,39 @@ TEST(Mixer, BufferMayOutliveItsOutput) {
   }
   EXPECT_TRUE(b->Play(true));
   EXPECT_TRUE(b->Stop());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mixer, MixesOnAnotherThreadWhileTheMainThreadChangesBuffers) {
+  // The output's thread renders while buffers come, go, play, stop and are written; every
+  // crossing goes under the mixer's lock. A fixed amount of work on each side, no timing.
+  NullAudio out;
+  std::atomic<bool> done{false};
+  std::thread mixing([&] {
+    std::vector<int16_t> block(2 * 512);
+    while (!done.load()) out.mixer().Render(block.data(), 512);
+  });
+  for (int round = 0; round < 200; ++round) {
+    auto b = Buffer16(out, 1 + round % 2, 22050 + round, Constant(2048, int16_t(round)));
+    b->Play(round % 3 != 0);
+    b->SetVolume(-round);
+    b->SetPan(round * 10);
+    b->SetFrequency(11025 + round * 100);
+    LockSpans spans;
+    if (b->Lock(100, 3000, spans)) {
+      std::memset(spans.first, 1, spans.firstBytes);
+      if (spans.second) std::memset(spans.second, 2, spans.secondBytes);
+      b->Unlock(spans);
+    }
+    (void)b->CurrentPosition();
+    b->Stop();
+  }
+  done = true;
+  mixing.join();
+  EXPECT_EQ(out.mixer().BufferCount(), 0u);
 }
 
 }  // namespace
