@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -21,6 +22,7 @@ struct Platform {
   std::unique_ptr<Library> library;
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
+  std::unique_ptr<Audio> audio;
   std::unique_ptr<FontSystem> fonts;
 
   virtual ~Platform() = default;

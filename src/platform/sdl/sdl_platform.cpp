@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -163,6 +164,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->fonts = std::make_unique<FontSystem>();
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
+  p->audio = sdl::OpenAudio();
   return p;
 }
 
