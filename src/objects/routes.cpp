@@ -11,7 +11,7 @@ namespace {
 
 bool ValidPoint(int32_t k) { return k >= 0 && k < int32_t(field::kPathPoints); }
 
-// Where point k of the route lies for this follower.
+// Where a point of the route lies for this follower.
 struct Target {
   float x, y;
 };
@@ -34,7 +34,7 @@ void ApplySpeedChange(ObjectRecord& o, const ObjectRecord& route, const PathPoin
   o.Set(field::cPtNSpd, static_cast<float>(speed));
 }
 
-// Runs the operation of point `k`, which the follower has just reached. True when following
+// Runs the operation of point `p`, which the follower has just reached. True when following
 // goes on in the same step (a re-base).
 bool RunPointOp(Engine& e, int32_t index, ObjectRecord& o, const ObjectRecord& route,
                 const PathPoint& p) {
