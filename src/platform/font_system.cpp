@@ -367,6 +367,12 @@ std::shared_ptr<Font> FontSystem::CreateFont(const FontRequest& request) {
                 request.italic, request.underline};
   if (auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return it->second;
   std::shared_ptr<FtFace> face = impl_->Face(file);
+  // A face file FreeType cannot read is as good as a face that is not installed.
+  if (!face && !request.face.empty()) {
+    FontRequest gothic = request;
+    gothic.face.clear();
+    if (impl_->Resolve(gothic.face) != file) return CreateFont(gothic);
+  }
   if (!face) return nullptr;
   auto font = std::make_shared<FontImpl>(face, request);
   if (!font->Valid()) return nullptr;

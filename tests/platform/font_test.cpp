@@ -417,3 +417,12 @@ TEST_F(FontTest, HostileLayoutsStayBounded) {
   EXPECT_EQ(canvas.DrawText("W W", r, kDtCalcRect | kDtWordBreak), 12);
   EXPECT_EQ(r.right, r.left + canvas.SelectedFont()->TextWidth("W W"));
 }
+
+TEST_F(FontTest, AFontFileThatCannotBeReadGivesNoFont) {
+  fonts.UseFontFile(std::filesystem::temp_directory_path() / "no-such-font-file.ttf");
+  FontRequest r;
+  r.face = "MS Gothic";
+  EXPECT_EQ(fonts.CreateFont(r), nullptr);
+  r.face.clear();
+  EXPECT_EQ(fonts.CreateFont(r), nullptr);
+}
