@@ -138,7 +138,7 @@ TEST(FollowRoute, ACycleOfReBasesEndsTheStep) {
   w.Step();
   EXPECT_EQ(w.X(), 5.0f);
   EXPECT_EQ(w.Y(), 5.0f);
-  EXPECT_TRUE(w.Point() == 0 || w.Point() == 119);
+  EXPECT_EQ(w.Point(), 119);  // stopped after its last re-base
 }
 
 TEST(FollowRoute, TheEndStartsTheRouteOver) {
