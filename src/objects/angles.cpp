@@ -17,7 +17,8 @@ int MapSlot(int directions) {
 void BuildSineTables(AngleState& a) {
   constexpr long double kTwoPiL = 2.0L * std::numbers::pi_v<long double>;
   for (int j = 0; j < kSineEntries256; ++j)
-    a.SineTable256[j] = static_cast<double>(std::sin(static_cast<long double>(j) * kTwoPiL / 256.0L));
+    a.SineTable256[j] =
+        static_cast<double>(std::sin(static_cast<long double>(j) * kTwoPiL / 256.0L));
   for (int j = 0; j < kSineEntries4096; ++j)
     a.SineTable4096[j] =
         static_cast<double>(std::sin(static_cast<long double>(j) * kTwoPiL / 4096.0L));
@@ -116,8 +117,7 @@ int32_t AngleOf(const AngleState& a, double dx, double dy) {
 
 int32_t AngleOfOrDefault(const AngleState& a, double dx, double dy, int32_t fallback) {
   if (dx == 0 && dy == 0) return fallback;
-  return StepsOf(std::atan2(dx, Upward(dy)) / static_cast<double>(a.RadiansPerStepF),
-                 a.AngleSteps);
+  return StepsOf(std::atan2(dx, Upward(dy)) / static_cast<double>(a.RadiansPerStepF), a.AngleSteps);
 }
 
 UnitVectors UnitVectorTable(int directions) {

@@ -50,9 +50,7 @@ void BuildAngleTables(AngleState& a);
 // The map for 128, 64, 32, 16 or 8 directions; empty for other counts.
 std::span<const uint8_t> DirectionMapFor(const AngleState& a, int directions);
 // Index of the offset (dx, dy) in a direction map, for |dx|, |dy| <= 127.
-inline int DirectionMapIndex(int dx, int dy) {
-  return (127 + dy) * kDirectionMapSide + (127 + dx);
-}
+inline int DirectionMapIndex(int dx, int dy) { return (127 + dy) * kDirectionMapSide + (127 + dx); }
 
 // The sine table of the current resolution.
 std::span<const double> CurrentSineTable(const AngleState& a);

@@ -1,10 +1,10 @@
+#include "objects/angles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
-
-#include "objects/angles.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct AngleCase {
 TEST(AngleOf, PointsUpAndTurnsClockwiseIn256Steps) {
   auto a = Built(256);
   const AngleCase cases[] = {
-      {0, -10, 0},     {10, 0, 64},      {0, 10, 128},  {-10, 0, 192},
-      {-1, -1000, 0},  // -0.04 of a step rounds to 0, not to 255
-      {-10, -10, 224}, {10, 10, 96},     {1, -1000, 0}, {-10, 10, 160},
-      {0, 0, 0},  {0, -0.0, 0},  // a zero offset points up
+      {0, -10, 0},     {10, 0, 64},    {0, 10, 128},
+      {-10, 0, 192},   {-1, -1000, 0},  // -0.04 of a step rounds to 0, not to 255
+      {-10, -10, 224}, {10, 10, 96},   {1, -1000, 0},
+      {-10, 10, 160},  {0, 0, 0},      {0, -0.0, 0},  // a zero offset points up
   };
   for (const auto& c : cases)
     EXPECT_EQ(AngleOf(*a, c.dx, c.dy), c.steps) << "at (" << c.dx << ", " << c.dy << ")";
@@ -113,11 +113,11 @@ struct MapCase {
 TEST(DirectionMaps, GiveTheRoundedDirectionOfEveryShortOffset) {
   auto a = Built(256);
   const MapCase cases[] = {
-      {8, 5, -5, 1},       {8, 0, 0, 0},        {8, 0, -1, 0},       {8, 1, 0, 2},
-      {8, 0, 1, 4},        {8, -1, 0, 6},       {8, -5, -5, 7},      {8, -127, 127, 5},
-      {8, 127, -127, 1},   {16, 1, -2, 1},      {16, -1, -100, 0},   {128, 0, 127, 64},
-      {128, -127, 0, 96},  {128, 127, 0, 32},   {64, -1, -127, 0},   {32, 127, 127, 12},
-      {128, -1, -127, 0},  {128, -4, -127, 127},  // -0.64 of a direction rounds to -1
+      {8, 5, -5, 1},      {8, 0, 0, 0},         {8, 0, -1, 0},     {8, 1, 0, 2},
+      {8, 0, 1, 4},       {8, -1, 0, 6},        {8, -5, -5, 7},    {8, -127, 127, 5},
+      {8, 127, -127, 1},  {16, 1, -2, 1},       {16, -1, -100, 0}, {128, 0, 127, 64},
+      {128, -127, 0, 96}, {128, 127, 0, 32},    {64, -1, -127, 0}, {32, 127, 127, 12},
+      {128, -1, -127, 0}, {128, -4, -127, 127},  // -0.64 of a direction rounds to -1
   };
   for (const auto& c : cases) {
     auto map = DirectionMapFor(*a, c.directions);
@@ -136,7 +136,8 @@ TEST(DirectionMaps, AgreeWithTheAngleInEveryCell) {
     auto map = DirectionMapFor(*a, n);
     for (int dy = -127; dy <= 127; ++dy)
       for (int dx = -127; dx <= 127; ++dx) {
-        double v = std::round(std::atan2(double(dx), dy == 0 ? 0.0 : -double(dy)) * n / (2 * std::numbers::pi));
+        double v = std::round(std::atan2(double(dx), dy == 0 ? 0.0 : -double(dy)) * n /
+                              (2 * std::numbers::pi));
         int want = v < 0 ? int(v) + n : int(v);
         ASSERT_EQ(map[DirectionMapIndex(dx, dy)], want)
             << n << " directions at (" << dx << ", " << dy << ")";
@@ -182,7 +183,7 @@ TEST(UnitVectors, EveryTableTruncatesTowardZero) {
     EXPECT_EQ(v.x[3 * n / 4], -10000);
   }
   UnitVectors v16 = UnitVectorTable(16);
-  EXPECT_EQ(v16.x[1], 3826);  // 3826.834...
+  EXPECT_EQ(v16.x[1], 3826);   // 3826.834...
   EXPECT_EQ(v16.y[1], -9238);  // -9238.795...
   EXPECT_EQ(v16.x[15], -3826);
   UnitVectors v128 = UnitVectorTable(128);

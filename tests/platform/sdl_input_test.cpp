@@ -62,16 +62,16 @@ TEST_F(SdlInput, KeysBecomeKeyCodesWithBothShiftsApartAndNoRepeats) {
   platform::InputDevice* kb = in.CreateKeyboard(256);
   ASSERT_NE(kb, nullptr);
   EXPECT_EQ(kb->Read(nullptr, 0), -1);  // not acquired yet
-  sdl::InjectKey(225, true);              // lost: not acquired
+  sdl::InjectKey(225, true);            // lost: not acquired
   ASSERT_TRUE(kb->Acquire());
   sdl::InjectKey(225, true);  // left Shift
   sdl::InjectKey(229, true);  // right Shift
   sdl::InjectKey(29, true);   // Z
   sdl::InjectKey(29, true, /*repeat=*/true);
   sdl::InjectKey(29, false);
-  sdl::InjectKey(82, true);  // Up
-  sdl::InjectKey(79, true);  // Right
-  sdl::InjectKey(44, true);  // Space
+  sdl::InjectKey(82, true);    // Up
+  sdl::InjectKey(79, true);    // Right
+  sdl::InjectKey(44, true);    // Space
   sdl::InjectKey(0x3A, true);  // F1
   ExpectRecords(ReadAll(*kb),
                 {{0x2A, 0x80},

@@ -27,7 +27,9 @@ enum InputCode : uint16_t {
 
 // Joystick codes the running frame reads.
 inline constexpr uint16_t kJoystickButton0Code = 560;  // physical button k is 560 + k
-inline constexpr uint16_t JoystickAxisCode(int j) { return uint16_t(kJoystickAxisCodeBase + 4 * j); }
+inline constexpr uint16_t JoystickAxisCode(int j) {
+  return uint16_t(kJoystickAxisCodeBase + 4 * j);
+}
 
 // The current event of the input queue.
 struct InputEvent {

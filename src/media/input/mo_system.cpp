@@ -65,13 +65,15 @@ void TrackHeld(State& s, uint32_t code, uint8_t device, uint32_t data) {
     h.MouseButtons = pressed ? h.MouseButtons | bit : h.MouseButtons & ~bit;
   } else if (device >= 1 && device <= kMaxJoysticks) {
     int slot = device - 1;
-    if (code >= kJoystickButtonFirst && code < kJoystickButtonFirst + platform::joystick::kButtons) {
+    if (code >= kJoystickButtonFirst &&
+        code < kJoystickButtonFirst + platform::joystick::kButtons) {
       uint32_t bit = 1u << (code - kJoystickButtonFirst);
       uint32_t& b = h.JoystickButtons[slot];
       b = pressed ? b | bit : b & ~bit;
     } else if (code >= kJoystickAxisCodeBase && code < kJoystickAxisCodeBase + 24) {
       h.AxesOff[slot][(code - kJoystickAxisCodeBase) / 4] = static_cast<int32_t>(data) != 0;
-    } else if (code >= kJoystickHatFirst && code < kJoystickHatFirst + 4 * platform::joystick::kHats) {
+    } else if (code >= kJoystickHatFirst &&
+               code < kJoystickHatFirst + 4 * platform::joystick::kHats) {
       h.HatsOff[slot][(code - kJoystickHatFirst) / 4] = (data & 0xFFFF) != 0xFFFF;
     }
   }
@@ -137,8 +139,7 @@ uint16_t MouseCode(uint32_t offset) {
 uint16_t JoystickCode(uint32_t offset) {
   bool button = offset >= platform::joystick::kButton0 &&
                 offset < platform::joystick::kButton0 + platform::joystick::kButtons;
-  return static_cast<uint16_t>((button ? kJoystickButtonCodeBase : kJoystickAxisCodeBase) +
-                               offset);
+  return static_cast<uint16_t>((button ? kJoystickButtonCodeBase : kJoystickAxisCodeBase) + offset);
 }
 
 uint8_t KindOf(uint16_t code) {
@@ -224,8 +225,8 @@ int NextInputEvent(Engine& e, int flag) {
     ev.code = static_cast<uint16_t>(r.offset);
     ev.kind = KindOf(ev.code);
     ev.device = s.QueueDevice[i];
-    ev.value = ev.code > 4095 ? static_cast<int32_t>(r.data)
-                              : ((r.data & platform::kPressed) ? 1 : 0);
+    ev.value =
+        ev.code > 4095 ? static_cast<int32_t>(r.data) : ((r.data & platform::kPressed) ? 1 : 0);
     // A signed difference: a record stamped after the frame began is simply fresh.
     ev.age = static_cast<float>(static_cast<int32_t>(e.shell.FrameNow - r.timeStamp) * 0.001);
     return 1;

@@ -86,15 +86,24 @@ int AxisSlot(uint32_t offset) {
 
 uint32_t HatDirection(Uint8 hat) {
   switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return kHatCentred;
+    case SDL_HAT_UP:
+      return 0;
+    case SDL_HAT_RIGHTUP:
+      return 4500;
+    case SDL_HAT_RIGHT:
+      return 9000;
+    case SDL_HAT_RIGHTDOWN:
+      return 13500;
+    case SDL_HAT_DOWN:
+      return 18000;
+    case SDL_HAT_LEFTDOWN:
+      return 22500;
+    case SDL_HAT_LEFT:
+      return 27000;
+    case SDL_HAT_LEFTUP:
+      return 31500;
+    default:
+      return kHatCentred;
   }
 }
 
@@ -104,8 +113,8 @@ class SdlJoystick : public SdlDevice {
       : SdlDevice(bufferSize), js_(js), id_(SDL_JoystickInstanceID(js)) {
     for (int a = 0; a < kAxes; ++a) last_[a] = Current(a);
     for (int h = 0; h < joystick::kHats; ++h)
-      hats_[h] = h < SDL_JoystickNumHats(js_) ? HatDirection(SDL_JoystickGetHat(js_, h))
-                                             : kHatCentred;
+      hats_[h] =
+          h < SDL_JoystickNumHats(js_) ? HatDirection(SDL_JoystickGetHat(js_, h)) : kHatCentred;
   }
   ~SdlJoystick() override { SDL_JoystickClose(js_); }
 
@@ -169,11 +178,16 @@ class SdlJoystick : public SdlDevice {
 
 int MouseButtonOf(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    case SDL_BUTTON_X1:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -267,8 +281,7 @@ class SdlInput : public Input {
         int code = KeyCodeOf(e.key.keysym.scancode);
         if (code == 0) break;
         uint32_t seq = stamp();
-        keyboard_->Add(static_cast<uint32_t>(code), e.type == SDL_KEYDOWN ? kPressed : 0, now,
-                       seq);
+        keyboard_->Add(static_cast<uint32_t>(code), e.type == SDL_KEYDOWN ? kPressed : 0, now, seq);
         break;
       }
       case SDL_MOUSEMOTION: {

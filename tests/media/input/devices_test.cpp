@@ -19,8 +19,8 @@ TEST_F(InputDevices, StartConfiguresEveryJoystickAndOpensTheSystemKeys) {
   for (int i = 0; i < 2; ++i) {
     const auto& j = joystick(i);
     EXPECT_EQ(j.bufferSize, 256);
-    EXPECT_EQ(j.deadZones, (std::map<uint32_t, uint32_t>{{joy::kX, 5000}, {joy::kY, 5000},
-                                                         {joy::kZ, 5000}}));
+    EXPECT_EQ(j.deadZones,
+              (std::map<uint32_t, uint32_t>{{joy::kX, 5000}, {joy::kY, 5000}, {joy::kZ, 5000}}));
     ASSERT_EQ(j.ranges.size(), 6u);
     for (uint32_t axis : {joy::kX, joy::kY, joy::kZ, joy::kRotX, joy::kRotY, joy::kRotZ})
       EXPECT_EQ(j.ranges.at(axis), (std::pair<int32_t, int32_t>{-1000, 1000})) << axis;

@@ -85,8 +85,7 @@ TEST_F(EventQueue, RecodesEveryDeviceIntoOneCodeSpace) {
       {"fourth mouse button up", 1, mouse::kButton0 + 3, 0, kInputMouse, 271, 0},
       {"mouse moves left", 1, mouse::kX, static_cast<uint32_t>(-5), kInputMouse, 4096, -5},
       {"mouse wheel", 1, mouse::kWheel, static_cast<uint32_t>(-120), kInputMouse, 4104, -120},
-      {"joystick full left", 2, joy::kX, static_cast<uint32_t>(-1000), kInputJoystick, 8192,
-       -1000},
+      {"joystick full left", 2, joy::kX, static_cast<uint32_t>(-1000), kInputJoystick, 8192, -1000},
       {"joystick z rotation", 2, joy::kRotZ, 400, kInputJoystick, 8212, 400},
       {"joystick slider", 2, joy::kSlider1, 65535, kInputJoystick, 8220, 65535},
       {"hat right", 2, joy::kHat0, 9000, kInputJoystick, 8224, 9000},
@@ -96,7 +95,9 @@ TEST_F(EventQueue, RecodesEveryDeviceIntoOneCodeSpace) {
   };
   Start(1);
   for (const auto& c : cases) {
-    platform::NullInputDevice& d = c.device == 0 ? keyboard() : c.device == 1 ? mouse() : joystick(0);
+    platform::NullInputDevice& d = c.device == 0   ? keyboard()
+                                   : c.device == 1 ? mouse()
+                                                   : joystick(0);
     d.Push(c.offset, c.data);
     auto events = PollAndDrain();
     ASSERT_EQ(events.size(), 1u) << c.what;

@@ -16,8 +16,8 @@ TEST_F(KeyState, FourStatesFollowTheKey) {
   };
   // Only a key that was fully up counts as just pressed: pressed again right after its
   // release, it is held at once.
-  const Step steps[] = {{true, 1},  {true, 3},  {false, 2}, {false, 0}, {false, 0},
-                        {true, 1},  {false, 2}, {true, 3},  {true, 3},  {false, 2}};
+  const Step steps[] = {{true, 1}, {true, 3},  {false, 2}, {false, 0}, {false, 0},
+                        {true, 1}, {false, 2}, {true, 3},  {true, 3},  {false, 2}};
   int32_t state = 0;
   int i = 0;
   for (const auto& s : steps) {
