@@ -153,8 +153,7 @@ uint8_t KindOf(uint16_t code) {
 int Init(Engine& e) {
   State& s = e.input;
   platform::Input* in = e.platform.input.get();
-  s.Joysticks.fill(nullptr);
-  s.JoystickCount = 0;
+  ReleaseDevices(e);  // a second start must not leave the first one's devices behind
   s.Ready = in && in->Open();
   if (s.Ready) s.Keyboard = in->CreateKeyboard(kDeviceBufferSize);
   if (s.Keyboard) s.Mouse = in->CreateMouse(kDeviceBufferSize);

@@ -271,7 +271,10 @@ class SdlInput : public Input {
     std::lock_guard lock(mutex_);
     uint32_t now = 0;
     auto stamp = [&] {
-      now = clock_.Now();
+      // SDL stamps an event when the desktop hands it over; the game's clock is read later,
+      // when the event is pumped. Date the record back by that delay.
+      uint32_t delay = SDL_GetTicks() - e.common.timestamp;
+      now = clock_.Now() - (delay < 1000 ? delay : 0);
       return sequence_++;
     };
     switch (e.type) {

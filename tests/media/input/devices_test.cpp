@@ -28,6 +28,14 @@ TEST_F(InputDevices, StartConfiguresEveryJoystickAndOpensTheSystemKeys) {
   EXPECT_TRUE(dialog().boxes.empty());
 }
 
+TEST_F(InputDevices, ASecondStartReplacesTheFirstOnesDevices) {
+  Start(1);
+  ASSERT_EQ(Init(e()), 1);
+  EXPECT_EQ(state().JoystickCount, 1);
+  EXPECT_EQ(state().Joysticks[1], nullptr);
+  EXPECT_GE(joystick(0).unacquires, 1);
+}
+
 TEST_F(InputDevices, WithoutJoysticksTheyAreNotRead) {
   Start(0);
   EXPECT_EQ(state().InputDeviceMask, 3u);
