@@ -25,11 +25,11 @@ enum InputCode : uint16_t {
   kEndOfQueueCode = 0xFFFF,
 };
 
-// Joystick codes the running frame reads.
-inline constexpr uint16_t kJoystickButton0Code = 560;  // physical button k is 560 + k
-inline constexpr uint16_t JoystickAxisCode(int j) {
-  return uint16_t(kJoystickAxisCodeBase + 4 * j);
-}
+// Joystick codes the running frame reads: physical button k is kJoyButton0 + k, axis word j
+// (x, y, z, the rotations, the sliders, the hats) kJoyAxis0 + 4 j.
+inline constexpr uint16_t kJoyButton0 = 560;
+inline constexpr uint16_t kJoyAxis0 = 8192;
+inline constexpr uint16_t JoystickAxisCode(int j) { return uint16_t(kJoyAxis0 + 4 * j); }
 
 // The current event of the input queue.
 struct InputEvent {

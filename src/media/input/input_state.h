@@ -35,7 +35,7 @@ struct JoystickState {
   std::array<int32_t, kJoystickButtons> Buttons{};     // logical: what the scripts read
   std::array<int32_t, kJoystickButtons> RawButtons{};  // physical buttons 0-11
   // Mask k: the logical buttons physical button k drives (bit l for logical button l).
-  std::array<uint32_t, kJoystickButtons> Masks = DefaultMasks();
+  std::array<uint32_t, kJoystickButtons> ButtonMasks = DefaultMasks();
 
   static constexpr std::array<uint32_t, kJoystickButtons> DefaultMasks() {
     std::array<uint32_t, kJoystickButtons> m{};

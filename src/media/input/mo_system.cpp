@@ -264,7 +264,7 @@ void SetActive(Engine& e, int active) {
 void SetMappedButtons(Engine& e, int device, int button, int32_t value) {
   if (device < 0 || device >= kJoystickRecords || button < 0 || button >= kJoystickButtons) return;
   JoystickState& j = e.input.JoystickStates[static_cast<size_t>(device)];
-  uint32_t mask = j.Masks[static_cast<size_t>(button)];
+  uint32_t mask = j.ButtonMasks[static_cast<size_t>(button)];
   for (int l = 0; l < kJoystickButtons; ++l)
     if (mask >> l & 1) j.Buttons[static_cast<size_t>(l)] = value;
 }

@@ -10,12 +10,12 @@ class JoystickButtons : public InputTest {};
 
 TEST_F(JoystickButtons, EachPhysicalButtonDrivesItsOwnLogicalButtonAtFirst) {
   JoystickState j;
-  for (int k = 0; k < kJoystickButtons; ++k) EXPECT_EQ(j.Masks[k], 1u << k);
+  for (int k = 0; k < kJoystickButtons; ++k) EXPECT_EQ(j.ButtonMasks[k], 1u << k);
 }
 
 TEST_F(JoystickButtons, AMaskSetsEveryLogicalButtonItNamesAndNoOther) {
   JoystickState& j = state().JoystickStates[1];
-  j.Masks[0] = 0b110;
+  j.ButtonMasks[0] = 0b110;
   j.Buttons[0] = 7;  // left as it was
   SetMappedButtons(e(), 1, 0, 1);
   EXPECT_EQ(j.Buttons[0], 7);
@@ -30,7 +30,7 @@ TEST_F(JoystickButtons, AMaskSetsEveryLogicalButtonItNamesAndNoOther) {
 }
 
 TEST_F(JoystickButtons, OutOfRangeRecordsAndButtonsDoNothing) {
-  for (auto& j : state().JoystickStates) j.Masks.fill(0xFFFFFFFFu);  // bits past 12 ignored
+  for (auto& j : state().JoystickStates) j.ButtonMasks.fill(0xFFFFFFFFu);  // bits past 12 ignored
   SetMappedButtons(e(), 7, 0, 1);
   SetMappedButtons(e(), -1, 0, 1);
   SetMappedButtons(e(), 1, 12, 1);
