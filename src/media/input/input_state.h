@@ -78,6 +78,14 @@ struct State {
 
   std::array<JoystickState, kJoystickRecords> JoystickStates{};
 
+  // The mouse device is present. A script that moves the cursor leaves the new position here
+  // with the flag raised; the mouse's records carry relative motion, so the queue itself
+  // does not change with it.
+  bool MouseDevice = false;
+  int32_t MousePosX = 0;
+  int32_t MousePosY = 0;
+  int32_t MousePosChanged = 0;
+
   HeldInput Held;
   bool ReleasePending = false;  // deactivated: the next poll lets every held input go
   uint32_t DeactivatedAt = 0;

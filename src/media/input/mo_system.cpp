@@ -52,6 +52,7 @@ void ReleaseDevices(Engine& e) {
   }
   s.JoystickCount = 0;
   s.InputDeviceMask = 0;
+  s.MouseDevice = false;
 }
 
 // Remembers what the layer hands out as held, so a deactivation can let it go.
@@ -177,6 +178,7 @@ int Init(Engine& e) {
   }
 
   s.InputDeviceMask = kKeyboardRead | kMouseRead | (s.JoystickCount > 0 ? kJoysticksRead : 0u);
+  s.MouseDevice = true;
   s.QueueCount = 0;
   s.ReadPosition = -1;
   // From now on system keys (Alt+Enter, Alt+F4) reach the window procedure.

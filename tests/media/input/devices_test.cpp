@@ -14,6 +14,7 @@ TEST_F(InputDevices, StartConfiguresEveryJoystickAndOpensTheSystemKeys) {
   EXPECT_EQ(state().JoystickCount, 2);
   EXPECT_EQ(state().InputDeviceMask, 11u);
   EXPECT_EQ(e().shell.SysKeyPolicy, 1);
+  EXPECT_TRUE(state().MouseDevice);
   EXPECT_EQ(keyboard().bufferSize, 256);
   EXPECT_EQ(mouse().bufferSize, 256);
   for (int i = 0; i < 2; ++i) {
@@ -85,6 +86,7 @@ TEST_F(InputDevices, WithoutTheInputSystemTheGameRunsWithoutInput) {
     EXPECT_EQ(p.nullDialog().boxes[0].text, "DirectInputが使用できません") << c.what;
     EXPECT_EQ(engine.input.InputDeviceMask, 0u) << c.what;
     EXPECT_EQ(engine.input.Keyboard, nullptr) << c.what;
+    EXPECT_FALSE(engine.input.MouseDevice) << c.what;
     EXPECT_FALSE(p.nullInput().joysticks[0]->created) << c.what;
     EXPECT_EQ(engine.shell.SysKeyPolicy, 0) << c.what;
     // Activation and polls go on harmlessly.
@@ -123,6 +125,7 @@ TEST_F(InputDevices, ReleaseLetsEveryDeviceGo) {
   EXPECT_TRUE(input().closed);
   EXPECT_EQ(state().Keyboard, nullptr);
   EXPECT_EQ(state().InputDeviceMask, 0u);
+  EXPECT_FALSE(state().MouseDevice);
   Release(e());  // a second release is harmless
   SetActive(e(), 1);
   EXPECT_TRUE(PollAndDrain().empty());
