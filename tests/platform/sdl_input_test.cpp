@@ -187,3 +187,32 @@ TEST_F(SdlInput, AVirtualJoystickDrivesTheEventQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlInput, AnUnpluggedJoystickIsSkippedWithoutHarm) {
+  auto pad = std::make_unique<sdl::VirtualJoystick>(2, 4, 0);
+  if (!pad->ok()) GTEST_SKIP() << "SDL cannot attach a virtual joystick here";
+  Engine e(*p_);
+  e.shell.FullScreenFlag = 0;
+  ASSERT_EQ(moSystem::Init(e), 1);
+  ASSERT_GE(e.input.JoystickCount, 1);
+  moSystem::SetActive(e, 1);
+  pad->SetButton(1, true);
+  moSystem::PollInput(e);
+  ASSERT_EQ(e.input.QueueCount, 1);
+
+  pad.reset();  // unplugged: the button it held is let go, then the joystick gives nothing
+  moSystem::PollInput(e);
+  ASSERT_EQ(e.input.QueueCount, 1);
+  ASSERT_EQ(moSystem::NextInputEvent(e, 0), 1);
+  EXPECT_EQ(e.input.Event.code, 561);
+  EXPECT_EQ(e.input.Event.value, 0);
+  for (int turn = 0; turn < 3; ++turn) {
+    moSystem::PollInput(e);
+    EXPECT_EQ(e.input.QueueCount, 0) << "turn " << turn;
+  }
+  moSystem::Release(e);
+}
+
+}  // namespace

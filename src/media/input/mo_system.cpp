@@ -90,42 +90,60 @@ bool Enqueue(State& s, uint32_t code, uint8_t device, uint32_t data, uint32_t ti
   return true;
 }
 
-// After a deactivation the devices never report the releases of what was held when the
-// application lost them: hand those releases out first, so no key or button stays down.
-void QueueReleases(State& s) {
+// Where held input comes from: the keyboard, the mouse or joystick slot 0-15.
+constexpr int kKeyboardSource = -2;
+constexpr int kMouseSource = -1;
+
+// Queues the releases of everything one source holds; false when the queue filled first (the
+// rest stays held and goes out with a later poll).
+bool QueueReleasesOf(State& s, int source, uint32_t t) {
   HeldInput& h = s.Held;
-  const uint32_t t = s.DeactivatedAt;
-  for (uint32_t k = 0; k < 256; ++k)
-    if (h.Keys[k] && !Enqueue(s, k, 0, 0, t)) return;
-  for (int b = 0; b < platform::mouse::kButtons; ++b)
-    if ((h.MouseButtons >> b & 1) && !Enqueue(s, kMouseButtonFirst + b, 0, 0, t)) return;
-  for (int j = 0; j < kMaxJoysticks; ++j) {
-    auto device = static_cast<uint8_t>(j + 1);
+  if (source == kKeyboardSource) {
+    for (uint32_t k = 0; k < 256; ++k)
+      if (h.Keys[k] && !Enqueue(s, k, 0, 0, t)) return false;
+  } else if (source == kMouseSource) {
+    for (int b = 0; b < platform::mouse::kButtons; ++b)
+      if ((h.MouseButtons >> b & 1) && !Enqueue(s, kMouseButtonFirst + b, 0, 0, t)) return false;
+  } else if (source >= 0 && source < kMaxJoysticks) {
+    auto j = static_cast<size_t>(source);
+    auto device = static_cast<uint8_t>(source + 1);
     for (int b = 0; b < platform::joystick::kButtons; ++b)
       if ((h.JoystickButtons[j] >> b & 1) && !Enqueue(s, kJoystickButtonFirst + b, device, 0, t))
-        return;
+        return false;
     for (int a = 0; a < 6; ++a)
-      if (h.AxesOff[j][a] && !Enqueue(s, kJoystickAxisCodeBase + 4 * a, device, 0, t)) return;
+      if (h.AxesOff[j][a] && !Enqueue(s, kJoystickAxisCodeBase + 4 * a, device, 0, t)) return false;
     for (int a = 0; a < platform::joystick::kHats; ++a)
       if (h.HatsOff[j][a] &&
           !Enqueue(s, kJoystickHatFirst + 4 * a, device, platform::kHatCentred, t))
-        return;
+        return false;
   }
+  return true;
+}
+
+// After a deactivation the devices never report the releases of what was held when the
+// application lost them: hand those releases out first, so no key or button stays down.
+void QueueReleases(State& s) {
+  for (int source = kKeyboardSource; source < kMaxJoysticks; ++source)
+    if (!QueueReleasesOf(s, source, s.DeactivatedAt)) return;
   s.ReleasePending = false;
 }
 
 // Reads one device into the rest of the queue. A device that cannot be read (its acquisition
 // was lost) is acquired again and read once more; failing that it gives nothing this turn.
-// Returns the index of its first record.
-int ReadDevice(State& s, platform::InputDevice& d) {
+// What happened while it was lost never arrives, so what it held is released first. Returns
+// the index of the device's own first record.
+int ReadDevice(Engine& e, platform::InputDevice& d, int source) {
+  State& s = e.input;
   int first = s.QueueCount;
   int room = kQueueSize - first;
   if (room <= 0) return first;
-  InputRecord* out = &s.Queue[first];
-  int n = d.Read(out, room);
+  int n = d.Read(&s.Queue[static_cast<size_t>(first)], room);
   if (n < 0) {
+    QueueReleasesOf(s, source, e.platform.clock->Now());
     d.Acquire();
-    n = d.Read(out, room);
+    first = s.QueueCount;
+    room = kQueueSize - first;
+    n = room > 0 ? d.Read(&s.Queue[static_cast<size_t>(first)], room) : 0;
   }
   s.QueueCount = first + std::clamp(n, 0, room);
   return first;
@@ -203,15 +221,15 @@ void PollInput(Engine& e) {
     }
   };
   if ((s.InputDeviceMask & kKeyboardRead) && s.Keyboard)
-    recode(ReadDevice(s, *s.Keyboard), 0, nullptr);
+    recode(ReadDevice(e, *s.Keyboard, kKeyboardSource), 0, nullptr);
   if ((s.InputDeviceMask & (kMouseRead | kMouseReadAlt)) && s.Mouse && s.QueueCount < kQueueSize)
-    recode(ReadDevice(s, *s.Mouse), 0, MouseCode);
+    recode(ReadDevice(e, *s.Mouse, kMouseSource), 0, MouseCode);
   if (s.InputDeviceMask & kJoysticksRead) {
     for (int slot = 0; slot < kMaxJoysticks; ++slot) {
       platform::Joystick* j = s.Joysticks[static_cast<size_t>(slot)];
       if (!j || s.QueueCount >= kQueueSize) continue;
       j->Poll();
-      recode(ReadDevice(s, *j), static_cast<uint8_t>(slot + 1), JoystickCode);
+      recode(ReadDevice(e, *j, slot), static_cast<uint8_t>(slot + 1), JoystickCode);
     }
   }
 }

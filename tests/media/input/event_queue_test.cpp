@@ -177,6 +177,7 @@ TEST_F(EventQueue, ALostDeviceIsAcquiredAgainAndReadInTheSamePoll) {
 
   keyboard().Press(0x2D);
   joystick(0).failAcquire = false;
+  joystick(0).LoseAcquisition();
   PollAndDrain();  // joystick 0 acquired again on this poll
   EXPECT_TRUE(joystick(0).acquired);
   joystick(0).Press(joy::kButton0 + 1);

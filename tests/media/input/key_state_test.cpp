@@ -92,3 +92,34 @@ TEST_F(KeyState, ReleasesWaitForTheReturnWhenNoFrameRunsWhileInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyState, ALostDeviceLetsGoOfWhatItHeldBeforeItsNewRecords) {
+  Start(1);
+  keyboard().Press(0xCB);  // Left
+  keyboard().Press(0x2C);
+  joystick(0).Press(platform::joystick::kButton0);
+  ASSERT_EQ(PollAndDrain().size(), 3u);
+
+  keyboard().LoseAcquisition();  // Left's release happens while the keyboard is lost
+  joystick(0).LoseAcquisition();
+  joystick(0).failAcquire = true;
+  auto events = PollAndDrain();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].code, 0x2C);  // released in key-code order
+  EXPECT_EQ(events[0].value, 0);
+  EXPECT_EQ(events[1].code, 0xCB);
+  EXPECT_EQ(events[1].value, 0);
+  EXPECT_EQ(events[2].code, 560);
+  EXPECT_EQ(events[2].device, 1);
+  EXPECT_EQ(events[2].value, 0);
+  // The keyboard is back and reads on; nothing more comes from the joystick.
+  keyboard().Press(0xCD);
+  events = PollAndDrain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, 0xCD);
+  EXPECT_TRUE(PollAndDrain().empty());
+}
+
+}  // namespace
