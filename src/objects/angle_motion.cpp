@@ -4,6 +4,7 @@
 
 #include "common/numeric.h"
 #include "engine.h"
+#include "objects/angles.h"
 #include "objects/motion_seams.h"
 
 std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t target) {

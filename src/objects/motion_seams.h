@@ -2,10 +2,9 @@
 #include <cstdint>
 
 struct Engine;
-struct AngleState;
 
 // Routines the motion layer calls that other areas provide: the script run, the variable
-// tables, the object-control commands, particle emission and the sine table.
+// tables, the object-control commands and particle emission.
 
 // The empty routine of the object tables.
 void DoNothing(Engine& e, int32_t index);
@@ -25,7 +24,3 @@ void CmdStartObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a
 
 // One emission of the particle emitter with that object number.
 void EmitParticles(Engine& e, int32_t emitter);
-
-// Sine and minus cosine of angle step a, from the sine table of the current resolution.
-double SinStep(const AngleState& angles, int32_t a);
-double NegCosStep(const AngleState& angles, int32_t a);

@@ -1,7 +1,4 @@
 // Stand-ins for routines other areas are building; removed when those land.
-#include <cmath>
-#include <numbers>
-
 #include "engine.h"
 #include "objects/motion_seams.h"
 
@@ -47,10 +44,3 @@ void CmdStartObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t, 
 }
 
 void EmitParticles(Engine&, int32_t) {}
-
-double SinStep(const AngleState& angles, int32_t a) {
-  return std::sin((a & angles.AngleMask) * 2.0 * std::numbers::pi / angles.AngleSteps);
-}
-double NegCosStep(const AngleState& angles, int32_t a) {
-  return -std::cos((a & angles.AngleMask) * 2.0 * std::numbers::pi / angles.AngleSteps);
-}

@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/input.h"
 #include "platform/library.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -23,6 +24,7 @@ struct Platform {
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
+  std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
 
   virtual ~Platform() = default;

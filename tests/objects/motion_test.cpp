@@ -220,13 +220,21 @@ TEST(AngleToObject, ItselfMeansWhereItWasAtTheFrameStart) {
 
 TEST(MoveAlongAngle, MovesBySpeedAlongTheMaskedAngle) {
   struct Case {
-    int32_t angle;
+    int32_t steps, angle;
     float dx, dy;
   };
-  const Case cases[] = {{0, 0, -2}, {64, 2, 0}, {128, 0, 2}, {256 + 192, -2, 0}, {-64, -2, 0}};
+  const Case cases[] = {{256, 0, 0, -2},
+                        {256, 64, 2, 0},
+                        {256, 128, 0, 2},
+                        {256, 256 + 192, -2, 0},
+                        {256, -64, -2, 0},
+                        {4096, 1024, 2, 0},
+                        {4096, 64, 0.1960343f, -1.9903695f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.angle);
+    SCOPED_TRACE(testing::Message() << c.steps << " steps, angle " << c.angle);
     MotionWorld w(2);
+    ASSERT_TRUE(SetAngleSteps(w.e.angles, c.steps));
+    BuildAngleTables(w.e.angles);
     w.at(1).Set(field::cXnpos, 10.0f);
     w.at(1).Set(field::cYnpos, 10.0f);
     MoveAlongAngle(w.e, 1, c.angle, 0, 200, 0);
