@@ -21,9 +21,7 @@ std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t tar
     dy = (double(t->Get(field::CentOffY)) + t->Get(field::cYnpos)) -
          (double(s->Get(field::CentOffY)) + s->Get(field::cYnpos));
   }
-  int32_t steps = TruncToInt(std::round(std::atan2(dx, -dy) / e.angles.RadiansPerStep));
-  if (steps < 0) steps += e.angles.AngleSteps;
-  return steps;
+  return AngleOf(e.angles, dx, dy);
 }
 
 void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot, int32_t resultSlot) {

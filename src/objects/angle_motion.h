@@ -5,8 +5,9 @@
 struct Engine;
 
 // The direction from object `index` to object `target` in angle steps, 0 up and growing
-// clockwise, from centre to centre; towards its own start-of-frame position when the target
-// is the object itself. Empty when either number lies outside the table.
+// clockwise, from centre to centre (a target on the same centre is straight up); towards its
+// own start-of-frame position when the target is the object itself. Empty when either number
+// lies outside the table.
 std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t target);
 
 // Writes the direction from object `index` to a target object, in angle steps (0 up,
