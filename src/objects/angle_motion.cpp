@@ -1,7 +1,5 @@
 #include "objects/angle_motion.h"
 
-#include <cmath>
-
 #include "common/numeric.h"
 #include "engine.h"
 #include "objects/angles.h"
