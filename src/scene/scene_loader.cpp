@@ -106,11 +106,12 @@ int ReadSceneObjects(Engine& e) {
       ReadIncludeEvents(e);
     }
   }
-  s.LoadStep = 4;
   if (e.shell.QuitFlag) {
     s.ImageNeeds.clear();
+    s.LoadStep = 0;
     return -1;
   }
+  s.LoadStep = 4;
   // The emitters' particle pools are made here once the particle layer exists.
   return 0;
 }
