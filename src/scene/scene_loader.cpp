@@ -242,43 +242,15 @@ int FinishScene(Engine& e) {
 }  // namespace
 
 int32_t ImageNeedsOfDrawType(int32_t t) {
-  switch (t) {
-    case 0:
-    case 1:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 22:
-    case 24:
-    case 31:
-    case 32:
-    case 38:
-    case 39:
-      return kNeedPlain;
-    case 27:
-    case 28:
-      return kNeedPlain | kNeedCopy | kNeedTexture;
-    case 35:
-    case 36:
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48:
-      return kNeedTexture;
-    case 37:
-    case 40:
-      return 0;
-    default:
-      return kNeedPlain | kNeedCopy;
-  }
+  constexpr int32_t P = kNeedPlain, C = kNeedPlain | kNeedCopy, T = kNeedTexture;
+  constexpr int32_t kNeeds[49] = {
+      P, P, C, C, C, C, C, C,     P,     C,  // 0-9
+      P, P, P, P, P, P, C, C,     C,     C,  // 10-19
+      C, C, P, C, P, C, C, C | T, C | T, C,  // 20-29
+      C, P, P, C, C, T, T, 0,     P,     P,  // 30-39
+      0, T, T, T, T, T, T, T,     T,         // 40-48
+  };
+  return t >= 0 && t < 49 ? kNeeds[t] : C;
 }
 
 int LoadSceneStep(Engine& e) {
