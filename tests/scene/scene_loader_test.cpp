@@ -7,6 +7,7 @@
 #include "platform/text_encoding.h"
 #include "scene/carry_over.h"
 #include "scene/recording_devices.h"
+#include "shell/shutdown.h"
 
 namespace {
 
@@ -388,4 +389,20 @@ TEST(SceneLoader, ASceneChangeCarriesWhatObjectsAskFor) {
     RestoreObjectState(l.e());
     EXPECT_EQ(l.e().objects.ObjectTable[5].Get(field::b(0)), c.b0) << "kind " << c.kindInB;
   }
+}
+
+TEST(SceneLoader, ReleasingTheGameSystemFreesTheScene) {
+  gamedata::Game g;
+  g.Record(1, kCodeEventData, "e.evt")
+      .Record(1, kCodeImage, "a.bmp")
+      .EventData("e.evt", Events({Sprite(0, 0)}));
+  Loader l(g);
+  ASSERT_EQ(l.Run().back(), 1);
+  KeepObjectState(l.e());
+  l.devices.calls.clear();
+  ReleaseGameSystem(l.e());
+  EXPECT_EQ(l.devices.calls, std::vector<std::string>{"release image 10"});
+  EXPECT_TRUE(l.e().objects.ObjectTable.empty());
+  EXPECT_TRUE(l.e().scene.SceneImageTable.empty());
+  EXPECT_FALSE(l.e().scene.Carried.Taken);
 }
