@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "media/sound/stream_block.h"
 
 struct Engine;
 
@@ -22,12 +25,11 @@ class SceneDevices {
 
   // moSound::LoadObject: a sound slot, -1 on failure.
   virtual int32_t LoadSound(Engine& e, const std::string& name, int32_t voices) = 0;
-  // moSound::LoadObjectOgg: a sound slot with an open stream, -1 on failure. `stream` gets
-  // the stream's handle (not 0) as soon as one exists, also when the load then fails.
-  virtual int32_t LoadSoundOgg(Engine& e, const std::string& name, int32_t& stream,
-                               int32_t voices) = 0;
-  // Closes the stream's decoder and frees it.
-  virtual void CloseOggStream(Engine& e, int32_t stream) = 0;
+  // moSound::LoadObjectOgg: a sound slot with an open stream, -1 on failure. `block` gets
+  // the stream as soon as it exists, also when the load then fails; destroying the block
+  // closes the decoder.
+  virtual int32_t LoadSoundOgg(Engine& e, const std::string& name,
+                               std::unique_ptr<moSound::StreamBlock>& block, int32_t voices) = 0;
   // moSound::ReleaseObject.
   virtual void ReleaseSound(Engine& e, int32_t slot) = 0;
 
@@ -58,8 +60,10 @@ class NeutralSceneDevices : public SceneDevices {
   int32_t LoadTexture(Engine&, const std::string&, int32_t, int32_t&) override { return 0; }
   void ReleaseObject(Engine&, int32_t) override {}
   int32_t LoadSound(Engine&, const std::string&, int32_t) override { return -1; }
-  int32_t LoadSoundOgg(Engine&, const std::string&, int32_t&, int32_t) override { return -1; }
-  void CloseOggStream(Engine&, int32_t) override {}
+  int32_t LoadSoundOgg(Engine&, const std::string&, std::unique_ptr<moSound::StreamBlock>&,
+                       int32_t) override {
+    return -1;
+  }
   void ReleaseSound(Engine&, int32_t) override {}
   int32_t MediaOpen(Engine&, const std::string&, int32_t) override { return 128; }
   void MediaResetVolume(Engine&, int32_t, int32_t) override {}

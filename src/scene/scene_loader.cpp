@@ -81,7 +81,8 @@ int BeginScene(Engine& e) {
   s.ImageNeeds.assign(j, 0);
   s.SceneImages.assign(j, SceneImage{});
   s.SoundTable.assign(size_t(sounds), 0);
-  s.AudioTable.assign(size_t(tunes), AudioRecord{});
+  s.AudioTable.clear();
+  s.AudioTable.resize(size_t(tunes));
   s.MapTable.reserve(size_t(maps));
   s.SaveNameList.reserve(size_t(saves));
   s.FontNameList.reserve(size_t(fonts));
@@ -162,7 +163,7 @@ void HandleTune(Engine& e, const SceneRecord& r) {
     a.Type = kAudioPxtone;
   } else if (IsOggName(a.Name)) {
     a.Type = kAudioOgg;
-    a.SoundSlot = s.Devices->LoadSoundOgg(e, a.Name, a.StreamIndex, 1);
+    a.SoundSlot = s.Devices->LoadSoundOgg(e, a.Name, a.Stream, 1);
   } else {
     a.Type = kAudioMedia;
     int32_t slot = s.Devices->MediaOpen(e, a.Name, 1);
@@ -308,11 +309,11 @@ void FreeSceneData(Engine& e) {
     if (slot != 0) dev.ReleaseObject(e, slot);
   s.SceneImageTable.clear();
   s.ImageNeeds.clear();
-  for (const AudioRecord& a : s.AudioTable) {
+  for (AudioRecord& a : s.AudioTable) {
     if (a.Type == kAudioMedia && a.MediaSlot >= 0 && a.MediaSlot < 128) {
       dev.MediaRelease(e, a.MediaSlot);
     } else if (a.Type == kAudioOgg) {
-      if (a.StreamIndex != 0) dev.CloseOggStream(e, a.StreamIndex);
+      a.Stream.reset();  // closes the decoder
       if (a.SoundSlot >= 0) dev.ReleaseSound(e, a.SoundSlot);
     }
   }

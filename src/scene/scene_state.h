@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "media/sound/stream_block.h"
 #include "scene/carry_over.h"
 #include "scene/map_file.h"
 #include "scene/scene_devices.h"
@@ -25,9 +27,9 @@ struct AudioRecord {
   static constexpr size_t kNameSize = 128;
   int16_t MediaSlot = 0;  // media-player slot (kAudioMedia)
   int32_t Type = 0;
-  std::string Name;         // the record's text, at most 128 bytes
-  int32_t SoundSlot = 0;    // sound slot of the stream (kAudioOgg)
-  int32_t StreamIndex = 0;  // the stream's handle from the sound layer, 0 none
+  std::string Name;                              // the record's text, at most 128 bytes
+  int32_t SoundSlot = 0;                         // sound slot of the stream (kAudioOgg)
+  std::unique_ptr<moSound::StreamBlock> Stream;  // the stream (kAudioOgg), owned here
 };
 
 // The settings records and the current scene's data.

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class RecordingDevices : public SceneDevices {
  public:
   std::vector<std::string> calls;
   std::map<std::string, bool> failing;  // names whose loads fail
-  int32_t nextImage = 10, nextSound = 1, nextPlayer = 0, nextFlat = 100, nextStream = 50;
+  int32_t nextImage = 10, nextSound = 1, nextPlayer = 0, nextFlat = 100;
   int32_t textureAlpha = 0;
 
   int32_t LoadObject(Engine&, const std::string& name, int32_t kind) override {
@@ -32,13 +33,11 @@ class RecordingDevices : public SceneDevices {
     calls.push_back("sound " + name + " " + std::to_string(voices));
     return failing.count(name) ? -1 : nextSound++;
   }
-  int32_t LoadSoundOgg(Engine&, const std::string& name, int32_t& stream, int32_t voices) override {
+  int32_t LoadSoundOgg(Engine&, const std::string& name,
+                       std::unique_ptr<moSound::StreamBlock>& block, int32_t voices) override {
     calls.push_back("ogg " + name + " " + std::to_string(voices));
-    stream = nextStream++;
+    block = std::make_unique<moSound::StreamBlock>();
     return failing.count(name) ? -1 : nextSound++;
-  }
-  void CloseOggStream(Engine&, int32_t stream) override {
-    calls.push_back("close stream " + std::to_string(stream));
   }
   void ReleaseSound(Engine&, int32_t slot) override {
     calls.push_back("release sound " + std::to_string(slot));

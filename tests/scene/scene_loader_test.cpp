@@ -207,7 +207,7 @@ TEST(SceneLoader, TunesByTheirNames) {
   EXPECT_EQ(a[0].Type, kAudioPxtone);
   EXPECT_EQ(a[1].Type, kAudioOgg);
   EXPECT_EQ(a[1].SoundSlot, 1);
-  EXPECT_EQ(a[1].StreamIndex, 50);
+  EXPECT_NE(a[1].Stream, nullptr);
   EXPECT_EQ(a[2].Type, kAudioMedia);
   EXPECT_EQ(a[2].MediaSlot, 0);
   EXPECT_EQ(a[3].Type, kAudioPxtone);  // the pxtone names are tested first
@@ -340,15 +340,15 @@ TEST(SceneLoader, FreeingReleasesEverythingInOrderAndReseeds) {
   l.e().script.s3DFlg = 1;
   ASSERT_EQ(l.Run().back(), 1);
   CreateObjectFlats(l.e());
-  // image a.bmp: texture 10, plain 11, copy 12; sound 1; ogg slot 2 stream 50; media 0.
+  // image a.bmp: texture 10, plain 11, copy 12; sound 1; ogg slot 2; media 0.
   l.e().random.Seed(77);
   for (int i = 0; i < 3; ++i) l.e().random.Next();
   l.devices.calls.clear();
   FreeSceneData(l.e());
   EXPECT_EQ(l.devices.calls,
             (std::vector<std::string>{"release flat 100", "release image 10", "release image 11",
-                                      "release image 12", "close stream 50", "release sound 2",
-                                      "release media 0", "release sound 1"}));
+                                      "release image 12", "release sound 2", "release media 0",
+                                      "release sound 1"}));
   const SceneData& s = l.e().scene;
   EXPECT_TRUE(s.SceneImageTable.empty() && s.SceneImages.empty() && s.SoundTable.empty() &&
               s.AudioTable.empty() && s.MapTable.empty() && s.TextTable.empty() &&
