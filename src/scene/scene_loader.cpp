@@ -333,7 +333,13 @@ void FreeSceneData(Engine& e) {
     if (e.shell.pxtone.TuneStop) e.shell.pxtone.TuneStop();
     if (e.shell.pxtone.TuneRelease) e.shell.pxtone.TuneRelease();
   }
-  // Input states of the old scene: the key variables, joystick records, the input-test
-  // mask and the frame's render guard are cleared here as their owners land.
+  // What the old scene's input left: the joysticks' x and y and their logical buttons.
+  // (The key variables, the input-test mask and the frame's render guard are cleared here
+  // too as their owners land.)
+  for (moSystem::JoystickState& j : e.input.JoystickStates) {
+    j.Axes[moSystem::kAxisX] = 0;
+    j.Axes[moSystem::kAxisY] = 0;
+    j.Buttons.fill(0);
+  }
   e.random.Seed(e.random.LastSeed());
 }

@@ -343,8 +343,18 @@ TEST(SceneLoader, FreeingReleasesEverythingInOrderAndReseeds) {
   // image a.bmp: texture 10, plain 11, copy 12; sound 1; ogg slot 2; media 0.
   l.e().random.Seed(77);
   for (int i = 0; i < 3; ++i) l.e().random.Next();
+  for (auto& j : l.e().input.JoystickStates) {
+    j.Axes.fill(5);
+    j.Buttons.fill(1);
+    j.RawButtons.fill(1);
+  }
   l.devices.calls.clear();
   FreeSceneData(l.e());
+  for (const auto& j : l.e().input.JoystickStates) {
+    EXPECT_EQ(j.Axes, (std::array<int32_t, 10>{0, 0, 5, 5, 5, 5, 5, 5, 5, 5}));
+    EXPECT_EQ(j.Buttons, (std::array<int32_t, 12>{}));
+    EXPECT_EQ(j.RawButtons[0], 1);
+  }
   EXPECT_EQ(l.devices.calls,
             (std::vector<std::string>{"release flat 100", "release image 10", "release image 11",
                                       "release image 12", "release sound 2", "release media 0",
