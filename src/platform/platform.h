@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/process.h"
@@ -20,6 +21,7 @@ struct Platform {
   std::unique_ptr<Library> library;
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
+  std::unique_ptr<Display> display;  // last: let go of before the window it shows in
 
   virtual ~Platform() = default;
 };

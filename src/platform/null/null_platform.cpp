@@ -57,6 +57,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   library = std::make_unique<NullLibrary>();
   process = std::make_unique<NullProcess>();
   files = std::make_unique<GameFolder>(gameFolder);
+  display = std::make_unique<NullDisplay>();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/null_display.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -121,6 +122,7 @@ struct NullPlatform : Platform {
   ManualClock& manualClock() { return static_cast<ManualClock&>(*clock); }
   NullLibrary& nullLibrary() { return static_cast<NullLibrary&>(*library); }
   NullProcess& nullProcess() { return static_cast<NullProcess&>(*process); }
+  NullDisplay& nullDisplay() { return static_cast<NullDisplay&>(*display); }
 };
 
 }  // namespace platform
