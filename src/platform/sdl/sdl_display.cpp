@@ -73,13 +73,6 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   return BlitResult::Ok;
 }
 
-bool SdlDisplay::ReadBack(int& width, int& height, std::vector<uint32_t>& rgb) {
-  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-  rgb.assign(size_t(width) * height, 0);
-  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, rgb.data(),
-                              width * 4) == 0;
-}
-
 void SdlDisplay::Close() {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;

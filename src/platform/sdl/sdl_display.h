@@ -29,9 +29,6 @@ class SdlDisplay : public Display {
   void RestorePrimary() override {}
   void Close() override;
 
-  // What the renderer shows, as 0x00RRGGBB rows (for the headless smoke test and screenshots).
-  bool ReadBack(int& width, int& height, std::vector<uint32_t>& rgb);
-
  private:
   bool EnsureTexture(const Surface& back);
 
