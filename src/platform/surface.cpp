@@ -59,9 +59,10 @@ void CopyRows(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int 
       std::memcpy(d, s, size_t(w) * sizeof(Pixel));
       continue;
     }
+    // A select rather than a branch: the loop vectorizes.
     for (int i = 0; i < w; ++i) {
-      Pixel p = s[i];
-      if (p != k) d[i] = p;
+      Pixel p = s[i], q = d[i];
+      d[i] = p == k ? q : p;
     }
   }
 }
