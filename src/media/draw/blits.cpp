@@ -96,8 +96,13 @@ void BltLineRepeat(Engine& e, int x, int y, int n, int object, int left, int top
   if (!SourceRows(e, object, top, bottom, first, end)) return;
   // Source lines top, top + n, ...: start at the first of them inside the picture.
   int64_t s0 = first <= top ? top : top + (first - top + step - 1) / step * step;
-  for (int64_t s = s0; s < end; s += step)
-    for (int64_t r = s; r < s + step; ++r) Line(e, x, int64_t(y) + r - top, object, left, s, right);
+  // Only the repeats that can land inside the clip rectangle are drawn.
+  const Rect& clip = e.draw.ClipRect;
+  for (int64_t s = s0; s < end; s += step) {
+    int64_t r0 = std::max<int64_t>(s, int64_t(clip.top) - y + top);
+    int64_t r1 = std::min<int64_t>(s + step, int64_t(clip.bottom) - y + top);
+    for (int64_t r = r0; r < r1; ++r) Line(e, x, int64_t(y) + r - top, object, left, s, right);
+  }
 }
 
 void BltStretch(Engine& e, int x, int y, int object, int left, int top, int right, int bottom,
@@ -138,7 +143,9 @@ void BltLineSkip(Engine& e, int x, int y, int n, int object, int left, int top, 
       Line(e, x, int64_t(y) + line - top, object, left, line, right);
   } else if (n < 0) {
     int64_t gap = -int64_t(n);
-    int64_t line = int64_t(top) + 1 + e.random.Next() % gap;
+    // The random walk starts at the first row the picture has: rows above it could never
+    // be drawn, and a rectangle reaching far above would otherwise cost a walk over them.
+    int64_t line = std::max<int64_t>(top, first - 1) + 1 + e.random.Next() % gap;
     while (line < end) {
       Line(e, x, int64_t(y) + line - top, object, left, line, right);
       line += 1 + e.random.Next() % gap;

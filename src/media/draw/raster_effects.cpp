@@ -209,10 +209,12 @@ void BltRoll(Engine& e, int x, int y, int direction, float speed, int object, in
     int64_t d = first > top ? lineEnd(first - 1) + 1 : 0;
     for (int64_t s = first; s < end; ++s) {
       int64_t l = lineEnd(s);
-      while (d <= l) {
+      // Destination lines outside the clip rectangle are passed over, not drawn one by one.
+      const platform::Rect& clip = e.draw.ClipRect;
+      d = std::max<int64_t>(d, int64_t(clip.top) - y);
+      int64_t last = std::min<int64_t>(l, int64_t(clip.bottom) - 1 - y);
+      for (; d <= last; ++d)
         BlitSurface(e, e.draw.BackSurface, x, int64_t(y) + d, src, left, s, right, s + 1, false);
-        ++d;
-      }
       d = l + 1;
     }
   }

@@ -95,6 +95,21 @@ TEST_P(Blits, LineSkipDrawsEveryNthLineButTheFirst) {
   EXPECT_EQ(none.Picture(1, 10), ".\n.\n.\n.\n.\n.\n.\n.\n.\n.\n");
 }
 
+TEST_P(Blits, NegativeLineSkipLeavesRandomGaps) {
+  DrawTest t(GetParam());
+  ASSERT_TRUE(t.Start(1, 20));
+  int src = t.MakeObject(1, 20, [](int, int y) { return uint32_t(y % 15 + 1); });
+  t.e().random.Seed(77);
+  moDraw::BltLineSkip(t.e(), 0, 0, -3, src, 0, 0, 1, 20);
+  Random r;
+  r.Seed(77);
+  std::vector<bool> drawn(20, false);
+  for (int line = 1 + r.Next() % 3; line < 20; line += 1 + r.Next() % 3) drawn[size_t(line)] = true;
+  for (int y = 0; y < 20; ++y)
+    EXPECT_EQ(t.back().RawPixel(0, y), drawn[size_t(y)] ? uint32_t(y % 15 + 1) : 0u) << "line " << y;
+  EXPECT_FALSE(drawn[0]);
+}
+
 TEST_P(Blits, HugeStepsAndAmplitudesStayInRange) {
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start(4, 4));
@@ -104,6 +119,11 @@ TEST_P(Blits, HugeStepsAndAmplitudesStayInRange) {
   moDraw::BltLineRepeat(t.e(), 0, 0, INT32_MAX, src, 0, 0, 4, 4);
   moDraw::BltLineJitter(t.e(), INT32_MAX, 0, INT32_MAX, src, 0, 0, 4, 4);
   moDraw::BltKeyed(t.e(), INT32_MAX, INT32_MAX, src, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  moDraw::RasterWords w;
+  moDraw::BltRoll(t.e(), 0, INT32_MIN, 0, 1, src, 0, INT32_MIN, 4, INT32_MAX, w);
+  moDraw::BltWaveFill(t.e(), INT32_MIN, 0, INT32_MAX, -1, 1e30f, src, INT32_MIN, INT32_MIN,
+                      INT32_MAX, INT32_MAX, w, 1);
+  moDraw::BltTile(t.e(), 1, 1, 3e9f, -3e9f, src, 0, 0, 1, 1, w);
   SUCCEED();
 }
 
