@@ -9,7 +9,7 @@ namespace moDraw {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;  // 8192 x 8192: no game picture is larger
+constexpr int64_t kMaxPixels = int64_t(1) << 24;  // 4096 x 4096: no game picture is larger
 constexpr uint32_t kMaxDensity = 1000000;         // pixels per metre (25400 dpi)
 
 enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3 };
@@ -173,13 +173,13 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
   pic.width = int(width);
   pic.height = int(height);
   pic.bitsPerPixel = int(bpp);
-  pic.argb.resize(size_t(width) * size_t(height));
   const uint8_t* bits = data + offBits;
   size_t available = size - offBits;
 
   if (compression == kBiRle8 || compression == kBiRle4) {
     std::vector<uint8_t> indexes;
     if (!DecodeRle(bits, available, int(bpp), pic.width, pic.height, indexes)) return std::nullopt;
+    pic.argb.resize(indexes.size());
     for (size_t k = 0; k < indexes.size(); ++k) {
       if (indexes[k] >= palette.size()) return std::nullopt;
       pic.argb[k] = palette[indexes[k]];
@@ -189,6 +189,7 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
 
   size_t stride = ((size_t(bpp) * size_t(width) + 31) / 32) * 4;
   if (stride * size_t(height) > available) return std::nullopt;
+  pic.argb.resize(size_t(width) * size_t(height));
   for (int y = 0; y < pic.height; ++y) {
     const uint8_t* row = bits + size_t(topDown ? y : pic.height - 1 - y) * stride;
     uint32_t* out = pic.argb.data() + size_t(y) * size_t(pic.width);

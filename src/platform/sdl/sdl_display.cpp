@@ -11,11 +11,11 @@ bool SdlDisplay::Open(bool fullScreen) {
   SDL_Window* w = window_.Handle();
   if (!w) return false;
   fullScreen_ = fullScreen;
-  renderer_ = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(w, -1, 0);
+  renderer_ = SDL_CreateRenderer(w, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  syncOn_ = false;
   return true;
 }
 
@@ -69,6 +69,9 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, &s, &d);
+  if (syncNext_ != syncOn_ && SDL_RenderSetVSync(renderer_, syncNext_ ? 1 : 0) == 0)
+    syncOn_ = syncNext_;
+  syncNext_ = false;
   SDL_RenderPresent(renderer_);
   return BlitResult::Ok;
 }

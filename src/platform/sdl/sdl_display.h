@@ -23,7 +23,11 @@ class SdlDisplay : public Display {
   uint64_t FreeVideoMemory() override { return 256u << 20; }
   bool CanStretch() override { return true; }
   bool Has3D() override { return true; }
-  bool WaitForVerticalBlank() override { return true; }
+  // The renderer waits for the blank as it presents: the next present is made in sync.
+  bool WaitForVerticalBlank() override {
+    syncNext_ = true;
+    return true;
+  }
   BlitResult Present(const Surface& back, const Rect& src, const Rect& dest) override;
   bool PrimaryLost() override { return false; }
   void RestorePrimary() override {}
@@ -39,6 +43,8 @@ class SdlDisplay : public Display {
   int textureHeight_ = 0;
   PixelFormat textureFormat_ = PixelFormat::Xrgb8888;
   bool fullScreen_ = false;
+  bool syncNext_ = false;
+  bool syncOn_ = false;
   DisplayMode mode_;
 };
 
