@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
       ++runs;
       for (size_t cut : {bytes.size() / 2, bytes.size() * 7 / 8, size_t(60)}) {
-        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + ptrdiff_t(std::min(cut, bytes.size())));
+        std::vector<uint8_t> part(bytes.begin(),
+                                  bytes.begin() + ptrdiff_t(std::min(cut, bytes.size())));
         LLVMFuzzerTestOneInput(part.data(), part.size());
         ++runs;
       }

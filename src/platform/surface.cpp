@@ -98,7 +98,8 @@ BlitResult Surface::BltFast(int x, int y, const Surface& src, const Rect& s, boo
   Rect d{x, y, x + w, y + h};
   if (int64_t(x) + w > width_ || int64_t(y) + h > height_ || !Fits(d)) return BlitResult::Refused;
   keyed = keyed && src.hasKey_;
-  const uint8_t* from = src.pixels_.data() + ptrdiff_t(s.top) * src.pitch_ + s.left * bytesPerPixel_;
+  const uint8_t* from =
+      src.pixels_.data() + ptrdiff_t(s.top) * src.pitch_ + s.left * bytesPerPixel_;
   uint8_t* to = pixels_.data() + ptrdiff_t(y) * pitch_ + x * bytesPerPixel_;
   std::vector<uint8_t> scratch;
   int fromPitch = src.pitch_;

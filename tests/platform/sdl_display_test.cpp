@@ -20,8 +20,7 @@ TEST(SdlDisplay, PresentsIntoTheWindowAndEmulatesModes) {
     platform::Surface back(32, 24, format);
     back.Fill({0, 0, 32, 24}, back.PixelFromColor(0x0000FF));
     EXPECT_EQ(display.Present(back, {0, 0, 32, 24}, {0, 0, 64, 48}), platform::BlitResult::Ok);
-    EXPECT_EQ(display.Present(back, {0, 0, 40, 24}, {0, 0, 64, 48}),
-              platform::BlitResult::Refused);
+    EXPECT_EQ(display.Present(back, {0, 0, 40, 24}, {0, 0, 64, 48}), platform::BlitResult::Refused);
   }
   EXPECT_FALSE(display.SetMode({640, 480, 15, 60}));
   EXPECT_FALSE(display.SetMode({640, 480, 16, 85}));

@@ -1,3 +1,5 @@
+#include "platform/surface.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "harness/temp_dir.h"
 #include "platform/null/null_display.h"
-#include "platform/surface.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ TEST(NullDisplay, KeepsFramesAndWritesThemAsPng) {
   d.maxFrames = 2;
   Surface back(4, 2, PixelFormat::Rgb565);
   back.SetPixel(1, 1, 0x0000FF);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Present(back, {0, 0, 4, 2}, {0, 0, 8, 4}), BlitResult::Ok);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(d.Present(back, {0, 0, 4, 2}, {0, 0, 8, 4}), BlitResult::Ok);
   EXPECT_EQ(d.presents, 3);
   ASSERT_EQ(d.frames.size(), 2u);
   EXPECT_EQ(d.frames.back().At(1, 1), 0xFF0000u);

@@ -57,8 +57,7 @@ void BlitSurface(Engine& e, platform::Surface* target, int64_t x, int64_t y,
   if (r == BlitResult::Lost) RestoreSurfaces(e);
 }
 
-bool SourceRows(Engine& e, int object, int64_t top, int64_t bottom, int64_t& first,
-                int64_t& end) {
+bool SourceRows(Engine& e, int object, int64_t top, int64_t bottom, int64_t& first, int64_t& end) {
   platform::Surface* src = ObjectSurface(e, object);
   if (!src) return false;
   first = std::max<int64_t>(top, 0);

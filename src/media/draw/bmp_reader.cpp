@@ -76,7 +76,8 @@ bool DecodeRle(const uint8_t* p, size_t n, int bpp, int width, int height,
     size_t bytes = bpp == 8 ? value : (size_t(value) + 1) / 2;
     if (i + bytes > n) return false;
     for (int k = 0; k < value; ++k) {
-      uint8_t v = bpp == 8 ? p[i + k] : uint8_t(k % 2 == 0 ? p[i + k / 2] >> 4 : p[i + k / 2] & 0x0F);
+      uint8_t v =
+          bpp == 8 ? p[i + k] : uint8_t(k % 2 == 0 ? p[i + k / 2] >> 4 : p[i + k / 2] & 0x0F);
       if (!put(v)) return false;
     }
     i += (bytes + 1) & ~size_t(1);
@@ -117,10 +118,8 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width * height > kMaxPixels || planes != 1)
-    return std::nullopt;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    return std::nullopt;
+  if (width <= 0 || height <= 0 || width * height > kMaxPixels || planes != 1) return std::nullopt;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
   switch (compression) {
     case kBiRgb:
       break;

@@ -258,8 +258,7 @@ uint32_t ClearObject(Engine& e, int slot) {
 }
 
 uint32_t FillScreenWhite(Engine& e) {
-  return FillBack(e, {0, 0, e.draw.BackSurfaceWidth, e.draw.BackSurfaceHeight},
-                  e.draw.WhitePixel);
+  return FillBack(e, {0, 0, e.draw.BackSurfaceWidth, e.draw.BackSurfaceHeight}, e.draw.WhitePixel);
 }
 
 uint32_t FillScreenRect(Engine& e, int left, int top, int right, int bottom, uint32_t pixel) {

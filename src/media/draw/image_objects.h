@@ -48,8 +48,8 @@ std::unique_ptr<platform::Surface> LoadBitmapSurface(Engine& e, const std::strin
                                                      int slot);
 // Copies the picture (or its rectangle; width or height 0: all of it) stretched over the
 // whole surface. 0 on success.
-uint32_t CopyBitmapToSurface(platform::Surface& surface, const moDraw::Picture& picture, int left = 0,
-                             int top = 0, int width = 0, int height = 0);
+uint32_t CopyBitmapToSurface(platform::Surface& surface, const moDraw::Picture& picture,
+                             int left = 0, int top = 0, int width = 0, int height = 0);
 // The surface's pixel value of a 0x00BBGGRR colour (-1: the top-left pixel's own value);
 // -1 when the surface cannot be locked.
 int64_t MatchSurfaceColor(platform::Surface& surface, int32_t colorref);

@@ -119,8 +119,8 @@ std::unique_ptr<platform::Surface> PreTile(Engine& e, const TileLayout& t, int o
 
 }  // namespace
 
-void BltWave(Engine& e, int x, int y, int amplitude, int period, float speed, int object,
-             int left, int top, int right, int bottom, RasterWords& state, int mode) {
+void BltWave(Engine& e, int x, int y, int amplitude, int period, float speed, int object, int left,
+             int top, int right, int bottom, RasterWords& state, int mode) {
   Wave(e, x, y, amplitude, period, speed, object, left, top, right, bottom, state, mode, false);
 }
 
@@ -129,8 +129,8 @@ void BltWaveFill(Engine& e, int x, int y, int amplitude, int period, float speed
   Wave(e, x, y, amplitude, period, speed, object, left, top, right, bottom, state, mode, true);
 }
 
-void BltJitterFill(Engine& e, int x, int y, int amplitude, int object, int left, int top,
-                   int right, int bottom) {
+void BltJitterFill(Engine& e, int x, int y, int amplitude, int object, int left, int top, int right,
+                   int bottom) {
   if (amplitude <= 0) {
     BltKeyed(e, x, y, object, left, top, right, bottom);
     return;

@@ -49,7 +49,7 @@ class NullDisplay : public Display {
   void Close() override { closed = true; }
 
   // Test controls.
-  std::vector<DisplayMode> modes{{640, 480, 16, 60}, {640, 480, 32, 60}, {800, 600, 16, 60},
+  std::vector<DisplayMode> modes{{640, 480, 16, 60}, {640, 480, 32, 60},  {800, 600, 16, 60},
                                  {800, 600, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 60}};
   bool failOpen = false;
   bool failVerticalBlank = false;

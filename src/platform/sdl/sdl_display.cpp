@@ -44,8 +44,7 @@ bool SdlDisplay::EnsureTexture(const Surface& back) {
       textureFormat_ == back.Format())
     return true;
   if (texture_) SDL_DestroyTexture(texture_);
-  Uint32 format =
-      back.BytesPerPixel() == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+  Uint32 format = back.BytesPerPixel() == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
   texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, back.Width(),
                                back.Height());
   textureWidth_ = back.Width();
@@ -63,8 +62,8 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   int pitch = 0;
   const uint8_t* pixels = back.Lock(pitch);
   SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
-  SDL_UpdateTexture(texture_, &s, pixels + ptrdiff_t(src.top) * pitch +
-                                      src.left * back.BytesPerPixel(), pitch);
+  SDL_UpdateTexture(texture_, &s,
+                    pixels + ptrdiff_t(src.top) * pitch + src.left * back.BytesPerPixel(), pitch);
   SDL_Rect d{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

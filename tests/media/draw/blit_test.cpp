@@ -6,7 +6,8 @@ namespace {
 
 // A 4 x 4 source: pixel value 1 + x + 4y, except the key colour 0 at (1, 1).
 int Source(DrawTest& t) {
-  return t.MakeObject(4, 4, [](int x, int y) { return x == 1 && y == 1 ? 0u : uint32_t(1 + x + 4 * y); });
+  return t.MakeObject(4, 4,
+                      [](int x, int y) { return x == 1 && y == 1 ? 0u : uint32_t(1 + x + 4 * y); });
 }
 
 class Blits : public ::testing::TestWithParam<int> {};
@@ -106,7 +107,8 @@ TEST_P(Blits, NegativeLineSkipLeavesRandomGaps) {
   std::vector<bool> drawn(20, false);
   for (int line = 1 + r.Next() % 3; line < 20; line += 1 + r.Next() % 3) drawn[size_t(line)] = true;
   for (int y = 0; y < 20; ++y)
-    EXPECT_EQ(t.back().RawPixel(0, y), drawn[size_t(y)] ? uint32_t(y % 15 + 1) : 0u) << "line " << y;
+    EXPECT_EQ(t.back().RawPixel(0, y), drawn[size_t(y)] ? uint32_t(y % 15 + 1) : 0u)
+        << "line " << y;
   EXPECT_FALSE(drawn[0]);
 }
 
@@ -184,8 +186,8 @@ TEST_P(Blits, CaptureCopiesTheClippedRectangle) {
   moDraw::SetClip(t.e(), 1, 1, 8, 4);
   moDraw::Capture(t.e(), dst, 0, 0, 3, 3);
   platform::Surface* s = moDraw::ObjectSurface(t.e(), dst);
-  EXPECT_EQ(s->RawPixel(0, 0), 0u);   // cut off by the clip
-  EXPECT_EQ(s->RawPixel(1, 1), 0u);   // the key colour pixel copied as it is
+  EXPECT_EQ(s->RawPixel(0, 0), 0u);  // cut off by the clip
+  EXPECT_EQ(s->RawPixel(1, 1), 0u);  // the key colour pixel copied as it is
   EXPECT_EQ(s->RawPixel(2, 1), 7u);
   EXPECT_EQ(s->RawPixel(1, 2), 10u);
 }

@@ -15,7 +15,7 @@
 // the given size and colour depth, and a game folder to put picture files in.
 class DrawTest {
  public:
-  explicit DrawTest(int bits = 32, int width = 64, int height = 48, bool fullScreen = false) {
+  explicit DrawTest(int bits = 32, bool fullScreen = false) {
     platform_ = std::make_unique<platform::NullPlatform>(dir_.path());
     platform_->nullWindow().desktop.bitsPerPixel = bits;
     engine_ = std::make_unique<Engine>(*platform_);

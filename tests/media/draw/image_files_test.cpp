@@ -30,15 +30,16 @@ std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& ext) {
 
 int ChannelDiff(uint32_t a, uint32_t b) {
   int most = 0;
-  for (int s = 0; s < 24; s += 8) most = std::max(most, std::abs(int(a >> s & 255) - int(b >> s & 255)));
+  for (int s = 0; s < 24; s += 8)
+    most = std::max(most, std::abs(int(a >> s & 255) - int(b >> s & 255)));
   return most;
 }
 
 // ---- BMP ----
 
 // Every good file shows the picture of rgb24.bmp: exactly, within the rounding of 16-bit
-// channels or of the 256-colour palette (whose other forms must give exactly its picture), or (for the fewer-colour palettes and the other
-// sizes) only its size.
+// channels or of the 256-colour palette (whose other forms must give exactly its picture), or (for
+// the fewer-colour palettes and the other sizes) only its size.
 struct GoodBmp {
   const char* name;
   int tolerance;  // -1: only the size is compared
@@ -67,19 +68,20 @@ TEST_P(GoodBmpFiles, DecodeToTheReferencePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Suite, GoodBmpFiles,
-    ::testing::Values(GoodBmp{"rgb24.bmp", 0}, GoodBmp{"rgb24pal.bmp", 0}, GoodBmp{"rgb32.bmp", 0},
-                      GoodBmp{"rgb32bf.bmp", 0}, GoodBmp{"rgb32bfdef.bmp", 0},
-                      GoodBmp{"pal8.bmp", 64}, GoodBmp{"pal8-0.bmp", 0, 127, 64, "pal8.bmp"}, GoodBmp{"pal8rle.bmp", 0, 127, 64, "pal8.bmp"},
-                      GoodBmp{"pal8topdown.bmp", 0, 127, 64, "pal8.bmp"}, GoodBmp{"pal8v4.bmp", 0, 127, 64, "pal8.bmp"},
-                      GoodBmp{"pal8v5.bmp", 0, 127, 64, "pal8.bmp"}, GoodBmp{"pal8os2.bmp", 0, 127, 64, "pal8.bmp"},
-                      GoodBmp{"pal8nonsquare.bmp", -1, 127, 32}, GoodBmp{"pal8w124.bmp", -1, 124, 61},
-                      GoodBmp{"pal8w125.bmp", -1, 125, 62}, GoodBmp{"pal8w126.bmp", -1, 126, 63},
-                      GoodBmp{"pal8gs.bmp", -1}, GoodBmp{"rgb16.bmp", 8},
-                      GoodBmp{"rgb16bfdef.bmp", 8}, GoodBmp{"rgb16-565.bmp", 8},
-                      GoodBmp{"rgb16-565pal.bmp", 8}, GoodBmp{"pal4.bmp", -1},
-                      GoodBmp{"pal4rle.bmp", -1}, GoodBmp{"pal4gs.bmp", -1},
-                      GoodBmp{"pal1.bmp", -1}, GoodBmp{"pal1bg.bmp", -1},
-                      GoodBmp{"pal1wb.bmp", -1}),
+    ::testing::Values(
+        GoodBmp{"rgb24.bmp", 0}, GoodBmp{"rgb24pal.bmp", 0}, GoodBmp{"rgb32.bmp", 0},
+        GoodBmp{"rgb32bf.bmp", 0}, GoodBmp{"rgb32bfdef.bmp", 0}, GoodBmp{"pal8.bmp", 64},
+        GoodBmp{"pal8-0.bmp", 0, 127, 64, "pal8.bmp"},
+        GoodBmp{"pal8rle.bmp", 0, 127, 64, "pal8.bmp"},
+        GoodBmp{"pal8topdown.bmp", 0, 127, 64, "pal8.bmp"},
+        GoodBmp{"pal8v4.bmp", 0, 127, 64, "pal8.bmp"},
+        GoodBmp{"pal8v5.bmp", 0, 127, 64, "pal8.bmp"},
+        GoodBmp{"pal8os2.bmp", 0, 127, 64, "pal8.bmp"}, GoodBmp{"pal8nonsquare.bmp", -1, 127, 32},
+        GoodBmp{"pal8w124.bmp", -1, 124, 61}, GoodBmp{"pal8w125.bmp", -1, 125, 62},
+        GoodBmp{"pal8w126.bmp", -1, 126, 63}, GoodBmp{"pal8gs.bmp", -1}, GoodBmp{"rgb16.bmp", 8},
+        GoodBmp{"rgb16bfdef.bmp", 8}, GoodBmp{"rgb16-565.bmp", 8}, GoodBmp{"rgb16-565pal.bmp", 8},
+        GoodBmp{"pal4.bmp", -1}, GoodBmp{"pal4rle.bmp", -1}, GoodBmp{"pal4gs.bmp", -1},
+        GoodBmp{"pal1.bmp", -1}, GoodBmp{"pal1bg.bmp", -1}, GoodBmp{"pal1wb.bmp", -1}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -163,9 +165,12 @@ std::optional<Sng> ParseSng(const fs::path& path) {
       continue;
     }
     if (section == "IHDR") {
-      if (auto p = line.find("width:"); p != std::string::npos) s.width = std::stoi(line.substr(p + 6));
-      if (auto p = line.find("height:"); p != std::string::npos) s.height = std::stoi(line.substr(p + 7));
-      if (auto p = line.find("bitdepth:"); p != std::string::npos) s.depth = std::stoi(line.substr(p + 9));
+      if (auto p = line.find("width:"); p != std::string::npos)
+        s.width = std::stoi(line.substr(p + 6));
+      if (auto p = line.find("height:"); p != std::string::npos)
+        s.height = std::stoi(line.substr(p + 7));
+      if (auto p = line.find("bitdepth:"); p != std::string::npos)
+        s.depth = std::stoi(line.substr(p + 9));
       if (auto p = line.find("using "); p != std::string::npos) {
         s.type = line.substr(p + 6);
         s.type = s.type.substr(0, s.type.find(';'));
@@ -260,22 +265,16 @@ TEST_P(PngDepths, GiveTheBitmapFormatOfTheTable) {
   EXPECT_EQ(dib->stride % 4, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, PngDepths,
-                         ::testing::Values(DepthCase{"basn6a08.png", 32, 0},
-                                           DepthCase{"basn6a16.png", 32, 0},
-                                           DepthCase{"basn2c08.png", 24, 0},
-                                           DepthCase{"basn2c16.png", 24, 0},
-                                           DepthCase{"basn3p01.png", 1, 2},
-                                           DepthCase{"basn3p02.png", 4, 16},
-                                           DepthCase{"basn3p04.png", 4, 16},
-                                           DepthCase{"basn3p08.png", 8, 256},
-                                           DepthCase{"basn0g01.png", 1, 2},
-                                           DepthCase{"basn0g02.png", 4, 16},
-                                           DepthCase{"basn0g04.png", 4, 16},
-                                           DepthCase{"basn0g08.png", 8, 256},
-                                           DepthCase{"basn0g16.png", 8, 256},
-                                           DepthCase{"basn4a08.png", 32, 0},
-                                           DepthCase{"basn4a16.png", 32, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Suite, PngDepths,
+    ::testing::Values(DepthCase{"basn6a08.png", 32, 0}, DepthCase{"basn6a16.png", 32, 0},
+                      DepthCase{"basn2c08.png", 24, 0}, DepthCase{"basn2c16.png", 24, 0},
+                      DepthCase{"basn3p01.png", 1, 2}, DepthCase{"basn3p02.png", 4, 16},
+                      DepthCase{"basn3p04.png", 4, 16}, DepthCase{"basn3p08.png", 8, 256},
+                      DepthCase{"basn0g01.png", 1, 2}, DepthCase{"basn0g02.png", 4, 16},
+                      DepthCase{"basn0g04.png", 4, 16}, DepthCase{"basn0g08.png", 8, 256},
+                      DepthCase{"basn0g16.png", 8, 256}, DepthCase{"basn4a08.png", 32, 0},
+                      DepthCase{"basn4a16.png", 32, 0}));
 
 TEST(PngFiles, TwoBitPaletteKeepsItsValuesAndColours) {
   auto dib = moDraw::LoadPngBitmap(ReadFile(kTestData / "pngsuite/basn3p02.png"));
@@ -288,7 +287,8 @@ TEST(PngFiles, TwoBitPaletteKeepsItsValuesAndColours) {
     EXPECT_EQ(dib->colors[k][1], uint8_t(c >> 8));
     EXPECT_EQ(dib->colors[k][0], uint8_t(c));
   }
-  for (size_t k = 4; k < 16; ++k) EXPECT_EQ(dib->colors[k][0] | dib->colors[k][1] | dib->colors[k][2], 0);
+  for (size_t k = 4; k < 16; ++k)
+    EXPECT_EQ(dib->colors[k][0] | dib->colors[k][1] | dib->colors[k][2], 0);
   // Every nibble of the top row is a pixel value 0 to 3.
   for (int x = 0; x < dib->width; ++x) {
     uint8_t v = dib->Row(0)[x / 2] >> (x % 2 ? 0 : 4) & 15;

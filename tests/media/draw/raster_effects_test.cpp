@@ -156,7 +156,8 @@ TEST_P(RasterEffects, TileWorkTilesOpaqueIntoTheWorkImage) {
   t.e().draw.WorkImage = work;
   t.e().draw.WorkImageSide = 64;
   // 8 x 8 with the key colour 0 in its corner: opaque tiling copies it.
-  int src = t.MakeObject(8, 8, [](int x, int y) { return x == 0 && y == 0 ? 0u : uint32_t(1 + x); });
+  int src =
+      t.MakeObject(8, 8, [](int x, int y) { return x == 0 && y == 0 ? 0u : uint32_t(1 + x); });
   platform::Surface* target = t.e().draw.BackSurface;
   t.e().draw.BackSurface = moDraw::ObjectSurface(t.e(), work);
   moDraw::ObjectSurface(t.e(), work)->Fill({0, 0, 64, 64}, 15);
@@ -166,7 +167,8 @@ TEST_P(RasterEffects, TileWorkTilesOpaqueIntoTheWorkImage) {
   platform::Surface* s = moDraw::ObjectSurface(t.e(), work);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      ASSERT_EQ(s->RawPixel(x, y), x % 8 == 0 && y % 8 == 0 ? 0u : uint32_t(1 + x % 8)) << x << "," << y;
+      ASSERT_EQ(s->RawPixel(x, y), x % 8 == 0 && y % 8 == 0 ? 0u : uint32_t(1 + x % 8))
+          << x << "," << y;
 }
 
 TEST_P(RasterEffects, EmptyRectanglesChangeNothing) {

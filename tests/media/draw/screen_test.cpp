@@ -20,7 +20,7 @@ class ModeFallback : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeFallback, TakesTheFirstStepTheDisplayOffers) {
   const ModeCase& c = GetParam();
-  DrawTest t(c.depth, c.width, c.height, true);
+  DrawTest t(c.depth, true);
   t.e().draw.FallbackDepth1 = c.fallback1;
   t.display().modes = c.offered;
   EXPECT_EQ(t.Start(c.width, c.height), c.starts) << c.what;
@@ -40,25 +40,87 @@ TEST_P(ModeFallback, TakesTheFirstStepTheDisplayOffers) {
   EXPECT_EQ(t.back().Height(), c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Display, ModeFallback,
-    ::testing::Values(
-        ModeCase{"exact mode at 60 Hz", 640, 480, 16, 0, {{640, 480, 16, 60}}, true,
-                 {640, 480, 16, 60}, 640, 480},
-        ModeCase{"default refresh only", 640, 480, 16, 0, {{640, 480, 16, 75}}, true,
-                 {640, 480, 16, 0}, 640, 480},
-        ModeCase{"320 x 240 shown doubled", 320, 240, 16, 0, {{640, 480, 16, 60}}, true,
-                 {640, 480, 16, 60}, 640, 480},
-        ModeCase{"256 x 192 shown four times", 256, 192, 16, 0, {{1024, 768, 16, 60}}, true,
-                 {1024, 768, 16, 60}, 1024, 768},
-        ModeCase{"256 x 192 in 800 x 600", 256, 192, 16, 0, {{800, 600, 16, 60}}, true,
-                 {800, 600, 16, 60}, 512, 384},
-        ModeCase{"32-bit colour falls to 24 bits", 640, 480, 32, 24, {{640, 480, 24, 75}}, true,
-                 {640, 480, 24, 0}, 640, 480},
-        ModeCase{"then 800 x 600 unscaled", 640, 480, 32, 24, {{800, 600, 32, 60}}, true,
-                 {800, 600, 32, 60}, 640, 480},
-        ModeCase{"1024 x 768 that nothing sets", 1024, 768, 16, 0, {{800, 600, 16, 60}}, false,
-                 {}, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Display, ModeFallback,
+                         ::testing::Values(ModeCase{"exact mode at 60 Hz",
+                                                    640,
+                                                    480,
+                                                    16,
+                                                    0,
+                                                    {{640, 480, 16, 60}},
+                                                    true,
+                                                    {640, 480, 16, 60},
+                                                    640,
+                                                    480},
+                                           ModeCase{"default refresh only",
+                                                    640,
+                                                    480,
+                                                    16,
+                                                    0,
+                                                    {{640, 480, 16, 75}},
+                                                    true,
+                                                    {640, 480, 16, 0},
+                                                    640,
+                                                    480},
+                                           ModeCase{"320 x 240 shown doubled",
+                                                    320,
+                                                    240,
+                                                    16,
+                                                    0,
+                                                    {{640, 480, 16, 60}},
+                                                    true,
+                                                    {640, 480, 16, 60},
+                                                    640,
+                                                    480},
+                                           ModeCase{"256 x 192 shown four times",
+                                                    256,
+                                                    192,
+                                                    16,
+                                                    0,
+                                                    {{1024, 768, 16, 60}},
+                                                    true,
+                                                    {1024, 768, 16, 60},
+                                                    1024,
+                                                    768},
+                                           ModeCase{"256 x 192 in 800 x 600",
+                                                    256,
+                                                    192,
+                                                    16,
+                                                    0,
+                                                    {{800, 600, 16, 60}},
+                                                    true,
+                                                    {800, 600, 16, 60},
+                                                    512,
+                                                    384},
+                                           ModeCase{"32-bit colour falls to 24 bits",
+                                                    640,
+                                                    480,
+                                                    32,
+                                                    24,
+                                                    {{640, 480, 24, 75}},
+                                                    true,
+                                                    {640, 480, 24, 0},
+                                                    640,
+                                                    480},
+                                           ModeCase{"then 800 x 600 unscaled",
+                                                    640,
+                                                    480,
+                                                    32,
+                                                    24,
+                                                    {{800, 600, 32, 60}},
+                                                    true,
+                                                    {800, 600, 32, 60},
+                                                    640,
+                                                    480},
+                                           ModeCase{"1024 x 768 that nothing sets",
+                                                    1024,
+                                                    768,
+                                                    16,
+                                                    0,
+                                                    {{800, 600, 16, 60}},
+                                                    false,
+                                                    {},
+                                                    0,
+                                                    0}));
 
 TEST(Screen, WindowStartUsesTheDesktopDepthAndSetsNoMode) {
   DrawTest t(16);
@@ -71,7 +133,7 @@ TEST(Screen, WindowStartUsesTheDesktopDepthAndSetsNoMode) {
 }
 
 TEST(Screen, FullScreenHasNoClipper) {
-  DrawTest t(16, 640, 480, true);
+  DrawTest t(16, true);
   ASSERT_TRUE(t.Start(640, 480));
   EXPECT_FALSE(t.e().draw.WindowClipper);
   EXPECT_EQ(t.back().Format(), platform::PixelFormat::Rgb565);
@@ -106,7 +168,7 @@ class PixelFormatValues : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(PixelFormatValues, FollowTheBackBuffer) {
   const FormatCase& c = GetParam();
-  DrawTest t(c.bits, 64, 48, true);
+  DrawTest t(c.bits, true);
   t.display().modes = {{64, 48, c.bits, 60}};
   ASSERT_TRUE(t.Start());
   const moDraw::State& d = t.e().draw;
@@ -185,7 +247,7 @@ TEST(Present, ALostScreenIsRestoredAndTheFrameDropped) {
 }
 
 TEST(Release, LetsGoOfEveryImageAndTheMode) {
-  DrawTest t(16, 640, 480, true);
+  DrawTest t(16, true);
   ASSERT_TRUE(t.Start(640, 480));
   int id = moDraw::CreateObject(t.e(), 8, 8, 1);
   ASSERT_NE(id, 0);
