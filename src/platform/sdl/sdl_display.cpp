@@ -55,6 +55,11 @@ bool SdlDisplay::EnsureTexture(const Surface& back) {
 
 BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect& dest) {
   if (back.IsLost()) return BlitResult::Lost;
+  if (!window_.Exists()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    return BlitResult::Refused;
+  }
   if (!renderer_ || !EnsureTexture(back)) return BlitResult::Refused;
   if (src.left < 0 || src.top < 0 || src.right > back.Width() || src.bottom > back.Height() ||
       src.right <= src.left || src.bottom <= src.top)
@@ -76,6 +81,12 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
 }
 
 void SdlDisplay::Close() {
+  // A window that is gone took its renderer and textures with it.
+  if (!window_.Exists()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    return;
+  }
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);

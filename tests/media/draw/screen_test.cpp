@@ -259,3 +259,34 @@ TEST(Release, LetsGoOfEveryImageAndTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Screen, WidthMinusOneTakesTheClientSize) {
+  DrawTest t;
+  t.e().shell.WindowClientWidth = 40;
+  t.e().shell.WindowClientHeight = 30;
+  ASSERT_TRUE(t.Start(-1, 999));
+  EXPECT_EQ(t.back().Width(), 40);
+  EXPECT_EQ(t.back().Height(), 30);
+  EXPECT_EQ(t.e().shell.DisplayWidth, 40);
+}
+
+TEST(Present, AScaledWindowShowsTheBackBufferInTheLargerRectangle) {
+  DrawTest t;
+  t.e().shell.DisplayWidth = 128;  // a doubled window mode presets the display size
+  t.e().shell.DisplayHeight = 96;
+  t.e().shell.ClientOriginX = 300;
+  t.e().shell.ClientOriginY = 200;
+  ASSERT_TRUE(t.Start(64, 48));
+  moDraw::Repaint(t.e());
+  ASSERT_EQ(t.display().frames.size(), 1u);
+  const platform::Rect& d = t.display().frames.back().dest;
+  EXPECT_EQ(d.left, 0);
+  EXPECT_EQ(d.top, 0);
+  EXPECT_EQ(d.right, 128);
+  EXPECT_EQ(d.bottom, 96);
+  EXPECT_EQ(t.display().frames.back().width, 64);
+}
+
+}  // namespace
