@@ -338,7 +338,9 @@ TEST(PngFiles, DamagedAndTruncatedFilesAreRefused) {
       std::vector<uint8_t> bad = bytes;
       bad[at] ^= 0x5A;
       auto dib = moDraw::LoadPngBitmap(bad);  // refused, or decoded whole: never a crash
-      if (dib) EXPECT_EQ(dib->bits.size(), dib->stride * size_t(dib->height));
+      if (dib) {
+        EXPECT_EQ(dib->bits.size(), dib->stride * size_t(dib->height));
+      }
     }
   }
   EXPECT_FALSE(moDraw::LoadPngBitmap({}));
