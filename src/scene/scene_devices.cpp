@@ -3,9 +3,14 @@
 #include "engine.h"
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
+#include "media/draw/sheet_fonts.h"
 #include "media/sound/mo_sound.h"
 
 void NeutralSceneDevices::Present(Engine& e) { moDraw::Present(e); }
+
+void NeutralSceneDevices::SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) {
+  moDraw::SysFontText(e, x, y, text);
+}
 
 int32_t NeutralSceneDevices::LoadObject(Engine& e, const std::string& name, int32_t kind) {
   return moDraw::LoadObject(e, name, kind);

@@ -52,7 +52,7 @@ class SceneDevices {
 };
 
 // The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
-// machine without the device (image 0, player 128, flat 0) and releases and prints do
+// machine without the device (image 0, player 128, flat 0) and releases do
 // nothing.
 class NeutralSceneDevices : public SceneDevices {
  public:
@@ -69,7 +69,7 @@ class NeutralSceneDevices : public SceneDevices {
   void MediaRelease(Engine&, int32_t) override {}
   int32_t LoadFlat(Engine&, int32_t) override { return 0; }
   void ReleaseFlat(Engine&, int32_t) override {}
-  void SysFontPrint(Engine&, int32_t, int32_t, const std::string&) override {}
+  void SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) override;
   void Present(Engine& e) override;
 };
 

@@ -68,4 +68,5 @@ struct ShellState {
   int32_t ShutdownDone = 0;
   int32_t TempSaved = 0;
   int32_t ExitCode = 0;
+  int32_t SysFontImage = 0;  // the image object of the 8 x 8 system font
 };

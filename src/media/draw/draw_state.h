@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "media/draw/font_state.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -100,6 +101,17 @@ struct State {
   int32_t Presents = 0;
   uint32_t LastPresentTime = 0;
   int32_t PaceIndex = 0;
+
+  // The back buffer as the software primitives see it between their lock and the unlock:
+  // the first pixel, the pitch and the usable width in pixels of the locked width, and the
+  // height. No pixels: not locked.
+  uint8_t* LockedPixels = nullptr;
+  int32_t LockedPitch = 0;
+  int32_t LockedWidth = 0;
+  int32_t LockedHeight = 0;
+
+  // Fonts: the installed-face list, the font in use, and the last text colours.
+  FontState Fonts;
 };
 
 }  // namespace moDraw

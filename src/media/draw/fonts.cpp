@@ -1,8 +1,154 @@
+#include "media/draw/fonts.h"
+
+#include <algorithm>
+
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "platform/text_encoding.h"
 
 namespace moDraw {
-// The font-face list belongs to the text layer; the display only starts and ends it.
-void InitFonts(Engine&) {}
-void ReleaseFonts(Engine&) {}
+
+namespace {
+
+constexpr size_t kFaceNameBytes = 35;  // the list's names hold 36 bytes with the terminator
+
+int32_t KindOf(uint8_t charset) { return charset == 128 ? 1 : charset == 2 ? 3 : 2; }
+
+int32_t Saturate(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+void FillDescription(FontDescription& f, int height, int angle, int bold, int italic,
+                     int underline) {
+  f.height = height;
+  f.escapement = Saturate(int64_t(angle) * 10);
+  f.weight = bold == 1 ? 700 : bold == 0 ? 400 : 0;
+  f.italic = uint8_t(italic);
+  f.underline = uint8_t(underline);
+  f.charset = 128;
+}
+
+// Creates the described font and selects it into the drawing target's text state.
+void Create(Engine& e) {
+  State& d = e.draw;
+  FontState& fs = d.Fonts;
+  ReleaseFont(e);
+  if (!e.platform.fonts) return;
+  const FontDescription& f = fs.Description;
+  platform::FontRequest request;
+  request.face = f.face;
+  request.height = f.height;
+  request.escapement = f.escapement;
+  request.weight = f.weight;
+  request.italic = f.italic != 0;
+  request.underline = f.underline != 0;
+  request.charset = f.charset;
+  fs.Current = e.platform.fonts->CreateFont(request);
+
+  // The device context of the drawing target: its pixels while the font is in use. Only the
+  // display's two layouts take text.
+  platform::TextTarget target;
+  platform::Surface* s = d.BackSurface;
+  if (s && (s->Format() == platform::PixelFormat::Rgb565 ||
+            s->Format() == platform::PixelFormat::Xrgb8888 ||
+            s->Format() == platform::PixelFormat::Argb8888)) {
+    int pitch = 0;
+    if (uint8_t* pixels = s->Lock(pitch)) {
+      target = {pixels, pitch, s->Width(), s->Height(), s->BytesPerPixel() * 8};
+    }
+  }
+  fs.Canvas.emplace(target);
+  fs.Canvas->SelectFont(fs.Current);
+}
+
+}  // namespace
+
+void InitFonts(Engine& e) {
+  FontState& fs = e.draw.Fonts;
+  fs.Ready = true;
+  fs.Description = FontDescription{};
+  fs.Installed.fill(InstalledFont{});
+  fs.InstalledCount = 0;
+  if (!e.platform.fonts) return;
+  for (const platform::InstalledFace& face : e.platform.fonts->InstalledFaces())
+    if (!EnumFontProc(e, face)) break;
+}
+
+void ReleaseFonts(Engine& e) {
+  ReleaseFont(e);
+  FontState& fs = e.draw.Fonts;
+  fs.Ready = false;
+  fs.Description = FontDescription{};
+}
+
+int EnumFontProc(Engine& e, const platform::InstalledFace& face) {
+  FontState& fs = e.draw.Fonts;
+  if (fs.InstalledCount >= kInstalledFontSlots) return 0;
+  InstalledFont& entry = fs.Installed[size_t(fs.InstalledCount)];
+  entry.name = face.name.substr(0, kFaceNameBytes);
+  entry.kind = KindOf(face.charset);
+  entry.charset = face.charset;
+  ++fs.InstalledCount;
+  return 1;
+}
+
+void CreateFontByStyle(Engine& e, int style, int height, int angle, int bold, int italic,
+                       int underline) {
+  FontDescription& f = e.draw.Fonts.Description;
+  if (style == 0) f.face = platform::Utf8ToCp932(kMinchoStyleFace);
+  else if (style == 1) f.face = platform::Utf8ToCp932(kGothicStyleFace);
+  FillDescription(f, height, angle, bold, italic, underline);
+  Create(e);
+}
+
+void CreateFontByName(Engine& e, const std::string& face, int height, int angle, int bold,
+                      int italic, int underline) {
+  FontState& fs = e.draw.Fonts;
+  FontDescription& f = fs.Description;
+  FillDescription(f, height, angle, bold, italic, underline);
+  f.face = face;
+  auto match = std::find_if(fs.Installed.begin(), fs.Installed.end(),
+                            [&](const InstalledFont& i) { return i.name == face; });
+  if (match != fs.Installed.end() && match->kind != -1) {
+    f.charset = match->charset;
+  } else {
+    f.face = platform::Utf8ToCp932(kGothicStyleFace);
+    f.charset = 128;
+  }
+  Create(e);
+}
+
+void ReleaseFont(Engine& e) {
+  FontState& fs = e.draw.Fonts;
+  fs.Canvas.reset();
+  fs.Current.reset();
+}
+
+void SetTextColors(Engine& e, uint32_t colour, uint32_t background, int transparent) {
+  FontState& fs = e.draw.Fonts;
+  fs.TextColor = colour;
+  fs.BackColor = background;
+  if (!fs.Canvas) return;
+  fs.Canvas->SetTextColor(colour);
+  fs.Canvas->SetBkColor(background);
+  if (transparent != 0) fs.Canvas->SetBkTransparent(true);
+}
+
+void DrawTextAt(Engine& e, int x, int y, std::string_view text) {
+  FontState& fs = e.draw.Fonts;
+  if (!fs.Canvas || !fs.Current) return;
+  fs.Canvas->TextOut(x, y, text.substr(0, text.find('\0')));
+}
+
+void DrawTextInRect(Engine& e, int left, int top, int right, int bottom, std::string_view text,
+                    int align) {
+  FontState& fs = e.draw.Fonts;
+  if (align < 0 || align > 2 || !fs.Canvas || !fs.Current) return;
+  static constexpr uint32_t kAlign[3] = {platform::kDtLeft, platform::kDtCenter,
+                                         platform::kDtRight};
+  platform::Rect r{left, top, right, bottom};
+  fs.Canvas->DrawText(text.substr(0, text.find('\0')), r,
+                      platform::kDtWordBreak | platform::kDtNoPrefix | kAlign[align]);
+}
+
 }  // namespace moDraw
