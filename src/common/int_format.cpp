@@ -49,16 +49,21 @@ int64_t Number(std::string_view f, size_t& i) {
 
 // Reads the specification after a '%' at `i`; false when it is not one we accept. `next`
 // counts the arguments taken.
-bool Parse(std::string_view f, size_t& i, std::span<const int32_t> args, size_t& next,
-           Spec& s) {
+bool Parse(std::string_view f, size_t& i, std::span<const int32_t> args, size_t& next, Spec& s) {
   for (; i < f.size(); ++i) {
     char c = f[i];
-    if (c == '-') s.left = true;
-    else if (c == '+') s.plus = true;
-    else if (c == ' ') s.space = true;
-    else if (c == '#') s.alt = true;
-    else if (c == '0') s.zero = true;
-    else break;
+    if (c == '-')
+      s.left = true;
+    else if (c == '+')
+      s.plus = true;
+    else if (c == ' ')
+      s.space = true;
+    else if (c == '#')
+      s.alt = true;
+    else if (c == '0')
+      s.zero = true;
+    else
+      break;
   }
   if (i < f.size() && f[i] == '*') {
     if (next >= args.size()) return false;
@@ -98,7 +103,13 @@ bool Parse(std::string_view f, size_t& i, std::span<const int32_t> args, size_t&
   if (i >= f.size()) return false;
   s.conversion = f[i++];
   switch (s.conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
       return next < args.size();
     default:
       return false;
@@ -126,16 +137,22 @@ void Convert(Sink& out, const Spec& s, int32_t arg) {
   }
   const bool isSigned = s.conversion == 'd' || s.conversion == 'i';
   int64_t value = arg;
-  if (s.length == 1) value = isSigned ? int64_t(int16_t(arg)) : int64_t(uint16_t(arg));
-  else if (s.length == 2) value = isSigned ? int64_t(int8_t(arg)) : int64_t(uint8_t(arg));
-  else if (!isSigned) value = int64_t(uint32_t(arg));
+  if (s.length == 1)
+    value = isSigned ? int64_t(int16_t(arg)) : int64_t(uint16_t(arg));
+  else if (s.length == 2)
+    value = isSigned ? int64_t(int8_t(arg)) : int64_t(uint8_t(arg));
+  else if (!isSigned)
+    value = int64_t(uint32_t(arg));
 
   std::string sign;
   uint64_t magnitude = value < 0 ? uint64_t(-value) : uint64_t(value);
   if (isSigned) {
-    if (value < 0) sign = "-";
-    else if (s.plus) sign = "+";
-    else if (s.space) sign = " ";
+    if (value < 0)
+      sign = "-";
+    else if (s.plus)
+      sign = "+";
+    else if (s.space)
+      sign = " ";
   }
   unsigned base = s.conversion == 'o' ? 8 : (s.conversion == 'x' || s.conversion == 'X') ? 16 : 10;
   std::string digits = Digits(magnitude, base, s.conversion == 'X');

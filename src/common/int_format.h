@@ -13,5 +13,4 @@
 // `capacity` bytes with its terminator; a %c of 0 ends the text there, as it ends a C string.
 // For every format the C library would have handled with these arguments, the text is the
 // same as its output.
-std::string FormatIntegers(std::string_view format, std::span<const int32_t> args,
-                           size_t capacity);
+std::string FormatIntegers(std::string_view format, std::span<const int32_t> args, size_t capacity);

@@ -19,15 +19,13 @@ TEST(IntFormat, MatchesTheCLibraryForIntegerFormats) {
     int32_t value;
   };
   const Case cases[] = {
-      {"%d", 12},          {"%d", -305},        {"%d", INT32_MIN},    {"%i", 7},
-      {"%5d", 42},         {"%-5d|", 42},       {"%05d", -42},        {"%+d", 3},
-      {"% d", 3},          {"%.3d", 7},         {"%8.3d", -7},        {"%.0d", 0},
-      {"%u", -1},          {"%x", 255},         {"%X", 0xBEEF},       {"%#x", 255},
-      {"%#X", 0},          {"%o", 8},           {"%#o", 8},           {"%#o", 0},
-      {"%08x", 0x1F},      {"%-08d|", 9},       {"%hd", 70000},       {"%hhd", 300},
-      {"%hu", -1},         {"%c", 'A'},          {"%3c|", 'B'},
-      {"%-3c|", 'C'},      {"score %d%%", 100}, {"%0-6d|", 5},        {"%+.4d", -12},
-      {"[%10.5x]", 0xAB},  {"%#.3o", 8},        {"%+05d", 12},        {"% 05d", 12},
+      {"%d", 12},     {"%d", -305},       {"%d", INT32_MIN}, {"%i", 7},           {"%5d", 42},
+      {"%-5d|", 42},  {"%05d", -42},      {"%+d", 3},        {"% d", 3},          {"%.3d", 7},
+      {"%8.3d", -7},  {"%.0d", 0},        {"%u", -1},        {"%x", 255},         {"%X", 0xBEEF},
+      {"%#x", 255},   {"%#X", 0},         {"%o", 8},         {"%#o", 8},          {"%#o", 0},
+      {"%08x", 0x1F}, {"%-08d|", 9},      {"%hd", 70000},    {"%hhd", 300},       {"%hu", -1},
+      {"%c", 'A'},    {"%3c|", 'B'},      {"%-3c|", 'C'},    {"score %d%%", 100}, {"%0-6d|", 5},
+      {"%+.4d", -12}, {"[%10.5x]", 0xAB}, {"%#.3o", 8},      {"%+05d", 12},       {"% 05d", 12},
   };
   for (const Case& c : cases) {
     char expected[300];
@@ -55,14 +53,8 @@ TEST(IntFormat, PrintsAnythingElseLiterally) {
     const char* text;
   };
   const Case cases[] = {
-      {"%s", {1}, "%s"},
-      {"%n", {1}, "%n"},
-      {"a%sb%d", {7}, "a%sb7"},
-      {"%f %d", {3}, "%f 3"},
-      {"%lld", {1, 2}, "%lld"},
-      {"%p", {1}, "%p"},
-      {"50%", {}, "50%"},
-      {"%5", {1}, "%5"},
+      {"%s", {1}, "%s"},        {"%n", {1}, "%n"}, {"a%sb%d", {7}, "a%sb7"}, {"%f %d", {3}, "%f 3"},
+      {"%lld", {1, 2}, "%lld"}, {"%p", {1}, "%p"}, {"50%", {}, "50%"},       {"%5", {1}, "%5"},
       {"%d %d", {1}, "1 %d"},  // past the last argument
       {"%*d", {4}, "%*d"},     // the star took the only argument
       {"%%d", {1}, "%d"},
@@ -80,8 +72,6 @@ TEST(IntFormat, TruncatesToTheBuffer) {
   EXPECT_EQ(Format(std::string(400, 'x'), {}).size(), 259u);
 }
 
-TEST(IntFormat, ACharacterZeroEndsTheText) {
-  EXPECT_EQ(Format("ab%cde", {0}), "ab");
-}
+TEST(IntFormat, ACharacterZeroEndsTheText) { EXPECT_EQ(Format("ab%cde", {0}), "ab"); }
 
 }  // namespace

@@ -14,9 +14,7 @@ constexpr size_t kFaceNameBytes = 35;  // the list's names hold 36 bytes with th
 
 int32_t KindOf(uint8_t charset) { return charset == 128 ? 1 : charset == 2 ? 3 : 2; }
 
-int32_t Saturate(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 void FillDescription(FontDescription& f, int height, int angle, int bold, int italic,
                      int underline) {
@@ -95,8 +93,10 @@ int EnumFontProc(Engine& e, const platform::InstalledFace& face) {
 void CreateFontByStyle(Engine& e, int style, int height, int angle, int bold, int italic,
                        int underline) {
   FontDescription& f = e.draw.Fonts.Description;
-  if (style == 0) f.face = platform::Utf8ToCp932(kMinchoStyleFace);
-  else if (style == 1) f.face = platform::Utf8ToCp932(kGothicStyleFace);
+  if (style == 0)
+    f.face = platform::Utf8ToCp932(kMinchoStyleFace);
+  else if (style == 1)
+    f.face = platform::Utf8ToCp932(kGothicStyleFace);
   FillDescription(f, height, angle, bold, italic, underline);
   Create(e);
 }

@@ -12,7 +12,7 @@ struct Engine;
 // again, all while `BackSurface` stays the same surface. Text is CP932 bytes.
 namespace moDraw {
 
-inline constexpr const char* kMinchoStyleFace = "標準明朝";    // style 0 (UTF-8 here)
+inline constexpr const char* kMinchoStyleFace = "標準明朝";      // style 0 (UTF-8 here)
 inline constexpr const char* kGothicStyleFace = "標準ゴシック";  // style 1 and the fallback
 
 // One enumerated face into the installed-font list; 0 (stop) once the list is full.

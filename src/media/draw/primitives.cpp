@@ -54,8 +54,8 @@ int Lock(Engine& e) {
   d.LockedPixels = pixels;
   d.LockedPitch = pitch / int(sizeof(P));
   // A routine of the other depth must still stay inside the surface's memory.
-  d.LockedWidth = std::min(d.LockedPitch, d.BackSurface->Width() * d.BackSurface->BytesPerPixel() /
-                                              int(sizeof(P)));
+  d.LockedWidth = std::min(
+      d.LockedPitch, d.BackSurface->Width() * d.BackSurface->BytesPerPixel() / int(sizeof(P)));
   d.LockedHeight = d.BackSurface->Height();
   return 1;
 }
@@ -120,8 +120,7 @@ int Line(Engine& e, int x1, int y1, int x2, int y2, uint32_t colour, int clipMod
   if (k0 > k1) return 1;
   const int64_t e0 = major >> 1;
   int64_t wraps = 0;
-  if (k0 > 0)
-    wraps = int64_t((__int128(k0) * minor - e0 + major - 1) / major);
+  if (k0 > 0) wraps = int64_t((__int128(k0) * minor - e0 + major - 1) / major);
   int64_t err = int64_t(e0 - __int128(k0) * minor + __int128(wraps) * major);
   int64_t v = vs + step * wraps;
   for (int64_t k = k0;; ++k) {
@@ -152,8 +151,10 @@ int64_t FirstTrue(int64_t lo, int64_t hi, F pred) {
   int64_t a = lo, b = hi + 1;
   while (a < b) {
     int64_t m = a + (b - a) / 2;
-    if (pred(m)) b = m;
-    else a = m + 1;
+    if (pred(m))
+      b = m;
+    else
+      a = m + 1;
   }
   return a;
 }
@@ -177,8 +178,8 @@ int Ellipse(Engine& e, int x1, int y1, int x2, int y2, uint32_t colour, int clip
   Rect in;
   if (!Target(d, in)) return 0;
   const Rect& c = d.ClipRect;
-  if (clipMode == 0 && (x1 < c.left || x1 > c.right || x2 < c.left || x2 > c.right ||
-                        y1 < c.top || y1 > c.bottom || y2 < c.top || y2 > c.bottom))
+  if (clipMode == 0 && (x1 < c.left || x1 > c.right || x2 < c.left || x2 > c.right || y1 < c.top ||
+                        y1 > c.bottom || y2 < c.top || y2 > c.bottom))
     return 0;
   const int64_t cx = (int64_t(x1) + x2) / 2, cy = (int64_t(y1) + y2) / 2;
   int64_t a = std::llabs(int64_t(x2) - x1) / 2, b = std::llabs(int64_t(y2) - y1) / 2;

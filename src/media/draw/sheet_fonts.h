@@ -30,8 +30,8 @@ void SysFontPrint(Engine& e, int x, int y, std::string_view format, Args... args
 }
 
 template <typename... Args>
-void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth,
-               int cellHeight, int spacing, std::string_view format, Args... args) {
+void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth, int cellHeight,
+               int spacing, std::string_view format, Args... args) {
   static_assert((std::is_integral_v<Args> && ...), "integer arguments only");
   const int32_t values[] = {int32_t(args)..., 0};
   FontPrintValues(e, x, y, image, cellsPerRow, cellWidth, cellHeight, spacing, format,

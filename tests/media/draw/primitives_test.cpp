@@ -212,8 +212,8 @@ TEST_P(Primitives, ClippedLinesFarOutsideDrawTheSamePixelsInside) {
     int x1, y1, x2, y2;
   };
   const Case cases[] = {
-      {-100000, -7, 100000, 40},  {100003, 3, -99999, 20},   {-5, -300000, 30, 250000},
-      {-77777, 90000, 60000, -41}, {-1000, 17, 1000, 17},    {13, 500000, 13, -500000},
+      {-100000, -7, 100000, 40},   {100003, 3, -99999, 20}, {-5, -300000, 30, 250000},
+      {-77777, 90000, 60000, -41}, {-1000, 17, 1000, 17},   {13, 500000, 13, -500000},
   };
   for (const Case& c : cases) {
     DrawTest t2(f.bits);
@@ -280,8 +280,10 @@ Points ReferenceEllipse(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const pl
   };
   int64_t R = a > b ? a : b, x = 0, r = R, e = R;
   do {
-    if (a > b) four(r, b * x / a), four(x, b * r / a);
-    else four(a * r / b, x), four(a * x / b, r);
+    if (a > b)
+      four(r, b * x / a), four(x, b * r / a);
+    else
+      four(a * r / b, x), four(a * x / b, r);
     e += 1 - 2 * x;
     ++x;
     if (e < 0) e += 2 * r - 2, --r;
