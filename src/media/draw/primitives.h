@@ -44,7 +44,7 @@ namespace detail {
 int64_t EllipseRadiusAt(int64_t radius, int64_t step);
 // Ellipses with a radius above this are drawn in clip mode 1 by jumping over the steps that
 // can plot nothing inside the clip rectangle; smaller ones are walked whole.
-inline int64_t EllipseJumpRadius = 4096;
+inline constexpr int64_t EllipseJumpRadius = 4096;
 }  // namespace detail
 
 }  // namespace moDraw
