@@ -2,10 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/font.h"
+#include "platform/surface.h"
 
 namespace moDraw {
 
@@ -36,9 +36,14 @@ struct FontState {
   std::array<InstalledFont, kInstalledFontSlots> Installed;
   int32_t InstalledCount = 0;
 
-  // The font created last and the text state of the surface it is selected into.
+  // The font created last and the surface it is selected into, with that surface's text
+  // state (a fresh one for every creation: black on white, background drawn).
   std::shared_ptr<platform::Font> Current;
-  std::optional<platform::TextCanvas> Canvas;
+  platform::Surface* Target = nullptr;
+  uint32_t TargetTextColor = 0x000000;
+  uint32_t TargetBackColor = 0xFFFFFF;
+  bool TargetTransparent = false;
+  // The colours given last, read back by the text-window commands.
   uint32_t TextColor = 0;
   uint32_t BackColor = 0;
 };

@@ -1,6 +1,7 @@
 #include "media/draw/fonts.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
@@ -42,21 +43,33 @@ void Create(Engine& e) {
   request.underline = f.underline != 0;
   request.charset = f.charset;
   fs.Current = e.platform.fonts->CreateFont(request);
+  if (!fs.Current) return;
+  fs.Target = d.BackSurface;
+  fs.TargetTextColor = 0x000000;
+  fs.TargetBackColor = 0xFFFFFF;
+  fs.TargetTransparent = false;
+}
 
-  // The device context of the drawing target: its pixels while the font is in use. Only the
-  // display's two layouts take text.
-  platform::TextTarget target;
-  platform::Surface* s = d.BackSurface;
-  if (s && (s->Format() == platform::PixelFormat::Rgb565 ||
-            s->Format() == platform::PixelFormat::Xrgb8888 ||
-            s->Format() == platform::PixelFormat::Argb8888)) {
-    int pitch = 0;
-    if (uint8_t* pixels = s->Lock(pitch)) {
-      target = {pixels, pitch, s->Width(), s->Height(), s->BytesPerPixel() * 8};
-    }
-  }
-  fs.Canvas.emplace(target);
-  fs.Canvas->SelectFont(fs.Current);
+// The text state of the surface the font was selected into, over its pixels as they are now.
+// Nothing when the drawing target has changed since (its pixels may be gone), the surface has
+// lost its memory, or it is not in one of the display's two layouts.
+std::optional<platform::TextCanvas> Canvas(Engine& e) {
+  FontState& fs = e.draw.Fonts;
+  platform::Surface* s = fs.Target;
+  if (!fs.Current || !s || s != e.draw.BackSurface) return std::nullopt;
+  const platform::PixelFormat f = s->Format();
+  if (f != platform::PixelFormat::Rgb565 && f != platform::PixelFormat::Xrgb8888 &&
+      f != platform::PixelFormat::Argb8888)
+    return std::nullopt;
+  int pitch = 0;
+  uint8_t* pixels = s->Lock(pitch);
+  if (!pixels) return std::nullopt;
+  platform::TextCanvas canvas({pixels, pitch, s->Width(), s->Height(), s->BytesPerPixel() * 8});
+  canvas.SelectFont(fs.Current);
+  canvas.SetTextColor(fs.TargetTextColor);
+  canvas.SetBkColor(fs.TargetBackColor);
+  canvas.SetBkTransparent(fs.TargetTransparent);
+  return canvas;
 }
 
 }  // namespace
@@ -120,35 +133,34 @@ void CreateFontByName(Engine& e, const std::string& face, int height, int angle,
 
 void ReleaseFont(Engine& e) {
   FontState& fs = e.draw.Fonts;
-  fs.Canvas.reset();
   fs.Current.reset();
+  fs.Target = nullptr;
 }
 
 void SetTextColors(Engine& e, uint32_t colour, uint32_t background, int transparent) {
   FontState& fs = e.draw.Fonts;
   fs.TextColor = colour;
   fs.BackColor = background;
-  if (!fs.Canvas) return;
-  fs.Canvas->SetTextColor(colour);
-  fs.Canvas->SetBkColor(background);
-  if (transparent != 0) fs.Canvas->SetBkTransparent(true);
+  if (!fs.Current) return;
+  fs.TargetTextColor = colour;
+  fs.TargetBackColor = background;
+  if (transparent != 0) fs.TargetTransparent = true;
 }
 
 void DrawTextAt(Engine& e, int x, int y, std::string_view text) {
-  FontState& fs = e.draw.Fonts;
-  if (!fs.Canvas || !fs.Current) return;
-  fs.Canvas->TextOut(x, y, text.substr(0, text.find('\0')));
+  if (auto canvas = Canvas(e)) canvas->TextOut(x, y, text.substr(0, text.find('\0')));
 }
 
 void DrawTextInRect(Engine& e, int left, int top, int right, int bottom, std::string_view text,
                     int align) {
-  FontState& fs = e.draw.Fonts;
-  if (align < 0 || align > 2 || !fs.Canvas || !fs.Current) return;
+  if (align < 0 || align > 2) return;
+  auto canvas = Canvas(e);
+  if (!canvas) return;
   static constexpr uint32_t kAlign[3] = {platform::kDtLeft, platform::kDtCenter,
                                          platform::kDtRight};
   platform::Rect r{left, top, right, bottom};
-  fs.Canvas->DrawText(text.substr(0, text.find('\0')), r,
-                      platform::kDtWordBreak | platform::kDtNoPrefix | kAlign[align]);
+  canvas->DrawText(text.substr(0, text.find('\0')), r,
+                   platform::kDtWordBreak | platform::kDtNoPrefix | kAlign[align]);
 }
 
 }  // namespace moDraw

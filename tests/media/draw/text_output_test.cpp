@@ -186,6 +186,22 @@ TEST_F(Fonts, TextGoesIntoAnImageObjectThatIsTheTarget) {
   EXPECT_EQ(Ink(t.back(), 0, 0, 96, 48), 0);
 }
 
+// The font stays with the surface it was selected into: once the drawing target changes,
+// text goes nowhere (that surface may be gone).
+TEST_F(Fonts, TextAfterTheTargetChangedGoesNowhere) {
+  int image = t.MakeObject(32, 16, [](int, int) { return 0u; });
+  platform::Surface* back = t.e().draw.BackSurface;
+  t.e().draw.BackSurface = moDraw::ObjectSurface(t.e(), image);
+  moDraw::CreateFontByStyle(t.e(), 1, 16, 0, 0, 0, 0);
+  t.e().draw.BackSurface = back;
+  moDraw::ReleaseObject(t.e(), image);
+  moDraw::SetTextColors(t.e(), 0xFFFFFF, 0, 0);
+  moDraw::DrawTextAt(t.e(), 0, 0, "AB");
+  moDraw::DrawTextInRect(t.e(), 0, 0, 96, 48, "AB", 0);
+  moDraw::ReleaseFont(t.e());
+  EXPECT_EQ(Ink(t.back(), 0, 0, 96, 48), 0);
+}
+
 TEST_F(Fonts, TextCallsWithoutAFontDoNothing) {
   moDraw::SetTextColors(t.e(), 0xFFFFFF, 0, 0);
   moDraw::DrawTextAt(t.e(), 0, 0, "AB");
