@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
 
 // The object table of the current scene and the update passes' state.
-struct ObjectData {};
+struct ObjectData {
+  // The number of the object whose kind routine runs.
+  int32_t CurrentObject = 0;
+};

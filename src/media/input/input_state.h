@@ -1,10 +1,28 @@
 #pragma once
+#include <array>
+#include <cstdint>
 
 namespace moSystem {
+
+// One joystick as the scripts see it; record 0 is never filled, records 1-6 are joysticks 0-5.
+struct JoystickState {
+  // x, y, z, x rotation, y rotation, z rotation, slider 0, slider 1, hat 0, hat 1.
+  std::array<int32_t, 10> Axes{};
+  std::array<int32_t, 12> Buttons{};     // logical buttons, what the scripts read
+  std::array<int32_t, 12> RawButtons{};  // physical buttons
+  std::array<uint32_t, 12> ButtonMasks{};
+};
 
 // Input devices and the event queue.
 struct State {
   bool Ready = false;
+  std::array<JoystickState, 7> JoystickStates{};
+  // The mouse device's own position; a script that moves the cursor raises the flag so the
+  // next poll reports the new position.
+  bool MouseDevice = false;
+  int32_t MousePosX = 0;
+  int32_t MousePosY = 0;
+  int32_t MousePosChanged = 0;
 };
 
 }  // namespace moSystem
