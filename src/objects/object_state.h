@@ -1,8 +1,28 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "objects/object_record.h"
 
 // The object table of the current scene and the update passes' state.
 struct ObjectData {
+  // N + 1 records, N = Counts.Total; the last one is scratch, never run by the update
+  // passes. Empty before the first scene and after the scene is freed.
+  std::vector<ObjectRecord> ObjectTable;
+  ObjectCounts Counts;
+  ScreenSettings Screen;
   // The number of the object whose kind routine runs.
   int32_t CurrentObject = 0;
+
+  // N, the live objects (the scratch record not counted).
+  int32_t Count() const {
+    return ObjectTable.empty() ? 0 : static_cast<int32_t>(ObjectTable.size() - 1);
+  }
+  // Object `index` (0 to N, the scratch record included), or null when there is none.
+  ObjectRecord* At(int32_t index) {
+    return index >= 0 && size_t(index) < ObjectTable.size() ? &ObjectTable[size_t(index)] : nullptr;
+  }
+  const ObjectRecord* At(int32_t index) const {
+    return index >= 0 && size_t(index) < ObjectTable.size() ? &ObjectTable[size_t(index)] : nullptr;
+  }
 };

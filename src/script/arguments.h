@@ -2,11 +2,12 @@
 #include <cstdint>
 
 #include "common/numeric.h"
-#include "script/object_access.h"
+#include "engine.h"
 #include "script/variables.h"
 
 // The argument conventions every command handler shares. "Running object" is the object
-// whose script runs; its line counter, `cRetVal` and variables are the run's state.
+// whose script runs; its line counter, `cRetVal` and variables are the run's state. Every
+// object number is checked: a number outside the scene's table names no object.
 
 // Slot aX, else aY in hundredths: the value of slot `slot` of the running object, or the
 // literal scaled by 0.01 when the slot argument is 0.
@@ -27,8 +28,8 @@ inline int32_t SlotInt(Engine& e, int32_t object, int32_t slot) {
 // Jump target L: the run continues with line L (the interpreter adds 1 after the command).
 // L - 1 saturates instead of overflowing; a counter below 0 ends the run.
 inline void JumpTo(Engine& e, int32_t object, int32_t line) {
-  if (uint8_t* r = ObjectBytes(e, object))
-    rec::SetI32(r, rec::kLineCounter, line == INT32_MIN ? INT32_MIN : line - 1);
+  if (ObjectRecord* r = e.objects.At(object))
+    r->Set(field::LineCounter, line == INT32_MIN ? INT32_MIN : line - 1);
 }
 // An optional target: 0 means no jump.
 inline void JumpIfGiven(Engine& e, int32_t object, int32_t line) {
@@ -36,16 +37,17 @@ inline void JumpIfGiven(Engine& e, int32_t object, int32_t line) {
 }
 // Ends the run (line counter 50).
 inline void EndRun(Engine& e, int32_t object) {
-  if (uint8_t* r = ObjectBytes(e, object)) rec::SetI32(r, rec::kLineCounter, rec::kLines);
+  if (ObjectRecord* r = e.objects.At(object))
+    r->Set(field::LineCounter, int32_t(field::kScriptLines));
 }
 
 // `cRetVal`, the running object's result register.
 inline void SetRetVal(Engine& e, int32_t object, int32_t value) {
-  if (uint8_t* r = ObjectBytes(e, object)) rec::SetI32(r, rec::kRetVal, value);
+  if (ObjectRecord* r = e.objects.At(object)) r->Set(field::cRetVal, value);
 }
 
 // True when object n exists and is an event script.
 inline bool IsEventObject(Engine& e, int32_t n) {
-  const uint8_t* r = ObjectBytes(e, n);
-  return r && rec::I32(r, rec::kKind) == kKindEvent;
+  const ObjectRecord* r = e.objects.At(n);
+  return r && r->Kind() == kKindEvent;
 }

@@ -7,7 +7,6 @@
 #include "engine.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
-#include "script/pending_seams.h"
 
 namespace {
 
@@ -133,6 +132,10 @@ constexpr std::array<CommandHandler, kCommandCount> kStandIns =
 }  // namespace
 
 void DoNothing(Engine&, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void ResetObject(Engine& e, int32_t index, int32_t, int32_t, int32_t, int32_t) {
+  ResetObject(e.objects, index);
+}
 
 void InitCommandTable(Engine& e) {
   auto& table = e.script.CommandTable;

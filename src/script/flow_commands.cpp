@@ -70,13 +70,13 @@ int32_t BitOperand(Engine& e, int32_t object, int32_t a3, int32_t a4) {
 }  // namespace
 
 void CmdFirstRunBranch(Engine& e, Args object, Args a1, Args a2, Args, Args) {
-  uint8_t* r = ObjectBytes(e, object);
+  ObjectRecord* r = e.objects.At(object);
   if (!r) return;
-  if (rec::I32(r, rec::kState) == kStateStopped) {
+  if (r->State() == kStateStopped) {
     EndRun(e, object);
-  } else if (rec::I32(r, rec::kNowFlag) == 0) {
+  } else if (r->Get(field::cNowFlg) == 0) {
     JumpIfGiven(e, object, a1);
-    rec::SetI32(r, rec::kNowFlag, 1);
+    r->Set(field::cNowFlg, 1);
   } else {
     JumpIfGiven(e, object, a2);
   }

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "common/numeric.h"
 #include "engine.h"
 #include "objects/route.h"
 #include "script/arguments.h"
-#include "script/pending_seams.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ void ReportOnce(bool& reported, const char* what) {
 
 void RunEventScript(Engine& e, int32_t object, int32_t event) {
   ScriptState& s = e.script;
-  uint8_t* r = ObjectBytes(e, object);
+  ObjectRecord* r = e.objects.At(object);
   if (!r) return;
   if (s.CallDepth == 0) {
     s.RunLines = 0;
@@ -31,24 +29,24 @@ void RunEventScript(Engine& e, int32_t object, int32_t event) {
     return;
   }
   ++s.CallDepth;
-  rec::SetI32(r, rec::kLineCounter, 0);
+  r->Set(field::LineCounter, 0);
   int32_t n = 0;
   for (;;) {
     // Lines are read when reached, so a script that rewrites its own lines runs the new ones.
-    const uint8_t* ev = ObjectBytes(e, event);
+    const ObjectRecord* ev = e.objects.At(event);
     if (!ev) break;
-    const uint8_t* line = ev + rec::kFirstLine + rec::kLineBytes * n;
+    const uint8_t* line = ev->bytes.data() + field::kScriptLine0 + field::kScriptLineSize * n;
     int32_t op = LoadI32(line);
     if (static_cast<uint32_t>(op) < static_cast<uint32_t>(kCommandCount)) {
       s.CommandTable[op](e, object, LoadI32(line + 4), LoadI32(line + 8), LoadI32(line + 12),
                          LoadI32(line + 16));
     }
     if (s.RunAborted) break;
-    r = ObjectBytes(e, object);
+    r = e.objects.At(object);
     if (!r) break;
-    int64_t next = int64_t(rec::I32(r, rec::kLineCounter)) + 1;
-    rec::SetI32(r, rec::kLineCounter, next > INT32_MAX ? INT32_MAX : int32_t(next));
-    if (next < 0 || next >= rec::kLines) break;
+    int64_t next = int64_t(r->Get(field::LineCounter)) + 1;
+    r->Set(field::LineCounter, next > INT32_MAX ? INT32_MAX : int32_t(next));
+    if (next < 0 || next >= int64_t(field::kScriptLines)) break;
     n = int32_t(next);
     if (++s.RunLines > kMaxRunLines) {
       ReportOnce(s.LineLimitReported, "too many lines in one run");
@@ -64,24 +62,24 @@ namespace {
 
 // Steps shared by both motion routines; `move` adds the route and the velocity.
 void RunMotion(Engine& e, int32_t object, bool move) {
-  uint8_t* r = ObjectBytes(e, object);
+  ObjectRecord* r = e.objects.At(object);
   if (!r) return;
-  int32_t event = rec::I32(r, rec::kEventObject);
+  int32_t event = r->Get(field::EventObject);
   if (!IsEventObject(e, event)) return;
-  if (rec::I32(r, rec::kScriptCount) == 0) ResetObject(e, object, 0, 0, 0, 0);
-  if (move && (r = ObjectBytes(e, object)) && rec::I32(r, rec::kState) == kStateActive) {
-    if (rec::I32(r, rec::kPathEvent) != 0) FollowRoute(e, object);
-    if ((r = ObjectBytes(e, object))) {
-      rec::SetF32(r, rec::kXnpos, rec::F32(r, rec::kXnpos) + rec::F32(r, rec::kXadd));
-      rec::SetF32(r, rec::kYnpos, rec::F32(r, rec::kYnpos) + rec::F32(r, rec::kYadd));
-      rec::SetF32(r, rec::kZnpos, rec::F32(r, rec::kZnpos) + rec::F32(r, rec::kZadd));
+  if (r->Get(field::cScrCnt) == 0) ResetObject(e.objects, object);
+  if (move && (r = e.objects.At(object)) && r->State() == kStateActive) {
+    if (r->Get(field::cPthEvt) != 0) FollowRoute(e, object);
+    if ((r = e.objects.At(object))) {
+      r->Set(field::cXnpos, r->Get(field::cXnpos) + r->Get(field::cXadd));
+      r->Set(field::cYnpos, r->Get(field::cYnpos) + r->Get(field::cYadd));
+      r->Set(field::cZnpos, r->Get(field::cZnpos) + r->Get(field::cZadd));
     }
   }
   RunEventScript(e, object, event);
-  r = ObjectBytes(e, object);
-  if (r && rec::I32(r, rec::kState) == kStateActive) {
-    uint32_t count = static_cast<uint32_t>(rec::I32(r, rec::kScriptCount)) + 1u;
-    rec::SetI32(r, rec::kScriptCount, static_cast<int32_t>(count));
+  r = e.objects.At(object);
+  if (r && r->State() == kStateActive) {
+    uint32_t count = static_cast<uint32_t>(r->Get(field::cScrCnt)) + 1u;
+    r->Set(field::cScrCnt, static_cast<int32_t>(count));
   }
 }
 
@@ -93,9 +91,9 @@ void MotionScriptOnly(Engine& e, int32_t object) { RunMotion(e, object, false); 
 void CmdCallEvent(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t, int32_t) {
   int32_t event = a2 != 0 ? SlotInt(e, object, a2) : a1;
   if (!IsEventObject(e, event)) return;
-  uint8_t* r = ObjectBytes(e, object);
+  ObjectRecord* r = e.objects.At(object);
   if (!r) return;
-  int32_t kept = rec::I32(r, rec::kLineCounter);
+  int32_t kept = r->Get(field::LineCounter);
   RunEventScript(e, object, event);
-  if ((r = ObjectBytes(e, object))) rec::SetI32(r, rec::kLineCounter, kept);
+  if ((r = e.objects.At(object))) r->Set(field::LineCounter, kept);
 }

@@ -2,18 +2,18 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <vector>
 
 struct Engine;
+struct ObjectRecord;
 
 // Scripts see the game through 680 numbered variables and 259 commands.
 constexpr int kVariableSlots = 680;
 constexpr int kCommandCount = 259;
 
-// A getter reads a variable on an object's raw record: an integer field exactly, a float
+// A getter reads a variable on an object's record: an integer field exactly, a float
 // field as stored. A setter stores a 32-bit float into it (integer fields truncate).
-using VarGetter = double (*)(Engine& e, const uint8_t* record);
-using VarSetter = void (*)(Engine& e, uint8_t* record, float value);
+using VarGetter = double (*)(Engine& e, const ObjectRecord& record);
+using VarSetter = void (*)(Engine& e, ObjectRecord& record, float value);
 // A command handler: the running object's number and the four arguments of the line.
 using CommandHandler = void (*)(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
                                 int32_t a4);
@@ -69,7 +69,4 @@ struct ScriptState {
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
   std::bitset<kCommandCount> NotBuiltReported;
-
-  // Until the object table lands: raw records the tests fill.
-  std::vector<std::array<uint8_t, 1032>> StandInTable;
 };

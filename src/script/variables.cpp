@@ -7,7 +7,6 @@
 #include "common/numeric.h"
 #include "script/script_numbers.h"
 #include "engine.h"
-#include "script/object_access.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -16,148 +15,140 @@ using Names = std::array<std::array<char, 8>, kVariableSlots>;
 
 // ---- Access forms -------------------------------------------------------------------
 
-double GetZero(Engine&, const uint8_t*) { return 0.0; }
-void SetNothing(Engine&, uint8_t*, float) {}
+using Rec = ObjectRecord;
+
+double GetZero(Engine&, const Rec&) { return 0.0; }
+void SetNothing(Engine&, Rec&, float) {}
 
 // Integer stores keep two's-complement wrap-around without undefined arithmetic.
 inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-template <int Off>
-double GetI(Engine&, const uint8_t* r) {
-  return LoadI32(r + Off);
+template <field::I32 F>
+double GetI(Engine&, const Rec& r) {
+  return r.Get(F);
 }
-template <int Off>
-void SetI(Engine&, uint8_t* r, float v) {
-  StoreI32(r + Off, TruncToInt(v));
+template <field::I32 F>
+void SetI(Engine&, Rec& r, float v) {
+  r.Set(F, TruncToInt(v));
 }
-template <int Off>
-double GetH(Engine&, const uint8_t* r) {
-  return LoadI16(r + Off);
+template <field::I16 F>
+double GetH(Engine&, const Rec& r) {
+  return r.Get(F);
 }
-template <int Off>
-void SetH(Engine&, uint8_t* r, float v) {
-  StoreU16(r + Off, static_cast<uint16_t>(static_cast<uint32_t>(TruncToInt(v))));
+template <field::I16 F>
+void SetH(Engine&, Rec& r, float v) {
+  r.Set(F, static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(TruncToInt(v)))));
 }
-template <int Off>
-double GetF(Engine&, const uint8_t* r) {
-  return LoadF32(r + Off);
+template <field::F32 F>
+double GetF(Engine&, const Rec& r) {
+  return r.Get(F);
 }
-template <int Off>
-void SetF(Engine&, uint8_t* r, float v) {
-  StoreF32(r + Off, v);
+template <field::F32 F>
+void SetF(Engine&, Rec& r, float v) {
+  r.Set(F, v);
 }
 
 template <int32_t ScriptState::*M>
-double GetGI(Engine& e, const uint8_t*) {
+double GetGI(Engine& e, const Rec&) {
   return e.script.*M;
 }
 template <int32_t ScriptState::*M>
-void SetGI(Engine& e, uint8_t*, float v) {
+void SetGI(Engine& e, Rec&, float v) {
   e.script.*M = TruncToInt(v);
 }
 template <int32_t ScriptState::*M>
-double GetGB(Engine& e, const uint8_t*) {
+double GetGB(Engine& e, const Rec&) {
   return e.script.*M != 0 ? 1.0 : 0.0;
 }
 template <int32_t ScriptState::*M>
-void SetGB(Engine& e, uint8_t*, float v) {
+void SetGB(Engine& e, Rec&, float v) {
   e.script.*M = TruncToInt(v) != 0 ? 1 : 0;
 }
 template <float ScriptState::*M>
-double GetGF(Engine& e, const uint8_t*) {
+double GetGF(Engine& e, const Rec&) {
   return e.script.*M;
 }
 template <float ScriptState::*M>
-void SetGF(Engine& e, uint8_t*, float v) {
+void SetGF(Engine& e, Rec&, float v) {
   e.script.*M = v;
 }
 template <int32_t ShellState::*M>
-double GetShellGB(Engine& e, const uint8_t*) {
+double GetShellGB(Engine& e, const Rec&) {
   return e.shell.*M != 0 ? 1.0 : 0.0;
 }
 
 template <int K>
-double GetGlobal(Engine& e, const uint8_t*) {
+double GetGlobal(Engine& e, const Rec&) {
   return e.script.GlobalVars[K];
 }
 template <int K>
-void SetGlobal(Engine& e, uint8_t*, float v) {
+void SetGlobal(Engine& e, Rec&, float v) {
   e.script.GlobalVars[K] = TruncToInt(v);
 }
 
 // ---- Object fields with their own rules ---------------------------------------------
 
-constexpr int kSrcY1 = 0x06C, kSrcY2 = 0x074, kNowFrm = 0x080;
-constexpr int kColumns = 0x0C8, kCellHeight = 0x0D0;
-constexpr int kDrawY1 = 0x3E8, kDrawY2 = 0x3F0;
-constexpr int kCentX = 0x3DC, kCentY = 0x3E0;
-constexpr int kXpos = 0x048, kYpos = 0x04C, kXdw = 0x3FC, kYdw = 0x400;
-constexpr int kParent = 0x014;
-constexpr int kPtNSpd = 0x098, kPtNPoi = 0x09C, kPtWait = 0x09E, kRouteBaseX = 0x0A0,
-              kRouteBaseY = 0x0A2;
-constexpr int kPathInitialSpeed = 0x008;
-
 // Moves the default source rectangle to row y1 keeping its height, and the current frame
 // rectangle to the sheet row of the current frame. A sheet without columns counts as one
 // row, so nothing divides by zero.
-void SetAnimY(Engine&, uint8_t* r, float v) {
+void SetAnimY(Engine&, Rec& r, float v) {
   int32_t y1 = TruncToInt(v);
-  int64_t height = int64_t(LoadI32(r + kSrcY2)) - LoadI32(r + kSrcY1);
-  StoreI32(r + kSrcY1, y1);
-  StoreI32(r + kSrcY2, Wrap(y1 + height));
-  int32_t columns = LoadI32(r + kColumns);
-  int32_t cell = LoadI32(r + kCellHeight);
-  int64_t row = columns != 0 ? LoadI16(r + kNowFrm) / columns : 0;
+  int64_t height = int64_t(r.Get(field::SrcY2)) - r.Get(field::SrcY1);
+  r.Set(field::SrcY1, y1);
+  r.Set(field::SrcY2, Wrap(y1 + height));
+  int32_t columns = r.Get(field::SheetColumns);
+  int32_t cell = r.Get(field::CellHeight);
+  int64_t row = columns != 0 ? r.Get(field::cNowFrm) / columns : 0;
   int32_t drawY1 = Wrap(y1 + row * cell);
-  StoreI32(r + kDrawY1, drawY1);
-  StoreI32(r + kDrawY2, Wrap(int64_t(drawY1) + cell));
+  r.Set(field::dDrawY1, drawY1);
+  r.Set(field::dDrawY2, Wrap(int64_t(drawY1) + cell));
 }
 
-uint8_t* CurrentRecord(Engine& e) { return ObjectBytes(e, e.objects.CurrentObject); }
+Rec* CurrentRecord(Engine& e) { return e.objects.At(e.objects.CurrentObject); }
 
-double GetNowSt(Engine& e, const uint8_t*) {
-  const uint8_t* cur = CurrentRecord(e);
-  return cur ? LoadI32(cur + rec::kState) : 0.0;
+double GetNowSt(Engine& e, const Rec&) {
+  const Rec* cur = CurrentRecord(e);
+  return cur ? cur->State() : 0.0;
 }
-void SetNowSt(Engine& e, uint8_t*, float v) {
-  if (uint8_t* cur = CurrentRecord(e)) StoreI32(cur + rec::kState, TruncToInt(v));
+void SetNowSt(Engine& e, Rec&, float v) {
+  if (Rec* cur = CurrentRecord(e)) cur->SetState(TruncToInt(v));
 }
-double GetEvtID(Engine& e, const uint8_t*) { return e.objects.CurrentObject; }
+double GetEvtID(Engine& e, const Rec&) { return e.objects.CurrentObject; }
 
-template <int Offset, int Pos>
-double GetCentre(Engine&, const uint8_t* r) {
-  return double(LoadI32(r + Offset)) + double(LoadF32(r + Pos));
+template <field::I32 Offset, field::F32 Pos>
+double GetCentre(Engine&, const Rec& r) {
+  return double(r.Get(Offset)) + double(r.Get(Pos));
 }
-template <int Offset, int Pos>
-void SetCentreMove(Engine&, uint8_t* r, float v) {
-  StoreF32(r + Pos, static_cast<float>(double(v) - LoadI32(r + Offset)));
+template <field::I32 Offset, field::F32 Pos>
+void SetCentreMove(Engine&, Rec& r, float v) {
+  r.Set(Pos, static_cast<float>(double(v) - r.Get(Offset)));
 }
 
-double GetParID(Engine& e, const uint8_t* r) {
-  return double(int64_t(LoadI32(r + kParent)) + e.objects.CurrentObject);
+double GetParID(Engine& e, const Rec& r) {
+  return double(int64_t(r.Get(field::cParent)) + e.objects.CurrentObject);
 }
-void SetParID(Engine& e, uint8_t* r, float v) {
-  StoreI32(r + kParent, Wrap(int64_t(TruncToInt(v)) - e.objects.CurrentObject));
+void SetParID(Engine& e, Rec& r, float v) {
+  r.Set(field::cParent, Wrap(int64_t(TruncToInt(v)) - e.objects.CurrentObject));
 }
 
 // Follows a new route: only a path object, and only when it is not the one followed now.
-void SetPthEvt(Engine& e, uint8_t* r, float v) {
+void SetPthEvt(Engine& e, Rec& r, float v) {
   int32_t n = TruncToInt(v);
-  const uint8_t* path = ObjectBytes(e, n);
-  if (!path || LoadI32(path + rec::kKind) != kKindPath) return;
-  if (n == LoadI32(r + rec::kPathEvent)) return;
-  StoreI32(r + rec::kPathEvent, n);
-  StoreI16(r + kPtNPoi, -1);
-  StoreU32(r + kPtNSpd, LoadU32(path + kPathInitialSpeed));
-  StoreI16(r + kPtWait, 0);
-  StoreI16(r + kRouteBaseX, 0);
-  StoreI16(r + kRouteBaseY, 0);
+  const Rec* path = e.objects.At(n);
+  if (!path || path->Kind() != kKindPath) return;
+  if (n == r.Get(field::cPthEvt)) return;
+  r.Set(field::cPthEvt, n);
+  r.Set(field::cPtNPoi, int16_t(-1));
+  r.Set(RecordField<uint32_t>{field::cPtNSpd.offset}, path->Get(field::PathInitialSpeed));
+  r.Set(field::cPtWait, int16_t(0));
+  r.Set(field::PtBaseX, int16_t(0));
+  r.Set(field::PtBaseY, int16_t(0));
 }
 
 // ---- System state ---------------------------------------------------------------------
 
-double GetMouseX(Engine& e, const uint8_t*) { return e.shell.MouseX; }
-double GetMouseY(Engine& e, const uint8_t*) { return e.shell.MouseY; }
+double GetMouseX(Engine& e, const Rec&) { return e.shell.MouseX; }
+double GetMouseY(Engine& e, const Rec&) { return e.shell.MouseY; }
 void MoveCursor(Engine& e) {
   const ShellState& sh = e.shell;
   e.platform.window->SetCursorPos(sh.MouseX + sh.ClientOriginX, sh.MouseY + sh.ClientOriginY);
@@ -167,22 +158,22 @@ void MoveCursor(Engine& e) {
     e.input.MousePosChanged = 1;
   }
 }
-void SetMouseX(Engine& e, uint8_t*, float v) {
+void SetMouseX(Engine& e, Rec&, float v) {
   e.shell.MouseX = TruncToInt(v);
   MoveCursor(e);
 }
-void SetMouseY(Engine& e, uint8_t*, float v) {
+void SetMouseY(Engine& e, Rec&, float v) {
   e.shell.MouseY = TruncToInt(v);
   MoveCursor(e);
 }
-void SetCursorClip(Engine& e, uint8_t*, float v) {
+void SetCursorClip(Engine& e, Rec&, float v) {
   if (TruncToInt(v) != 0)
     ClipCursorToWindow(e);
   else
     ReleaseCursorClip(e);
 }
 
-void SetRfMode(Engine& e, uint8_t*, float v) {
+void SetRfMode(Engine& e, Rec&, float v) {
   if (e.shell.OptNoVsync) return;
   e.script.sRfMode = TruncToInt(v);
   e.shell.OptRefreshGiven = 1;
@@ -204,20 +195,20 @@ bool JoyDir(Engine& e) {
   }
 }
 template <int Pad, int Dir>
-double GetJoyDir(Engine& e, const uint8_t*) {
+double GetJoyDir(Engine& e, const Rec&) {
   return JoyDir<Pad, Dir>(e) ? 1.0 : 0.0;
 }
 template <int Pad, int Button>
-double GetJoyButton(Engine& e, const uint8_t*) {
+double GetJoyButton(Engine& e, const Rec&) {
   return Joystick(e, Pad).Buttons[Button] != 0 ? 1.0 : 0.0;
 }
 template <int Pad, int Axis>
-double GetJoyAxis(Engine& e, const uint8_t*) {
+double GetJoyAxis(Engine& e, const Rec&) {
   return Joystick(e, Pad).Axes[Axis];
 }
 // The number of the one raw button that is down, 0 when none or several are.
 template <int Pad>
-double GetJoyButtonNumber(Engine& e, const uint8_t*) {
+double GetJoyButtonNumber(Engine& e, const Rec&) {
   int found = 0;
   const auto& j = Joystick(e, Pad);
   for (int k = 0; k < 12; ++k) {
@@ -230,12 +221,12 @@ double GetJoyButtonNumber(Engine& e, const uint8_t*) {
 
 // Replayed input, else the key, else joystick 1.
 template <int Flag, int32_t ScriptState::*Key>
-double GetKeyOrJoyDir(Engine& e, const uint8_t*) {
+double GetKeyOrJoyDir(Engine& e, const Rec&) {
   return e.script.ReplayInputFlags[Flag] != 0 || e.script.*Key != 0 || JoyDir<1, Flag>(e) ? 1.0
                                                                                            : 0.0;
 }
 template <int Flag, int32_t ScriptState::*Key>
-double GetKeyOrJoyButton(Engine& e, const uint8_t*) {
+double GetKeyOrJoyButton(Engine& e, const Rec&) {
   return e.script.ReplayInputFlags[Flag] != 0 || e.script.*Key != 0 ||
                  Joystick(e, 1).Buttons[Flag - 4] != 0
              ? 1.0
@@ -244,11 +235,11 @@ double GetKeyOrJoyButton(Engine& e, const uint8_t*) {
 
 // 1.0 in the frame in which the hold counter became 1.
 template <int32_t ScriptState::*Counter>
-double GetTrigger(Engine& e, const uint8_t*) {
+double GetTrigger(Engine& e, const Rec&) {
   return e.script.*Counter == 1 ? 1.0 : 0.0;
 }
 
-double GetScreen(Engine& e, const uint8_t*) {
+double GetScreen(Engine& e, const Rec&) {
   if (e.script.sScreen == 1) return 1.0;
   switch (e.shell.OptWindowMode) {
     case 3: return 2.0;
@@ -260,7 +251,7 @@ double GetScreen(Engine& e, const uint8_t*) {
   }
 }
 // 0-6 ask for window, full screen, w2, w3, w4, wh, wq unless already in that mode.
-void SetScreen(Engine& e, uint8_t*, float v) {
+void SetScreen(Engine& e, Rec&, float v) {
   static constexpr int32_t kModeWord[7] = {2, 1, 3, 4, 5, 6, 7};
   int32_t n = TruncToInt(v);
   if (n < 0 || n > 6) return;
@@ -271,7 +262,7 @@ void SetScreen(Engine& e, uint8_t*, float v) {
   }
   if (full || e.shell.OptWindowMode != kModeWord[n]) e.shell.ScreenChangeRequest = kModeWord[n];
 }
-void SetColor(Engine& e, uint8_t*, float v) {
+void SetColor(Engine& e, Rec&, float v) {
   int32_t n = TruncToInt(v);
   if (n != 0 && e.script.sColor == 0)
     e.shell.ColorChangeRequest = 2;
@@ -280,11 +271,11 @@ void SetColor(Engine& e, uint8_t*, float v) {
 }
 
 template <float ScriptState::*M>
-double GetPercent(Engine& e, const uint8_t*) {
+double GetPercent(Engine& e, const Rec&) {
   return double(e.script.*M) * 100.0;
 }
 template <float ScriptState::*M>
-void SetPercent(Engine& e, uint8_t*, float v) {
+void SetPercent(Engine& e, Rec&, float v) {
   e.script.*M = static_cast<float>(double(v) * 0.01);
 }
 
@@ -301,36 +292,36 @@ struct Tables {
     names[slot].fill(0);
     std::memcpy(names[slot].data(), name, strnlen(name, 7));
   }
-  template <int Off>
+  template <field::I32 Off>
   void I(int slot, const char* name) {
     Def(slot, name, GetI<Off>, SetI<Off>);
   }
-  template <int Off>
+  template <field::I32 Off>
   void Iro(int slot, const char* name) {
     Def(slot, name, GetI<Off>);
   }
-  template <int Off>
+  template <field::I16 Off>
   void H(int slot, const char* name) {
     Def(slot, name, GetH<Off>, SetH<Off>);
   }
-  template <int Off>
+  template <field::F32 Off>
   void F(int slot, const char* name) {
     Def(slot, name, GetF<Off>, SetF<Off>);
   }
-  template <int Off>
+  template <field::F32 Off>
   void Fro(int slot, const char* name) {
     Def(slot, name, GetF<Off>);
   }
-  template <int Base, int Step, bool Float, size_t... K>
+  template <uint32_t Base, bool Float, size_t... K>
   void Block(int firstSlot, char prefix, std::index_sequence<K...>) {
     (
         [&] {
           char name[8] = {prefix};
           std::snprintf(name + 1, 7, "%d", int(K));
           if constexpr (Float)
-            F<Base + Step * int(K)>(firstSlot + int(K), name);
+            F<field::F32{Base + 4 * uint32_t(K)}>(firstSlot + int(K), name);
           else
-            I<Base + Step * int(K)>(firstSlot + int(K), name);
+            I<field::I32{Base + 4 * uint32_t(K)}>(firstSlot + int(K), name);
         }(),
         ...);
   }
@@ -358,75 +349,77 @@ Tables::Tables() {
 
   using S = ScriptState;
   // Object fields.
-  I<0x124>(1, "cRetVal");
-  I<0x12C>(2, "cAnmCnt");
-  Def(3, "cAnimY", GetI<0x06C>, SetAnimY);
-  I<0x148>(4, "cNowFlg");
-  I<0x130>(5, "cHitEvt");
-  I<0x144>(6, "cScrCnt");
+  I<field::cRetVal>(1, "cRetVal");
+  I<field::cAnmCnt>(2, "cAnmCnt");
+  Def(3, "cAnimY", GetI<field::cAnimY>, SetAnimY);
+  I<field::cNowFlg>(4, "cNowFlg");
+  I<field::cHitEvt>(5, "cHitEvt");
+  I<field::cScrCnt>(6, "cScrCnt");
   Def(7, "dHalfAB", GetGB<&S::dHalfAB>, SetGB<&S::dHalfAB>);
   Def(8, "cNowSt", GetNowSt, SetNowSt);
   Def(9, "cEvtID", GetEvtID);
-  F<0x048>(10, "cXpos");
-  F<0x04C>(11, "cYpos");
-  F<0x050>(12, "cZpos");
-  F<0x054>(13, "cXnpos");
-  F<0x058>(14, "cYnpos");
-  F<0x05C>(15, "cZnpos");
-  I<0x060>(16, "dSXsiz");
-  I<0x064>(17, "dSYsiz");
-  F<0x0D8>(18, "cXadd");
-  F<0x0DC>(19, "cYadd");
-  F<0x0E0>(20, "cZadd");
-  H<0x07C>(21, "cNowAnm");
-  H<0x080>(22, "cNowFrm");
-  I<0x084>(23, "cAnimSp");
-  I<0x088>(24, "dAngle");
-  I<0x08C>(25, "dDwType");
-  I<0x090>(26, "dFallSp");
-  I<0x0A4>(27, "dWaveWt");
-  I<0x0A8>(28, "dWaveSz");
-  I<0x0AC>(29, "dWaveSp");
-  I<0x0B0>(30, "dWaveMd");
-  I<0x0A4>(31, "dTilXSp");
-  I<0x0A8>(32, "dTilYSp");
-  I<0x0AC>(33, "dDwSize");
-  I<0x0B0>(34, "dLineIv");
-  I<0x0B4>(35, "dGapSz");
-  I<0x0B8>(36, "dBlend");
-  F<0x0BC>(37, "dZoom");
-  Fro<0x3F4>(38, "cXlsadd");
-  Fro<0x3F8>(39, "cYlsadd");
-  F<kXdw>(40, "dXdwpos");
-  F<kYdw>(41, "dYdwpos");
-  I<0x0C0>(42, "dDrawFn");
-  I<0x134>(43, "cHitX1");
-  I<0x138>(44, "cHitY1");
-  I<0x13C>(45, "cHitX2");
-  I<0x140>(46, "cHitY2");
-  Def(47, "cCentX", GetCentre<kCentX, kXpos>, SetI<kCentX>);
-  Def(48, "cCentY", GetCentre<kCentY, kYpos>, SetI<kCentY>);
-  Def(49, "cCentnX", GetCentre<kCentX, rec::kXnpos>, SetCentreMove<kCentX, rec::kXnpos>);
-  Def(50, "cCentnY", GetCentre<kCentY, rec::kYnpos>, SetCentreMove<kCentY, rec::kYnpos>);
-  Def(51, "dCentdX", GetCentre<kCentX, kXdw>);
-  Def(52, "dCentdY", GetCentre<kCentY, kYdw>);
-  I<0x018>(53, "cMAngle");
-  F<0x01C>(54, "cMSpeed");
+  F<field::cXpos>(10, "cXpos");
+  F<field::cYpos>(11, "cYpos");
+  F<field::cZpos>(12, "cZpos");
+  F<field::cXnpos>(13, "cXnpos");
+  F<field::cYnpos>(14, "cYnpos");
+  F<field::cZnpos>(15, "cZnpos");
+  I<field::dSXsiz>(16, "dSXsiz");
+  I<field::dSYsiz>(17, "dSYsiz");
+  F<field::cXadd>(18, "cXadd");
+  F<field::cYadd>(19, "cYadd");
+  F<field::cZadd>(20, "cZadd");
+  H<field::cNowAnm>(21, "cNowAnm");
+  H<field::cNowFrm>(22, "cNowFrm");
+  I<field::cAnimSp>(23, "cAnimSp");
+  I<field::dAngle>(24, "dAngle");
+  I<field::dDwType>(25, "dDwType");
+  I<field::dFallSp>(26, "dFallSp");
+  I<field::dWaveWt>(27, "dWaveWt");
+  I<field::dWaveSz>(28, "dWaveSz");
+  I<field::dWaveSp>(29, "dWaveSp");
+  I<field::dWaveMd>(30, "dWaveMd");
+  I<field::dTilXSp>(31, "dTilXSp");
+  I<field::dTilYSp>(32, "dTilYSp");
+  I<field::dDwSize>(33, "dDwSize");
+  I<field::dLineIv>(34, "dLineIv");
+  I<field::dGapSz>(35, "dGapSz");
+  I<field::dBlend>(36, "dBlend");
+  F<field::dZoom>(37, "dZoom");
+  Fro<field::cXlsadd>(38, "cXlsadd");
+  Fro<field::cYlsadd>(39, "cYlsadd");
+  F<field::dXdwpos>(40, "dXdwpos");
+  F<field::dYdwpos>(41, "dYdwpos");
+  I<field::dDrawFn>(42, "dDrawFn");
+  I<field::cHitX1>(43, "cHitX1");
+  I<field::cHitY1>(44, "cHitY1");
+  I<field::cHitX2>(45, "cHitX2");
+  I<field::cHitY2>(46, "cHitY2");
+  Def(47, "cCentX", GetCentre<field::CentOffX, field::cXpos>, SetI<field::CentOffX>);
+  Def(48, "cCentY", GetCentre<field::CentOffY, field::cYpos>, SetI<field::CentOffY>);
+  Def(49, "cCentnX", GetCentre<field::CentOffX, field::cXnpos>,
+      SetCentreMove<field::CentOffX, field::cXnpos>);
+  Def(50, "cCentnY", GetCentre<field::CentOffY, field::cYnpos>,
+      SetCentreMove<field::CentOffY, field::cYnpos>);
+  Def(51, "dCentdX", GetCentre<field::CentOffX, field::dXdwpos>);
+  Def(52, "dCentdY", GetCentre<field::CentOffY, field::dYdwpos>);
+  I<field::cMAngle>(53, "cMAngle");
+  F<field::cMSpeed>(54, "cMSpeed");
   Def(55, "cParID", GetParID, SetParID);
-  I<0x024>(56, "dLayer");
-  I<0x0C4>(57, "dBMPID");
-  I<0x028>(58, "cHitDir");
-  I<0x014>(59, "cParent");
-  I<0x010>(60, "cHitRan");
-  I<0x3E4>(61, "dDrawX1");
-  I<0x3E8>(62, "dDrawY1");
-  I<0x3EC>(63, "dDrawX2");
-  I<0x3F0>(64, "dDrawY2");
-  I<0x040>(65, "cDataCp");
-  I<0x004>(66, "cInitX");
-  I<0x008>(67, "cInitY");
-  I<0x02C>(68, "cActEvt");
-  I<0x0AC>(69, "cTexRev");
+  I<field::dLayer>(56, "dLayer");
+  I<field::dBMPID>(57, "dBMPID");
+  I<field::cHitDir>(58, "cHitDir");
+  I<field::cParent>(59, "cParent");
+  I<field::cHitRan>(60, "cHitRan");
+  I<field::dDrawX1>(61, "dDrawX1");
+  I<field::dDrawY1>(62, "dDrawY1");
+  I<field::dDrawX2>(63, "dDrawX2");
+  I<field::dDrawY2>(64, "dDrawY2");
+  I<field::cDataCp>(65, "cDataCp");
+  I<field::cInitX>(66, "cInitX");
+  I<field::cInitY>(67, "cInitY");
+  I<field::cActEvt>(68, "cActEvt");
+  I<field::cTexRev>(69, "cTexRev");
 
   // System state.
   Def(70, "sMse_LC", GetGB<&S::sMse_LC>);
@@ -460,16 +453,16 @@ Tables::Tables() {
   Def(99, "s3DFlg", GetGB<&S::s3DFlg>);
 
   // Per-object user variables.
-  Block<0x14C, 4, false>(100, 'b', std::make_index_sequence<64>{});
-  Block<0x24C, 4, false>(200, 'i', std::make_index_sequence<64>{});
-  Block<0x34C, 4, false>(300, 'l', std::make_index_sequence<32>{});
-  Block<0x0EC, 4, true>(400, 'f', std::make_index_sequence<12>{});
+  Block<field::kB0, false>(100, 'b', std::make_index_sequence<64>{});
+  Block<field::kI0, false>(200, 'i', std::make_index_sequence<64>{});
+  Block<field::kL0, false>(300, 'l', std::make_index_sequence<32>{});
+  Block<field::kF0, true>(400, 'f', std::make_index_sequence<12>{});
 
   // Route state.
-  Def(180, "cPthEvt", GetI<rec::kPathEvent>, SetPthEvt);
-  H<kPtNPoi>(181, "cPtNPoi");
-  F<kPtNSpd>(182, "cPtNSpd");
-  H<kPtWait>(183, "cPtWait");
+  Def(180, "cPthEvt", GetI<field::cPthEvt>, SetPthEvt);
+  H<field::cPtNPoi>(181, "cPtNPoi");
+  F<field::cPtNSpd>(182, "cPtNSpd");
+  H<field::cPtWait>(183, "cPtWait");
 
   Globals(std::make_index_sequence<100>{});
 
@@ -558,23 +551,23 @@ inline bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kVariableSlot
 void InitVarGetterTable(Engine& e) { e.script.VarGetterTable = TheTables().get; }
 void InitVarSetterTable(Engine& e) { e.script.VarSetterTable = TheTables().set; }
 
-double GetVarOn(Engine& e, const uint8_t* record, int32_t slot) {
+double GetVarOn(Engine& e, const ObjectRecord* record, int32_t slot) {
   if (!record || !SlotInRange(slot)) return 0.0;
   VarGetter g = e.script.VarGetterTable[slot];
-  return g ? g(e, record) : 0.0;
+  return g ? g(e, *record) : 0.0;
 }
 
-void SetVarOn(Engine& e, uint8_t* record, int32_t slot, double value) {
+void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value) {
   if (!record || !SlotInRange(slot)) return;
-  if (VarSetter s = e.script.VarSetterTable[slot]) s(e, record, NarrowToFloat(value));
+  if (VarSetter s = e.script.VarSetterTable[slot]) s(e, *record, NarrowToFloat(value));
 }
 
 double GetVar(Engine& e, int32_t object, int32_t slot) {
-  return GetVarOn(e, ObjectBytes(e, object), slot);
+  return GetVarOn(e, e.objects.At(object), slot);
 }
 
 void SetVar(Engine& e, int32_t object, int32_t slot, double value) {
-  SetVarOn(e, ObjectBytes(e, object), slot, value);
+  SetVarOn(e, e.objects.At(object), slot, value);
 }
 
 const char* VarName(int32_t slot) {

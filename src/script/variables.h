@@ -3,6 +3,7 @@
 #include <string_view>
 
 struct Engine;
+struct ObjectRecord;
 
 // The script-visible data model: 680 numbered variables, each a getter, a setter and a name.
 // Every command reads and writes variables only through these calls; a slot outside 0-679
@@ -16,8 +17,8 @@ double GetVar(Engine& e, int32_t object, int32_t slot);
 // Narrows `value` to a 32-bit float and stores it into `slot` of object `object`.
 void SetVar(Engine& e, int32_t object, int32_t slot, double value);
 // The same on a record the caller already holds.
-double GetVarOn(Engine& e, const uint8_t* record, int32_t slot);
-void SetVarOn(Engine& e, uint8_t* record, int32_t slot, double value);
+double GetVarOn(Engine& e, const ObjectRecord* record, int32_t slot);
+void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value);
 
 // The eight-byte name of a slot (NUL-terminated, zero-filled); slot 0 and slots outside the
 // table give eight zero bytes, empty slots "---".

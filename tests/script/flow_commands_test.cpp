@@ -283,7 +283,7 @@ TEST_F(ScriptFixture, SetOtherObjectVarWritesTheNamedObject) {
 }
 
 TEST_F(ScriptFixture, FirstRunBranchEndsTheRunOfAStoppedObject) {
-  SetWord(kRunner, rec::kState, kStateStopped);
+  SetWord(kRunner, field::cNowSt.offset, kStateStopped);
   Script(kEvent, "CmdFirstRunBranch 0 0\n" MARK_TAKEN);
   Run();
   EXPECT_EQ(Var("b8"), 0);

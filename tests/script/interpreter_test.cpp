@@ -18,7 +18,7 @@ TEST_F(Interpreter, EmptyScriptStillMovesAndCounts) {
   EXPECT_EQ(Var("cYnpos"), -2);
   EXPECT_EQ(Var("cZnpos"), 0.25);
   EXPECT_EQ(Var("cScrCnt"), 8);
-  EXPECT_EQ(Word(kRunner, rec::kLineCounter), 50);
+  EXPECT_EQ(Word(kRunner, field::LineCounter.offset), 50);
 }
 
 TEST_F(Interpreter, ScriptOnlyRoutineDoesNotMove) {
@@ -39,7 +39,7 @@ TEST_F(Interpreter, VelocitySetByTheScriptMovesInTheNextFrame) {
 }
 
 TEST_F(Interpreter, StoppedObjectRunsItsScriptButNeitherMovesNorCounts) {
-  SetWord(kRunner, rec::kState, kStateStopped);
+  SetWord(kRunner, field::cNowSt.offset, kStateStopped);
   Set("cXadd", 1);
   Script(kEvent, "CmdAddVar b0 0 100");
   MotionScript(e, kRunner);
@@ -53,7 +53,7 @@ TEST_F(Interpreter, ObjectNamingANonEventDoesNothing) {
     int32_t event;
   } rows[] = {{kRunner}, {3}, {-1}, {kObjects + 1}, {1 << 30}};
   for (const Row& row : rows) {
-    SetWord(kRunner, rec::kEventObject, row.event);
+    SetWord(kRunner, field::EventObject.offset, row.event);
     Set("cXadd", 1);
     Set("cXnpos", 0);
     Set("cScrCnt", 4);
@@ -65,7 +65,7 @@ TEST_F(Interpreter, ObjectNamingANonEventDoesNothing) {
 
 TEST_F(Interpreter, EventObjectZeroIsValid) {
   Script(0, "CmdAddVar b0 0 100");
-  SetWord(kRunner, rec::kEventObject, 0);
+  SetWord(kRunner, field::EventObject.offset, 0);
   Run();
   EXPECT_EQ(Var("b0"), 1);
 }
@@ -230,6 +230,29 @@ TEST_F(Interpreter, ManyRunnersShareOneEvent) {
   EXPECT_EQ(Var("b0", 5), 11);
   EXPECT_EQ(Var("cRetVal", 5), 11);
   EXPECT_EQ(Var("cRetVal"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Interpreter, FirstRunResetsBeforeTheObjectMoves) {
+  SetWord(kRunner, field::cInitX.offset, 5);
+  Set("cXnpos", 100);
+  Set("cXadd", 1);
+  Set("cScrCnt", 0);
+  Script(kEvent, "CmdSetVar b0 cXnpos");
+  MotionScript(e, kRunner);
+  EXPECT_EQ(Var("b0"), 5);  // the reset cleared the velocity before it applied
+  EXPECT_EQ(Var("cXnpos"), 5);
+  EXPECT_EQ(Var("cScrCnt"), 2);
+}
+
+TEST_F(Interpreter, ResetCommandRestartsTheRunningObject) {
+  SetWord(kRunner, field::cInitX.offset, 7);
+  Script(kEvent, "CmdSetVar cXnpos 0 5000\nResetObject\nCmdSetVar b0 cXnpos");
+  Run();
+  EXPECT_EQ(Var("b0"), 7);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "platform/null/null_platform.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
-#include "script/object_access.h"
 #include "script/variables.h"
 
 // A fresh engine with the script tables filled and a small object table: object 1 is a
@@ -23,21 +22,21 @@ class ScriptFixture : public ::testing::Test {
     InitVarGetterTable(e);
     InitVarSetterTable(e);
     InitCommandTable(e);
-    e.script.StandInTable.assign(kObjects + 1, {});
+    e.objects.ObjectTable.assign(kObjects + 1, {});
     MakeSprite(kRunner, kEvent);
     Script(kEvent, "");
   }
 
-  uint8_t* Obj(int n) { return ObjectBytes(e, n); }
-  int32_t Word(int n, int offset) { return LoadI32(Obj(n) + offset); }
-  void SetWord(int n, int offset, int32_t v) { StoreI32(Obj(n) + offset, v); }
+  ObjectRecord& Obj(int n) { return *e.objects.At(n); }
+  int32_t Word(int n, uint32_t offset) { return Obj(n).WordAt(offset); }
+  void SetWord(int n, uint32_t offset, int32_t v) { Obj(n).SetWordAt(offset, v); }
 
   // An active sprite that runs event `event`, already past its first-run reset.
   void MakeSprite(int n, int event) {
-    SetWord(n, rec::kKind, 1);
-    SetWord(n, rec::kState, kStateActive);
-    SetWord(n, rec::kEventObject, event);
-    SetWord(n, rec::kScriptCount, 1);
+    Obj(n).SetKind(kKindSprite);
+    Obj(n).SetState(kStateActive);
+    Obj(n).Set(field::EventObject, event);
+    Obj(n).Set(field::cScrCnt, 1);
   }
   // Makes object n an event object holding these readable lines.
   void Script(int n, const std::string& text) {

@@ -41,7 +41,7 @@ TEST_F(Variables, UserVariablesLiveAtTheirRecordOffsets) {
     EXPECT_EQ(Word(kRunner, row.offset), 1234) << row.name;
   }
   Set("f3", 2.5);
-  EXPECT_EQ(LoadF32(Obj(kRunner) + 0x0EC + 12), 2.5f);
+  EXPECT_EQ(Obj(kRunner).Get(field::f(3)), 2.5f);
 }
 
 TEST_F(Variables, IntegerGettersAreExactAndCopiesNarrowToFloat) {
@@ -81,7 +81,7 @@ TEST_F(Variables, ReadOnlyAndEmptySlotsIgnoreWrites) {
   EXPECT_EQ(e.script.sScene, 0);
   EXPECT_EQ(e.script.sCt_U, 0);
   std::array<uint8_t, 1032> before;
-  std::memcpy(before.data(), Obj(kRunner), 1032);
+  before = Obj(kRunner).bytes;
   const int empty[] = {0, 79, 164, 179, 184, 199, 264, 299, 332, 399, 412, 499, 609, 614, 624, 635,
                        639, 669, 679};
   for (int slot : empty) {
@@ -89,7 +89,7 @@ TEST_F(Variables, ReadOnlyAndEmptySlotsIgnoreWrites) {
     EXPECT_EQ(GetVar(e, kRunner, slot), 0.0) << slot;
     EXPECT_STREQ(VarName(slot), slot == 0 ? "" : "---") << slot;
   }
-  EXPECT_EQ(std::memcmp(before.data(), Obj(kRunner), 1032), 0);
+  EXPECT_EQ(before, Obj(kRunner).bytes);
 }
 
 TEST_F(Variables, SlotsAndObjectsOutsideTheTablesReadZeroAndIgnoreWrites) {
@@ -143,13 +143,13 @@ TEST_F(Variables, CentreVariables) {
 }
 
 TEST_F(Variables, CurrentObjectVariables) {
-  SetWord(3, rec::kState, 300);
+  SetWord(3, field::cNowSt.offset, 300);
   e.objects.CurrentObject = 3;
   EXPECT_EQ(Var("cNowSt"), 300);
   EXPECT_EQ(Var("cEvtID"), 3);
   Set("cNowSt", 100.9);
-  EXPECT_EQ(Word(3, rec::kState), 100);
-  EXPECT_EQ(Word(kRunner, rec::kState), kStateActive);
+  EXPECT_EQ(Word(3, field::cNowSt.offset), 100);
+  EXPECT_EQ(Word(kRunner, field::cNowSt.offset), kStateActive);
   // The parent as an absolute number.
   Set("cParent", 2);
   EXPECT_EQ(Var("cParID"), 5);
@@ -183,9 +183,9 @@ TEST_F(Variables, AnimYMovesTheSourceRectangles) {
 }
 
 TEST_F(Variables, PathEventRestartsOnlyForANewPath) {
-  SetWord(4, rec::kKind, kKindPath);
-  StoreF32(Obj(4) + 0x008, 2.5f);
-  SetWord(5, rec::kKind, 1);
+  SetWord(4, field::Kind.offset, kKindPath);
+  Obj(4).Set(field::F32{0x008}, 2.5f);
+  SetWord(5, field::Kind.offset, 1);
   Set("cPtNPoi", 7);
   Set("cPtWait", 3);
   Set("cPthEvt", 5);  // a sprite, not a path

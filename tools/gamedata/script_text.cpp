@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "common/bytes.h"
 #include "script/command_table.h"
 #include "script/variables.h"
 
@@ -58,19 +57,16 @@ bool AssembleScript(std::string_view text, EventScript& out, std::string* error)
       int32_t v = FindVariable(words[k]);
       if (v < 0 && !ParseInteger(words[k], v))
         return Fail(error, lineNo, "unknown variable \"" + words[k] + "\"");
-      l.a[k - 1] = v;
+      int32_t* args[4] = {&l.a1, &l.a2, &l.a3, &l.a4};
+      *args[k - 1] = v;
     }
   }
   return true;
 }
 
-void WriteEventObject(const EventScript& script, uint8_t* record) {
-  for (int n = 0; n < 50; ++n) {
-    uint8_t* p = record + 4 + 20 * n;
-    StoreI32(p, script[n].op);
-    for (int k = 0; k < 4; ++k) StoreI32(p + 4 + 4 * k, script[n].a[k]);
-  }
-  StoreI32(record + 0x404, 10);
+void WriteEventObject(const EventScript& script, ObjectRecord& record) {
+  for (int n = 0; n < 50; ++n) record.SetLine(n, script[n]);
+  record.SetKind(kKindEvent);
 }
 
 }  // namespace gamedata

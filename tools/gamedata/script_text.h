@@ -4,13 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "objects/object_record.h"
+
 namespace gamedata {
 
-// One line of an event script: opcode and four arguments.
-struct ScriptLine {
-  int32_t op = 0;
-  int32_t a[4] = {0, 0, 0, 0};
-};
 using EventScript = std::array<ScriptLine, 50>;
 
 // Assembles readable script lines, one command a line:
@@ -22,7 +19,7 @@ using EventScript = std::array<ScriptLine, 50>;
 // False with a message naming the line on a mistake (unknown name, more than 50 lines...).
 bool AssembleScript(std::string_view text, EventScript& out, std::string* error = nullptr);
 
-// Writes the 50 lines into an object record of 1032 bytes and makes it an event script.
-void WriteEventObject(const EventScript& script, uint8_t* record);
+// Writes the 50 lines into an object record and makes it an event script.
+void WriteEventObject(const EventScript& script, ObjectRecord& record);
 
 }  // namespace gamedata
