@@ -37,10 +37,12 @@ void RunEventScript(Engine& e, int32_t object, int32_t event) {
     if (!ev) break;
     const uint8_t* line = ev->bytes.data() + field::kScriptLine0 + field::kScriptLineSize * n;
     int32_t op = LoadI32(line);
-    if (static_cast<uint32_t>(op) < static_cast<uint32_t>(kCommandCount)) {
-      s.CommandTable[op](e, object, LoadI32(line + 4), LoadI32(line + 8), LoadI32(line + 12),
-                         LoadI32(line + 16));
-    }
+    // An opcode outside the table does nothing.
+    CommandHandler handler =
+        static_cast<uint32_t>(op) < uint32_t(kCommandCount) ? s.CommandTable[size_t(op)] : nullptr;
+    if (handler)
+      handler(e, object, LoadI32(line + 4), LoadI32(line + 8), LoadI32(line + 12),
+              LoadI32(line + 16));
     if (s.RunAborted) break;
     r = e.objects.At(object);
     if (!r) break;

@@ -544,31 +544,12 @@ const Tables& TheTables() {
   return tables;
 }
 
-inline bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kVariableSlots; }
+bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kVariableSlots; }
 
 }  // namespace
 
 void InitVarGetterTable(Engine& e) { e.script.VarGetterTable = TheTables().get; }
 void InitVarSetterTable(Engine& e) { e.script.VarSetterTable = TheTables().set; }
-
-double GetVarOn(Engine& e, const ObjectRecord* record, int32_t slot) {
-  if (!record || !SlotInRange(slot)) return 0.0;
-  VarGetter g = e.script.VarGetterTable[slot];
-  return g ? g(e, *record) : 0.0;
-}
-
-void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value) {
-  if (!record || !SlotInRange(slot)) return;
-  if (VarSetter s = e.script.VarSetterTable[slot]) s(e, *record, NarrowToFloat(value));
-}
-
-double GetVar(Engine& e, int32_t object, int32_t slot) {
-  return GetVarOn(e, e.objects.At(object), slot);
-}
-
-void SetVar(Engine& e, int32_t object, int32_t slot, double value) {
-  SetVarOn(e, e.objects.At(object), slot, value);
-}
 
 const char* VarName(int32_t slot) {
   static const char kNone[8] = {};

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-struct Engine;
-struct ObjectRecord;
+#include "engine.h"
+#include "script/script_numbers.h"
 
 // The script-visible data model: 680 numbered variables, each a getter, a setter and a name.
 // Every command reads and writes variables only through these calls; a slot outside 0-679
@@ -12,13 +12,25 @@ struct ObjectRecord;
 void InitVarGetterTable(Engine& e);
 void InitVarSetterTable(Engine& e);
 
-// Value of `slot` on object `object`.
-double GetVar(Engine& e, int32_t object, int32_t slot);
-// Narrows `value` to a 32-bit float and stores it into `slot` of object `object`.
-void SetVar(Engine& e, int32_t object, int32_t slot, double value);
 // The same on a record the caller already holds.
-double GetVarOn(Engine& e, const ObjectRecord* record, int32_t slot);
-void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value);
+inline double GetVarOn(Engine& e, const ObjectRecord* record, int32_t slot) {
+  if (!record || static_cast<uint32_t>(slot) >= uint32_t(kVariableSlots)) return 0.0;
+  VarGetter g = e.script.VarGetterTable[size_t(slot)];
+  return g ? g(e, *record) : 0.0;
+}
+inline void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value) {
+  if (!record || static_cast<uint32_t>(slot) >= uint32_t(kVariableSlots)) return;
+  if (VarSetter s = e.script.VarSetterTable[size_t(slot)]) s(e, *record, NarrowToFloat(value));
+}
+
+// Value of `slot` on object `object`.
+inline double GetVar(Engine& e, int32_t object, int32_t slot) {
+  return GetVarOn(e, e.objects.At(object), slot);
+}
+// Narrows `value` to a 32-bit float and stores it into `slot` of object `object`.
+inline void SetVar(Engine& e, int32_t object, int32_t slot, double value) {
+  SetVarOn(e, e.objects.At(object), slot, value);
+}
 
 // The eight-byte name of a slot (NUL-terminated, zero-filled); slot 0 and slots outside the
 // table give eight zero bytes, empty slots "---".
