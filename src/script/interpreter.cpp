@@ -50,7 +50,7 @@ void RunEventScript(Engine& e, int32_t object, int32_t event) {
     r->Set(field::LineCounter, next > INT32_MAX ? INT32_MAX : int32_t(next));
     if (next < 0 || next >= int64_t(field::kScriptLines)) break;
     n = int32_t(next);
-    if (++s.RunLines > kMaxRunLines) {
+    if (++s.RunLines > s.MaxRunLines) {
       ReportOnce(s.LineLimitReported, "too many lines in one run");
       s.RunAborted = true;
       break;

@@ -4,9 +4,9 @@
 struct Engine;
 
 // Script runs stop on their own far above anything a working script needs: calls nested
-// this deep, or this many lines in one run, end the whole run (reported once).
+// this deep, or more lines in one run than `ScriptState::MaxRunLines`, end the whole run
+// (reported once).
 constexpr int32_t kMaxCallDepth = 256;
-constexpr int64_t kMaxRunLines = 10'000'000;
 
 // Motion routine of motion type 1: route, velocity and script for one object and frame.
 void MotionScript(Engine& e, int32_t object);

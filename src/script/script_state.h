@@ -62,7 +62,9 @@ struct ScriptState {
   std::array<VarSetter, kVariableSlots> VarSetterTable{};
   std::array<CommandHandler, kCommandCount> CommandTable{};
 
-  // Run guards: nesting of calls and lines of the current run.
+  // Run guards: nesting of calls and lines of the current run, with the bound on the lines
+  // of one run (far above any working script; tests lower it).
+  int64_t MaxRunLines = 10'000'000;
   int32_t CallDepth = 0;
   int64_t RunLines = 0;
   bool RunAborted = false;

@@ -282,6 +282,22 @@ TEST_F(ScriptFixture, SetOtherObjectVarWritesTheNamedObject) {
   EXPECT_EQ(Var("b1"), 0);
 }
 
+TEST_F(ScriptFixture, ObjectNumbersOutsideTheTableNameNoObject) {
+  Set("b0", 999);
+  Set("b2", 5);
+  Script(kEvent,
+         "CmdSetVar b1 0 700 999\n"
+         "CmdSetVar b1 0 700 -4\n"
+         "CmdSetOtherObjectVar b1 0 700 b0\n"
+         "CmdGetObjectVar b2 999 b1 0\n"
+         "CmdGetObjectVar b2 0 b1 b0\n"
+         "CmdAddVar b3 0 100");
+  Run();
+  for (int n = 0; n <= kObjects; ++n) EXPECT_EQ(Var("b1", n), 0) << n;
+  EXPECT_EQ(Var("b2"), 0);
+  EXPECT_EQ(Var("b3"), 1);
+}
+
 TEST_F(ScriptFixture, FirstRunBranchEndsTheRunOfAStoppedObject) {
   SetWord(kRunner, field::cNowSt.offset, kStateStopped);
   Script(kEvent, "CmdFirstRunBranch 0 0\n" MARK_TAKEN);

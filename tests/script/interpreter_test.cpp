@@ -1,6 +1,7 @@
 // The run of an event script: jumps, the end of the run, calls, self-modifying lines, the
 // motion routines and the guards against hostile script data.
 #include <string>
+#include <vector>
 
 #include "script_fixture.h"
 
@@ -184,7 +185,8 @@ TEST_F(Interpreter, EndlessLoopEndsAtTheLineLimitAndSaysSoOnce) {
   Run();
   Run();
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Var("b0"), 2.0 * (kMaxRunLines / 2 + 1));
+  EXPECT_EQ(e.script.MaxRunLines, 10000000);
+  EXPECT_EQ(Var("b0"), 2.0 * (e.script.MaxRunLines / 2 + 1));
   EXPECT_EQ(err.find("too many lines"), err.rfind("too many lines"));
   EXPECT_NE(err.find("too many lines"), std::string::npos);
   EXPECT_EQ(Var("cScrCnt"), 3);
@@ -253,6 +255,65 @@ TEST_F(Interpreter, ResetCommandRestartsTheRunningObject) {
   Script(kEvent, "CmdSetVar cXnpos 0 5000\nResetObject\nCmdSetVar b0 cXnpos");
   Run();
   EXPECT_EQ(Var("b0"), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten frames of a sprite whose script starts it moving right on its first run and turns it
+// a step every frame: the velocity set in frame 1 moves it from frame 2 on.
+TEST_F(Interpreter, SpriteMovedAndTurnedByItsScriptOverTenFrames) {
+  Set("cScrCnt", 0);
+  SetWord(kRunner, field::cInitX.offset, 100);
+  SetWord(kRunner, field::cInitY.offset, 40);
+  Script(kEvent,
+         "CmdFirstRunBranch 0 3\n"
+         "CmdSetVar cXadd 0 250\n"  // 2.5 pixels a frame
+         "CmdSetVar cYadd 0 -100\n"
+         "CmdAddVar dAngle 0 100\n");
+  std::vector<double> xs;
+  for (int frame = 0; frame < 10; ++frame) {
+    MotionScript(e, kRunner);
+    xs.push_back(Var("cXnpos"));
+  }
+  EXPECT_EQ(xs.front(), 100);
+  for (size_t k = 1; k < xs.size(); ++k) EXPECT_EQ(xs[k] - xs[k - 1], 2.5) << "frame " << k;
+  EXPECT_EQ(Var("cYnpos"), 40 - 9);
+  EXPECT_EQ(Var("dAngle"), 10);
+  EXPECT_EQ(Var("cScrCnt"), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile script data: random opcodes with arguments drawn from the edges of every range
+// (slots, objects, lines, literals) must never read or write outside the tables.
+TEST_F(Interpreter, RandomLinesStayInsideTheTables) {
+  static constexpr int32_t kEdges[] = {0,   1,   2,   3,   7,   9,   49,  50,  -1,
+                                       -2,  100, 163, 600, 679, 680, 999, 1 << 24,
+                                       INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
+  e.script.MaxRunLines = 2000;
+  Random pick;
+  pick.Seed(12345);
+  auto edge = [&] { return kEdges[pick.Next() % std::size(kEdges)]; };
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 300; ++round) {
+    for (int ev : {kEvent, 3}) {
+      ObjectRecord& r = Obj(ev);
+      for (int n = 0; n < 50; ++n) {
+        int32_t op = pick.Next() % 4 == 0 ? edge() : pick.Next() % kCommandCount;
+        if (!IsCommandBuilt(op)) op = 14;
+        r.SetLine(n, {op, edge(), edge(), edge(), edge()});
+      }
+      r.SetKind(kKindEvent);
+    }
+    MakeSprite(kRunner, kEvent);
+    MotionScript(e, kRunner);
+    EXPECT_EQ(e.script.CallDepth, 0);
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
