@@ -28,12 +28,18 @@ enum class Test { Equal, NotEqual, LessEqual, GreaterEqual, Less, Greater };
 template <typename T>
 bool Holds(Test t, T x, T y) {
   switch (t) {
-    case Test::Equal: return x == y;
-    case Test::NotEqual: return x != y;
-    case Test::LessEqual: return x <= y;
-    case Test::GreaterEqual: return x >= y;
-    case Test::Less: return x < y;
-    case Test::Greater: return x > y;
+    case Test::Equal:
+      return x == y;
+    case Test::NotEqual:
+      return x != y;
+    case Test::LessEqual:
+      return x <= y;
+    case Test::GreaterEqual:
+      return x >= y;
+    case Test::Less:
+      return x < y;
+    case Test::Greater:
+      return x > y;
   }
   return false;
 }

@@ -34,7 +34,8 @@ void CmdGetDigit(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, 
 void CmdShiftRight(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdShiftLeft(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdOrVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdSetOtherObjectVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+void CmdSetOtherObjectVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
+                          int32_t a4);
 void CmdDivVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdSetRandomSeed(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdClampVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
@@ -44,5 +45,6 @@ void CmdCallIfInRange(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t
 void CmdAbsVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdModVar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdCallEventIf(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdRandomBetweenVars(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+void CmdRandomBetweenVars(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
+                          int32_t a4);
 void CmdRepeatCounter(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);

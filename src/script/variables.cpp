@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "common/numeric.h"
-#include "script/script_numbers.h"
 #include "engine.h"
+#include "script/script_numbers.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -179,19 +179,21 @@ void SetRfMode(Engine& e, Rec&, float v) {
   e.shell.OptRefreshGiven = 1;
 }
 
-const moSystem::JoystickState& Joystick(Engine& e, int pad) {
-  return e.input.JoystickStates[pad];
-}
+const moSystem::JoystickState& Joystick(Engine& e, int pad) { return e.input.JoystickStates[pad]; }
 
 // Up, right, down, left of a joystick's x and y axes.
 template <int Pad, int Dir>
 bool JoyDir(Engine& e) {
   const auto& j = Joystick(e, Pad);
   switch (Dir) {
-    case 0: return j.Axes[1] < 0;
-    case 1: return j.Axes[0] > 0;
-    case 2: return j.Axes[1] > 0;
-    default: return j.Axes[0] < 0;
+    case 0:
+      return j.Axes[1] < 0;
+    case 1:
+      return j.Axes[0] > 0;
+    case 2:
+      return j.Axes[1] > 0;
+    default:
+      return j.Axes[0] < 0;
   }
 }
 template <int Pad, int Dir>
@@ -223,7 +225,7 @@ double GetJoyButtonNumber(Engine& e, const Rec&) {
 template <int Flag, int32_t ScriptState::*Key>
 double GetKeyOrJoyDir(Engine& e, const Rec&) {
   return e.script.ReplayInputFlags[Flag] != 0 || e.script.*Key != 0 || JoyDir<1, Flag>(e) ? 1.0
-                                                                                           : 0.0;
+                                                                                          : 0.0;
 }
 template <int Flag, int32_t ScriptState::*Key>
 double GetKeyOrJoyButton(Engine& e, const Rec&) {
@@ -242,12 +244,18 @@ double GetTrigger(Engine& e, const Rec&) {
 double GetScreen(Engine& e, const Rec&) {
   if (e.script.sScreen == 1) return 1.0;
   switch (e.shell.OptWindowMode) {
-    case 3: return 2.0;
-    case 4: return 3.0;
-    case 5: return 4.0;
-    case 6: return 5.0;
-    case 7: return 6.0;
-    default: return 0.0;
+    case 3:
+      return 2.0;
+    case 4:
+      return 3.0;
+    case 5:
+      return 4.0;
+    case 6:
+      return 5.0;
+    case 7:
+      return 6.0;
+    default:
+      return 0.0;
   }
 }
 // 0-6 ask for window, full screen, w2, w3, w4, wh, wq unless already in that mode.

@@ -117,10 +117,10 @@ TEST_F(Interpreter, UnknownOpcodesAreSkipped) {
 }
 
 TEST_F(Interpreter, CallReturnsToTheNextLineWhateverTheCalledLinesDid) {
-  Script(3, "CmdAddVar b1 0 100\nCmdGoto 4\nCmdAddVar b9 0 100\nCmdAddVar b9 0 100\n"
-            "CmdEndScript\nCmdAddVar b9 0 100");
-  Script(kEvent,
-         "CmdCallEvent 3\nCmdAddVar b2 0 100\nCmdCallEvent 0 f5\nCmdAddVar b2 0 100");
+  Script(3,
+         "CmdAddVar b1 0 100\nCmdGoto 4\nCmdAddVar b9 0 100\nCmdAddVar b9 0 100\n"
+         "CmdEndScript\nCmdAddVar b9 0 100");
+  Script(kEvent, "CmdCallEvent 3\nCmdAddVar b2 0 100\nCmdCallEvent 0 f5\nCmdAddVar b2 0 100");
   Set("f5", 3.9);  // a slot holding 3.9 names event 3
   Run();
   EXPECT_EQ(Var("b1"), 2);
@@ -291,9 +291,27 @@ namespace {
 // Hostile script data: random opcodes with arguments drawn from the edges of every range
 // (slots, objects, lines, literals) must never read or write outside the tables.
 TEST_F(Interpreter, RandomLinesStayInsideTheTables) {
-  static constexpr int32_t kEdges[] = {0,   1,   2,   3,   7,   9,   49,  50,  -1,
-                                       -2,  100, 163, 600, 679, 680, 999, 1 << 24,
-                                       INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
+  static constexpr int32_t kEdges[] = {0,
+                                       1,
+                                       2,
+                                       3,
+                                       7,
+                                       9,
+                                       49,
+                                       50,
+                                       -1,
+                                       -2,
+                                       100,
+                                       163,
+                                       600,
+                                       679,
+                                       680,
+                                       999,
+                                       1 << 24,
+                                       INT32_MIN,
+                                       INT32_MAX,
+                                       INT32_MIN + 1,
+                                       INT32_MAX - 1};
   e.script.MaxRunLines = 2000;
   Random pick;
   pick.Seed(12345);

@@ -10,12 +10,13 @@ namespace {
 TEST(ScriptText, AssemblesNamesNumbersAndVariables) {
   gamedata::EventScript s;
   std::string error;
-  ASSERT_TRUE(gamedata::AssembleScript("# a comment line\n"
-                                       "\n"
-                                       "CmdSetVar cXpos, 0, -150   # x = -1.5\n"
-                                       "20 0x10 g99\n"
-                                       "CmdEndScript\n",
-                                       s, &error))
+  ASSERT_TRUE(
+      gamedata::AssembleScript("# a comment line\n"
+                               "\n"
+                               "CmdSetVar cXpos, 0, -150   # x = -1.5\n"
+                               "20 0x10 g99\n"
+                               "CmdEndScript\n",
+                               s, &error))
       << error;
   EXPECT_EQ(s[0], (ScriptLine{6, 10, 0, -150, 0}));
   EXPECT_EQ(s[1], (ScriptLine{20, 16, 599, 0, 0}));

@@ -17,12 +17,19 @@ TEST_F(Variables, IntegerFormsTruncateTowardZero) {
     const char* name;
     double written, read;
   } rows[] = {
-      {"b5", 3.7, 3},        {"b5", -3.7, -3},     {"i63", 2.9, 2},      {"l31", -2.9, -2},
-      {"cNowFrm", 32768, -32768}, {"cNowAnm", 65537, 1}, {"cPtNPoi", -1, -1}, {"g0", 7.5, 7},
+      {"b5", 3.7, 3},
+      {"b5", -3.7, -3},
+      {"i63", 2.9, 2},
+      {"l31", -2.9, -2},
+      {"cNowFrm", 32768, -32768},
+      {"cNowAnm", 65537, 1},
+      {"cPtNPoi", -1, -1},
+      {"g0", 7.5, 7},
       {"g99", -1e20, std::numeric_limits<int32_t>::min()},
       {"b0", 1e20, std::numeric_limits<int32_t>::max()},
       {"b0", std::nan(""), 0},
-      {"f11", 0.25, 0.25},   {"cXnpos", -1.5, -1.5},
+      {"f11", 0.25, 0.25},
+      {"cXnpos", -1.5, -1.5},
   };
   for (const Row& row : rows) {
     Set(row.name, row.written);
@@ -34,7 +41,7 @@ TEST_F(Variables, UserVariablesLiveAtTheirRecordOffsets) {
   struct Row {
     const char* name;
     int offset;
-  } rows[] = {{"b0", 0x14C}, {"b63", 0x248}, {"i0", 0x24C}, {"i63", 0x348},
+  } rows[] = {{"b0", 0x14C}, {"b63", 0x248}, {"i0", 0x24C},      {"i63", 0x348},
               {"l0", 0x34C}, {"l31", 0x3C8}, {"cRetVal", 0x124}, {"cScrCnt", 0x144}};
   for (const Row& row : rows) {
     Set(row.name, 1234);
@@ -82,8 +89,8 @@ TEST_F(Variables, ReadOnlyAndEmptySlotsIgnoreWrites) {
   EXPECT_EQ(e.script.sCt_U, 0);
   std::array<uint8_t, 1032> before;
   before = Obj(kRunner).bytes;
-  const int empty[] = {0, 79, 164, 179, 184, 199, 264, 299, 332, 399, 412, 499, 609, 614, 624, 635,
-                       639, 669, 679};
+  const int empty[] = {0,   79,  164, 179, 184, 199, 264, 299, 332, 399,
+                       412, 499, 609, 614, 624, 635, 639, 669, 679};
   for (int slot : empty) {
     SetVar(e, kRunner, slot, 42);
     EXPECT_EQ(GetVar(e, kRunner, slot), 0.0) << slot;
@@ -383,8 +390,10 @@ TEST_F(Variables, SystemSwitches) {
   struct Row {
     const char* name;
     int32_t ScriptState::*field;
-  } rows[] = {{"sSleepW", &ScriptState::sSleepW}, {"sScrOut", &ScriptState::sScrOut},
-              {"sRefrsh", &ScriptState::sRefrsh}, {"sFrmSkp", &ScriptState::sFrmSkp},
+  } rows[] = {{"sSleepW", &ScriptState::sSleepW},
+              {"sScrOut", &ScriptState::sScrOut},
+              {"sRefrsh", &ScriptState::sRefrsh},
+              {"sFrmSkp", &ScriptState::sFrmSkp},
               {"sLoadIf", &ScriptState::sLoadIf}};
   for (const Row& row : rows) {
     Set(row.name, -1.5);
