@@ -58,7 +58,8 @@ void ReportLines(benchmark::State& state, int64_t lines) {
   state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
 }
 
-// Particle scripts run one particle at a time on the scratch record: 10,000 runs a frame.
+// Particle scripts run one particle at a time on the scratch record, through the motion
+// routine with velocity: 10,000 runs a frame.
 void BM_ParticleScripts(benchmark::State& state) {
   const int runs = static_cast<int>(state.range(0));
   platform::NullPlatform platform(".");
@@ -67,7 +68,7 @@ void BM_ParticleScripts(benchmark::State& state) {
   const int32_t scratch = e.objects.Count();
   int64_t lines = 0;
   for (auto _ : state) {
-    for (int n = 0; n < runs; ++n) MotionScriptOnly(e, scratch);
+    for (int n = 0; n < runs; ++n) MotionScript(e, scratch);
     lines += int64_t(runs) * 50;
   }
   benchmark::DoNotOptimize(e.objects.ObjectTable[size_t(scratch)].Get(field::cXnpos));
