@@ -203,7 +203,27 @@ const FlowCase kFlowCases[] = {
      "CmdRepeatCounter b0 b1 2 1",
      {{"b1", 0}, {"cRetVal", 0}}},
 
+    // Random values with equal bounds, and a seeded draw.
+    {"RandomVar between equal bounds", {}, "CmdRandomVar f0 150 150", {{"f0", 1.5}}},
+    {"AddRandomVar between equal bounds", {{"f0", 2}}, "CmdAddRandomVar f0 100 100", {{"f0", 3}}},
+    {"RandomBetweenVars between equal slots",
+     {{"f1", -2.5}, {"f2", -2.5}},
+     "CmdRandomBetweenVars f0 f1 f2",
+     {{"f0", -2.5}}},
+    {"SetRandomSeed then a draw",
+     {},
+     "CmdSetRandomSeed 5\nCmdRandomVar f0 0 10000",
+     {{"f0", 675.0 / 4096}}},
+    {"SetRandomSeed from a slot",
+     {{"b0", 5}},
+     "CmdSetRandomSeed 9 b0\nCmdRandomVar f0 0 10000",
+     {{"f0", 675.0 / 4096}}},
+
     // Reading and writing other objects.
+    {"SetOtherObjectVar on the running object",
+     {{"b0", 1}},
+     "CmdSetOtherObjectVar b1 0 700 b0",
+     {{"b1", 7}}},
     {"GetObjectVar number of the object before",
      {{"b0", 5}},
      "CmdGetObjectVar b0 -1 cEvtID 0",
