@@ -1,16 +1,11 @@
 #include "engine.h"
 #include "platform/text_encoding.h"
-#include "script/command_table.h"
-#include "script/variables.h"
 #include "shell/frames.h"
 #include "shell/shutdown.h"
 
 void InitGameSystem(Engine& e) {
   e.shell.GameSystemReleased = 0;
   e.random.Seed(1);
-  InitVarGetterTable(e);
-  InitVarSetterTable(e);
-  InitCommandTable(e);
   if (!e.shell.WindowTitle.empty())
     e.platform.window->SetTitle(platform::Cp932ToUtf8(e.shell.WindowTitle));
 }
