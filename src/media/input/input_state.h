@@ -17,12 +17,6 @@ struct JoystickState {
 struct State {
   bool Ready = false;
   std::array<JoystickState, 7> JoystickStates{};
-  // The mouse device's own position; a script that moves the cursor raises the flag so the
-  // next poll reports the new position.
-  bool MouseDevice = false;
-  int32_t MousePosX = 0;
-  int32_t MousePosY = 0;
-  int32_t MousePosChanged = 0;
 };
 
 }  // namespace moSystem
