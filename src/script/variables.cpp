@@ -149,11 +149,16 @@ void SetPthEvt(Engine& e, Rec& r, float v) {
 
 double GetMouseX(Engine& e, const Rec&) { return e.shell.MouseX; }
 double GetMouseY(Engine& e, const Rec&) { return e.shell.MouseY; }
-// Moving the system cursor also moves what the input layer's mouse reports next: the
-// platform's cursor warp queues the motion like any other.
+// Moves the system cursor, and with a mouse device leaves the new position to the input
+// layer so its next poll reports it.
 void MoveCursor(Engine& e) {
   const ShellState& sh = e.shell;
   e.platform.window->SetCursorPos(sh.MouseX + sh.ClientOriginX, sh.MouseY + sh.ClientOriginY);
+  if (e.input.MouseDevice) {
+    e.input.MousePosX = sh.MouseX;
+    e.input.MousePosY = sh.MouseY;
+    e.input.MousePosChanged = 1;
+  }
 }
 void SetMouseX(Engine& e, Rec&, float v) {
   e.shell.MouseX = TruncToInt(v);

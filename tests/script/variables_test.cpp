@@ -296,10 +296,14 @@ TEST_F(Variables, MouseVariablesMoveTheCursor) {
   EXPECT_EQ(e.shell.MouseX, 30);
   EXPECT_EQ(platform_.nullWindow().cursor.x, 40);
   EXPECT_EQ(platform_.nullWindow().cursor.y, 25);
+  EXPECT_EQ(e.input.MousePosChanged, 0);  // no mouse device
+  e.input.MouseDevice = true;
   Set("sMse_Y", 7);
   EXPECT_EQ(Var("sMse_Y"), 7);
-  EXPECT_EQ(platform_.nullWindow().cursor.x, 40);
   EXPECT_EQ(platform_.nullWindow().cursor.y, 27);
+  EXPECT_EQ(e.input.MousePosX, 30);
+  EXPECT_EQ(e.input.MousePosY, 7);
+  EXPECT_EQ(e.input.MousePosChanged, 1);
   e.script.sMse_LC = 1;
   EXPECT_EQ(Var("sMse_LC"), 1);
   Set("sMse_LC", 0);
