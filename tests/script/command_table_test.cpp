@@ -76,6 +76,9 @@ TEST(CommandTable, NamesSitAtTheirOpcodes) {
   EXPECT_EQ(FindCommand("CmdNoSuchThing"), -1);
 }
 
+// The command form of the shared empty routine (other tables have their own forms).
+const CommandHandler kDoNothing = DoNothing;
+
 class CommandTableFill : public ScriptFixture {};
 
 TEST_F(CommandTableFill, BuiltHandlersSitAtTheirOpcodes) {
@@ -92,7 +95,7 @@ TEST_F(CommandTableFill, BuiltHandlersSitAtTheirOpcodes) {
 
 TEST_F(CommandTableFill, SoundCommandIsEmptyWithoutASoundDevice) {
   EXPECT_FALSE(e.sound.Ready);
-  EXPECT_EQ(e.script.CommandTable[13], DoNothing);
+  EXPECT_EQ(e.script.CommandTable[13], kDoNothing);
   Script(kEvent, "CmdSoundPlay 1 2 3 4");
   testing::internal::CaptureStderr();
   Run();
@@ -100,7 +103,7 @@ TEST_F(CommandTableFill, SoundCommandIsEmptyWithoutASoundDevice) {
 
   e.sound.Ready = true;
   InitCommandTable(e);
-  EXPECT_NE(e.script.CommandTable[13], DoNothing);
+  EXPECT_NE(e.script.CommandTable[13], kDoNothing);
 }
 
 // The opcodes whose commands are still to be built. The list shrinks as they arrive and is
@@ -116,7 +119,7 @@ TEST_F(CommandTableFill, EntriesStillWithoutTheirOwnHandler) {
 
   for (int op : missing) {
     if (op != 13) {
-      EXPECT_NE(e.script.CommandTable[op], DoNothing) << op;
+      EXPECT_NE(e.script.CommandTable[op], kDoNothing) << op;
     }
     EXPECT_NE(op, 0);
   }
