@@ -5,8 +5,12 @@
 #include <utility>
 
 #include "engine.h"
+#include "script/animation_commands.h"
+#include "script/direction_commands.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
+#include "script/motion_commands.h"
+#include "script/parent_commands.h"
 
 namespace {
 
@@ -86,6 +90,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
   t[26] = CmdAddVarMax;
+  t[28] = CmdApplyVelocity;
+  t[29] = CmdApplyVelocityWithParent;
   t[32] = CmdSubVar;
   t[33] = CmdSubVarMin;
   t[39] = CmdIfEqual;
@@ -95,23 +101,72 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[43] = CmdIfLess;
   t[44] = CmdIfGreater;
   t[45] = CmdReduceTowardZero;
+  t[46] = CmdAimAtObject;
   t[47] = CmdAddRandomVar;
+  t[48] = CmdSetMotionAngle;
+  t[49] = CmdAddMotionAngle;
+  t[54] = CmdSetAnimation;
+  t[55] = CmdDirectionTo;
+  t[56] = CmdSetMotion128;
+  t[57] = CmdAddMotion128;
+  t[58] = CmdDirectionTo128;
+  t[59] = CmdSetMotion64;
+  t[60] = CmdAddMotion64;
+  t[61] = CmdDirectionTo64;
+  t[62] = CmdSetMotion32;
+  t[63] = CmdAddMotion32;
+  t[64] = CmdDirectionTo32;
+  t[65] = CmdSetMotion16;
+  t[66] = CmdAddMotion16;
+  t[67] = CmdDirectionTo16;
   t[68] = CmdGetDigit;
   t[69] = CmdShiftRight;
   t[70] = CmdShiftLeft;
+  t[71] = CmdDistanceTo;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[80] = CmdAnimateLoop;
+  t[81] = CmdAnimateOnce;
+  t[84] = CmdFollowMouse;
+  t[85] = CmdMoveAlongAngle;
+  t[90] = CmdStepAlongAngle;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[106] = CmdOrbitNextObject;
   t[109] = CmdClampVar;
+  t[110] = CmdMotionDirection16;
+  t[111] = CmdAddPolarMotion;
+  t[113] = CmdPushByAngle;
   t[114] = CmdMulAddVar;
+  t[115] = CmdMotionDirection32;
+  t[120] = CmdPlaceByParent;
+  t[121] = CmdGetParentVelocity;
+  t[122] = CmdAddParentVelocity;
+  t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[134] = CmdSetScreenPos;
+  t[135] = CmdSetVelocity;
   t[141] = CmdAbsVar;
+  t[143] = CmdMotionDirection8;
+  t[179] = CmdAnimateReport;
   t[193] = CmdModVar;
+  t[202] = CmdFollowParentRotation;
   t[206] = CmdCallEventIf;
+  t[207] = CmdSetMotion4096;
+  t[208] = CmdAddMotion4096;
+  t[209] = CmdDirectionTo4096;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
+  t[223] = CmdPointLineDistance;
+  t[224] = CmdStepAlongAngle4096;
+  t[225] = CmdAnimateStepA;
+  t[226] = CmdAnimateStepB;
+  t[231] = CmdPlaceByParentCentre;
+  t[232] = CmdCopyParentState;
+  t[236] = CmdFollowParentState;
+  t[238] = CmdChangeAnimation;
+  t[258] = CmdMoveWithObject;
   return t;
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();
