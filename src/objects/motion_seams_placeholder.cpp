@@ -3,6 +3,7 @@
 #include "objects/motion_seams.h"
 
 void DoNothing(Engine&, int32_t) {}
+
 namespace {
 // The target of the object commands: a1, 0 meaning the running object.
 ObjectRecord* CommandTarget(Engine& e, int32_t object, int32_t a1) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine.h"
+#include "objects/routes.h"
 #include "script/animation_commands.h"
 #include "script/direction_commands.h"
 #include "script/flow_commands.h"
@@ -166,6 +167,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[232] = CmdCopyParentState;
   t[236] = CmdFollowParentState;
   t[238] = CmdChangeAnimation;
+  t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;
 }
