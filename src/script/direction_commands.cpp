@@ -34,10 +34,11 @@ std::optional<Offset> DirectionOffset(Engine& e, int32_t object, int32_t target)
   return CentreOffset(e, object, target);
 }
 
-// atan2(dx, -dy) scaled to steps, half away from zero, plus the step count when negative.
-// The signs of zeros are kept: an offset of (+0, +0) points down (a half turn).
-int32_t StepsOf(double radians, double stepsPerRadian, int32_t steps) {
-  auto v = static_cast<int32_t>(std::round(radians * stepsPerRadian));
+// A direction already scaled to steps, rounded half away from zero, plus the step count when
+// negative. The atan2 it comes from keeps the signs of zeros: an offset of (+0, +0) points
+// down (a half turn).
+int32_t StepsOf(double quotient, int32_t steps) {
+  auto v = static_cast<int32_t>(std::round(quotient));
   return v < 0 ? v + steps : v;
 }
 
@@ -48,7 +49,7 @@ void FineDirection(Engine& e, int32_t object, double stepsPerRadian, int32_t ste
                    int32_t a2, int32_t a3) {
   std::optional<Offset> d = DirectionOffset(e, object, IntOperand(e, object, a2, a1));
   if (!d) return;
-  SetVar(e, object, a3, StepsOf(std::atan2(d->dx, -d->dy), stepsPerRadian, steps));
+  SetVar(e, object, a3, StepsOf(std::atan2(d->dx, -d->dy) * stepsPerRadian, steps));
 }
 
 bool Within127(int32_t v) { return v >= -127 && v <= 127; }
@@ -58,7 +59,7 @@ bool Within127(int32_t v) { return v >= -127 && v <= 127; }
 int32_t CoarseDirection(const AngleState& a, int32_t directions, int32_t x, int32_t y) {
   if (Within127(x) && Within127(y))
     return DirectionMapFor(a, directions)[size_t(DirectionMapIndex(x, y))];
-  return StepsOf(std::atan2(double(x), -double(y)), directions / (2.0 * std::numbers::pi),
+  return StepsOf(std::atan2(double(x), -double(y)) / (2.0 * std::numbers::pi / directions),
                  directions);
 }
 
