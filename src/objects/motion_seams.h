@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "script/interpreter.h"
+#include "script/object_commands.h"
 #include "script/variables.h"
 
 struct Engine;
@@ -11,11 +12,6 @@ struct Engine;
 
 // The empty routine of the object tables.
 void DoNothing(Engine& e, int32_t index);
-
-// Kill, stop and start as event commands 9, 10 and 11.
-void CmdKillObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdStopObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdStartObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 
 // One emission of the particle emitter with that object number.
 void EmitParticles(Engine& e, int32_t emitter);

@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
+#include "script/object_commands.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[6] = CmdSetVar;
   t[7] = CmdGetObjectVar;
   t[8] = CmdEndScript;
+  t[9] = CmdKillObject;
+  t[10] = CmdStopObject;
+  t[11] = CmdStartObject;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
@@ -85,9 +89,18 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[20] = CmdCallEvent;
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
+  t[24] = CmdFindKilledObject;
+  t[25] = CmdFindStoppedObject;
   t[26] = CmdAddVarMax;
+  t[30] = CmdAreaActivate;
+  t[31] = CmdAreaLeaveStop;
   t[32] = CmdSubVar;
   t[33] = CmdSubVarMin;
+  t[34] = CmdSpawnObjects;
+  t[35] = CmdClampToArea;
+  t[36] = CmdChangeScene;
+  t[37] = CmdQuitGame;
+  t[38] = CmdAreaLeaveKill;
   t[39] = CmdIfEqual;
   t[40] = CmdIfNotEqual;
   t[41] = CmdIfLessEqual;
@@ -96,22 +109,42 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[44] = CmdIfGreater;
   t[45] = CmdReduceTowardZero;
   t[47] = CmdAddRandomVar;
+  t[50] = CmdFindNearestObject;
   t[68] = CmdGetDigit;
   t[69] = CmdShiftRight;
   t[70] = CmdShiftLeft;
+  t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[77] = CmdSpawnObjectsAt;
+  t[78] = CmdPauseObject;
+  t[79] = CmdResumeObject;
+  t[82] = CmdStopObjects;
+  t[87] = CmdSpawnObjectsDesc;
+  t[88] = CmdSpawnObjectsAtDesc;
+  t[89] = CmdCountActiveObjects;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
   t[109] = CmdClampVar;
+  t[112] = CmdSetZoomPercent;
   t[114] = CmdMulAddVar;
+  t[116] = CmdFindNearestOnLayer;
+  t[123] = CmdSpawnFan;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[136] = CmdSetHitBox;
   t[141] = CmdAbsVar;
+  t[144] = CmdSpawnRootObjects;
+  t[177] = CmdViewActivate;
+  t[178] = CmdViewLeaveStop;
+  t[180] = CmdSpawnChildren;
+  t[181] = CmdSpawnChildrenDesc;
   t[193] = CmdModVar;
   t[206] = CmdCallEventIf;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
+  t[233] = CmdGotoIfObjectStopped;
+  t[234] = CmdGotoIfObjectKilled;
   return t;
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();
