@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine.h"
+#include "objects/routes.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
 #include "script/object_commands.h"
@@ -145,6 +146,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[217] = CmdRepeatCounter;
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
+  t[257] = CmdRouteStep;
   return t;
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();
