@@ -11,6 +11,7 @@
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
 #include "script/motion_commands.h"
+#include "script/object_commands.h"
 #include "script/parent_commands.h"
 
 namespace {
@@ -82,6 +83,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[6] = CmdSetVar;
   t[7] = CmdGetObjectVar;
   t[8] = CmdEndScript;
+  t[9] = CmdKillObject;
+  t[10] = CmdStopObject;
+  t[11] = CmdStartObject;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
@@ -90,11 +94,20 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[20] = CmdCallEvent;
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
+  t[24] = CmdFindKilledObject;
+  t[25] = CmdFindStoppedObject;
   t[26] = CmdAddVarMax;
   t[28] = CmdApplyVelocity;
   t[29] = CmdApplyVelocityWithParent;
+  t[30] = CmdAreaActivate;
+  t[31] = CmdAreaLeaveStop;
   t[32] = CmdSubVar;
   t[33] = CmdSubVarMin;
+  t[34] = CmdSpawnObjects;
+  t[35] = CmdClampToArea;
+  t[36] = CmdChangeScene;
+  t[37] = CmdQuitGame;
+  t[38] = CmdAreaLeaveKill;
   t[39] = CmdIfEqual;
   t[40] = CmdIfNotEqual;
   t[41] = CmdIfLessEqual;
@@ -106,6 +119,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[47] = CmdAddRandomVar;
   t[48] = CmdSetMotionAngle;
   t[49] = CmdAddMotionAngle;
+  t[50] = CmdFindNearestObject;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -124,12 +138,20 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[69] = CmdShiftRight;
   t[70] = CmdShiftLeft;
   t[71] = CmdDistanceTo;
+  t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[77] = CmdSpawnObjectsAt;
+  t[78] = CmdPauseObject;
+  t[79] = CmdResumeObject;
   t[80] = CmdAnimateLoop;
   t[81] = CmdAnimateOnce;
+  t[82] = CmdStopObjects;
   t[84] = CmdFollowMouse;
   t[85] = CmdMoveAlongAngle;
+  t[87] = CmdSpawnObjectsDesc;
+  t[88] = CmdSpawnObjectsAtDesc;
+  t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
@@ -137,20 +159,29 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[109] = CmdClampVar;
   t[110] = CmdMotionDirection16;
   t[111] = CmdAddPolarMotion;
+  t[112] = CmdSetZoomPercent;
   t[113] = CmdPushByAngle;
   t[114] = CmdMulAddVar;
   t[115] = CmdMotionDirection32;
+  t[116] = CmdFindNearestOnLayer;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
+  t[123] = CmdSpawnFan;
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
+  t[136] = CmdSetHitBox;
   t[141] = CmdAbsVar;
   t[143] = CmdMotionDirection8;
+  t[144] = CmdSpawnRootObjects;
+  t[177] = CmdViewActivate;
+  t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
+  t[180] = CmdSpawnChildren;
+  t[181] = CmdSpawnChildrenDesc;
   t[193] = CmdModVar;
   t[202] = CmdFollowParentRotation;
   t[206] = CmdCallEventIf;
@@ -165,6 +196,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[226] = CmdAnimateStepB;
   t[231] = CmdPlaceByParentCentre;
   t[232] = CmdCopyParentState;
+  t[233] = CmdGotoIfObjectStopped;
+  t[234] = CmdGotoIfObjectKilled;
   t[236] = CmdFollowParentState;
   t[238] = CmdChangeAnimation;
   t[257] = CmdRouteStep;

@@ -72,4 +72,7 @@ struct ShellState {
   // the window-mode word (1 full screen, 2 window, 3 w2 ... 7 wq), and 1 16-bit, 2 32-bit.
   int32_t ScreenChangeRequest = 0;
   int32_t ColorChangeRequest = 0;
+
+  // Start-up and running frames.
+  int32_t SceneChangePending = 0;   // the scene `sScene` loads from the next loop turn on
 };
