@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine.h"
+#include "objects/routes.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
 
@@ -112,6 +113,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[206] = CmdCallEventIf;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
+  t[257] = CmdRouteStep;
   return t;
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine.h"
-#include "objects/route.h"
+#include "objects/routes.h"
 #include "script/arguments.h"
 
 namespace {

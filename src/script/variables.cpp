@@ -561,6 +561,14 @@ bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kVariableSlots; }
 void InitVarGetterTable(Engine& e) { e.script.VarGetterTable = TheTables().get; }
 void InitVarSetterTable(Engine& e) { e.script.VarSetterTable = TheTables().set; }
 
+double GetVar(Engine& e, int32_t object, int32_t slot) {
+  return GetVarOn(e, e.objects.At(object), slot);
+}
+
+void SetVar(Engine& e, int32_t object, int32_t slot, double value) {
+  SetVarOn(e, e.objects.At(object), slot, value);
+}
+
 const char* VarName(int32_t slot) {
   static const char kNone[8] = {};
   return SlotInRange(slot) ? TheTables().names[slot].data() : kNone;

@@ -24,13 +24,9 @@ inline void SetVarOn(Engine& e, ObjectRecord* record, int32_t slot, double value
 }
 
 // Value of `slot` on object `object`.
-inline double GetVar(Engine& e, int32_t object, int32_t slot) {
-  return GetVarOn(e, e.objects.At(object), slot);
-}
+double GetVar(Engine& e, int32_t object, int32_t slot);
 // Narrows `value` to a 32-bit float and stores it into `slot` of object `object`.
-inline void SetVar(Engine& e, int32_t object, int32_t slot, double value) {
-  SetVarOn(e, e.objects.At(object), slot, value);
-}
+void SetVar(Engine& e, int32_t object, int32_t slot, double value);
 
 // The eight-byte name of a slot (NUL-terminated, zero-filled); slot 0 and slots outside the
 // table give eight zero bytes, empty slots "---".

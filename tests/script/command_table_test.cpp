@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/routes.h"
 #include "script/flow_commands.h"
 #include "script_fixture.h"
 
@@ -85,10 +86,10 @@ TEST_F(CommandTableFill, BuiltHandlersSitAtTheirOpcodes) {
   struct Row {
     int op;
     CommandHandler handler;
-  } rows[] = {{0, DoNothing},        {1, CmdFirstRunBranch}, {6, CmdSetVar},     {8, CmdEndScript},
-              {14, CmdAddVar},       {15, CmdMulVar},        {20, CmdCallEvent}, {39, CmdIfEqual},
-              {40, CmdIfNotEqual},   {44, CmdIfGreater},     {98, CmdDivVar},    {193, CmdModVar},
-              {206, CmdCallEventIf}, {217, CmdRepeatCounter}};
+  } rows[] = {{0, DoNothing},        {1, CmdFirstRunBranch},  {6, CmdSetVar},     {8, CmdEndScript},
+              {14, CmdAddVar},       {15, CmdMulVar},         {20, CmdCallEvent}, {39, CmdIfEqual},
+              {40, CmdIfNotEqual},   {44, CmdIfGreater},      {98, CmdDivVar},    {193, CmdModVar},
+              {206, CmdCallEventIf}, {217, CmdRepeatCounter}, {257, CmdRouteStep}};
   for (const Row& row : rows) EXPECT_EQ(e.script.CommandTable[row.op], row.handler) << row.op;
   for (int op = 0; op < kCommandCount; ++op) EXPECT_NE(e.script.CommandTable[op], nullptr) << op;
 }
