@@ -8,6 +8,7 @@
 #include "objects/routes.h"
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
+#include "script/sound_commands.h"
 
 namespace {
 
@@ -73,11 +74,14 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   std::array<CommandHandler, kCommandCount> t{};
   t[0] = DoNothing;
   t[1] = CmdFirstRunBranch;
+  t[2] = CmdAudioPlay;
+  t[3] = CmdAudioStop;
   t[4] = CmdIfVarNonZero;
   t[5] = CmdGoto;
   t[6] = CmdSetVar;
   t[7] = CmdGetObjectVar;
   t[8] = CmdEndScript;
+  t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
@@ -102,14 +106,25 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[70] = CmdShiftLeft;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[94] = CmdStopSound;
+  t[95] = CmdStopMidi;
+  t[96] = CmdCdPlay;
+  t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
   t[109] = CmdClampVar;
   t[114] = CmdMulAddVar;
+  t[124] = CmdMidiPlay;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
   t[141] = CmdAbsVar;
+  t[155] = CmdAudioVolume;
+  t[156] = CmdAudioPan;
+  t[157] = CmdAudioPause;
+  t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[199] = CmdAudioSeek;
+  t[200] = CmdAudioSpeed;
   t[206] = CmdCallEventIf;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
