@@ -51,20 +51,18 @@ class SceneDevices {
   virtual void Present(Engine& e) = 0;
 };
 
-// Until the device layers take these calls, loads fail as they do on a machine without
-// the device (image 0, sound -1, player 128, flat 0), releases and prints do nothing, and
-// presenting goes to the display layer.
+// The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
+// machine without the device (image 0, player 128, flat 0) and releases and prints do
+// nothing.
 class NeutralSceneDevices : public SceneDevices {
  public:
   int32_t LoadObject(Engine&, const std::string&, int32_t) override { return 0; }
   int32_t LoadTexture(Engine&, const std::string&, int32_t, int32_t&) override { return 0; }
   void ReleaseObject(Engine&, int32_t) override {}
-  int32_t LoadSound(Engine&, const std::string&, int32_t) override { return -1; }
-  int32_t LoadSoundOgg(Engine&, const std::string&, std::unique_ptr<moSound::StreamBlock>&,
-                       int32_t) override {
-    return -1;
-  }
-  void ReleaseSound(Engine&, int32_t) override {}
+  int32_t LoadSound(Engine& e, const std::string& name, int32_t voices) override;
+  int32_t LoadSoundOgg(Engine& e, const std::string& name,
+                       std::unique_ptr<moSound::StreamBlock>& block, int32_t voices) override;
+  void ReleaseSound(Engine& e, int32_t slot) override;
   int32_t MediaOpen(Engine&, const std::string&, int32_t) override { return 128; }
   void MediaResetVolume(Engine&, int32_t, int32_t) override {}
   void MediaRelease(Engine&, int32_t) override {}
