@@ -35,12 +35,9 @@ struct ScriptState {
   // Frame pacing and system switches.
   float sFpsDat = 0;
   int32_t sScrOut = 0;  // screen fade value
-  int32_t sScene = 0;
   int32_t sFrmSkp = 0;
-  int32_t sLoadIf = 0;
   float sHitCom = 0.999f;  // hit-test edge tolerance
   int32_t sSleepT = 14;    // target frame time in ms
-  int32_t s3DFlg = 0;
   int32_t dHalfAB = 0;  // half-frame flag, toggled by the update pass
 
   // Mouse latches: set for one frame by the running frame.
