@@ -29,6 +29,9 @@ struct ScriptState {
   int32_t sScreen = 0;  // 1 full screen
   int32_t sColor = 0;   // 1 32-bit colour
   int32_t sRefrsh = 1;  // 0 stops presenting
+  int32_t sScene = 0;   // the scene to load or running
+  int32_t sLoadIf = 0;  // show the scene-loading progress
+  int32_t s3DFlg = 0;   // 3D available and used
   float sSndVol = 0.9f;
   float sAudVol = 0.9f;
 
