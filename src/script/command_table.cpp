@@ -9,6 +9,7 @@
 #include "script/flow_commands.h"
 #include "script/interpreter.h"
 #include "script/object_commands.h"
+#include "script/sound_commands.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   std::array<CommandHandler, kCommandCount> t{};
   t[0] = DoNothing;
   t[1] = CmdFirstRunBranch;
+  t[2] = CmdAudioPlay;
+  t[3] = CmdAudioStop;
   t[4] = CmdIfVarNonZero;
   t[5] = CmdGoto;
   t[6] = CmdSetVar;
@@ -82,6 +85,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[9] = CmdKillObject;
   t[10] = CmdStopObject;
   t[11] = CmdStartObject;
+  t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
@@ -124,6 +128,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[87] = CmdSpawnObjectsDesc;
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
+  t[94] = CmdStopSound;
+  t[95] = CmdStopMidi;
+  t[96] = CmdCdPlay;
+  t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
   t[109] = CmdClampVar;
@@ -131,6 +139,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[114] = CmdMulAddVar;
   t[116] = CmdFindNearestOnLayer;
   t[123] = CmdSpawnFan;
+  t[124] = CmdMidiPlay;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
   t[136] = CmdSetHitBox;
@@ -140,7 +149,13 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[178] = CmdViewLeaveStop;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[155] = CmdAudioVolume;
+  t[156] = CmdAudioPan;
+  t[157] = CmdAudioPause;
+  t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[199] = CmdAudioSeek;
+  t[200] = CmdAudioSpeed;
   t[206] = CmdCallEventIf;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
