@@ -13,6 +13,7 @@
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/sound_commands.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   std::array<CommandHandler, kCommandCount> t{};
   t[0] = DoNothing;
   t[1] = CmdFirstRunBranch;
+  t[2] = CmdAudioPlay;
+  t[3] = CmdAudioStop;
   t[4] = CmdIfVarNonZero;
   t[5] = CmdGoto;
   t[6] = CmdSetVar;
@@ -86,6 +89,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[9] = CmdKillObject;
   t[10] = CmdStopObject;
   t[11] = CmdStartObject;
+  t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
@@ -153,6 +157,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
+  t[94] = CmdStopSound;
+  t[95] = CmdStopMidi;
+  t[96] = CmdCdPlay;
+  t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
   t[106] = CmdOrbitNextObject;
@@ -168,6 +176,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
   t[123] = CmdSpawnFan;
+  t[124] = CmdMidiPlay;
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
@@ -177,12 +186,18 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[141] = CmdAbsVar;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
+  t[155] = CmdAudioVolume;
+  t[156] = CmdAudioPan;
+  t[157] = CmdAudioPause;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[199] = CmdAudioSeek;
+  t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
   t[206] = CmdCallEventIf;
   t[207] = CmdSetMotion4096;

@@ -5,6 +5,8 @@
 
 struct Engine;
 struct ObjectRecord;
+class TuneDevices;
+TuneDevices& DefaultTuneDevices();
 
 // Scripts see the game through 680 numbered variables and 259 commands.
 constexpr int kVariableSlots = 680;
@@ -71,4 +73,12 @@ struct ScriptState {
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
   std::bitset<kCommandCount> NotBuiltReported;
+
+  // The MIDI, CD-audio and media-player layers the tune commands call; tests put a
+  // recording fake here. Never null.
+  TuneDevices* Tunes = &DefaultTuneDevices();
+  // A pxtone tune that fails to load is reported once for one-shot plays and once for
+  // looping plays.
+  bool PxtoneOnceFailureUnreported = true;
+  bool PxtoneLoopFailureUnreported = true;
 };
