@@ -113,13 +113,11 @@ void InertiaByStick(Engine& e, int32_t object, int32_t joystick, double maximum,
 }  // namespace
 
 void CmdMoveByInput4(Engine& e, Args object, Args a1, Args a2, Args, Args) {
-  Move(e, object, Speed(e, object, a1, a2),
-       Direction4(CombinedVertical(e), CombinedHorizontal(e)));
+  Move(e, object, Speed(e, object, a1, a2), Direction4(CombinedVertical(e), CombinedHorizontal(e)));
 }
 
 void CmdMoveByInput8(Engine& e, Args object, Args a1, Args a2, Args, Args) {
-  Move(e, object, Speed(e, object, a1, a2),
-       Direction8(CombinedVertical(e), CombinedHorizontal(e)));
+  Move(e, object, Speed(e, object, a1, a2), Direction8(CombinedVertical(e), CombinedHorizontal(e)));
 }
 
 void CmdMoveByInput8Anim(Engine& e, Args object, Args a1, Args a2, Args, Args) {
@@ -165,8 +163,7 @@ void CmdMoveInputInertia(Engine& e, Args object, Args a1, Args a2, Args a3, Args
 }
 
 void CmdMoveInertiaKeys(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  Inertia(e, object, KeyAxis(e, kLeft, kRight), Maximum(e, object, a1, a2), a3, a4,
-          Rule::Clamp);
+  Inertia(e, object, KeyAxis(e, kLeft, kRight), Maximum(e, object, a1, a2), a3, a4, Rule::Clamp);
 }
 
 void CmdMoveInertiaJoy(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {

@@ -10,8 +10,7 @@ struct Engine;
 
 void CmdMoveByInput4(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdMoveByInput8(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdMoveByInput8Anim(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                         int32_t a4);
+void CmdMoveByInput8Anim(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdMoveByKeys4(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdMoveByKeys8(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdMoveByJoy4(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
@@ -24,13 +23,9 @@ void CmdMoveByJoyN8(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a
 
 // Horizontal inertia on `cXadd`: maximum slot a2, else a1 in hundredths; acceleration a3 in
 // hundredths; friction slot a4, else half the acceleration.
-void CmdMoveInputInertia(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                         int32_t a4);
-void CmdMoveInertiaKeys(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                        int32_t a4);
+void CmdMoveInputInertia(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+void CmdMoveInertiaKeys(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdMoveInertiaJoy(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-void CmdMoveInertiaJoy2(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                        int32_t a4);
+void CmdMoveInertiaJoy2(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 // Joystick a1 (1-6, any other number does nothing); the maximum is slot a2 only.
-void CmdMoveInertiaJoyN(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                        int32_t a4);
+void CmdMoveInertiaJoyN(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
