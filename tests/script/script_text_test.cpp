@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gamedata/game.h"
+#include "scene/event_data.h"
 #include "script/variables.h"
 
 namespace {
@@ -59,6 +61,54 @@ TEST(ScriptText, WritesAnEventObject) {
   EXPECT_EQ(r.WordAt(0x004 + 20), 5);
   EXPECT_EQ(r.WordAt(0x008 + 20), 49);
   EXPECT_EQ(r.State(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptText, DescriptionObjectsTakeReadableScripts) {
+  const std::string text =
+      "eventdata s.evt\n"
+      "  object\n"
+      "    kind sprite\n"
+      "    EventObject 1\n"
+      "  object\n"
+      "    script\n"
+      "      CmdFirstRunBranch 0 2   # set up once\n"
+      "      CmdSetVar cXadd 0 150\n"
+      "      CmdAddVar g0 0 100\n"
+      "    end\n"
+      "end\n";
+  gamedata::Game game;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(text, ".", game, &error)) << error;
+  EventImage image;
+  ASSERT_TRUE(ParseEventData(game.files.at("s.evt"), image));
+  ASSERT_EQ(image.records.size(), 2u);
+  const ObjectRecord& ev = image.records[1];
+  EXPECT_EQ(ev.Kind(), kKindEvent);
+  EXPECT_EQ(ev.Line(0), (ScriptLine{1, 0, 2, 0, 0}));
+  EXPECT_EQ(ev.Line(1), (ScriptLine{6, 18, 0, 150, 0}));
+  EXPECT_EQ(ev.Line(2), (ScriptLine{14, 500, 0, 100, 0}));
+  EXPECT_EQ(ev.Line(3), ScriptLine{});
+}
+
+TEST(ScriptText, DescriptionScriptMistakesNameTheLine) {
+  struct Row {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"eventdata s.evt\n object\n  script\n   CmdNope\n  end\nend\n",
+       "line 5: script line 1: unknown command"},
+      {"eventdata s.evt\n object\n  script\n   CmdEndScript\n", "no 'end'"},
+  };
+  for (const Row& row : rows) {
+    gamedata::Game game;
+    std::string error;
+    EXPECT_FALSE(gamedata::ParseDescription(row.text, ".", game, &error)) << row.text;
+    EXPECT_NE(error.find(row.message), std::string::npos) << error;
+  }
 }
 
 }  // namespace
