@@ -323,4 +323,18 @@ TEST_F(InputFixture, InertiaRulesSettleAtTheMaximum) {
   }
 }
 
+// A move command run every frame: the player holds right for three frames, then lets go.
+// The velocity set in a frame moves the sprite in the next one, so it takes the last step in
+// the first frame without input, whose run stops it.
+TEST_F(InputFixture, PlayerHoldsRightForThreeFrames) {
+  Script(kEvent, "CmdMoveByInput8 200");
+  const char* held[] = {"R", "R", "R", "", ""};
+  const double x[] = {0, 2, 4, 6, 6};
+  for (int frame = 0; frame < 5; ++frame) {
+    HoldKeys(held[frame]);
+    MotionScript(e, kRunner);
+    EXPECT_EQ(Var("cXnpos"), x[frame]) << "frame " << frame;
+  }
+}
+
 }  // namespace
