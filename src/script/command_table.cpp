@@ -9,6 +9,8 @@
 #include "script/animation_commands.h"
 #include "script/direction_commands.h"
 #include "script/flow_commands.h"
+#include "script/input_move_commands.h"
+#include "script/input_test_commands.h"
 #include "script/interpreter.h"
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
@@ -96,6 +98,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
   t[20] = CmdCallEvent;
+  t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
   t[24] = CmdFindKilledObject;
@@ -124,6 +127,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[48] = CmdSetMotionAngle;
   t[49] = CmdAddMotionAngle;
   t[50] = CmdFindNearestObject;
+  t[51] = CmdMoveByInput8;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -151,8 +155,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[80] = CmdAnimateLoop;
   t[81] = CmdAnimateOnce;
   t[82] = CmdStopObjects;
+  t[83] = CmdMoveInputInertia;
   t[84] = CmdFollowMouse;
   t[85] = CmdMoveAlongAngle;
+  t[86] = CmdMoveByInput8Anim;
   t[87] = CmdSpawnObjectsDesc;
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
@@ -164,6 +170,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
   t[106] = CmdOrbitNextObject;
+  t[107] = CmdIfInputChanged;
+  t[108] = CmdIfAnyInput;
   t[109] = CmdClampVar;
   t[110] = CmdMotionDirection16;
   t[111] = CmdAddPolarMotion;
@@ -186,9 +194,27 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[141] = CmdAbsVar;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
+  t[146] = CmdMoveByKeys4;
+  t[147] = CmdMoveByJoy4;
+  t[148] = CmdMoveByJoy2x4;
+  t[149] = CmdMoveByKeys8;
+  t[150] = CmdMoveByJoy8;
+  t[151] = CmdMoveByJoy2x8;
+  t[152] = CmdMoveInertiaKeys;
+  t[153] = CmdMoveInertiaJoy;
+  t[154] = CmdMoveInertiaJoy2;
   t[155] = CmdAudioVolume;
   t[156] = CmdAudioPan;
   t[157] = CmdAudioPause;
+  t[158] = CmdMoveByJoyN4;
+  t[159] = CmdMoveByJoyN8;
+  t[160] = CmdMoveInertiaJoyN;
+  t[161] = CmdGetJoyDirection;
+  t[162] = CmdGotoIfJoyDirection;
+  t[163] = CmdGotoIfJoyButton;
+  t[164] = CmdGetPressedKey;
+  t[165] = CmdGotoIfKey;
+  t[166] = CmdMapJoyButton;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
@@ -215,6 +241,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[234] = CmdGotoIfObjectKilled;
   t[236] = CmdFollowParentState;
   t[238] = CmdChangeAnimation;
+  t[239] = CmdLearnJoyButton;
+  t[242] = CmdSetJoyButtonMap;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;
