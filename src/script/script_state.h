@@ -15,4 +15,5 @@ struct ScriptState {
   int32_t s3DFlg = 0;   // 3D available and used
   float sSndVol = 0.9f;
   float sAudVol = 0.9f;
+  int32_t dHalfAB = 0;  // half-frame flag, toggled by the update pass
 };
