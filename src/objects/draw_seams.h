@@ -22,8 +22,7 @@ int DrawEllipse32(Engine& e, int x1, int y1, int x2, int y2, uint32_t colour, in
 
 // Text formatted from a game-provided format with integer arguments only, through the
 // 8 x 8 system sheet and through a grid-font image.
-void SysFontPrint(Engine& e, int x, int y, std::string_view format,
-                  std::span<const int32_t> args);
+void SysFontPrint(Engine& e, int x, int y, std::string_view format, std::span<const int32_t> args);
 void FontPrint(Engine& e, int x, int y, int image, int columns, int cellWidth, int cellHeight,
                int spacing, std::string_view format, std::span<const int32_t> args);
 

@@ -20,10 +20,10 @@ int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 struct Wipe {
   Engine* e;
   int image;
-  int64_t X, Y;               // draw position
-  int64_t x1, y1, x2, y2;     // frame rectangle
-  int64_t w, h;               // cell size
-  int64_t p, L, G;            // progress, band size, band delay
+  int64_t X, Y;                // draw position
+  int64_t x1, y1, x2, y2;      // frame rectangle
+  int64_t w, h;                // cell size
+  int64_t p, L, G;             // progress, band size, band delay
   int64_t pictureW, pictureH;  // the image's size: bands wholly outside it draw nothing
 
   void Blit(int64_t x, int64_t y, int64_t left, int64_t top, int64_t right, int64_t bottom) const {

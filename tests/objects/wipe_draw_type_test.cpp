@@ -32,7 +32,8 @@ TEST_P(WipeBands, ShowTheRowsOrColumnsOfTheirProgress) {
     t.AddImage(50, 2, [](int, int) { return 1u; });
   else
     t.AddImage(2, 50, [](int, int) { return 1u; });
-  ObjectRecord& o = across ? t.Place(0, 24, kX, kY, 0, 0, 50, 2) : t.Place(0, 24, kX, kY, 0, 0, 2, 50);
+  ObjectRecord& o =
+      across ? t.Place(0, 24, kX, kY, 0, 0, 50, 2) : t.Place(0, 24, kX, kY, 0, 0, 2, 50);
   o.Set(across ? field::CellWidth : field::CellHeight, c.cell);
   o.Set(field::dDwType, c.mode);
   o.Set(field::dDwSize, c.progress);
@@ -67,21 +68,24 @@ std::vector<int> NearBands() {
 
 INSTANTIATE_TEST_SUITE_P(
     Wipe, WipeBands,
-    ::testing::Values(
-        WipeCase{"TopBandsNoProgress", 3, 0, 10, 5, {}},
-        WipeCase{"TopBandsTwelve", 3, 12, 10, 5, Join(Join(Span(0, 9), Span(10, 16)), Span(20, 21))},
-        WipeCase{"TopBandsThirtyStillBands", 3, 30, 10, 5, Span(0, 39)},
-        WipeCase{"TopBandsThirtyOneWholeFrame", 3, 31, 10, 5, Span(0, 49)},
-        WipeCase{"TopBandsNegativeBand", 3, 12, -1, 5, Span(0, 49)},
-        WipeCase{"BottomBandsTwelve", 2, 12, 10, 5, Join(Join(Span(18, 19), Span(23, 29)), Span(30, 39))},
-        WipeCase{"BottomBandsThirty", 2, 30, 10, 5, Span(0, 39)},
-        WipeCase{"BottomBandsZeroBand", 2, 12, 0, 5, {}},
-        WipeCase{"TopBandsZeroBand", 3, 12, 0, 5, {}},
-        WipeCase{"LeftBandsTwelve", 4, 12, 10, 5, Join(Join(Span(0, 9), Span(10, 16)), Span(20, 21))},
-        WipeCase{"RightBandsTwelve", 5, 12, 10, 5, Join(Join(Span(18, 19), Span(23, 29)), Span(30, 39))},
-        WipeCase{"NoSuchMode", 10, 12, 10, 5, {}},
-        WipeCase{"BottomBandsOfAHugeCell", 2, 2, 3, 0, FarBands(), INT_MAX},
-        WipeCase{"TopBandsOfAHugeCell", 3, 2, 3, 0, NearBands(), INT_MAX}),
+    ::testing::Values(WipeCase{"TopBandsNoProgress", 3, 0, 10, 5, {}},
+                      WipeCase{"TopBandsTwelve", 3, 12, 10, 5,
+                               Join(Join(Span(0, 9), Span(10, 16)), Span(20, 21))},
+                      WipeCase{"TopBandsThirtyStillBands", 3, 30, 10, 5, Span(0, 39)},
+                      WipeCase{"TopBandsThirtyOneWholeFrame", 3, 31, 10, 5, Span(0, 49)},
+                      WipeCase{"TopBandsNegativeBand", 3, 12, -1, 5, Span(0, 49)},
+                      WipeCase{"BottomBandsTwelve", 2, 12, 10, 5,
+                               Join(Join(Span(18, 19), Span(23, 29)), Span(30, 39))},
+                      WipeCase{"BottomBandsThirty", 2, 30, 10, 5, Span(0, 39)},
+                      WipeCase{"BottomBandsZeroBand", 2, 12, 0, 5, {}},
+                      WipeCase{"TopBandsZeroBand", 3, 12, 0, 5, {}},
+                      WipeCase{"LeftBandsTwelve", 4, 12, 10, 5,
+                               Join(Join(Span(0, 9), Span(10, 16)), Span(20, 21))},
+                      WipeCase{"RightBandsTwelve", 5, 12, 10, 5,
+                               Join(Join(Span(18, 19), Span(23, 29)), Span(30, 39))},
+                      WipeCase{"NoSuchMode", 10, 12, 10, 5, {}},
+                      WipeCase{"BottomBandsOfAHugeCell", 2, 2, 3, 0, FarBands(), INT_MAX},
+                      WipeCase{"TopBandsOfAHugeCell", 3, 2, 3, 0, NearBands(), INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShapeCase {
@@ -106,63 +110,62 @@ TEST_P(WipeShapes, RevealTheirStrips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wipe, WipeShapes,
-                         ::testing::Values(
-                             ShapeCase{"EdgesInward", 0, 8, 4, 2,
-                                       "..........\n"
-                                       ".11111111.\n"
-                                       ".11....11.\n"
-                                       ".11....11.\n"
-                                       ".11111111.\n"
-                                       "..........\n"},
-                             ShapeCase{"CentreOutward", 1, 8, 4, 2,
-                                       "..........\n"
-                                       "..........\n"
-                                       "...1111...\n"
-                                       "...1111...\n"
-                                       "..........\n"
-                                       "..........\n"},
-                             ShapeCase{"EdgesOfACellOneWide", 0, 1, 4, 2,
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"},
-                             ShapeCase{"CentreOfACellOneHigh", 1, 8, 1, 2,
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       "..........\n"},
-                             ShapeCase{"SideStrips", 6, 8, 4, 1,
-                                       "..........\n"
-                                       ".1......1.\n"
-                                       ".1......1.\n"
-                                       ".1......1.\n"
-                                       ".1......1.\n"
-                                       "..........\n"},
-                             ShapeCase{"CentreColumn", 7, 8, 4, 1,
-                                       "..........\n"
-                                       "....11....\n"
-                                       "....11....\n"
-                                       "....11....\n"
-                                       "....11....\n"
-                                       "..........\n"},
-                             ShapeCase{"TopAndBottomStrips", 8, 8, 4, 1,
-                                       "..........\n"
-                                       ".11111111.\n"
-                                       "..........\n"
-                                       "..........\n"
-                                       ".11111111.\n"
-                                       "..........\n"},
-                             ShapeCase{"CentreRow", 9, 8, 4, 1,
-                                       "..........\n"
-                                       "..........\n"
-                                       ".11111111.\n"
-                                       ".11111111.\n"
-                                       "..........\n"
-                                       "..........\n"}),
+                         ::testing::Values(ShapeCase{"EdgesInward", 0, 8, 4, 2,
+                                                     "..........\n"
+                                                     ".11111111.\n"
+                                                     ".11....11.\n"
+                                                     ".11....11.\n"
+                                                     ".11111111.\n"
+                                                     "..........\n"},
+                                           ShapeCase{"CentreOutward", 1, 8, 4, 2,
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "...1111...\n"
+                                                     "...1111...\n"
+                                                     "..........\n"
+                                                     "..........\n"},
+                                           ShapeCase{"EdgesOfACellOneWide", 0, 1, 4, 2,
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"},
+                                           ShapeCase{"CentreOfACellOneHigh", 1, 8, 1, 2,
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"},
+                                           ShapeCase{"SideStrips", 6, 8, 4, 1,
+                                                     "..........\n"
+                                                     ".1......1.\n"
+                                                     ".1......1.\n"
+                                                     ".1......1.\n"
+                                                     ".1......1.\n"
+                                                     "..........\n"},
+                                           ShapeCase{"CentreColumn", 7, 8, 4, 1,
+                                                     "..........\n"
+                                                     "....11....\n"
+                                                     "....11....\n"
+                                                     "....11....\n"
+                                                     "....11....\n"
+                                                     "..........\n"},
+                                           ShapeCase{"TopAndBottomStrips", 8, 8, 4, 1,
+                                                     "..........\n"
+                                                     ".11111111.\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     ".11111111.\n"
+                                                     "..........\n"},
+                                           ShapeCase{"CentreRow", 9, 8, 4, 1,
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     ".11111111.\n"
+                                                     ".11111111.\n"
+                                                     "..........\n"
+                                                     "..........\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
