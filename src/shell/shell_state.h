@@ -68,4 +68,11 @@ struct ShellState {
   int32_t ShutdownDone = 0;
   int32_t TempSaved = 0;
   int32_t ExitCode = 0;
+  // Display changes asked for by scripts, acted on by a relaunch at the end of the frame:
+  // the window-mode word (1 full screen, 2 window, 3 w2 ... 7 wq), and 1 16-bit, 2 32-bit.
+  int32_t ScreenChangeRequest = 0;
+  int32_t ColorChangeRequest = 0;
+
+  // Start-up and running frames.
+  int32_t SceneChangePending = 0;   // the scene `sScene` loads from the next loop turn on
 };

@@ -1,9 +1,12 @@
 #include "gamedata/game.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "gamedata/script_text.h"
+#include "gamedata/tones.h"
 #include "platform/text_encoding.h"
 
 namespace gamedata {
@@ -95,10 +98,11 @@ class Parser {
   bool Finish(std::string& why);
 
  private:
-  enum class Block { None, Events, Object, Map, Text };
+  enum class Block { None, Events, Object, Script, Map, Text };
   bool TopLevel(const std::string& keyword, std::istringstream& words, std::string& why);
   bool EventsLine(const std::string& keyword, std::istringstream& words, std::string& why);
   bool ObjectLine(const std::string& keyword, std::istringstream& words, std::string& why);
+  bool ScriptBlockLine(const std::string& line, std::string& why);
   bool MapLine(const std::string& keyword, std::istringstream& words, std::string& why);
   void End();
 
@@ -113,9 +117,26 @@ class Parser {
   std::string text_;
   bool textInverted_ = false;
   bool textFirst_ = true;
+  std::string script_;
 };
 
+// The readable lines of an event object's script, up to `end`.
+bool Parser::ScriptBlockLine(const std::string& line, std::string& why) {
+  size_t t = line.find_first_not_of(" \t");
+  if (t == std::string::npos || line.compare(t, std::string::npos, "end") != 0) {
+    script_ += line;
+    script_ += '\n';
+    return true;
+  }
+  EventScript lines;
+  if (!AssembleScript(script_, lines, &why)) return false;
+  WriteEventObject(lines, events_.objects.back());
+  block_ = Block::Object;
+  return true;
+}
+
 bool Parser::Line(const std::string& line, std::string& why) {
+  if (block_ == Block::Script) return ScriptBlockLine(line, why);
   if (block_ == Block::Text) {
     std::string trimmed = line;
     size_t t = trimmed.find_first_not_of(" \t");
@@ -217,6 +238,24 @@ bool Parser::TopLevel(const std::string& keyword, std::istringstream& words, std
     if (!(words >> name >> w >> h >> r >> g >> b) || w <= 0 || h <= 0)
       return why = "bitmap needs a name, a size and a colour", false;
     game_.File(name, SolidBmp(w, h, uint8_t(r), uint8_t(g), uint8_t(b)));
+  } else if (keyword == "tone") {
+    std::string name;
+    uint32_t rate = 0, hz = 0, ms = 0;
+    if (!(words >> name >> rate >> hz >> ms) || rate < 8000 || rate > 96000)
+      return why = "tone needs a name, a rate of 8000 to 96000, a pitch and a length", false;
+    auto ends = [&](const char* ext) {
+      size_t n = std::strlen(ext);
+      return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
+    };
+    std::vector<uint8_t> bytes;
+    if (ends(".wav"))
+      bytes = ToneWav(rate, hz, ms);
+    else if (ends(".ogg"))
+      bytes = ToneOgg(rate, hz, ms);
+    else
+      return why = "a tone is a .wav or an .ogg file", false;
+    if (bytes.empty()) return why = "the tone cannot be encoded", false;
+    game_.File(name, std::move(bytes));
   } else {
     return why = "unknown keyword '" + keyword + "'", false;
   }
@@ -265,6 +304,9 @@ bool Parser::ObjectLine(const std::string& keyword, std::istringstream& words, s
     bool ok = keyword == "kind" ? KindByName(name, v) : StateByName(name, v);
     if (!ok) return why = "unknown " + keyword + " '" + name + "'", false;
     keyword == "kind" ? r.SetKind(v) : r.SetState(v);
+  } else if (keyword == "script") {
+    script_.clear();
+    block_ = Block::Script;
   } else if (keyword == "line") {
     int32_t k;
     ScriptLine l;
