@@ -7,6 +7,8 @@
 #include "engine.h"
 #include "objects/routes.h"
 #include "script/flow_commands.h"
+#include "script/input_move_commands.h"
+#include "script/input_test_commands.h"
 #include "script/interpreter.h"
 #include "script/object_commands.h"
 #include "script/sound_commands.h"
@@ -92,6 +94,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
   t[20] = CmdCallEvent;
+  t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
   t[24] = CmdFindKilledObject;
@@ -115,6 +118,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[45] = CmdReduceTowardZero;
   t[47] = CmdAddRandomVar;
   t[50] = CmdFindNearestObject;
+  t[51] = CmdMoveByInput8;
   t[68] = CmdGetDigit;
   t[69] = CmdShiftRight;
   t[70] = CmdShiftLeft;
@@ -132,8 +136,12 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[95] = CmdStopMidi;
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
+  t[83] = CmdMoveInputInertia;
+  t[86] = CmdMoveByInput8Anim;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[107] = CmdIfInputChanged;
+  t[108] = CmdIfAnyInput;
   t[109] = CmdClampVar;
   t[112] = CmdSetZoomPercent;
   t[114] = CmdMulAddVar;
@@ -153,6 +161,24 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[156] = CmdAudioPan;
   t[157] = CmdAudioPause;
   t[192] = CmdPlaySoundEx;
+  t[146] = CmdMoveByKeys4;
+  t[147] = CmdMoveByJoy4;
+  t[148] = CmdMoveByJoy2x4;
+  t[149] = CmdMoveByKeys8;
+  t[150] = CmdMoveByJoy8;
+  t[151] = CmdMoveByJoy2x8;
+  t[152] = CmdMoveInertiaKeys;
+  t[153] = CmdMoveInertiaJoy;
+  t[154] = CmdMoveInertiaJoy2;
+  t[158] = CmdMoveByJoyN4;
+  t[159] = CmdMoveByJoyN8;
+  t[160] = CmdMoveInertiaJoyN;
+  t[161] = CmdGetJoyDirection;
+  t[162] = CmdGotoIfJoyDirection;
+  t[163] = CmdGotoIfJoyButton;
+  t[164] = CmdGetPressedKey;
+  t[165] = CmdGotoIfKey;
+  t[166] = CmdMapJoyButton;
   t[193] = CmdModVar;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
@@ -161,6 +187,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[217] = CmdRepeatCounter;
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
+  t[239] = CmdLearnJoyButton;
+  t[242] = CmdSetJoyButtonMap;
   t[257] = CmdRouteStep;
   return t;
 }

@@ -53,6 +53,9 @@ struct ScriptState {
   int32_t sCtB1Sh = 0, sCtB2_Z = 0, sCtB3_X = 0, sCtB4_C = 0;
   // Replayed inputs of the current frame: up, right, down, left, buttons 1 to 4.
   std::array<int32_t, 8> ReplayInputFlags{};
+  // The input mask the input tests last reported (up, right, down, left, buttons 1-4 as bits
+  // 1 to 128); kept between frames, cleared with every scene.
+  uint8_t LastInputMask = 0;
 
   // g0-g99: belong to no object, survive scene changes, saved with every save.
   std::array<int32_t, 100> GlobalVars{};
