@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/draw_table.h"
 #include "objects/object_record.h"
 
 // The object table of the current scene and the update passes' state.
@@ -13,6 +14,8 @@ struct ObjectData {
   ScreenSettings Screen;
   // The number of the object whose kind routine runs.
   int32_t CurrentObject = 0;
+  // The draw routine of every DrawType, filled once at game-system start (InitDrawTable).
+  DrawTableArray DrawTable{};
 
   // N, the live objects (the scratch record not counted).
   int32_t Count() const {

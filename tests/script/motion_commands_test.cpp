@@ -319,7 +319,7 @@ TEST_F(MotionCommandsDetail, SetMotionAngleKeepsTheTablesCosine) {
   Script(kEvent, "CmdSetMotionAngle 64 0 200 0");
   Run();
   float want = static_cast<float>(-2.0 * e.angles.SineTable256[128]);
-  EXPECT_NE(want, 0.0f);
+  EXPECT_NEAR(want, -2.449e-16f, 1e-19f);
   EXPECT_EQ(Obj(kRunner).Get(field::cYadd), want);
 }
 
