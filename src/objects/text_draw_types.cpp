@@ -4,8 +4,9 @@
 #include <span>
 
 #include "engine.h"
+#include "media/draw/primitives.h"
+#include "media/draw/sheet_fonts.h"
 #include "objects/draw_frame.h"
-#include "objects/draw_seams.h"
 #include "objects/draw_types.h"
 
 namespace {

@@ -31,14 +31,12 @@ void SysFontText(Engine& e, int x, int y, std::string_view text) {
   }
 }
 
-void SysFontPrintValues(Engine& e, int x, int y, std::string_view format,
-                        std::span<const int32_t> args) {
+void SysFontPrint(Engine& e, int x, int y, std::string_view format, std::span<const int32_t> args) {
   SysFontText(e, x, y, FormatIntegers(format, args, kTextBuffer - 1));
 }
 
-void FontPrintValues(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth,
-                     int cellHeight, int spacing, std::string_view format,
-                     std::span<const int32_t> args) {
+void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth, int cellHeight,
+               int spacing, std::string_view format, std::span<const int32_t> args) {
   if (cellsPerRow == 0) return;
   const std::string text = FormatIntegers(format, args, kTextBuffer);
   int64_t pen = x;

@@ -14,19 +14,17 @@ namespace moDraw {
 // The system-font glyph 0x7F, then `text` (at most 258 bytes of it), 8 pixels a character,
 // each cell blitted opaque. Bytes without a cell draw nothing but still advance.
 void SysFontText(Engine& e, int x, int y, std::string_view text);
-void SysFontPrintValues(Engine& e, int x, int y, std::string_view format,
-                        std::span<const int32_t> args);
+void SysFontPrint(Engine& e, int x, int y, std::string_view format, std::span<const int32_t> args);
 // Each character's cell of a grid of `cellsPerRow` cells of w x h (characters from 32 on),
 // blitted keyed, `spacing` pixels apart. A grid of 0 cells a row draws nothing.
-void FontPrintValues(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth,
-                     int cellHeight, int spacing, std::string_view format,
-                     std::span<const int32_t> args);
+void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidth, int cellHeight,
+               int spacing, std::string_view format, std::span<const int32_t> args);
 
 template <typename... Args>
 void SysFontPrint(Engine& e, int x, int y, std::string_view format, Args... args) {
   static_assert((std::is_integral_v<Args> && ...), "integer arguments only");
   const int32_t values[] = {int32_t(args)..., 0};
-  SysFontPrintValues(e, x, y, format, std::span<const int32_t>(values, sizeof...(Args)));
+  SysFontPrint(e, x, y, format, std::span<const int32_t>(values, sizeof...(Args)));
 }
 
 template <typename... Args>
@@ -34,8 +32,8 @@ void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidt
                int spacing, std::string_view format, Args... args) {
   static_assert((std::is_integral_v<Args> && ...), "integer arguments only");
   const int32_t values[] = {int32_t(args)..., 0};
-  FontPrintValues(e, x, y, image, cellsPerRow, cellWidth, cellHeight, spacing, format,
-                  std::span<const int32_t>(values, sizeof...(Args)));
+  FontPrint(e, x, y, image, cellsPerRow, cellWidth, cellHeight, spacing, format,
+            std::span<const int32_t>(values, sizeof...(Args)));
 }
 
 }  // namespace moDraw
