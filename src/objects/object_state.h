@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "objects/object_record.h"
+#include "objects/object_routines.h"
 
 // The object table of the current scene and the update passes' state.
 struct ObjectData {
@@ -13,6 +15,17 @@ struct ObjectData {
   ScreenSettings Screen;
   // The number of the object whose kind routine runs.
   int32_t CurrentObject = 0;
+
+  // The dispatch tables, filled once at game-system start. An empty entry does nothing.
+  std::array<ObjectRoutine, kKindCount> KindRoutineTable{};
+  std::array<ObjectRoutine, kMotionTypeCount> MotionRoutineTable{};
+  std::array<ObjectRoutine, kDrawTypeCount> DrawRoutineTable{};
+
+  // The skip decision of the update passes: this frame neither waits nor presents, and
+  // cameras, map layers and emitters draw nothing.
+  int32_t FrameSkipFlag = 0;
+  uint32_t PrevUpdateTime = 0;  // the update call before the last, in ms
+  uint32_t UpdateTime = 0;      // the last update call with frame skipping on, in ms
 
   // N, the live objects (the scratch record not counted).
   int32_t Count() const {

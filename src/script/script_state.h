@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The script engine's state: the system variables the shell sets at start-up, and (with
@@ -12,4 +13,31 @@ struct ScriptState {
   int32_t sRefrsh = 1;  // 0 stops presenting
   float sSndVol = 0.9f;
   float sAudVol = 0.9f;
+
+  // Frame pacing and system switches.
+  float sFpsDat = 0;
+  int32_t sScrOut = 0;  // screen fade value
+  int32_t sScene = 0;
+  int32_t sFrmSkp = 0;
+  int32_t sLoadIf = 0;
+  float sHitCom = 0.999f;  // hit-test edge tolerance
+  int32_t sSleepT = 14;    // target frame time in ms
+  int32_t s3DFlg = 0;
+  int32_t dHalfAB = 0;  // half-frame flag, toggled by the update pass
+
+  // Mouse latches: set for one frame by the running frame.
+  int32_t sMse_LC = 0, sMse_RC = 0, sMse_LP = 0, sMse_RP = 0, sMse_LD = 0, sMse_RD = 0;
+  // Key states kept by the running frame: 1 while down.
+  int32_t sKArwU = 0, sKArwR = 0, sKArwD = 0, sKArwL = 0;
+  int32_t sKeySp = 0, sKeySh = 0, sKey_Z = 0, sKey_X = 0, sKey_C = 0;
+  // Hold counters: frames in a row the input has been down.
+  int32_t sCt_U = 0, sCt_R = 0, sCt_D = 0, sCt_L = 0, sCtSp = 0;
+  int32_t sCtB1Sh = 0, sCtB2_Z = 0, sCtB3_X = 0, sCtB4_C = 0;
+  // Replayed inputs of the current frame: up, right, down, left, buttons 1 to 4.
+  std::array<int32_t, 8> ReplayInputFlags{};
+
+  // g0-g99: belong to no object, survive scene changes, saved with every save.
+  std::array<int32_t, 100> GlobalVars{};
+  // The seed last given to the random generator.
+  int32_t RandomSeed = 1;
 };

@@ -19,10 +19,13 @@ bool Harness::Start(const std::string& arguments) {
 
 bool Harness::StartRunning(const std::string& arguments, int maxTurns) {
   if (!Start(arguments)) return false;
-  for (int i = 0; i < maxTurns && engine_->shell.AppState != 2; ++i) {
+  auto running = [this] {
+    return engine_->shell.AppState == 2 && !engine_->shell.SceneChangePending;
+  };
+  for (int i = 0; i < maxTurns && !running(); ++i) {
     if (Turn() == LoopTurn::Quit) return false;
   }
-  return engine_->shell.AppState == 2;
+  return running();
 }
 
 int Harness::Turns(int n) {

@@ -24,7 +24,8 @@ class Harness {
   // Runs the program's start with this argument string (the program path is "orvane").
   // False when it stopped before the main loop.
   bool Start(const std::string& arguments = "-wm window");
-  // Start, then loop turns until the running state (at most `maxTurns`).
+  // Start, then loop turns until the running state with the first scene loaded (at most
+  // `maxTurns`).
   bool StartRunning(const std::string& arguments = "-wm window", int maxTurns = 10);
 
   LoopTurn Turn() { return RunLoopTurn(*engine_); }

@@ -12,6 +12,9 @@ TEST(MainLoop, StartUpFramesThenTheRunningState) {
   EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.engine().shell.AppState, 2);
+  // Busy until the first scene has loaded, on the next turn.
+  EXPECT_EQ(h.engine().shell.BusyFlag, 1);
+  EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.engine().shell.BusyFlag, 0);
   EXPECT_EQ(h.window().title, "Test game");
   // A windowed start runs without vertical sync.

@@ -1,0 +1,36 @@
+#include "objects/object_tables.h"
+
+#include "engine.h"
+
+void DoNothing(Engine&, int32_t) {}
+
+void InitObjectKindTable(Engine& e) {
+  auto& t = e.objects.KindRoutineTable;
+  t.fill(&DoNothing);
+  t[kKindSprite] = &RunMotionRoutine;
+  // Cameras (11, 13, 14), map layers (12) and emitters (15, 16) get their routines with the
+  // camera, tile-map and particle code.
+}
+
+void InitMotionTypeTable(Engine& e) {
+  // The motion routines come with the motion code; until then every type stands still.
+  e.objects.MotionRoutineTable.fill(&DoNothing);
+}
+
+namespace {
+
+void FillDrawTable(Engine& e) {
+  // The draw routines come with the draw-type code; until then every type draws nothing.
+  e.objects.DrawRoutineTable.fill(&DoNothing);
+}
+
+}  // namespace
+
+void InitDrawFnTable16(Engine& e) { FillDrawTable(e); }
+void InitDrawFnTable32(Engine& e) { FillDrawTable(e); }
+
+void RunMotionRoutine(Engine& e, int32_t index) {
+  const ObjectRecord* o = e.objects.At(index);
+  if (!o) return;
+  Dispatch(e.objects.MotionRoutineTable, o->Get(field::MotionType), e, index);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Engine;
+
+// The routines of other layers that the start-up and running frames and the update passes
+// call, declared here until their own layers provide them.
+
+// Scene loader and carried object state.
+int LoadSceneStep(Engine& e);  // 0 not finished, 1 finished, -1 failed
+void FreeSceneData(Engine& e);
+void CreateObjectFlats(Engine& e);
+void KeepObjectState(Engine& e);
+void RestoreObjectState(Engine& e);
+
+// Save files; a null name means the current save slot. 1 done, 0 failed.
+int SaveState(Engine& e, const char* name);
+int LoadState(Engine& e, const char* name);
+
+// Angle tables for `directions` directions over offsets up to `half` - 1.
+void BuildAngleTables(Engine& e, int directions, int half);
+
+// Script tables.
+void InitCommandTable(Engine& e);
+void InitVarGetterTable(Engine& e);
+void InitVarSetterTable(Engine& e);
+
+namespace moSystem {
+// The next queued event into `State::Event`; 1 with an event, 0 at the end. With flag 1 an
+// empty queue gives one end-of-queue event first.
+int NextInputEvent(Engine& e, int flag);
+// Sets every logical button of joystick `device` that physical button `button` drives.
+void SetMappedButtons(Engine& e, int device, int button, int value);
+}  // namespace moSystem
+
+namespace moDraw {
+uint32_t ClearScreen(Engine& e);
+int CreateObject(Engine& e, int width, int height, int kind);
+int LoadObject(Engine& e, const std::string& name, int kind, int* has32 = nullptr);
+void SetColorKey(Engine& e, int slot, int32_t colorref);
+void SetColorKeyFromCorner(Engine& e, int slot);
+// The top-left pixel of an image object as a 0x00BBGGRR colour; false when it cannot be read.
+bool ReadCornerColor(Engine& e, int slot, int32_t& colorref);
+void SetClip(Engine& e, int left, int top, int right, int bottom);
+}  // namespace moDraw
+
+namespace mo4D {
+// Begins the 3D scene; false without a device or when the device refuses.
+bool BeginScene(Engine& e);
+void EndScene(Engine& e);
+void Clear(Engine& e);
+void SetColorKey(Engine& e, float red, float green, float blue);
+void ColorKeyToAlpha(Engine& e, int image);
+void SetViewport(Engine& e, int left, int top, int right, int bottom);
+void SetTextureFilter(Engine& e, int min, int mag);
+void DrawScreenFade(Engine& e, int left, int top, int right, int bottom, int strength);
+// The screen-fade flat; -1 when it cannot be made.
+int CreateFlat(Engine& e);
+}  // namespace mo4D
