@@ -82,7 +82,8 @@ void UpdateObjects(Engine& e) {
   // scratch record is never run.
   int64_t n = od.Count();
   int64_t camFirst = std::clamp<int64_t>(od.Counts.CameraFirst, 0, n);
-  int64_t camEnd = std::clamp<int64_t>(camFirst + od.Counts.CameraCount, camFirst, n);
+  int64_t camEnd = std::clamp<int64_t>(
+      int64_t{od.Counts.CameraFirst} + od.Counts.CameraCount, camFirst, n);
   int64_t direct = std::clamp<int64_t>(od.Counts.Direct, 0, n);
 
   RunRange(e, static_cast<int32_t>(camFirst), static_cast<int32_t>(camEnd), [](int32_t) {});
