@@ -46,8 +46,7 @@ void DecideFrameSkip(Engine& e) {
 // A directly drawn sprite: active, of kind 1, on no camera layer.
 void DrawDirect(Engine& e, int32_t index) {
   ObjectRecord* o = e.objects.At(index);
-  if (!o || o->Kind() != kKindSprite || o->State() != kStateActive ||
-      o->Get(field::dLayer) != -1)
+  if (!o || o->Kind() != kKindSprite || o->State() != kStateActive || o->Get(field::dLayer) != -1)
     return;
   if (e.script.s3DFlg) mo4D::SetTextureFilter(e, 1, 1);
   float x = o->Get(field::cXnpos);
@@ -82,8 +81,8 @@ void UpdateObjects(Engine& e) {
   // scratch record is never run.
   int64_t n = od.Count();
   int64_t camFirst = std::clamp<int64_t>(od.Counts.CameraFirst, 0, n);
-  int64_t camEnd = std::clamp<int64_t>(
-      int64_t{od.Counts.CameraFirst} + od.Counts.CameraCount, camFirst, n);
+  int64_t camEnd =
+      std::clamp<int64_t>(int64_t{od.Counts.CameraFirst} + od.Counts.CameraCount, camFirst, n);
   int64_t direct = std::clamp<int64_t>(od.Counts.Direct, 0, n);
 
   RunRange(e, static_cast<int32_t>(camFirst), static_cast<int32_t>(camEnd), [](int32_t) {});

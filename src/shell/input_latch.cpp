@@ -24,16 +24,26 @@ namespace {
 // Shift among them).
 int32_t* KeyVariable(ScriptState& s, uint16_t code) {
   switch (code) {
-    case 0x2A: return &s.sKeySh;  // left Shift
-    case 0x2C: return &s.sKey_Z;
-    case 0x2D: return &s.sKey_X;
-    case 0x2E: return &s.sKey_C;
-    case 0x39: return &s.sKeySp;
-    case 0xC8: return &s.sKArwU;
-    case 0xCB: return &s.sKArwL;
-    case 0xCD: return &s.sKArwR;
-    case 0xD0: return &s.sKArwD;
-    default: return nullptr;
+    case 0x2A:
+      return &s.sKeySh;  // left Shift
+    case 0x2C:
+      return &s.sKey_Z;
+    case 0x2D:
+      return &s.sKey_X;
+    case 0x2E:
+      return &s.sKey_C;
+    case 0x39:
+      return &s.sKeySp;
+    case 0xC8:
+      return &s.sKArwU;
+    case 0xCB:
+      return &s.sKArwL;
+    case 0xCD:
+      return &s.sKArwR;
+    case 0xD0:
+      return &s.sKArwD;
+    default:
+      return nullptr;
   }
 }
 
@@ -48,7 +58,8 @@ void LatchJoystickEvent(Engine& e, const InputEvent& ev) {
     return;
   }
   int offset = ev.code - moSystem::kJoyAxis0;
-  if (offset >= 0 && offset % 4 == 0 && offset / 4 < 10) j.Axes[static_cast<size_t>(offset / 4)] = ev.value;
+  if (offset >= 0 && offset % 4 == 0 && offset / 4 < 10)
+    j.Axes[static_cast<size_t>(offset / 4)] = ev.value;
 }
 
 // One hold counter: counts up while active, 0 otherwise; it stops at the top of its range.

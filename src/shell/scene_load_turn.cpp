@@ -99,9 +99,10 @@ void RunSceneLoadTurn(Engine& e) {
   if (r < 0) {
     sh.SceneChangePending = 0;
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "シーン:#%d のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。",
-                  e.script.sScene);
+    std::snprintf(
+        text, sizeof text,
+        "シーン:#%d のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。",
+        e.script.sScene);
     ShowMessage(e, text);
     Shutdown(e);
     return;

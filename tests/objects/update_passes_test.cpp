@@ -257,12 +257,12 @@ TEST(FrameSkip, LimitsDependOnVerticalSyncAndSkippingMustBeOn) {
     uint32_t gap;
     int32_t skipped;
   } cases[] = {
-      {1, 1, 18, 0}, {1, 1, 19, 1}, {1, 0, 32, 0}, {1, 0, 33, 1},
+      {1, 1, 18, 0},  {1, 1, 19, 1},  {1, 0, 32, 0}, {1, 0, 33, 1},
       {0, 1, 500, 0}, {0, 0, 500, 0}, {7, 1, 19, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "skip " << c.frameSkip << " vsync " << c.vsync << " gap "
-                                    << c.gap);
+    SCOPED_TRACE(testing::Message()
+                 << "skip " << c.frameSkip << " vsync " << c.vsync << " gap " << c.gap);
     Rig r(0);
     r.e.script.sFrmSkp = c.frameSkip;
     r.e.script.sRfMode = c.vsync;

@@ -66,8 +66,7 @@ TEST(Pacing, ZeroCostFramesPresent17_16_17MsApartWithoutVerticalSync) {
     FrameRig r;
     r.e.script.sSleepW = sleepMethod;
     std::vector<uint32_t> times = r.Frames(9);
-    EXPECT_EQ(Gaps(1000, times),
-              (std::vector<uint32_t>{17, 16, 17, 17, 16, 17, 17, 16, 17}));
+    EXPECT_EQ(Gaps(1000, times), (std::vector<uint32_t>{17, 16, 17, 17, 16, 17, 17, 16, 17}));
     EXPECT_EQ(r.e.draw.Presents, 9);
   }
 }

@@ -4,7 +4,12 @@
 namespace moSystem {
 
 // One input event as the running frame takes it from the queue.
-enum InputKind : uint8_t { kInputNone = 0, kInputKeyboard = 1, kInputMouse = 2, kInputJoystick = 3 };
+enum InputKind : uint8_t {
+  kInputNone = 0,
+  kInputKeyboard = 1,
+  kInputMouse = 2,
+  kInputJoystick = 3
+};
 
 struct InputEvent {
   uint8_t kind = kInputNone;  // kInputNone also marks the end of the queue

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace {
+
+// Scene 1 with an event-data record and three other records.
+gamedata::Game FourRecordScene() {
+  gamedata::Game g = SettingsOnlyGame();
+  g.Record(1, 600, "stage.evt")
+      .Record(1, 100, "a.bmp")
+      .Record(1, 100, "b.bmp")
+      .Record(1, 200, "c.wav");
+  return g;
+}
+
+}  // namespace
+
+// Every turn of the load presents the loading screen and runs no game frame; the turn that
+// completes the load presents nothing, and the game frames start on the turn after it.
+TEST(SceneLoadTurns, TheLoadingScreenIsPresentedUntilTheSceneIsComplete) {
+  Harness h(FourRecordScene());
+  ASSERT_TRUE(h.Start("-wm window"));
+  h.Turns(2);
+  Engine& e = h.engine();
+  ASSERT_EQ(e.shell.AppState, 2);
+  int presents = e.draw.Presents;
+  int turns = 0;
+  while (e.shell.SceneChangePending && turns < 20) {
+    h.Turn();
+    ++turns;
+    EXPECT_EQ(e.shell.PaceCounter, 0) << "a game frame ran in load turn " << turns;
+  }
+  EXPECT_EQ(turns, 8);  // two set-up calls, four records, one empty scan, the last call
+  EXPECT_EQ(e.draw.Presents, presents + 7);
+  EXPECT_EQ(e.shell.BusyFlag, 0);
+  h.Turn();
+  EXPECT_EQ(e.shell.PaceCounter, 1);
+  EXPECT_EQ(e.draw.Presents, presents + 8);
+}
+
+TEST(SceneLoadTurns, EscIsRefusedWhileTheSceneLoads) {
+  Harness h(FourRecordScene());
+  ASSERT_TRUE(h.Start("-wm window"));
+  h.Turns(3);
+  ASSERT_EQ(h.engine().shell.SceneChangePending, 1);
+  h.KeyDown(platform::VK_ESCAPE);
+  h.Turn();
+  EXPECT_EQ(h.engine().shell.ShutdownDone, 0);
+  EXPECT_EQ(h.engine().shell.BusyFlag, 1);
+}
+
+TEST(SceneLoadTurns, ASceneWithoutEventDataStopsWithItsNumber) {
+  gamedata::Game g = SettingsOnlyGame();
+  g.Record(1, 100, "a.bmp");
+  Harness h(g);
+  ASSERT_TRUE(h.Start("-wm window"));
+  EXPECT_TRUE(h.RunUntilQuit(10));
+  ASSERT_EQ(h.dialog().boxes.size(), 1u);
+  EXPECT_EQ(
+      h.dialog().boxes[0].text,
+      "シーン:#1 のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。");
+  EXPECT_EQ(h.engine().shell.SceneChangePending, 0);
+  EXPECT_EQ(h.engine().shell.ShutdownDone, 1);
+}
+
+TEST(SceneLoadTurns, AReaderFailureEndsTheProgramWhenTheLoadCompletes) {
+  Harness h(FourRecordScene());
+  ASSERT_TRUE(h.Start("-wm window"));
+  h.Turns(4);
+  Engine& e = h.engine();
+  e.shell.QuitFlag = 1;  // as a failed map or text reader leaves it
+  h.Turn();
+  EXPECT_EQ(e.shell.ShutdownDone, 0);  // the load goes on
+  EXPECT_TRUE(h.RunUntilQuit(20));
+  EXPECT_EQ(e.shell.SceneChangePending, 0);
+  EXPECT_EQ(e.shell.ShutdownDone, 1);
+  EXPECT_TRUE(h.dialog().boxes.empty());  // only the reader's own message, none here
+}
+
+TEST(SceneLoadTurns, ARequestedLoadThatCannotBeReadStopsWithItsMessage) {
+  Harness h(SettingsOnlyGame());
+  ASSERT_TRUE(h.StartRunning("-wm window"));
+  Engine& e = h.engine();
+  e.shell.LoadRequest = 1;
+  e.shell.SceneChangePending = 1;
+  EXPECT_TRUE(h.RunUntilQuit(10));
+  ASSERT_EQ(h.dialog().boxes.size(), 1u);
+  EXPECT_EQ(h.dialog().boxes[0].text,
+            "データの読込みに失敗しました。\nアプリケーションを終了します。");
+  EXPECT_EQ(e.shell.LoadRequest, 0);
+}
