@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -20,6 +21,7 @@ struct Platform {
   std::unique_ptr<Library> library;
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
+  std::unique_ptr<Audio> audio;
 
   virtual ~Platform() = default;
 };

@@ -5,6 +5,7 @@
 #include "media/draw/mo_draw.h"
 #include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
+#include "media/sound/mo_sound.h"
 #include "shell/main_loop.h"
 #include "shell/shutdown.h"
 
@@ -96,6 +97,7 @@ intptr_t WindowProc(Engine& e, const Msg& msg) {
       DestroyMainWindow(e);
       return 0;
     case WM_ACTIVATEAPP:
+      moSound::SetAppActive(e, msg.wParam != 0);
       if (msg.wParam) {
         moSystem::SetActive(e, 1);
         ResetFrameClock(e);

@@ -58,6 +58,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   library = std::make_unique<NullLibrary>();
   process = std::make_unique<NullProcess>();
   files = std::make_unique<GameFolder>(gameFolder);
+  audio = std::make_unique<NullAudio>();
 }
 
 }  // namespace platform

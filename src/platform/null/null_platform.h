@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/null_audio.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -121,6 +122,7 @@ struct NullPlatform : Platform {
   ManualClock& manualClock() { return static_cast<ManualClock&>(*clock); }
   NullLibrary& nullLibrary() { return static_cast<NullLibrary&>(*library); }
   NullProcess& nullProcess() { return static_cast<NullProcess&>(*process); }
+  NullAudio& nullAudio() { return static_cast<NullAudio&>(*audio); }
 };
 
 }  // namespace platform

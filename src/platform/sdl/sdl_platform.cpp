@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -162,6 +163,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->files = std::make_unique<GameFolder>(gameFolder);
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
+  p->audio = sdl::OpenAudio();
   return p;
 }
 
