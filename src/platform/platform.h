@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/library.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -22,6 +23,7 @@ struct Platform {
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
+  std::unique_ptr<Input> input;
 
   virtual ~Platform() = default;
 };

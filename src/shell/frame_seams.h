@@ -18,21 +18,10 @@ void RestoreObjectState(Engine& e);
 int SaveState(Engine& e, const char* name);
 int LoadState(Engine& e, const char* name);
 
-// Angle tables for `directions` directions over offsets up to `half` - 1.
-void BuildAngleTables(Engine& e, int directions, int half);
-
 // Script tables.
 void InitCommandTable(Engine& e);
 void InitVarGetterTable(Engine& e);
 void InitVarSetterTable(Engine& e);
-
-namespace moSystem {
-// The next queued event into `State::Event`; 1 with an event, 0 at the end. With flag 1 an
-// empty queue gives one end-of-queue event first.
-int NextInputEvent(Engine& e, int flag);
-// Sets every logical button of joystick `device` that physical button `button` drives.
-void SetMappedButtons(Engine& e, int device, int button, int value);
-}  // namespace moSystem
 
 namespace moDraw {
 uint32_t ClearScreen(Engine& e);

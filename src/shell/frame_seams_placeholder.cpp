@@ -41,25 +41,9 @@ void RestoreObjectState(Engine&) {}
 int SaveState(Engine&, const char*) { return 0; }
 int LoadState(Engine&, const char*) { return 0; }
 
-void BuildAngleTables(Engine&, int, int) {}
-
 void InitCommandTable(Engine&) {}
 void InitVarGetterTable(Engine&) {}
 void InitVarSetterTable(Engine&) {}
-
-namespace moSystem {
-int NextInputEvent(Engine& e, int) {
-  e.input.Event = InputEvent{};
-  return 0;
-}
-void SetMappedButtons(Engine& e, int device, int button, int value) {
-  if (device < 0 || device >= 7 || button < 0 || button >= 12) return;
-  JoystickState& j = e.input.JoystickStates[static_cast<size_t>(device)];
-  uint32_t mask = j.ButtonMasks[static_cast<size_t>(button)];
-  for (size_t k = 0; k < 12; ++k)
-    if (mask & (1u << k)) j.Buttons[k] = value;
-}
-}  // namespace moSystem
 
 namespace moDraw {
 uint32_t ClearScreen(Engine&) { return 0; }

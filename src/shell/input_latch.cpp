@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine.h"
-#include "shell/frame_seams.h"
+#include "media/input/mo_system.h"
 
 using moSystem::InputEvent;
 

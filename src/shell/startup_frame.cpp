@@ -102,7 +102,7 @@ void InitGameSystem(Engine& e) {
   InitVarGetterTable(e);
   InitVarSetterTable(e);
 
-  for (int directions : {128, 64, 32, 16, 8}) BuildAngleTables(e, directions, 128);
+  BuildAngleTables(e.angles);  // 128, 64, 32, 16 and 8 directions
 
   e.draw.WorkImage = moDraw::CreateObject(e, sh.ScreenWidth, sh.ScreenWidth, 1);
   e.draw.WorkImageSide = sh.ScreenWidth;

@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "harness/harness.h"
 #include "objects/object_tables.h"
+#include "platform/null/null_input.h"
 #include "platform/null/null_platform.h"
 
 using moSystem::InputEvent;
@@ -196,4 +197,41 @@ TEST(InputLatch, AClickShowsForExactlyOneFrame) {
   h.Turns(3);
   EXPECT_EQ(g_clicks, (std::vector<int32_t>{0, 1, 0, 0}));
   EXPECT_EQ(e.script.sMse_LC, 0);
+}
+
+// The whole road: device records, the poll of the loop turn, the frame's drain.
+TEST(InputLatchInThePlayer, KeysAndJoysticksReachTheScriptState) {
+  Harness h(SettingsOnlyGame());
+  platform::NullInput& in = h.platform().nullInput();
+  platform::NullInputDevice& stick = in.AttachJoystick();
+  ASSERT_TRUE(h.StartRunning("-wm window"));
+  Engine& e = h.engine();
+
+  // Pressed and released between two frames: the frame sees the key up.
+  in.keyboard.Press(0xC8);
+  in.keyboard.Release(0xC8);
+  // Right Shift is not the game's Shift key.
+  in.keyboard.Press(0x36);
+  // Right on the keyboard, left on joystick 1, its physical button 2.
+  in.keyboard.Press(0xCD);
+  stick.Push(0, static_cast<uint32_t>(-1000));
+  stick.Press(48 + 2);
+  h.Turn();
+  h.Turn();
+  EXPECT_EQ(e.script.sKArwU, 0);
+  EXPECT_EQ(e.script.sCt_U, 0);
+  EXPECT_EQ(e.script.sKeySh, 0);
+  EXPECT_EQ(e.script.sCtB1Sh, 0);
+  EXPECT_EQ(e.script.sCt_R, 2);
+  EXPECT_EQ(e.script.sCt_L, 2);
+  EXPECT_EQ(e.input.JoystickStates[1].Axes[0], -1000);
+  EXPECT_EQ(e.input.JoystickStates[1].RawButtons[2], 1);
+  EXPECT_EQ(e.script.sCtB3_X, 2);
+
+  in.keyboard.Release(0xCD);
+  stick.Push(0, 0);
+  h.Turn();
+  EXPECT_EQ(e.script.sCt_R, 0);
+  EXPECT_EQ(e.script.sCt_L, 0);
+  EXPECT_EQ(e.script.sCtB3_X, 3);
 }

@@ -14,6 +14,8 @@ void OnMciNotify(Engine&) {}
 
 void PumpMediaEvents(Engine&) {}
 
+void ToggleMediaPauseAll(Engine&) {}
+
 void Release(Engine& e) { e.music.MidiPlaying = 0; }
 
 }  // namespace moMusic

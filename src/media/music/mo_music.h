@@ -13,6 +13,8 @@ void Stop(Engine& e);
 void OnMciNotify(Engine& e);
 // The media players' event message.
 void PumpMediaEvents(Engine& e);
+// Pauses every playing media item of the scene, or resumes every paused one (activation).
+void ToggleMediaPauseAll(Engine& e);
 void Release(Engine& e);
 
 }  // namespace moMusic

@@ -59,6 +59,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   process = std::make_unique<NullProcess>();
   files = std::make_unique<GameFolder>(gameFolder);
   audio = std::make_unique<NullAudio>();
+  input = std::make_unique<NullInput>(*clock);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/null/null_audio.h"
+#include "platform/null/null_input.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -123,6 +124,7 @@ struct NullPlatform : Platform {
   NullLibrary& nullLibrary() { return static_cast<NullLibrary&>(*library); }
   NullProcess& nullProcess() { return static_cast<NullProcess&>(*process); }
   NullAudio& nullAudio() { return static_cast<NullAudio&>(*audio); }
+  NullInput& nullInput() { return static_cast<NullInput&>(*input); }
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -164,6 +165,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
+  p->input = sdl::MakeSdlInput(*p->clock);
   return p;
 }
 

@@ -1,0 +1,80 @@
+#include "platform/sdl/test_devices.h"
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+VirtualJoystick::VirtualJoystick(int axes, int buttons, int hats) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) return;
+  index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, hats);
+  if (index_ >= 0) handle_ = SDL_JoystickOpen(index_);
+  if (handle_) id_ = SDL_JoystickInstanceID(static_cast<SDL_Joystick*>(handle_));
+}
+
+VirtualJoystick::~VirtualJoystick() {
+  if (handle_) SDL_JoystickClose(static_cast<SDL_Joystick*>(handle_));
+  // Device indices move when joysticks come and go: find ours by its instance.
+  for (int i = 0; id_ >= 0 && i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+      SDL_JoystickDetachVirtual(i);
+      break;
+    }
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+}
+
+void VirtualJoystick::SetAxis(int axis, int16_t value) {
+  if (handle_) SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(handle_), axis, value);
+}
+
+void VirtualJoystick::SetButton(int button, bool down) {
+  if (handle_)
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(handle_), button,
+                                 down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualJoystick::SetHat(int hat, uint8_t direction) {
+  if (handle_) SDL_JoystickSetVirtualHat(static_cast<SDL_Joystick*>(handle_), hat, direction);
+}
+
+void VirtualJoystick::Update() { SDL_JoystickUpdate(); }
+
+void InjectKey(int scancode, bool down, bool repeat) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  SDL_PushEvent(&e);
+}
+
+void InjectMouseButton(int sdlButton, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = static_cast<Uint8>(sdlButton);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  SDL_PushEvent(&e);
+}
+
+void InjectMouseMotion(int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  SDL_PushEvent(&e);
+}
+
+void InjectMouseWheel(int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&e);
+}
+
+void DiscardQueuedEvents() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+namespace platform::sdl {
+
+// Input that tests of the real input layer make without hardware or a display: a joystick
+// made in software, and keyboard and mouse events queued as the desktop would queue them.
+// Scancodes are SDL's (the USB usage numbers: A 4, Z 29, Space 44, Right 79, Left 80, Down 81,
+// Up 82, left Shift 225, right Shift 229).
+
+class VirtualJoystick {
+ public:
+  VirtualJoystick(int axes, int buttons, int hats);
+  ~VirtualJoystick();
+  VirtualJoystick(const VirtualJoystick&) = delete;
+  VirtualJoystick& operator=(const VirtualJoystick&) = delete;
+
+  // False when SDL could not attach it.
+  bool ok() const { return handle_ != nullptr; }
+  // -32768 .. 32767.
+  void SetAxis(int axis, int16_t value);
+  void SetButton(int button, bool down);
+  // Direction bits: 1 up, 2 right, 4 down, 8 left; 0 centred.
+  void SetHat(int hat, uint8_t direction);
+  // Lets SDL read the new state and queue its events.
+  static void Update();
+
+ private:
+  int index_ = -1;
+  int32_t id_ = -1;
+  void* handle_ = nullptr;
+};
+
+void InjectKey(int scancode, bool down, bool repeat = false);
+void InjectMouseButton(int sdlButton, bool down);  // SDL buttons: 1 left, 2 middle, 3 right
+void InjectMouseMotion(int dx, int dy);
+void InjectMouseWheel(int notches);
+// Drops every queued SDL event (tests without a window never take them).
+void DiscardQueuedEvents();
+
+}  // namespace platform::sdl
