@@ -99,6 +99,11 @@ TEST(StartupFrames, GameStateIsResetForTheFirstScene) {
     for (size_t k = 0; k < 12; ++k) EXPECT_EQ(j.ButtonMasks[k], 1u << k);
   }
   EXPECT_EQ(e.input.JoystickStates[4].Axes[2], 9);  // only x and y are reset
+  // The angle tables are built: a quarter turn to the right is a sine of 1, and the offset
+  // (1, 0) points right in every direction map.
+  EXPECT_DOUBLE_EQ(e.angles.SineTable256[64], 1.0);
+  EXPECT_EQ(e.angles.DirectionMap[0][size_t(DirectionMapIndex(1, 0))], 32);
+  EXPECT_EQ(e.angles.DirectionMap[4][size_t(DirectionMapIndex(1, 0))], 2);
   // Every object table is filled.
   for (auto r : e.objects.KindRoutineTable) EXPECT_NE(r, nullptr);
   for (auto r : e.objects.MotionRoutineTable) EXPECT_NE(r, nullptr);
