@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/library.h"
 #include "platform/process.h"
@@ -24,6 +25,7 @@ struct Platform {
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
   std::unique_ptr<Input> input;
+  std::unique_ptr<FontSystem> fonts;
 
   virtual ~Platform() = default;
 };

@@ -60,6 +60,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   files = std::make_unique<GameFolder>(gameFolder);
   audio = std::make_unique<NullAudio>();
   input = std::make_unique<NullInput>(*clock);
+  fonts = std::make_unique<FontSystem>();
 }
 
 }  // namespace platform

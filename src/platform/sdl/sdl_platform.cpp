@@ -162,6 +162,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->window = std::move(window);
   p->clock = std::make_unique<sdl::SteadyClock>();
   p->files = std::make_unique<GameFolder>(gameFolder);
+  p->fonts = std::make_unique<FontSystem>();
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
