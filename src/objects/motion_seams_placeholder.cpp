@@ -2,7 +2,6 @@
 #include "engine.h"
 #include "objects/motion_seams.h"
 
-void DoNothing(Engine&, int32_t) {}
 void MotionScript(Engine&, int32_t) {}
 void MotionScriptOnly(Engine&, int32_t) {}
 

@@ -1,6 +1,7 @@
 #include "objects/object_tables.h"
 
 #include "engine.h"
+#include "objects/motion.h"
 
 void DoNothing(Engine&, int32_t) {}
 
@@ -12,10 +13,7 @@ void InitObjectKindTable(Engine& e) {
   // camera, tile-map and particle code.
 }
 
-void InitMotionTypeTable(Engine& e) {
-  // The motion routines come with the motion code; until then every type stands still.
-  e.objects.MotionRoutineTable.fill(&DoNothing);
-}
+void InitMotionTypeTable(Engine& e) { FillMotionTypeTable(e.objects.MotionRoutineTable); }
 
 namespace {
 
