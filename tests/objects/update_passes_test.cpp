@@ -285,3 +285,18 @@ TEST(FrameSkip, HalfFrameFlagTogglesEveryFrameWithoutSkipping) {
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0}));
 }
+
+// A sprite's kind routine is its motion type's routine from the filled motion table.
+TEST(UpdatePasses, SpritesMoveByTheirMotionType) {
+  Rig r(1);
+  InitMotionTypeTable(r.e);
+  ObjectRecord& o = r.Sprite(0);
+  o.Set(field::MotionType, 2);  // following the mouse
+  o.Set(field::cScrCnt, 5);
+  r.e.shell.MouseX = 120;
+  r.e.shell.MouseY = 45;
+  UpdateObjects(r.e);
+  EXPECT_FLOAT_EQ(o.Get(field::cXnpos), 120.0f);
+  EXPECT_FLOAT_EQ(o.Get(field::cYpos), 45.0f);  // stored as the previous position too
+  EXPECT_EQ(g_calls, std::vector<std::string>{"d0"});
+}
