@@ -11,18 +11,18 @@ struct ScriptState {
   int32_t sScreen = 0;  // 1 full screen
   int32_t sColor = 0;   // 1 32-bit colour
   int32_t sRefrsh = 1;  // 0 stops presenting
+  int32_t sScene = 0;   // the scene to load or running
+  int32_t sLoadIf = 0;  // show the scene-loading progress
+  int32_t s3DFlg = 0;   // 3D available and used
   float sSndVol = 0.9f;
   float sAudVol = 0.9f;
 
   // Frame pacing and system switches.
   float sFpsDat = 0;
   int32_t sScrOut = 0;  // screen fade value
-  int32_t sScene = 0;
   int32_t sFrmSkp = 0;
-  int32_t sLoadIf = 0;
   float sHitCom = 0.999f;  // hit-test edge tolerance
   int32_t sSleepT = 14;    // target frame time in ms
-  int32_t s3DFlg = 0;
   int32_t dHalfAB = 0;  // half-frame flag, toggled by the update pass
 
   // Mouse latches: set for one frame by the running frame.

@@ -7,13 +7,6 @@ struct Engine;
 // The routines of other layers that the start-up and running frames and the update passes
 // call, declared here until their own layers provide them.
 
-// Scene loader and carried object state.
-int LoadSceneStep(Engine& e);  // 0 not finished, 1 finished, -1 failed
-void FreeSceneData(Engine& e);
-void CreateObjectFlats(Engine& e);
-void KeepObjectState(Engine& e);
-void RestoreObjectState(Engine& e);
-
 // Save files; a null name means the current save slot. 1 done, 0 failed.
 int SaveState(Engine& e, const char* name);
 int LoadState(Engine& e, const char* name);

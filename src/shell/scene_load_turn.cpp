@@ -5,6 +5,8 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "scene/carry_over.h"
+#include "scene/scene_loader.h"
 #include "shell/error_box.h"
 #include "shell/frame_seams.h"
 #include "shell/shutdown.h"

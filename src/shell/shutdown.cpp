@@ -10,13 +10,16 @@
 #include "media/music/mo_music.h"
 #include "media/net/network.h"
 #include "media/sound/mo_sound.h"
+#include "scene/scene_loader.h"
 #include "shell/pxtone.h"
 
 void ReleaseGameSystem(Engine& e) {
   ShellState& sh = e.shell;
   sh.ShutdownStarted = 1;
   if (sh.GameSystemReleased || sh.InitFailed) return;
+  FreeSceneData(e);
   e.scene.SceneTable.clear();
+  e.scene.Carried = {};
   ReleasePxtone(e);
   sh.GameSystemReleased = 1;
 }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "common/bytes.h"
@@ -86,8 +87,11 @@ void InitGameSystem(Engine& e) {
   sh.GameSystemReleased = 0;
   e.objects.ObjectTable.clear();
   e.objects.Counts = ObjectCounts{};
-  e.scene.SceneImageTable.clear();
-  e.scene.SceneImages.clear();
+  // No scene tables and no carried state yet; the settings records and the device calls stay.
+  SceneData fresh;
+  fresh.SceneTable = std::move(e.scene.SceneTable);
+  fresh.Devices = e.scene.Devices;
+  e.scene = std::move(fresh);
 
   s.RandomSeed = 1;
   e.random.Seed(1);

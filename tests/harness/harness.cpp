@@ -51,6 +51,8 @@ gamedata::Game SettingsOnlyGame(int width, int height) {
   gamedata::Game g;
   g.Record(0, kSettingTitle, "Test game")
       .Record(0, kSettingScreenWidth, std::to_string(width))
-      .Record(0, kSettingScreenHeight, std::to_string(height));
+      .Record(0, kSettingScreenHeight, std::to_string(height))
+      .Record(1, 600, "scene1.evt")
+      .EventData("scene1.evt", gamedata::EventFile{});
   return g;
 }

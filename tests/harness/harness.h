@@ -45,5 +45,5 @@ class Harness {
   std::unique_ptr<Engine> engine_;
 };
 
-// A game with only the global settings given.
+// A game with only the global settings given and a first scene without objects.
 gamedata::Game SettingsOnlyGame(int width = 640, int height = 480);

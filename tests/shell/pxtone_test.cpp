@@ -61,7 +61,9 @@ TEST(Pxtone, BoundLibraryIsStoppedReleasedAndUnloadedAtShutdown) {
   calls.clear();
   h.KeyDown(platform::VK_ESCAPE);
   ASSERT_TRUE(h.RunUntilQuit());
-  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "tune release", "release"}));
+  // The scene's release stops the tune first, then the library's own release.
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "tune release", "stop", "tune release",
+                                             "release"}));
   EXPECT_EQ(h.platform().nullLibrary().closes, 1);
   EXPECT_FALSE(h.engine().shell.pxtone.Bound());
 }

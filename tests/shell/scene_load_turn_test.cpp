@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "gamedata/files.h"
 #include "harness/harness.h"
 
 namespace {
 
-// Scene 1 with an event-data record and three other records.
+gamedata::Game SettingsOnly() {
+  gamedata::Game g;
+  g.Record(0, kSettingTitle, "Test game");
+  return g;
+}
+
+// Scene 1 with its event data, two images and a save-file name.
 gamedata::Game FourRecordScene() {
-  gamedata::Game g = SettingsOnlyGame();
-  g.Record(1, 600, "stage.evt")
-      .Record(1, 100, "a.bmp")
+  gamedata::Game g = SettingsOnly();
+  g.Record(1, 100, "a.bmp")
+      .Record(1, 600, "stage.evt")
       .Record(1, 100, "b.bmp")
-      .Record(1, 200, "c.wav");
+      .Record(1, 800, "slot.dat")
+      .EventData("stage.evt", gamedata::EventFile{})
+      .File("a.bmp", gamedata::SolidBmp(8, 8, 255, 0, 0))
+      .File("b.bmp", gamedata::SolidBmp(8, 8, 0, 255, 0));
   return g;
 }
 
@@ -51,7 +61,7 @@ TEST(SceneLoadTurns, EscIsRefusedWhileTheSceneLoads) {
 }
 
 TEST(SceneLoadTurns, ASceneWithoutEventDataStopsWithItsNumber) {
-  gamedata::Game g = SettingsOnlyGame();
+  gamedata::Game g = SettingsOnly();
   g.Record(1, 100, "a.bmp");
   Harness h(g);
   ASSERT_TRUE(h.Start("-wm window"));

@@ -36,9 +36,16 @@ TEST(StartupFrames, TwoTurnsThenTheFirstSceneLoadsOnTheThird) {
   EXPECT_EQ(e.shell.SceneChangePending, 1);  // not started yet
   EXPECT_EQ(e.shell.BusyFlag, 1);
 
+  // The scene of one event-data record takes five loader calls.
+  for (int turn = 3; turn <= 6; ++turn) {
+    h.Turn();
+    EXPECT_EQ(e.shell.SceneChangePending, 1) << turn;
+    EXPECT_EQ(e.scene.LoadStep > 0, true) << turn;
+  }
   h.Turn();
   EXPECT_EQ(e.shell.SceneChangePending, 0);
   EXPECT_EQ(e.shell.BusyFlag, 0);
+  EXPECT_EQ(e.objects.Count(), 0);
 }
 
 TEST(StartupFrames, TheFirstRandomNumberAfterStartUpIs41) {

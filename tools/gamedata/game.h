@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/files.h"
 #include "scene/scene_file.h"
 
 namespace gamedata {
@@ -16,6 +17,11 @@ struct Game {
   // Adds a "scene.scn" record; `utf8Text` is written as CP932.
   Game& Record(int scene, int code, const std::string& utf8Text);
   Game& File(const std::string& name, std::vector<uint8_t> bytes);
+  // The files of the game's own formats, written as the player reads them.
+  Game& EventData(const std::string& name, const EventFile& events);
+  Game& Map(const std::string& name, const MapRecord& map);
+  // `utf8Text` is written as CP932, inverted after a 0xFF when `inverted`.
+  Game& Text(const std::string& name, const std::string& utf8Text, bool inverted = false);
 
   // Writes "scene.scn" (when there are records) and every file into `folder`.
   bool Write(const std::filesystem::path& folder, std::string* error = nullptr) const;

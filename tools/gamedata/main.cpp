@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   gamedata::Game game;
   std::string error;
   std::filesystem::path base = std::filesystem::path(argv[1]).parent_path();
-  if (!gamedata::ParseDescription(text.str(), base, game, &error) ||
-      !game.Write(argv[2], &error)) {
+  if (!gamedata::ParseDescription(text.str(), base, game, &error) || !game.Write(argv[2], &error)) {
     std::fprintf(stderr, "orv-gamedata: %s: %s\n", argv[1], error.c_str());
     return 1;
   }

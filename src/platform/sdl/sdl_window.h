@@ -42,7 +42,6 @@ class SdlWindow : public Window {
   SDL_Window* window_ = nullptr;
   std::deque<Msg> posted_;
   std::deque<Msg> input_;
-  bool quitPosted_ = false;
 };
 
 }  // namespace platform::sdl

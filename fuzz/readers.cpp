@@ -1,0 +1,160 @@
+#include "readers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "common/bytes.h"
+#include "engine.h"
+#include "objects/object_state.h"
+#include "platform/null/null_platform.h"
+#include "scene/carry_over.h"
+#include "scene/event_data.h"
+#include "scene/map_file.h"
+#include "scene/scene_file.h"
+#include "scene/scene_loader.h"
+#include "scene/text_file.h"
+
+namespace fuzz {
+namespace fs = std::filesystem;
+namespace {
+
+std::vector<uint8_t> Bytes(const uint8_t* data, size_t size) {
+  return std::vector<uint8_t>(data, data + size);
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+SceneRecord Record(int scene, int code, const char* text) {
+  SceneRecord r;
+  r.scene = scene;
+  r.code = code;
+  r.SetText(text);
+  return r;
+}
+
+// A game folder for the scene load: scene 1 uses the input as its event data, with two
+// images, a map whose sheet is image 1, a text and tunes; scene 2 has an empty table.
+class LoadFolder {
+ public:
+  LoadFolder() {
+    root_ = fs::temp_directory_path() / ("orv-fuzz-load-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+    std::vector<SceneRecord> records = {
+        Record(1, kCodeImage, "a.bmp"),        Record(1, kCodeTextureImage, "b.bmp"),
+        Record(1, kCodeMap, "m.map"),          Record(1, kCodeEventData, "input.evt"),
+        Record(1, kCodeTune, "t.ogg"),         Record(1, kCodeTune, "t.mid"),
+        Record(1, kCodeText, "t.txt"),         Record(1, kCodeSaveName, "s.sav"),
+        Record(2, kCodeEventData, "empty.evt")};
+    WriteFile(root_ / "scene.scn", SerializeSceneFile(records));
+    std::vector<uint8_t> map(32 + 4, 1);
+    StoreI32(map.data(), 2);
+    StoreI32(map.data() + 4, 2);
+    StoreI32(map.data() + 12, 1);
+    WriteFile(root_ / "m.map", map);
+    WriteFile(root_ / "t.txt", {'a', '%', '%'});
+    // An event image of no objects: its size, then 44 zero bytes packed.
+    WriteFile(root_ / "empty.evt", {44, 0, 0, 0, 0, 44});
+  }
+  ~LoadFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const fs::path& Root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+}  // namespace
+
+int SceneFile(const uint8_t* data, size_t size) {
+  std::vector<SceneRecord> records;
+  if (ParseSceneFile(Bytes(data, size), records)) {
+    for (const SceneRecord& r : records) (void)r.Text();
+  }
+  return 0;
+}
+
+int EventData(const uint8_t* data, size_t size) {
+  EventImage image;
+  if (!ParseEventData(Bytes(data, size), image)) return 0;
+  ObjectData d;
+  d.ObjectTable = std::move(image.records);
+  d.ObjectTable.emplace_back();
+  ClearNextObject(d);
+  for (int32_t i = 0; i <= d.Count(); ++i) {
+    ResetObject(d, i);
+    (void)d.ObjectTable[size_t(i)].IncludeName();
+    (void)d.ObjectTable[size_t(i)].Label();
+  }
+  return 0;
+}
+
+int IncludeEvents(const uint8_t* data, size_t size) {
+  if (size < 16) return 0;
+  EventImage include;
+  if (!ParseEventData(Bytes(data + 16, size - 16), include)) return 0;
+  ObjectData d;
+  d.ObjectTable.resize(9);
+  for (int k = 0; k < 2; ++k) {
+    ObjectRecord& ref = d.ObjectTable[size_t(3 * k + 1)];
+    ref.SetKind(kKindInclude);
+    ref.Set(field::IncludeFirst, LoadI32(data + 8 * k));
+    ref.Set(field::IncludeCount, LoadI32(data + 8 * k + 4));
+  }
+  for (int32_t i = 0; i < d.Count(); ++i)
+    if (d.ObjectTable[size_t(i)].Kind() == kKindInclude) SpliceInclude(d, i, include);
+  return 0;
+}
+
+int MapFile(const uint8_t* data, size_t size) {
+  MapRecord m;
+  if (ParseMapFile(Bytes(data, size), m)) {
+    if (m.Cells.size() != size_t(int64_t(m.Width) * m.Height)) __builtin_trap();
+    (void)m.Cell(m.Width - 1, m.Height - 1);
+  }
+  return 0;
+}
+
+int TextFile(const uint8_t* data, size_t size) {
+  (void)SplitTextFile(Bytes(data, size));
+  return 0;
+}
+
+int SceneLoad(const uint8_t* data, size_t size) {
+  static LoadFolder folder;
+  WriteFile(folder.Root() / "input.evt", Bytes(data, size));
+  platform::NullPlatform p(folder.Root());
+  Engine e(p);
+  ReadSceneFile(e, "scene.scn");
+  e.script.s3DFlg = 1;
+  e.script.sLoadIf = 1;
+  for (int scene : {1, 2}) {
+    e.script.sScene = scene;
+    e.shell.QuitFlag = 0;
+    int result = 0;
+    for (int i = 0; i < 64 && result == 0; ++i) result = LoadSceneStep(e);
+    if (result != 1) continue;
+    CreateObjectFlats(e);
+    RestoreObjectState(e);
+  }
+  FreeSceneData(e);
+  return 0;
+}
+
+Entry EntryByName(const std::string& name) {
+  if (name == "scene") return SceneFile;
+  if (name == "events") return EventData;
+  if (name == "include") return IncludeEvents;
+  if (name == "map") return MapFile;
+  if (name == "text") return TextFile;
+  if (name == "load") return SceneLoad;
+  return nullptr;
+}
+
+}  // namespace fuzz

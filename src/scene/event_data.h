@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "objects/object_record.h"
+
+struct Engine;
+struct ObjectData;
+
+// The contents of an event-data or include-event file (both have one format):
+//   i32 U, the unpacked size, then the zero-run packed image of U bytes:
+//   ObjectCounts (24 bytes), N ObjectRecords (1032 bytes each), ScreenSettings (20 bytes).
+struct EventImage {
+  ObjectCounts counts;
+  std::vector<ObjectRecord> records;
+  ScreenSettings screen;
+};
+
+// The unpacked size of an image of `objects` records.
+inline constexpr uint64_t EventImageSize(uint64_t objects) {
+  return ObjectCounts::kSize + ObjectRecord::kSize * objects + ScreenSettings::kSize;
+}
+
+// Reads the file's bytes. False for a damaged file: too short, a size that is no image of
+// whole records, packed bytes that stand for more or fewer bytes than the size, or an
+// object count that disagrees with the size.
+bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out);
+
+// Reads the scene's event-data file into the object table, its counts and screen settings.
+// The table holds N + 1 records (the last one scratch), zeroed before it is filled; the
+// update ranges are limited to the table. Failure shows the system's message, sets the
+// quit flag and leaves an empty table.
+void LoadEventData(Engine& e, const char* name);
+
+// Copies records k to k + n - 1 of an include file over records index to index + n - 1.
+enum class IncludeResult { Ok, OutOfRange };
+IncludeResult SpliceInclude(ObjectData& objects, int32_t index, const EventImage& include);
+
+// Applies every include reference (kind 5) of the table, in index order; records brought in
+// by an include are examined by their new kind. The first failure shows its messages, sets
+// the quit flag and ends the includes.
+void ReadIncludeEvents(Engine& e);

@@ -1,0 +1,47 @@
+#include "scene/map_file.h"
+
+#include <algorithm>
+
+#include "common/bytes.h"
+#include "engine.h"
+#include "shell/error_box.h"
+
+MapRecord EmptyMap() {
+  MapRecord m;
+  m.Cells.assign(1, 0);
+  return m;
+}
+
+bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
+  out = EmptyMap();
+  if (file.size() < MapRecord::kHeaderSize) return false;
+  const uint8_t* p = file.data();
+  MapRecord m;
+  m.Width = LoadI32(p);
+  m.Height = LoadI32(p + 4);
+  m.CellSize = LoadI32(p + 8);
+  m.SheetImage = LoadI32(p + 12);
+  m.SheetColumns = LoadI32(p + 16);
+  m.OutsideTile = LoadI32(p + 20);
+  m.AreaWidth = LoadI32(p + 24);
+  m.AreaHeight = LoadI32(p + 28);
+  if (m.Width < 0 || m.Height < 0) return false;
+  int64_t cells = int64_t(m.Width) * int64_t(m.Height);
+  if (cells > MapRecord::kMaxCells) return false;
+  m.Cells.assign(size_t(cells), 0);
+  size_t stored = std::min<size_t>(size_t(cells), file.size() - MapRecord::kHeaderSize);
+  std::copy_n(p + MapRecord::kHeaderSize, stored, m.Cells.begin());
+  out = std::move(m);
+  return true;
+}
+
+MapRecord ReadMapFile(Engine& e, const char* name) {
+  std::vector<uint8_t> bytes;
+  MapRecord m;
+  if (!e.platform.files->ReadAll(name, bytes) || !ParseMapFile(bytes, m)) {
+    ShowMessage(e, "マップファイルが開けませんでした。\nアプリケーションを終了します。");
+    e.shell.QuitFlag = 1;
+    return EmptyMap();
+  }
+  return m;
+}
