@@ -100,3 +100,40 @@ TEST(SceneLoadTurns, ARequestedLoadThatCannotBeReadStopsWithItsMessage) {
             "データの読込みに失敗しました。\nアプリケーションを終了します。");
   EXPECT_EQ(e.shell.LoadRequest, 0);
 }
+
+// A scene change through the running frame: the new scene's objects come from its event
+// data, and the user variables an object asked to carry come across.
+TEST(SceneLoadTurns, ASceneChangeCarriesTheUserVariablesAcross) {
+  gamedata::EventFile first, second;
+  ObjectRecord& a = first.Add();
+  a.SetState(kStateActive);
+  a.SetKind(kKindSprite);
+  a.Set(field::cDataCp, 1);
+  a.Set(field::b(0), 7);
+  a.Set(field::cInitX, 11);
+  ObjectRecord& b = second.Add();
+  b.SetState(kStateActive);
+  b.SetKind(kKindSprite);
+  b.Set(field::b(0), 3);
+  b.Set(field::cInitX, 22);
+  second.Add().SetState(kStateStopped);
+  gamedata::Game g = SettingsOnly();
+  g.Record(1, 600, "one.evt")
+      .Record(2, 600, "two.evt")
+      .EventData("one.evt", first)
+      .EventData("two.evt", second);
+
+  Harness h(g);
+  ASSERT_TRUE(h.StartRunning("-wm window"));
+  Engine& e = h.engine();
+  ASSERT_EQ(e.objects.Count(), 1);
+  e.script.sScene = 2;
+  e.shell.SceneChangePending = 1;
+  for (int i = 0; i < 10 && e.shell.SceneChangePending; ++i) h.Turn();
+  ASSERT_EQ(e.shell.SceneChangePending, 0);
+  ASSERT_EQ(e.objects.Count(), 2);
+  EXPECT_EQ(e.objects.At(0)->Get(field::b(0)), 7);
+  EXPECT_EQ(e.objects.At(0)->Get(field::cInitX), 22);
+  EXPECT_EQ(e.shell.BusyFlag, 0);
+  EXPECT_EQ(e.shell.ShutdownDone, 0);
+}
