@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   # data
   fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont
+  console-setup-linux  # the 8 x 8 console font the SYSFONT sheet is made from
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   sound-theme-freedesktop alsa-utils openttd-openmsx

@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
@@ -26,6 +27,7 @@ struct Platform {
   std::unique_ptr<Audio> audio;
   std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
+  std::unique_ptr<Display> display;  // last: let go of before the window it shows in
 
   virtual ~Platform() = default;
 };

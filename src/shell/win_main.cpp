@@ -21,11 +21,11 @@ int GetDisplayBitDepth(Engine& e) { return e.platform.window->Desktop().bitsPerP
 
 void InitScreen(Engine& e) {
   if (e.script.sColor == 1) {
-    e.draw.RequestedBits = 32;
-    e.draw.FallbackBits = 24;
+    e.draw.ColorDepth = 32;
+    e.draw.FallbackDepth1 = 24;
   } else {
-    e.draw.RequestedBits = 16;
-    e.draw.FallbackBits = 0;
+    e.draw.ColorDepth = 16;
+    e.draw.FallbackDepth1 = 0;
   }
   if (moDraw::Screen(e, e.shell.ScreenWidth, e.shell.ScreenHeight, 1) == 0) {
     ShowMessage(e, "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。");

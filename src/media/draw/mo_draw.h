@@ -1,26 +1,31 @@
 #pragma once
 #include <cstdint>
 
+#include "media/draw/blits.h"
+#include "media/draw/image_objects.h"
+#include "media/draw/raster_effects.h"
+
 struct Engine;
 
 // The display layer: display start-up, presentation and release.
 namespace moDraw {
 
-// Starts the display at width x height (width -1: the window's client size). 1 on success.
-int Screen(Engine& e, int width, int height, int flag);
+// Starts the display at width x height (width -1: the window's client size). `placement`
+// selects the memory of the screen surfaces (2 system memory, 1 and 3 the driver's choice).
+// 1 on success; 0 after a failure message.
+int Screen(Engine& e, int width, int height, int placement);
 // Shows the back buffer (waits for the vertical blank when vertical sync is on).
 void Present(Engine& e);
 // WM_PAINT: copies the back buffer to the window again.
 void Repaint(Engine& e);
 // Before a message box: shows the desktop surface so the box can be seen.
 void FlipToGDISurface(Engine& e);
+// Recovery after a lost surface: surfaces restored, file images reloaded and keyed again.
 void RestoreSurfaces(Engine& e);
 void Release(Engine& e);
 
-}  // namespace moDraw
-
-namespace moDraw {
 // The font-face list.
 void InitFonts(Engine& e);
 void ReleaseFonts(Engine& e);
+
 }  // namespace moDraw

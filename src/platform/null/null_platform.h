@@ -7,6 +7,7 @@
 
 #include "platform/null/null_audio.h"
 #include "platform/null/null_input.h"
+#include "platform/null/null_display.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -125,6 +126,7 @@ struct NullPlatform : Platform {
   NullProcess& nullProcess() { return static_cast<NullProcess&>(*process); }
   NullAudio& nullAudio() { return static_cast<NullAudio&>(*audio); }
   NullInput& nullInput() { return static_cast<NullInput&>(*input); }
+  NullDisplay& nullDisplay() { return static_cast<NullDisplay&>(*display); }
 };
 
 }  // namespace platform

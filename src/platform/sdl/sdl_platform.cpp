@@ -12,6 +12,7 @@
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -159,6 +160,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   auto p = std::make_unique<Platform>();
   auto window = std::make_unique<sdl::SdlWindow>();
   p->dialog = std::make_unique<sdl::SdlDialog>(*window);
+  p->display = std::make_unique<sdl::SdlDisplay>(*window);
   p->window = std::move(window);
   p->clock = std::make_unique<sdl::SteadyClock>();
   p->files = std::make_unique<GameFolder>(gameFolder);

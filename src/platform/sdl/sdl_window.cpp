@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/main_icon.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace platform::sdl {
@@ -56,6 +57,10 @@ bool SdlWindow::Create(const WindowSpec& spec) {
   window_ = SDL_CreateWindow(spec.captionUtf8.c_str(), x, y, spec.clientWidth, spec.clientHeight,
                              flags);
   if (!window_) return false;
+  if (SDL_Surface* icon = MakeMainIcon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   SDL_ShowWindow(window_);
   // The desktop tells a new window its place, its size and that it is active as it is shown;
   // some window managers (or none, as under a bare X server) never send focus, so say it here.

@@ -1,0 +1,189 @@
+#include "media/draw/blits.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+
+namespace moDraw {
+
+namespace {
+
+using platform::BlitResult;
+using platform::Rect;
+
+// Clips a blit of `s` at x, y against the clip rectangle, in 64 bits so that no position or
+// size from a script can overflow; false when nothing is left to draw.
+bool ClipBlit(const Rect& clip, int64_t& x, int64_t& y, int64_t s[4]) {
+  int64_t w = s[2] - s[0], h = s[3] - s[1];
+  if (x + w > clip.right) s[2] -= x + w - clip.right;
+  if (y + h > clip.bottom) s[3] -= y + h - clip.bottom;
+  if (x < clip.left) {
+    s[0] += clip.left - x;
+    x = clip.left;
+  }
+  if (y < clip.top) {
+    s[1] += clip.top - y;
+    y = clip.top;
+  }
+  return s[2] > s[0] && s[3] > s[1];
+}
+
+bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+void Blit(Engine& e, platform::Surface* target, int64_t x, int64_t y, int object, int64_t left,
+          int64_t top, int64_t right, int64_t bottom, bool keyed) {
+  BlitSurface(e, target, x, y, ObjectSurface(e, object), left, top, right, bottom, keyed);
+}
+
+// One source line s drawn keyed at destination line `dy`.
+void Line(Engine& e, int64_t x, int64_t dy, int object, int left, int64_t s, int right) {
+  Blit(e, e.draw.BackSurface, x, dy, object, left, s, right, s + 1, true);
+}
+
+}  // namespace
+
+void BlitSurface(Engine& e, platform::Surface* target, int64_t x, int64_t y,
+                 const platform::Surface* src, int64_t left, int64_t top, int64_t right,
+                 int64_t bottom, bool keyed) {
+  if (!target || !src) return;
+  int64_t s[4] = {left, top, right, bottom};
+  if (!ClipBlit(e.draw.ClipRect, x, y, s)) return;
+  for (int64_t v : {x, y, s[0], s[1], s[2], s[3]})
+    if (!InInt(v)) return;
+  BlitResult r = target->BltFast(int(x), int(y), *src,
+                                 Rect{int(s[0]), int(s[1]), int(s[2]), int(s[3])}, keyed);
+  if (r == BlitResult::Lost) RestoreSurfaces(e);
+}
+
+bool SourceRows(Engine& e, int object, int64_t top, int64_t bottom, int64_t& first, int64_t& end) {
+  platform::Surface* src = ObjectSurface(e, object);
+  if (!src) return false;
+  first = std::max<int64_t>(top, 0);
+  end = std::min<int64_t>(bottom, src->Height());
+  return first < end;
+}
+
+void SetClip(Engine& e, int left, int top, int right, int bottom) {
+  State& d = e.draw;
+  d.ClipRect = {std::max(left, 0), std::max(top, 0), std::min(right, d.BackSurfaceWidth),
+                std::min(bottom, d.BackSurfaceHeight)};
+}
+
+void BltKeyed(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  Blit(e, e.draw.BackSurface, x, y, object, left, top, right, bottom, true);
+}
+
+void BltKeyedTo(Engine& e, int target, int x, int y, int object, int left, int top, int right,
+                int bottom) {
+  Blit(e, ObjectSurface(e, target), x, y, object, left, top, right, bottom, true);
+}
+
+void BltOpaque(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  Blit(e, e.draw.BackSurface, x, y, object, left, top, right, bottom, false);
+}
+
+void BltOpaqueTo(Engine& e, int target, int x, int y, int object, int left, int top, int right,
+                 int bottom) {
+  Blit(e, ObjectSurface(e, target), x, y, object, left, top, right, bottom, false);
+}
+
+void BltLineRepeat(Engine& e, int x, int y, int n, int object, int left, int top, int right,
+                   int bottom) {
+  int64_t step = std::max(n, 1), first = 0, end = 0;
+  if (!SourceRows(e, object, top, bottom, first, end)) return;
+  // Source lines top, top + n, ...: start at the first of them inside the picture.
+  int64_t s0 = first <= top ? top : top + (first - top + step - 1) / step * step;
+  // Only the repeats that can land inside the clip rectangle are drawn.
+  const Rect& clip = e.draw.ClipRect;
+  for (int64_t s = s0; s < end; s += step) {
+    int64_t r0 = std::max<int64_t>(s, int64_t(clip.top) - y + top);
+    int64_t r1 = std::min<int64_t>(s + step, int64_t(clip.bottom) - y + top);
+    for (int64_t r = r0; r < r1; ++r) Line(e, x, int64_t(y) + r - top, object, left, s, right);
+  }
+}
+
+void BltStretch(Engine& e, int x, int y, int object, int left, int top, int right, int bottom,
+                int w, int h) {
+  State& d = e.draw;
+  platform::Surface* src = ObjectSurface(e, object);
+  if (!src || !d.BackSurface || w <= 0 || h <= 0) return;
+  int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
+  if (!InInt(x1) || !InInt(y1)) return;
+  Rect s{left, top, right, bottom};
+  if (d.StretchSupported) {
+    // Kept inside the clip rectangle and the surface: nothing is written outside them.
+    BlitResult r = d.BackSurface->BltStretch(Rect{x, y, int(x1), int(y1)}, *src, s, &d.ClipRect);
+    if (r == BlitResult::Lost) RestoreSurfaces(e);
+    return;
+  }
+  // Scaled into the scratch object first, then copied as an opaque blit.
+  platform::Surface* scratch = ObjectSurface(e, 0);
+  if (!scratch) return;
+  Rect whole{0, 0, scratch->Width(), scratch->Height()};
+  BlitResult r = scratch->BltStretch(Rect{0, 0, w, h}, *src, s, &whole);
+  if (r == BlitResult::Lost) {
+    RestoreSurfaces(e);
+    return;
+  }
+  if (r != BlitResult::Ok) return;
+  BltOpaque(e, x, y, 0, 0, 0, std::min(w, scratch->Width()), std::min(h, scratch->Height()));
+}
+
+void BltLineSkip(Engine& e, int x, int y, int n, int object, int left, int top, int right,
+                 int bottom) {
+  int64_t first = 0, end = 0;
+  if (!SourceRows(e, object, top, bottom, first, end)) return;
+  if (n > 0) {
+    int64_t start = int64_t(top) + n;
+    if (start < first) start += (first - start + n - 1) / n * n;
+    for (int64_t line = start; line < end; line += n)
+      Line(e, x, int64_t(y) + line - top, object, left, line, right);
+  } else if (n < 0) {
+    int64_t gap = -int64_t(n);
+    // The random walk starts at the first row the picture has: rows above it could never
+    // be drawn, and a rectangle reaching far above would otherwise cost a walk over them.
+    int64_t line = std::max<int64_t>(top, first - 1) + 1 + e.random.Next() % gap;
+    while (line < end) {
+      Line(e, x, int64_t(y) + line - top, object, left, line, right);
+      line += 1 + e.random.Next() % gap;
+    }
+  }
+}
+
+void BltLineJitter(Engine& e, int x, int y, int amp, int object, int left, int top, int right,
+                   int bottom) {
+  if (amp <= 0) {
+    BltKeyed(e, x, y, object, left, top, right, bottom);
+    return;
+  }
+  int64_t span = 2 * int64_t(amp), first = 0, end = 0;
+  if (!SourceRows(e, object, top, bottom, first, end)) return;
+  for (int64_t line = first; line < end; ++line) {
+    int64_t shift = e.random.Next() % span - amp;
+    Line(e, int64_t(x) + shift, int64_t(y) + line - top, object, left, line, right);
+  }
+}
+
+void Capture(Engine& e, int object, int left, int top, int right, int bottom) {
+  State& d = e.draw;
+  const Rect& c = d.ClipRect;
+  platform::Surface* target = ObjectSurface(e, object);
+  if (!target || !d.BackSurface) return;
+  if (left > c.right || right < c.left || top > c.bottom || bottom < c.top) return;
+  int dx = left < c.left ? c.left - left : 0;
+  int dy = top < c.top ? c.top - top : 0;
+  Rect s{std::max(left, c.left), std::max(top, c.top), std::min(right, c.right),
+         std::min(bottom, c.bottom)};
+  BlitResult r = target->BltFast(dx, dy, *d.BackSurface, s, false);
+  if (r == BlitResult::Lost) RestoreSurfaces(e);
+}
+
+}  // namespace moDraw
+
+void SetScreenClip(Engine& e, int left, int top, int right, int bottom) {
+  const platform::Rect& limit = e.draw.ScreenLimit;
+  moDraw::SetClip(e, std::max(left, limit.left), std::max(top, limit.top),
+                  std::min(right, limit.right), std::min(bottom, limit.bottom));
+}

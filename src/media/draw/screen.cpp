@@ -1,0 +1,211 @@
+#include "engine.h"
+#include "media/d3d/mo4d.h"
+#include "media/draw/mo_draw.h"
+#include "media/draw/pixel_format.h"
+#include "media/input/mo_system.h"
+#include "media/music/mo_music.h"
+#include "media/net/network.h"
+#include "media/sound/mo_sound.h"
+#include "platform/text_encoding.h"
+#include "shell/error_box.h"
+#include "shell/win_main.h"
+
+namespace moDraw {
+
+namespace {
+
+constexpr const char* kWhere = "moDraw::Screen";
+
+int Fail(Engine& e, const char* text) {
+  ShowError(e, kWhere, text);
+  return 0;
+}
+
+// Full screen: the first display mode of the fallback steps that the device accepts.
+bool SetDisplayMode(Engine& e, int w, int h) {
+  State& d = e.draw;
+  ShellState& sh = e.shell;
+  platform::Display& display = *e.platform.display;
+  const int depth = d.ColorDepth;
+  auto tryMode = [&](int mw, int mh, int bits, int refresh) {
+    if (!display.SetMode({mw, mh, bits, refresh})) return false;
+    d.ColorDepth = bits;
+    return true;
+  };
+  if (tryMode(w, h, depth, 60) || tryMode(w, h, depth, 0)) return true;
+  if (d.FallbackDepth1 != 0) {
+    if (tryMode(w, h, d.FallbackDepth1, 0)) return true;
+    if (d.FallbackDepth2 != 0 && tryMode(w, h, d.FallbackDepth2, 0)) return true;
+  }
+  if (w == 320 && h == 240 && tryMode(640, 480, depth, 60)) {
+    sh.DisplayWidth = 640;
+    sh.DisplayHeight = 480;
+    return true;
+  }
+  if (((w == 512 && h == 384) || (w == 256 && h == 192)) && tryMode(1024, 768, depth, 60)) {
+    sh.DisplayWidth = 1024;
+    sh.DisplayHeight = 768;
+    return true;
+  }
+  if (w <= 800 && h <= 600 && tryMode(800, 600, depth, 60)) {
+    if (w <= 400 && h <= 300) {
+      sh.DisplayWidth = 2 * w;
+      sh.DisplayHeight = 2 * h;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The four internal objects: the back buffer's size, system memory, keyed with colour 0.
+bool MakeInternalObjects(Engine& e, int w, int h) {
+  static constexpr struct {
+    const char* name;
+    const char* failure;
+  } kInternal[kInternalSlots] = {
+      {"内部用１", "Bufferスプライトが生成できません"},
+      {"内部用２", "Screenスプライトが生成できません"},
+      {"内部用３", "Fontスプライトが生成できません"},
+      {"内部用４", "Fontバッファスプライトが生成できません"},
+  };
+  State& d = e.draw;
+  for (int i = 0; i < kInternalSlots; ++i) {
+    auto surface = std::make_unique<platform::Surface>(w, h, d.BackBuffer->Format());
+    if (surface->Width() != w || surface->Height() != h) return Fail(e, kInternal[i].failure);
+    SetSurfaceColorKey(*surface, 0);
+    ImageObject& o = d.ImageObjectTable[size_t(i)];
+    o.surface = std::move(surface);
+    o.name = platform::Utf8ToCp932(kInternal[i].name);
+    o.source = 0;
+    o.kind = kDriverPlaced;
+    o.key = 0;
+    o.width = uint16_t(w);
+    o.height = uint16_t(h);
+  }
+  return true;
+}
+
+}  // namespace
+
+int Screen(Engine& e, int width, int height, int /*placement*/) {
+  State& d = e.draw;
+  ShellState& sh = e.shell;
+  platform::Display& display = *e.platform.display;
+  if (width == -1) {
+    width = sh.WindowClientWidth;
+    height = sh.WindowClientHeight;
+  }
+  d.BackSurfaceWidth = width;
+  d.BackSurfaceHeight = height;
+  if (sh.DisplayWidth == 0) sh.DisplayWidth = width;
+  if (sh.DisplayHeight == 0) sh.DisplayHeight = height;
+  d.ClipRect = {0, 0, width, height};
+
+  // The device test only says whether the device can draw in 3D.
+  d.Hardware3DFound = display.Has3D() ? 1 : 0;
+
+  const bool fullScreen = sh.FullScreenFlag != 0;
+  if (!display.Open(fullScreen)) return Fail(e, "DirectDrawが使用できません");
+  d.DirectDraw = true;
+
+  if (fullScreen) {
+    if (!SetDisplayMode(e, width, height)) return Fail(e, "解像度が変更できません");
+    d.ModeSet = true;
+  } else {
+    d.ColorDepth = GetDisplayBitDepth(e);
+  }
+
+  if (display.FreeVideoMemory() == 0)
+    ShowError(e, kWhere,
+              "VRAMが確保できませんでした\nDirectXが正常に動作していない可能性があります");
+
+  d.PrimaryExists = true;
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return Fail(e, "裏画面が生成できません");
+  platform::PixelFormat format =
+      d.ColorDepth == 16 ? platform::PixelFormat::Rgb565 : platform::PixelFormat::Xrgb8888;
+  d.BackBuffer = std::make_unique<platform::Surface>(width, height, format);
+  d.BackSurface = d.BackBuffer.get();
+
+  if (!fullScreen) d.WindowClipper = true;
+
+  if (!MakeInternalObjects(e, width, height)) return 0;
+
+  d.StretchSupported = display.CanStretch() ? 1 : 0;
+
+  DerivePixelFormat(d, d.BackBuffer->Masks());
+  FillRotationSineTable(d);
+
+  for (int i = kInternalSlots; i < kImageSlots; ++i) {
+    ImageObject& o = d.ImageObjectTable[size_t(i)];
+    o = ImageObject{};
+  }
+
+  d.PresentSrcRect = {0, 0, width, height};
+  sh.PresentDestRect = {sh.ClientOriginX, sh.ClientOriginY, sh.ClientOriginX + sh.DisplayWidth,
+                        sh.ClientOriginY + sh.DisplayHeight};
+  d.Started = true;
+
+  // The other device layers start in this order once the display stands; their failures
+  // leave them without a device and never stop the display.
+  mo4D::Init(e);
+  moSound::Init(e);
+  moMusic::Init(e);
+  moSystem::Init(e);
+  InitFonts(e);
+  moSystem::ResetJoysticks(e);
+  ResetNetwork(e);
+  return 1;
+}
+
+namespace {
+
+void ShowBackBuffer(Engine& e) {
+  State& d = e.draw;
+  if (!d.PrimaryExists || !d.BackBuffer) return;
+  const ShellState& sh = e.shell;
+  // The destination is kept in desktop coordinates; the display takes the client area's.
+  platform::Rect dest = sh.PresentDestRect;
+  dest.left -= sh.ClientOriginX;
+  dest.right -= sh.ClientOriginX;
+  dest.top -= sh.ClientOriginY;
+  dest.bottom -= sh.ClientOriginY;
+  platform::BlitResult r = e.platform.display->Present(*d.BackBuffer, d.PresentSrcRect, dest);
+  if (r == platform::BlitResult::Lost) RestoreSurfaces(e);
+  if (r == platform::BlitResult::Ok) ++d.Presents;
+}
+
+}  // namespace
+
+void Present(Engine& e) {
+  if (!e.draw.PrimaryExists) return;
+  if (e.script.sRfMode && !e.platform.display->WaitForVerticalBlank()) return;
+  ShowBackBuffer(e);
+}
+
+void Repaint(Engine& e) { ShowBackBuffer(e); }
+
+// Message boxes are windows of their own here: nothing has to be switched.
+void FlipToGDISurface(Engine&) {}
+
+void Release(Engine& e) {
+  State& d = e.draw;
+  if (!d.DirectDraw) return;
+  for (ImageObject& o : d.ImageObjectTable) {
+    if (!o.surface) continue;
+    o = ImageObject{};
+  }
+  d.WindowClipper = false;
+  d.PrimaryExists = false;
+  d.BackSurface = nullptr;
+  d.BackBuffer.reset();
+  if (d.ModeSet) {
+    e.platform.display->RestoreMode();
+    d.ModeSet = false;
+  }
+  e.platform.display->Close();
+  d.DirectDraw = false;
+  d.Started = false;
+}
+
+}  // namespace moDraw

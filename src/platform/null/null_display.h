@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// One presented frame: the source rectangle of the back buffer as 0x00RRGGBB pixels, and the
+// rectangle it was shown in.
+struct PresentedFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // top-down rows
+  Rect dest;
+
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * width + x]; }
+  // Writes the frame as an 8-bit RGB PNG; false on a write error.
+  bool WritePng(const std::filesystem::path& path) const;
+};
+
+// The null display: modes from a preset list, every presented frame kept for the test (the
+// newest `maxFrames` of them), failures a test can ask for.
+class NullDisplay : public Display {
+ public:
+  bool Open(bool fullScreen) override {
+    ++openCalls;
+    opened = !failOpen;
+    this->fullScreen = fullScreen;
+    return opened;
+  }
+  bool SetMode(const DisplayMode& mode) override;
+  void RestoreMode() override { modeRestored = true; }
+  uint64_t FreeVideoMemory() override { return freeVideoMemory; }
+  bool CanStretch() override { return canStretch; }
+  bool Has3D() override { return has3D; }
+  bool WaitForVerticalBlank() override {
+    ++vblankWaits;
+    return !failVerticalBlank;
+  }
+  BlitResult Present(const Surface& back, const Rect& src, const Rect& dest) override;
+  bool PrimaryLost() override { return primaryLost; }
+  void RestorePrimary() override {
+    primaryLost = false;
+    ++primaryRestores;
+  }
+  void Close() override { closed = true; }
+
+  // Test controls.
+  std::vector<DisplayMode> modes{{640, 480, 16, 60}, {640, 480, 32, 60},  {800, 600, 16, 60},
+                                 {800, 600, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 60}};
+  bool failOpen = false;
+  bool failVerticalBlank = false;
+  bool canStretch = true;
+  bool has3D = true;
+  bool primaryLost = false;
+  uint64_t freeVideoMemory = 64u << 20;
+  size_t maxFrames = 16;
+
+  // Records.
+  int openCalls = 0;
+  bool opened = false;
+  bool fullScreen = false;
+  bool closed = false;
+  bool modeRestored = false;
+  std::vector<DisplayMode> modeRequests;  // every SetMode, in order
+  DisplayMode mode;                       // the mode last set
+  int vblankWaits = 0;
+  int primaryRestores = 0;
+  int presents = 0;  // every successful present, also those no longer kept
+  std::deque<PresentedFrame> frames;
+};
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <vector>
+
+namespace platform::sdl {
+
+SdlDisplay::~SdlDisplay() { Close(); }
+
+bool SdlDisplay::Open(bool fullScreen) {
+  if (renderer_) return true;
+  SDL_Window* w = window_.Handle();
+  if (!w) return false;
+  fullScreen_ = fullScreen;
+  renderer_ = SDL_CreateRenderer(w, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  syncOn_ = false;
+  return true;
+}
+
+bool SdlDisplay::SetMode(const DisplayMode& m) {
+  if (!renderer_) return false;
+  if (m.bitsPerPixel != 16 && m.bitsPerPixel != 24 && m.bitsPerPixel != 32) return false;
+  if (m.refresh != 0 && m.refresh != 60) return false;
+  SDL_DisplayMode desktop;
+  int index = SDL_GetWindowDisplayIndex(window_.Handle());
+  if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &desktop) == 0 && desktop.w > 0 &&
+      (m.width > desktop.w || m.height > desktop.h))
+    return false;
+  mode_ = m;
+  // The screen keeps the desktop's mode; the renderer scales the emulated one onto it.
+  SDL_RenderSetLogicalSize(renderer_, m.width, m.height);
+  return true;
+}
+
+void SdlDisplay::RestoreMode() {
+  if (renderer_) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  mode_ = {};
+}
+
+bool SdlDisplay::EnsureTexture(const Surface& back) {
+  if (texture_ && textureWidth_ == back.Width() && textureHeight_ == back.Height() &&
+      textureFormat_ == back.Format())
+    return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  Uint32 format = back.BytesPerPixel() == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+  texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, back.Width(),
+                               back.Height());
+  textureWidth_ = back.Width();
+  textureHeight_ = back.Height();
+  textureFormat_ = back.Format();
+  return texture_ != nullptr;
+}
+
+BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect& dest) {
+  if (back.IsLost()) return BlitResult::Lost;
+  if (!window_.Exists()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    return BlitResult::Refused;
+  }
+  if (!renderer_ || !EnsureTexture(back)) return BlitResult::Refused;
+  if (src.left < 0 || src.top < 0 || src.right > back.Width() || src.bottom > back.Height() ||
+      src.right <= src.left || src.bottom <= src.top)
+    return BlitResult::Refused;
+  int pitch = 0;
+  const uint8_t* pixels = back.Lock(pitch);
+  SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
+  SDL_UpdateTexture(texture_, &s,
+                    pixels + ptrdiff_t(src.top) * pitch + src.left * back.BytesPerPixel(), pitch);
+  SDL_Rect d{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, &s, &d);
+  if (syncNext_ != syncOn_ && SDL_RenderSetVSync(renderer_, syncNext_ ? 1 : 0) == 0)
+    syncOn_ = syncNext_;
+  syncNext_ = false;
+  SDL_RenderPresent(renderer_);
+  return BlitResult::Ok;
+}
+
+void SdlDisplay::Close() {
+  // A window that is gone took its renderer and textures with it.
+  if (!window_.Exists()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    return;
+  }
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+}
+
+}  // namespace platform::sdl
