@@ -1,10 +1,25 @@
 #include "scene/scene_devices.h"
 
 #include "engine.h"
+#include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
 #include "media/sound/mo_sound.h"
 
 void NeutralSceneDevices::Present(Engine& e) { moDraw::Present(e); }
+
+int32_t NeutralSceneDevices::LoadObject(Engine& e, const std::string& name, int32_t kind) {
+  return moDraw::LoadObject(e, name, kind);
+}
+
+int32_t NeutralSceneDevices::LoadTexture(Engine& e, const std::string& name, int32_t mode,
+                                         int32_t& ownAlpha) {
+  int alpha = 0;
+  int slot = moDraw::LoadTexture(e, name, mode, alpha);
+  ownAlpha = alpha;
+  return slot;
+}
+
+void NeutralSceneDevices::ReleaseObject(Engine& e, int32_t slot) { moDraw::ReleaseObject(e, slot); }
 
 int32_t NeutralSceneDevices::LoadSound(Engine& e, const std::string& name, int32_t voices) {
   return moSound::LoadObject(e, name, voices);

@@ -56,9 +56,10 @@ class SceneDevices {
 // nothing.
 class NeutralSceneDevices : public SceneDevices {
  public:
-  int32_t LoadObject(Engine&, const std::string&, int32_t) override { return 0; }
-  int32_t LoadTexture(Engine&, const std::string&, int32_t, int32_t&) override { return 0; }
-  void ReleaseObject(Engine&, int32_t) override {}
+  int32_t LoadObject(Engine& e, const std::string& name, int32_t kind) override;
+  int32_t LoadTexture(Engine& e, const std::string& name, int32_t mode,
+                      int32_t& ownAlpha) override;
+  void ReleaseObject(Engine& e, int32_t slot) override;
   int32_t LoadSound(Engine& e, const std::string& name, int32_t voices) override;
   int32_t LoadSoundOgg(Engine& e, const std::string& name,
                        std::unique_ptr<moSound::StreamBlock>& block, int32_t voices) override;

@@ -174,7 +174,7 @@ TEST(DisplayMode, TheDesktopDepthDecidesColourInAWindow) {
   Harness h(g);
   ASSERT_TRUE(h.Start("-wm full -color 16"));
   EXPECT_EQ(h.engine().script.sColor, 0);
-  EXPECT_EQ(h.engine().draw.RequestedBits, 16);
+  EXPECT_EQ(h.engine().draw.ColorDepth, 16);
 }
 
 TEST(MainWindow, CaptionedWindowIsCentredAndFullScreenCoversTheDesktop) {

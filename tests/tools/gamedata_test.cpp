@@ -1,3 +1,4 @@
+#include "media/draw/mo_draw.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -188,12 +189,14 @@ TEST(GameDescription, TheSampleGameLoadsItsFirstScene) {
   platform::NullPlatform p(dir.path());
   Engine e(p);
   ReadSceneFile(e, "scene.scn");
+  e.shell.FullScreenFlag = 0;
+  ASSERT_EQ(moDraw::Screen(e, 640, 480, 1), 1);  // images load into the display's surfaces
   e.script.sScene = 1;
   int result = 0;
   for (int i = 0; i < 100 && result == 0; ++i) result = LoadSceneStep(e);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(e.shell.QuitFlag, 0);
-  EXPECT_TRUE(p.nullDialog().boxes.empty());
+  for (const auto& box : p.nullDialog().boxes) ADD_FAILURE() << box.text;
   EXPECT_GT(e.objects.Count(), 0);
   EXPECT_GT(e.scene.ImageCount, 0);
 }
