@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 struct Engine;
 
@@ -16,24 +15,12 @@ void InitCommandTable(Engine& e);
 void InitVarGetterTable(Engine& e);
 void InitVarSetterTable(Engine& e);
 
-namespace moDraw {
-uint32_t ClearScreen(Engine& e);
-int CreateObject(Engine& e, int width, int height, int kind);
-int LoadObject(Engine& e, const std::string& name, int kind, int* has32 = nullptr);
-void SetColorKey(Engine& e, int slot, int32_t colorref);
-void SetColorKeyFromCorner(Engine& e, int slot);
-// The top-left pixel of an image object as a 0x00BBGGRR colour; false when it cannot be read.
-bool ReadCornerColor(Engine& e, int slot, int32_t& colorref);
-void SetClip(Engine& e, int left, int top, int right, int bottom);
-}  // namespace moDraw
-
 namespace mo4D {
 // Begins the 3D scene; false without a device or when the device refuses.
 bool BeginScene(Engine& e);
 void EndScene(Engine& e);
 void Clear(Engine& e);
 void SetColorKey(Engine& e, float red, float green, float blue);
-void ColorKeyToAlpha(Engine& e, int image);
 void SetViewport(Engine& e, int left, int top, int right, int bottom);
 void SetTextureFilter(Engine& e, int min, int mag);
 void DrawScreenFade(Engine& e, int left, int top, int right, int bottom, int strength);

@@ -10,22 +10,11 @@ void InitCommandTable(Engine&) {}
 void InitVarGetterTable(Engine&) {}
 void InitVarSetterTable(Engine&) {}
 
-namespace moDraw {
-uint32_t ClearScreen(Engine&) { return 0; }
-int CreateObject(Engine&, int, int, int) { return 0; }
-int LoadObject(Engine&, const std::string&, int, int*) { return 0; }
-void SetColorKey(Engine&, int, int32_t) {}
-void SetColorKeyFromCorner(Engine&, int) {}
-bool ReadCornerColor(Engine&, int, int32_t&) { return false; }
-void SetClip(Engine&, int, int, int, int) {}
-}  // namespace moDraw
-
 namespace mo4D {
 bool BeginScene(Engine&) { return false; }
 void EndScene(Engine&) {}
 void Clear(Engine&) {}
 void SetColorKey(Engine&, float, float, float) {}
-void ColorKeyToAlpha(Engine&, int) {}
 void SetViewport(Engine&, int, int, int, int) {}
 void SetTextureFilter(Engine&, int, int) {}
 void DrawScreenFade(Engine&, int, int, int, int, int) {}

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "scene/carry_over.h"
 #include "scene/scene_loader.h"
@@ -21,6 +22,15 @@ void Shutdown(Engine& e) {
 // A Windows colour value, red in the low byte.
 int32_t ColorRef(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<int32_t>(r | (g << 8) | (b << 16));
+}
+
+// The top-left pixel of an image object, read as the desktop reads a surface; false when the
+// object has no surface or it cannot be read.
+bool ReadCornerColor(Engine& e, int slot, int32_t& colorref) {
+  platform::Surface* s = moDraw::ObjectSurface(e, slot);
+  if (!s || s->IsLost() || s->Width() <= 0 || s->Height() <= 0) return false;
+  colorref = static_cast<int32_t>(s->GetPixel(0, 0) & 0xFFFFFF);
+  return true;
 }
 
 void KeyTexture(Engine& e, int texture, int32_t colorref) {
@@ -76,7 +86,7 @@ void ApplySceneColorKeys(Engine& e) {
     if (mode == 1) {
       // The plain image object's top-left pixel; black when there is none to read.
       int plain = k < sd.SceneImageTable.size() ? sd.SceneImageTable[k] : 0;
-      if (plain == 0 || !moDraw::ReadCornerColor(e, plain, key)) key = 0;
+      if (plain == 0 || !ReadCornerColor(e, plain, key)) key = 0;
     }
     KeyTexture(e, im.Texture, key);
   }

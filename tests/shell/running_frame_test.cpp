@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "media/draw/mo_draw.h"
 #include "objects/object_tables.h"
 #include "platform/null/null_platform.h"
 #include "shell/frames.h"
@@ -25,6 +26,8 @@ struct FrameRig {
   explicit FrameRig(uint32_t start = 1000) {
     g_body = nullptr;
     clock().now = start;
+    e.shell.FullScreenFlag = 0;
+    EXPECT_EQ(moDraw::Screen(e, 640, 480, 1), 1);
     e.shell.AppState = 2;
     e.script.sRfMode = 0;
     InitObjectKindTable(e);

@@ -137,3 +137,80 @@ TEST(SceneLoadTurns, ASceneChangeCarriesTheUserVariablesAcross) {
   EXPECT_EQ(e.shell.BusyFlag, 0);
   EXPECT_EQ(e.shell.ShutdownDone, 0);
 }
+
+namespace {
+
+// Scene 1 with two images used by sprites, and the given screen settings.
+gamedata::Game KeyedScene(const ScreenSettings& screen) {
+  gamedata::EventFile events;
+  events.screen = screen;
+  for (int image : {0, 1}) {
+    ObjectRecord& o = events.Add();
+    o.SetState(kStateActive);
+    o.SetKind(kKindSprite);
+    o.Set(field::dBMPID, image);
+    o.Set(field::dDrawFn, 0);
+  }
+  gamedata::Game g = SettingsOnly();
+  g.Record(1, 600, "keyed.evt")
+      .Record(1, 100, "a.bmp")
+      .Record(1, 100, "b.bmp")
+      .EventData("keyed.evt", events)
+      .File("a.bmp", gamedata::SolidBmp(8, 8, 255, 0, 0))
+      .File("b.bmp", gamedata::SolidBmp(8, 8, 0, 0, 255));
+  return g;
+}
+
+}  // namespace
+
+// Once the scene is complete its colour-key mode keys every image object and the work image.
+TEST(SceneLoadTurns, TheColourKeyModeKeysTheScenesImagesAndTheWorkImage) {
+  struct Case {
+    uint8_t mode;
+    int32_t imageKey;
+    int32_t workKey;
+  } cases[] = {
+      {0, 0, 0},
+      {1, -1, 0x1E140A},  // images: their own top-left pixel
+      {2, 0x1E140A, 0x1E140A},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    ScreenSettings screen{0, 0, 640, 480, c.mode, 10, 20, 30};
+    Harness h(KeyedScene(screen));
+    ASSERT_TRUE(h.StartRunning("-wm window", 20));
+    Engine& e = h.engine();
+    ASSERT_EQ(e.scene.SceneImageTable.size(), 4u);
+    int keyed = 0;
+    for (int32_t slot : e.scene.SceneImageTable) {
+      if (slot == 0) continue;
+      EXPECT_EQ(e.draw.ImageObjectTable[size_t(slot)].key, c.imageKey) << slot;
+      ++keyed;
+    }
+    EXPECT_GE(keyed, 2);
+    ASSERT_NE(e.draw.WorkImage, 0);
+    EXPECT_EQ(e.draw.ImageObjectTable[size_t(e.draw.WorkImage)].key, c.workKey);
+  }
+}
+
+TEST(SceneLoadTurns, TheClipIsTheScreenRectangleKeptInsideTheBackBuffer) {
+  struct Case {
+    ScreenSettings screen;
+    platform::Rect clip;
+  } cases[] = {
+      {{0, 0, 640, 480, 0, 0, 0, 0}, {0, 0, 640, 480}},
+      {{16, 8, 320, 200, 0, 0, 0, 0}, {16, 8, 320, 200}},
+      {{-5, -6, 9999, 9999, 0, 0, 0, 0}, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.Left << " " << c.screen.Top << " " << c.screen.Right
+                                    << " " << c.screen.Bottom);
+    Harness h(KeyedScene(c.screen));
+    ASSERT_TRUE(h.StartRunning("-wm window", 20));
+    const platform::Rect& r = h.engine().draw.ClipRect;
+    EXPECT_EQ(r.left, c.clip.left);
+    EXPECT_EQ(r.top, c.clip.top);
+    EXPECT_EQ(r.right, c.clip.right);
+    EXPECT_EQ(r.bottom, c.clip.bottom);
+  }
+}

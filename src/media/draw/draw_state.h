@@ -100,8 +100,6 @@ struct State {
   int32_t Presents = 0;
   uint32_t LastPresentTime = 0;
   int32_t PaceIndex = 0;
-  int32_t WorkImage = 0;  // the square scratch image of the effect draw types (0: none yet)
-  int32_t WorkImageSide = 0;
 };
 
 }  // namespace moDraw
