@@ -2,11 +2,6 @@
 #include "engine.h"
 #include "objects/motion_seams.h"
 
-void MotionScript(Engine&, int32_t) {}
-void MotionScriptOnly(Engine&, int32_t) {}
-
-double GetVar(Engine&, int32_t, int32_t) { return 0.0; }
-void SetVar(Engine&, int32_t, int32_t, double) {}
 
 namespace {
 // The target of the object commands: a1, 0 meaning the running object.

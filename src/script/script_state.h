@@ -1,9 +1,25 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 
-// The script engine's state: the system variables the shell sets at start-up, and (with
-// the interpreter) the variable and command tables.
+struct Engine;
+struct ObjectRecord;
+
+// Scripts see the game through 680 numbered variables and 259 commands.
+constexpr int kVariableSlots = 680;
+constexpr int kCommandCount = 259;
+
+// A getter reads a variable on an object's record: an integer field exactly, a float
+// field as stored. A setter stores a 32-bit float into it (integer fields truncate).
+using VarGetter = double (*)(Engine& e, const ObjectRecord& record);
+using VarSetter = void (*)(Engine& e, ObjectRecord& record, float value);
+// A command handler: the running object's number and the four arguments of the line.
+using CommandHandler = void (*)(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
+                                int32_t a4);
+
+// The script engine's state: the system variables the shell and the running frame keep, the
+// global integers, and the variable and command tables.
 struct ScriptState {
   int32_t sReload = 0;
   int32_t sSleepW = 1;  // 1 one Sleep of the rest of the frame, 0 repeated Sleep(0), -1 busy wait
@@ -40,4 +56,19 @@ struct ScriptState {
   std::array<int32_t, 100> GlobalVars{};
   // The seed last given to the random generator.
   int32_t RandomSeed = 1;
+
+  // Tables, filled once at game-system start.
+  std::array<VarGetter, kVariableSlots> VarGetterTable{};
+  std::array<VarSetter, kVariableSlots> VarSetterTable{};
+  std::array<CommandHandler, kCommandCount> CommandTable{};
+
+  // Run guards: nesting of calls and lines of the current run, with the bound on the lines
+  // of one run (far above any working script; tests lower it).
+  int64_t MaxRunLines = 10'000'000;
+  int32_t CallDepth = 0;
+  int64_t RunLines = 0;
+  bool RunAborted = false;
+  bool DepthLimitReported = false;
+  bool LineLimitReported = false;
+  std::bitset<kCommandCount> NotBuiltReported;
 };

@@ -10,11 +10,6 @@ struct Engine;
 int SaveState(Engine& e, const char* name);
 int LoadState(Engine& e, const char* name);
 
-// Script tables.
-void InitCommandTable(Engine& e);
-void InitVarGetterTable(Engine& e);
-void InitVarSetterTable(Engine& e);
-
 namespace mo4D {
 // Begins the 3D scene; false without a device or when the device refuses.
 bool BeginScene(Engine& e);

@@ -6,10 +6,6 @@
 int SaveState(Engine&, const char*) { return 0; }
 int LoadState(Engine&, const char*) { return 0; }
 
-void InitCommandTable(Engine&) {}
-void InitVarGetterTable(Engine&) {}
-void InitVarSetterTable(Engine&) {}
-
 namespace mo4D {
 bool BeginScene(Engine&) { return false; }
 void EndScene(Engine&) {}

@@ -7,6 +7,8 @@
 #include "media/draw/mo_draw.h"
 #include "objects/object_tables.h"
 #include "platform/text_encoding.h"
+#include "script/command_table.h"
+#include "script/variables.h"
 #include "shell/error_box.h"
 #include "shell/frame_seams.h"
 #include "shell/frames.h"

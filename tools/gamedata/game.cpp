@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "gamedata/script_text.h"
 #include "platform/text_encoding.h"
 
 namespace gamedata {
@@ -95,10 +96,11 @@ class Parser {
   bool Finish(std::string& why);
 
  private:
-  enum class Block { None, Events, Object, Map, Text };
+  enum class Block { None, Events, Object, Script, Map, Text };
   bool TopLevel(const std::string& keyword, std::istringstream& words, std::string& why);
   bool EventsLine(const std::string& keyword, std::istringstream& words, std::string& why);
   bool ObjectLine(const std::string& keyword, std::istringstream& words, std::string& why);
+  bool ScriptBlockLine(const std::string& line, std::string& why);
   bool MapLine(const std::string& keyword, std::istringstream& words, std::string& why);
   void End();
 
@@ -113,9 +115,26 @@ class Parser {
   std::string text_;
   bool textInverted_ = false;
   bool textFirst_ = true;
+  std::string script_;
 };
 
+// The readable lines of an event object's script, up to `end`.
+bool Parser::ScriptBlockLine(const std::string& line, std::string& why) {
+  size_t t = line.find_first_not_of(" \t");
+  if (t == std::string::npos || line.compare(t, std::string::npos, "end") != 0) {
+    script_ += line;
+    script_ += '\n';
+    return true;
+  }
+  EventScript lines;
+  if (!AssembleScript(script_, lines, &why)) return false;
+  WriteEventObject(lines, events_.objects.back());
+  block_ = Block::Object;
+  return true;
+}
+
 bool Parser::Line(const std::string& line, std::string& why) {
+  if (block_ == Block::Script) return ScriptBlockLine(line, why);
   if (block_ == Block::Text) {
     std::string trimmed = line;
     size_t t = trimmed.find_first_not_of(" \t");
@@ -265,6 +284,9 @@ bool Parser::ObjectLine(const std::string& keyword, std::istringstream& words, s
     bool ok = keyword == "kind" ? KindByName(name, v) : StateByName(name, v);
     if (!ok) return why = "unknown " + keyword + " '" + name + "'", false;
     keyword == "kind" ? r.SetKind(v) : r.SetState(v);
+  } else if (keyword == "script") {
+    script_.clear();
+    block_ = Block::Script;
   } else if (keyword == "line") {
     int32_t k;
     ScriptLine l;
