@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine.h"
+#include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/update_objects.h"
 #include "platform/null/null_platform.h"
@@ -24,7 +25,7 @@ void Drift(Engine& e, int32_t index) {
 void BuildScene(Engine& e) {
   InitObjectKindTable(e);
   InitMotionTypeTable(e);
-  InitDrawFnTable16(e);
+  InitDrawTable(e);
   e.objects.MotionRoutineTable[1] = &Drift;
   e.objects.ObjectTable.assign(kObjects + 1, ObjectRecord{});
   e.objects.Counts.Total = kObjects;

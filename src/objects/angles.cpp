@@ -14,14 +14,13 @@ int MapSlot(int directions) {
   return -1;
 }
 
+// The sine in double precision, as the games were made with: motion that should cancel or
+// land on an axis keeps the tiny residues of sin(pi) the games' numbers carry (a quarter turn
+// right at speed 2 leaves a y velocity of about -2.4e-16, not 0).
 void BuildSineTables(AngleState& a) {
-  constexpr long double kTwoPiL = 2.0L * std::numbers::pi_v<long double>;
-  for (int j = 0; j < kSineEntries256; ++j)
-    a.SineTable256[j] =
-        static_cast<double>(std::sin(static_cast<long double>(j) * kTwoPiL / 256.0L));
-  for (int j = 0; j < kSineEntries4096; ++j)
-    a.SineTable4096[j] =
-        static_cast<double>(std::sin(static_cast<long double>(j) * kTwoPiL / 4096.0L));
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  for (int j = 0; j < kSineEntries256; ++j) a.SineTable256[j] = std::sin(j * kTwoPi / 256.0);
+  for (int j = 0; j < kSineEntries4096; ++j) a.SineTable4096[j] = std::sin(j * kTwoPi / 4096.0);
 }
 
 // The y of atan2(dx, -dy). A zero dy must stay +0: -0 would turn a zero offset into a half

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/object_record.h"
+
 struct Engine;
 
 // Sheet animation steppers. An object's animation a (`cNowAnm`) covers a range of frames of
@@ -17,6 +19,10 @@ int32_t AnimateForwardLoop(Engine& e, int32_t obj);
 int32_t AnimateBackwardLoop(Engine& e, int32_t obj);
 int32_t AnimateForwardOnce(Engine& e, int32_t obj);
 int32_t AnimateBackwardOnce(Engine& e, int32_t obj);
+
+// Points the source rectangle `dDrawX1`-`dDrawY2` at frame f's cell of the sheet. A sheet
+// without columns has no cells: the rectangle stays as it is.
+void SetSheetCell(ObjectRecord& o, int64_t f);
 
 // The highest animation number a definition object holds: B[a + 1] must lie in the record
 // before its kind word.

@@ -173,6 +173,8 @@ inline constexpr uint32_t kAnimBound0 = 0x010;
 // Kinds 15 and 16, particle emitter: the spawn origin in particle space.
 inline constexpr I32 emOriginX{0x01C};
 inline constexpr I32 emOriginY{0x020};
+// 1 once the emitter has worked out its colour and size steps; 0 makes it do so again.
+inline constexpr I32 emReady{0x154};
 }  // namespace field
 
 // ObjectState values.
@@ -330,7 +332,7 @@ static_assert(kArray0 + 4 * kArrayFloats == Kind.offset);
 static_assert(IncludeFirst.offset == 0x004 && IncludeCount.offset == 0x008);
 static_assert(kIncludeName == 0x384 && kIncludeName + kIncludeNameSize == Kind.offset &&
               kIncludeNameSize == 128);
-static_assert(emOriginX.offset == 0x01C && emOriginY.offset == 0x020);
+static_assert(emOriginX.offset == 0x01C && emOriginY.offset == 0x020 && emReady.offset == 0x154);
 static_assert(PathInitialSpeed.offset == 0x008 && PathAccel.offset == 0x014 &&
               PathDecel.offset == 0x018);
 }  // namespace field

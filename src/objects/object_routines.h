@@ -11,7 +11,6 @@ using ObjectRoutine = void (*)(Engine& e, int32_t index);
 
 inline constexpr size_t kKindCount = 17;        // ObjectKind 0-16
 inline constexpr size_t kMotionTypeCount = 12;  // MotionType 0-11
-inline constexpr size_t kDrawTypeCount = 49;    // DrawType 0-48
 
 // The shared empty routine of the object tables.
 void DoNothing(Engine& e, int32_t index);

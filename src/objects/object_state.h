@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/draw_table.h"
 #include "objects/object_record.h"
 #include "objects/object_routines.h"
 
@@ -15,11 +16,12 @@ struct ObjectData {
   ScreenSettings Screen;
   // The number of the object whose kind routine runs.
   int32_t CurrentObject = 0;
+  // The draw routine of every DrawType, filled once at game-system start (InitDrawTable).
+  DrawTableArray DrawTable{};
 
   // The dispatch tables, filled once at game-system start. An empty entry does nothing.
   std::array<ObjectRoutine, kKindCount> KindRoutineTable{};
   std::array<ObjectRoutine, kMotionTypeCount> MotionRoutineTable{};
-  std::array<ObjectRoutine, kDrawTypeCount> DrawRoutineTable{};
 
   // The skip decision of the update passes: this frame neither waits nor presents, and
   // cameras, map layers and emitters draw nothing.

@@ -15,18 +15,6 @@ void InitObjectKindTable(Engine& e) {
 
 void InitMotionTypeTable(Engine& e) { FillMotionTypeTable(e.objects.MotionRoutineTable); }
 
-namespace {
-
-void FillDrawTable(Engine& e) {
-  // The draw routines come with the draw-type code; until then every type draws nothing.
-  e.objects.DrawRoutineTable.fill(&DoNothing);
-}
-
-}  // namespace
-
-void InitDrawFnTable16(Engine& e) { FillDrawTable(e); }
-void InitDrawFnTable32(Engine& e) { FillDrawTable(e); }
-
 void RunMotionRoutine(Engine& e, int32_t index) {
   const ObjectRecord* o = e.objects.At(index);
   if (!o) return;

@@ -8,9 +8,6 @@ struct Engine;
 void InitObjectKindTable(Engine& e);
 // Fills the motion table (motion types 0-11).
 void InitMotionTypeTable(Engine& e);
-// Fill the draw table for 16-bit or 32-bit pixels; the 3D draw types only when 3D works.
-void InitDrawFnTable16(Engine& e);
-void InitDrawFnTable32(Engine& e);
 
 // The kind routine of sprites: the motion routine of the object's motion type.
 void RunMotionRoutine(Engine& e, int32_t index);

@@ -54,7 +54,7 @@ void DrawDirect(Engine& e, int32_t index) {
   // A negative position is lowered so that truncation rounds it down.
   o->Set(field::dXdwpos, x < 0 ? static_cast<float>(x - 0.999) : x);
   o->Set(field::dYdwpos, y < 0 ? static_cast<float>(y - 0.999) : y);
-  Dispatch(e.objects.DrawRoutineTable, o->Get(field::dDrawFn), e, index);
+  Dispatch(e.objects.DrawTable, o->Get(field::dDrawFn), e, index);
 }
 
 // Stores where every live object is, for the next frame's movement.

@@ -333,9 +333,10 @@ void FreeSceneData(Engine& e) {
     if (e.shell.pxtone.TuneStop) e.shell.pxtone.TuneStop();
     if (e.shell.pxtone.TuneRelease) e.shell.pxtone.TuneRelease();
   }
-  // What the old scene's input left: the joysticks' x and y and their logical buttons.
-  // (The key variables, the input-test mask and the frame's render guard are cleared here
-  // too as their owners land.)
+  // What the old scene's input left: the input-test mask, the joysticks' x and y and their
+  // logical buttons. (The key variables and the frame's render guard are cleared here too
+  // as their owners land.)
+  e.script.LastInputMask = 0;
   for (moSystem::JoystickState& j : e.input.JoystickStates) {
     j.Axes[moSystem::kAxisX] = 0;
     j.Axes[moSystem::kAxisY] = 0;

@@ -6,8 +6,16 @@
 
 #include "engine.h"
 #include "objects/routes.h"
+#include "script/animation_commands.h"
+#include "script/direction_commands.h"
 #include "script/flow_commands.h"
+#include "script/input_move_commands.h"
+#include "script/input_test_commands.h"
 #include "script/interpreter.h"
+#include "script/motion_commands.h"
+#include "script/object_commands.h"
+#include "script/parent_commands.h"
+#include "script/sound_commands.h"
 
 namespace {
 
@@ -73,22 +81,40 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   std::array<CommandHandler, kCommandCount> t{};
   t[0] = DoNothing;
   t[1] = CmdFirstRunBranch;
+  t[2] = CmdAudioPlay;
+  t[3] = CmdAudioStop;
   t[4] = CmdIfVarNonZero;
   t[5] = CmdGoto;
   t[6] = CmdSetVar;
   t[7] = CmdGetObjectVar;
   t[8] = CmdEndScript;
+  t[9] = CmdKillObject;
+  t[10] = CmdStopObject;
+  t[11] = CmdStartObject;
+  t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
   t[20] = CmdCallEvent;
+  t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
   t[23] = CmdXorVar;
+  t[24] = CmdFindKilledObject;
+  t[25] = CmdFindStoppedObject;
   t[26] = CmdAddVarMax;
+  t[28] = CmdApplyVelocity;
+  t[29] = CmdApplyVelocityWithParent;
+  t[30] = CmdAreaActivate;
+  t[31] = CmdAreaLeaveStop;
   t[32] = CmdSubVar;
   t[33] = CmdSubVarMin;
+  t[34] = CmdSpawnObjects;
+  t[35] = CmdClampToArea;
+  t[36] = CmdChangeScene;
+  t[37] = CmdQuitGame;
+  t[38] = CmdAreaLeaveKill;
   t[39] = CmdIfEqual;
   t[40] = CmdIfNotEqual;
   t[41] = CmdIfLessEqual;
@@ -96,24 +122,129 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[43] = CmdIfLess;
   t[44] = CmdIfGreater;
   t[45] = CmdReduceTowardZero;
+  t[46] = CmdAimAtObject;
   t[47] = CmdAddRandomVar;
+  t[48] = CmdSetMotionAngle;
+  t[49] = CmdAddMotionAngle;
+  t[50] = CmdFindNearestObject;
+  t[51] = CmdMoveByInput8;
+  t[54] = CmdSetAnimation;
+  t[55] = CmdDirectionTo;
+  t[56] = CmdSetMotion128;
+  t[57] = CmdAddMotion128;
+  t[58] = CmdDirectionTo128;
+  t[59] = CmdSetMotion64;
+  t[60] = CmdAddMotion64;
+  t[61] = CmdDirectionTo64;
+  t[62] = CmdSetMotion32;
+  t[63] = CmdAddMotion32;
+  t[64] = CmdDirectionTo32;
+  t[65] = CmdSetMotion16;
+  t[66] = CmdAddMotion16;
+  t[67] = CmdDirectionTo16;
   t[68] = CmdGetDigit;
   t[69] = CmdShiftRight;
   t[70] = CmdShiftLeft;
+  t[71] = CmdDistanceTo;
+  t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[77] = CmdSpawnObjectsAt;
+  t[78] = CmdPauseObject;
+  t[79] = CmdResumeObject;
+  t[80] = CmdAnimateLoop;
+  t[81] = CmdAnimateOnce;
+  t[82] = CmdStopObjects;
+  t[83] = CmdMoveInputInertia;
+  t[84] = CmdFollowMouse;
+  t[85] = CmdMoveAlongAngle;
+  t[86] = CmdMoveByInput8Anim;
+  t[87] = CmdSpawnObjectsDesc;
+  t[88] = CmdSpawnObjectsAtDesc;
+  t[89] = CmdCountActiveObjects;
+  t[90] = CmdStepAlongAngle;
+  t[94] = CmdStopSound;
+  t[95] = CmdStopMidi;
+  t[96] = CmdCdPlay;
+  t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[106] = CmdOrbitNextObject;
+  t[107] = CmdIfInputChanged;
+  t[108] = CmdIfAnyInput;
   t[109] = CmdClampVar;
+  t[110] = CmdMotionDirection16;
+  t[111] = CmdAddPolarMotion;
+  t[112] = CmdSetZoomPercent;
+  t[113] = CmdPushByAngle;
   t[114] = CmdMulAddVar;
+  t[115] = CmdMotionDirection32;
+  t[116] = CmdFindNearestOnLayer;
+  t[120] = CmdPlaceByParent;
+  t[121] = CmdGetParentVelocity;
+  t[122] = CmdAddParentVelocity;
+  t[123] = CmdSpawnFan;
+  t[124] = CmdMidiPlay;
+  t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[134] = CmdSetScreenPos;
+  t[135] = CmdSetVelocity;
+  t[136] = CmdSetHitBox;
   t[141] = CmdAbsVar;
+  t[143] = CmdMotionDirection8;
+  t[144] = CmdSpawnRootObjects;
+  t[146] = CmdMoveByKeys4;
+  t[147] = CmdMoveByJoy4;
+  t[148] = CmdMoveByJoy2x4;
+  t[149] = CmdMoveByKeys8;
+  t[150] = CmdMoveByJoy8;
+  t[151] = CmdMoveByJoy2x8;
+  t[152] = CmdMoveInertiaKeys;
+  t[153] = CmdMoveInertiaJoy;
+  t[154] = CmdMoveInertiaJoy2;
+  t[155] = CmdAudioVolume;
+  t[156] = CmdAudioPan;
+  t[157] = CmdAudioPause;
+  t[158] = CmdMoveByJoyN4;
+  t[159] = CmdMoveByJoyN8;
+  t[160] = CmdMoveInertiaJoyN;
+  t[161] = CmdGetJoyDirection;
+  t[162] = CmdGotoIfJoyDirection;
+  t[163] = CmdGotoIfJoyButton;
+  t[164] = CmdGetPressedKey;
+  t[165] = CmdGotoIfKey;
+  t[166] = CmdMapJoyButton;
+  t[177] = CmdViewActivate;
+  t[178] = CmdViewLeaveStop;
+  t[179] = CmdAnimateReport;
+  t[180] = CmdSpawnChildren;
+  t[181] = CmdSpawnChildrenDesc;
+  t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[199] = CmdAudioSeek;
+  t[200] = CmdAudioSpeed;
+  t[202] = CmdFollowParentRotation;
   t[206] = CmdCallEventIf;
+  t[207] = CmdSetMotion4096;
+  t[208] = CmdAddMotion4096;
+  t[209] = CmdDirectionTo4096;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
+  t[223] = CmdPointLineDistance;
+  t[224] = CmdStepAlongAngle4096;
+  t[225] = CmdAnimateStepA;
+  t[226] = CmdAnimateStepB;
+  t[231] = CmdPlaceByParentCentre;
+  t[232] = CmdCopyParentState;
+  t[233] = CmdGotoIfObjectStopped;
+  t[234] = CmdGotoIfObjectKilled;
+  t[236] = CmdFollowParentState;
+  t[238] = CmdChangeAnimation;
+  t[239] = CmdLearnJoyButton;
+  t[242] = CmdSetJoyButtonMap;
   t[257] = CmdRouteStep;
+  t[258] = CmdMoveWithObject;
   return t;
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();

@@ -5,6 +5,8 @@
 
 struct Engine;
 struct ObjectRecord;
+class TuneDevices;
+TuneDevices& DefaultTuneDevices();
 
 // Scripts see the game through 680 numbered variables and 259 commands.
 constexpr int kVariableSlots = 680;
@@ -51,6 +53,9 @@ struct ScriptState {
   int32_t sCtB1Sh = 0, sCtB2_Z = 0, sCtB3_X = 0, sCtB4_C = 0;
   // Replayed inputs of the current frame: up, right, down, left, buttons 1 to 4.
   std::array<int32_t, 8> ReplayInputFlags{};
+  // The input mask the input tests last reported (up, right, down, left, buttons 1-4 as bits
+  // 1 to 128); kept between frames, cleared with every scene.
+  uint8_t LastInputMask = 0;
 
   // g0-g99: belong to no object, survive scene changes, saved with every save.
   std::array<int32_t, 100> GlobalVars{};
@@ -71,4 +76,12 @@ struct ScriptState {
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
   std::bitset<kCommandCount> NotBuiltReported;
+
+  // The MIDI, CD-audio and media-player layers the tune commands call; tests put a
+  // recording fake here. Never null.
+  TuneDevices* Tunes = &DefaultTuneDevices();
+  // A pxtone tune that fails to load is reported once for one-shot plays and once for
+  // looping plays.
+  bool PxtoneOnceFailureUnreported = true;
+  bool PxtoneLoopFailureUnreported = true;
 };

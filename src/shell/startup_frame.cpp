@@ -5,6 +5,7 @@
 #include "common/bytes.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
@@ -99,10 +100,7 @@ void InitGameSystem(Engine& e) {
   e.random.Seed(1);
 
   InitObjectKindTable(e);
-  if (s.sColor == 1)
-    InitDrawFnTable32(e);
-  else
-    InitDrawFnTable16(e);
+  InitDrawTable(e);  // 16 or 32 bits by sColor, for the life of the process
   InitMotionTypeTable(e);
   InitCommandTable(e);
   InitVarGetterTable(e);

@@ -74,15 +74,15 @@ TEST(SineTables, HoldTheSineOfEveryStepAndAQuarterTurnMore) {
   EXPECT_EQ(a->SineTable256[320 - 1], a->SineTable256[63]);  // 319 = 256 + 63
   EXPECT_EQ(a->SineTable4096[1024], 1.0);
   EXPECT_EQ(a->SineTable4096[4096 + 1024 - 1], a->SineTable4096[1023]);
-  // A long-double sine rounded once to double: as close as a double sine gets.
   for (int j : {1, 17, 100, 255, 300}) {
     double want = std::sin(j * 2 * std::numbers::pi / 256);
-    EXPECT_NEAR(a->SineTable256[j], want, 4e-16) << "entry " << j;
+    EXPECT_EQ(a->SineTable256[j], want) << "entry " << j;
   }
-  EXPECT_NEAR(a->SineTable256[32], std::numbers::sqrt2 / 2, 1e-16);
-  EXPECT_NEAR(a->SineTable4096[512], std::numbers::sqrt2 / 2, 1e-16);
-  // The half turn is a long-double pi away from zero, so much closer than double sin(pi).
-  EXPECT_LT(std::abs(a->SineTable256[128]), 1e-18);
+  EXPECT_NEAR(a->SineTable256[32], std::numbers::sqrt2 / 2, 2.3e-16);
+  EXPECT_NEAR(a->SineTable4096[512], std::numbers::sqrt2 / 2, 2.3e-16);
+  // The half turn keeps double sin(pi), which is not 0: the games' motion carries it.
+  EXPECT_NEAR(a->SineTable256[128], 1.2246467991473532e-16, 1e-30);
+  EXPECT_NEAR(a->SineTable4096[2048], 1.2246467991473532e-16, 1e-30);
 }
 
 TEST(SineTables, AreRebuiltIdentically) {
@@ -101,7 +101,8 @@ TEST(SinStep, MasksTheStepAndReadsTheCosineAQuarterTurnOn) {
     EXPECT_EQ(SinStep(*a, steps / 4), 1.0) << steps;
     EXPECT_EQ(NegCosStep(*a, steps / 2), 1.0) << steps;
     EXPECT_EQ(SinStep(*a, -steps / 4), -1.0) << steps;  // negative steps wrap too
-    EXPECT_NEAR(NegCosStep(*a, steps / 4), 0.0, 1e-18) << steps;
+    EXPECT_NEAR(NegCosStep(*a, steps / 4), 0.0, 2e-16) << steps;
+    EXPECT_NE(NegCosStep(*a, steps / 4), 0.0) << steps;
     EXPECT_EQ(NegCosStep(*a, steps - 1), NegCosStep(*a, -1)) << steps;
   }
 }

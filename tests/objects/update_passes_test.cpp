@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/update_objects.h"
 #include "platform/null/null_platform.h"
@@ -48,9 +49,9 @@ struct Rig {
     g_engine = &e;
     InitObjectKindTable(e);
     InitMotionTypeTable(e);
-    InitDrawFnTable16(e);
+    InitDrawTable(e);
     e.objects.MotionRoutineTable[0] = &MotionProbe;
-    e.objects.DrawRoutineTable[0] = &DrawProbe;
+    e.objects.DrawTable[0] = &DrawProbe;
     e.objects.ObjectTable.assign(size_t(n) + 1, ObjectRecord{});
     e.objects.Counts.Total = n;
     e.objects.Counts.Direct = n;

@@ -348,8 +348,10 @@ TEST(SceneLoader, FreeingReleasesEverythingInOrderAndReseeds) {
     j.Buttons.fill(1);
     j.RawButtons.fill(1);
   }
+  l.e().script.LastInputMask = 0x21;
   l.devices.calls.clear();
   FreeSceneData(l.e());
+  EXPECT_EQ(l.e().script.LastInputMask, 0);
   for (const auto& j : l.e().input.JoystickStates) {
     EXPECT_EQ(j.Axes, (std::array<int32_t, 10>{0, 0, 5, 5, 5, 5, 5, 5, 5, 5}));
     EXPECT_EQ(j.Buttons, (std::array<int32_t, 12>{}));

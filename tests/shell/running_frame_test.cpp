@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "platform/null/null_platform.h"
 #include "shell/frames.h"
@@ -32,7 +33,7 @@ struct FrameRig {
     e.script.sRfMode = 0;
     InitObjectKindTable(e);
     InitMotionTypeTable(e);
-    InitDrawFnTable16(e);
+    InitDrawTable(e);
     e.objects.KindRoutineTable[kKindEvent] = &BodyProbe;
     e.objects.ObjectTable.assign(2, ObjectRecord{});
     e.objects.ObjectTable[0].SetState(kStateActive);

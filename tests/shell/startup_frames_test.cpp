@@ -114,7 +114,7 @@ TEST(StartupFrames, GameStateIsResetForTheFirstScene) {
   // Every object table is filled.
   for (auto r : e.objects.KindRoutineTable) EXPECT_NE(r, nullptr);
   for (auto r : e.objects.MotionRoutineTable) EXPECT_NE(r, nullptr);
-  for (auto r : e.objects.DrawRoutineTable) EXPECT_NE(r, nullptr);
+  for (auto r : e.objects.DrawTable) EXPECT_NE(r, nullptr);
 }
 
 TEST(StartupFrames, TheLaterTitleRecordWinsAndIsShownAsUtf8) {

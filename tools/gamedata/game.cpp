@@ -1,10 +1,12 @@
 #include "gamedata/game.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "gamedata/script_text.h"
+#include "gamedata/tones.h"
 #include "platform/text_encoding.h"
 
 namespace gamedata {
@@ -236,6 +238,24 @@ bool Parser::TopLevel(const std::string& keyword, std::istringstream& words, std
     if (!(words >> name >> w >> h >> r >> g >> b) || w <= 0 || h <= 0)
       return why = "bitmap needs a name, a size and a colour", false;
     game_.File(name, SolidBmp(w, h, uint8_t(r), uint8_t(g), uint8_t(b)));
+  } else if (keyword == "tone") {
+    std::string name;
+    uint32_t rate = 0, hz = 0, ms = 0;
+    if (!(words >> name >> rate >> hz >> ms) || rate < 8000 || rate > 96000)
+      return why = "tone needs a name, a rate of 8000 to 96000, a pitch and a length", false;
+    auto ends = [&](const char* ext) {
+      size_t n = std::strlen(ext);
+      return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
+    };
+    std::vector<uint8_t> bytes;
+    if (ends(".wav"))
+      bytes = ToneWav(rate, hz, ms);
+    else if (ends(".ogg"))
+      bytes = ToneOgg(rate, hz, ms);
+    else
+      return why = "a tone is a .wav or an .ogg file", false;
+    if (bytes.empty()) return why = "the tone cannot be encoded", false;
+    game_.File(name, std::move(bytes));
   } else {
     return why = "unknown keyword '" + keyword + "'", false;
   }

@@ -1,0 +1,62 @@
+#include "objects/draw_frame.h"
+
+#include "common/numeric.h"
+#include "engine.h"
+
+float LoweredDrawPosition(float position) {
+  return position < 0 ? static_cast<float>(position - 0.999) : position;
+}
+
+int32_t DrawCoordinate(float position) { return TruncToInt(position); }
+
+namespace {
+
+int ImageAt(const Engine& e, int64_t index) {
+  const auto& table = e.scene.SceneImageTable;
+  if (index < 0 || uint64_t(index) >= table.size()) return 0;
+  int id = table[size_t(index)];
+  return id > 0 && id < moDraw::kImageSlots ? id : 0;
+}
+
+}  // namespace
+
+int PlainImage(const Engine& e, const ObjectRecord& o) {
+  int32_t k = o.Get(field::dBMPID);
+  if (k < 0 || k >= e.scene.ImageCount) return 0;
+  return ImageAt(e, k);
+}
+
+int WorkingCopy(const Engine& e, const ObjectRecord& o) {
+  int32_t k = o.Get(field::dBMPID);
+  if (k < 0 || k >= e.scene.ImageCount) return 0;
+  return ImageAt(e, int64_t{e.scene.ImageCount} + k);
+}
+
+bool HalfFrameA(const Engine& e) { return e.script.dHalfAB != 0; }
+
+moDraw::RasterWords LoadRasterWords(const ObjectRecord& o) {
+  moDraw::RasterWords w;
+  w.sign = o.Get(field::RasterSign);
+  w.phase = o.Get(field::RasterPhase);
+  w.tileScrollX = o.Get(field::TileScrollX);
+  w.tileScrollY = o.Get(field::TileScrollY);
+  return w;
+}
+
+void StoreRasterWords(ObjectRecord& o, const moDraw::RasterWords& w) {
+  o.Set(field::RasterSign, w.sign);
+  o.Set(field::RasterPhase, w.phase);
+  o.Set(field::TileScrollX, w.tileScrollX);
+  o.Set(field::TileScrollY, w.tileScrollY);
+}
+
+SpriteFrame FrameOf(const ObjectRecord& o) {
+  SpriteFrame f;
+  f.x = DrawCoordinate(o.Get(field::dXdwpos));
+  f.y = DrawCoordinate(o.Get(field::dYdwpos));
+  f.left = o.Get(field::dDrawX1);
+  f.top = o.Get(field::dDrawY1);
+  f.right = o.Get(field::dDrawX2);
+  f.bottom = o.Get(field::dDrawY2);
+  return f;
+}
