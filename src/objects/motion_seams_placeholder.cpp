@@ -2,6 +2,4 @@
 #include "engine.h"
 #include "objects/motion_seams.h"
 
-void DoNothing(Engine&, int32_t) {}
-
 void EmitParticles(Engine&, int32_t) {}

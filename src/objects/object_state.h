@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "objects/draw_table.h"
 #include "objects/object_record.h"
+#include "objects/object_routines.h"
 
 // The object table of the current scene and the update passes' state.
 struct ObjectData {
@@ -16,6 +18,16 @@ struct ObjectData {
   int32_t CurrentObject = 0;
   // The draw routine of every DrawType, filled once at game-system start (InitDrawTable).
   DrawTableArray DrawTable{};
+
+  // The dispatch tables, filled once at game-system start. An empty entry does nothing.
+  std::array<ObjectRoutine, kKindCount> KindRoutineTable{};
+  std::array<ObjectRoutine, kMotionTypeCount> MotionRoutineTable{};
+
+  // The skip decision of the update passes: this frame neither waits nor presents, and
+  // cameras, map layers and emitters draw nothing.
+  int32_t FrameSkipFlag = 0;
+  uint32_t PrevUpdateTime = 0;  // the update call before the last, in ms
+  uint32_t UpdateTime = 0;      // the last update call with frame skipping on, in ms
 
   // N, the live objects (the scratch record not counted).
   int32_t Count() const {

@@ -60,7 +60,6 @@ struct ShellState {
   int32_t CursorClipped = 0;
   platform::Rect CursorClipRect;
   int32_t SysKeyPolicy = 0;  // 0 until the input layer has started: system keys swallowed
-  int32_t StartupTurn = 0;
 
   // Shutdown and relaunch.
   int32_t ShutdownStarted = 0;
@@ -74,6 +73,14 @@ struct ShellState {
   int32_t ColorChangeRequest = 0;
 
   // Start-up and running frames.
+  int32_t StartupFrameDone = 0;     // the first start-up turn has run
   int32_t SceneChangePending = 0;   // the scene `sScene` loads from the next loop turn on
+  int32_t LoadRequest = 0;          // read the current save slot after the next scene load
+  int32_t SaveRequest = 0;          // write the current save slot after this frame's body
+  int32_t InRender = 0;             // from the end of the frame body to the end of the frame
+  int32_t PresentClockStarted = 0;  // the pacing has taken its first present time
+  int32_t FpsFrameCount = 0;        // frames since the last frame-rate measure, at most 999
+  int32_t PaceCounter = 0;          // 0-2: the place in the 17, 16, 17 ms cycle
   int32_t SysFontImage = 0;         // the image object of the 8 x 8 system font
+  int32_t FadeFlat = -1;            // the 3D flat of the screen fade; -1 none
 };

@@ -19,10 +19,13 @@ bool Harness::Start(const std::string& arguments) {
 
 bool Harness::StartRunning(const std::string& arguments, int maxTurns) {
   if (!Start(arguments)) return false;
-  for (int i = 0; i < maxTurns && engine_->shell.AppState != 2; ++i) {
+  auto running = [this] {
+    return engine_->shell.AppState == 2 && !engine_->shell.SceneChangePending;
+  };
+  for (int i = 0; i < maxTurns && !running(); ++i) {
     if (Turn() == LoopTurn::Quit) return false;
   }
-  return engine_->shell.AppState == 2;
+  return running();
 }
 
 int Harness::Turns(int n) {
@@ -48,6 +51,8 @@ gamedata::Game SettingsOnlyGame(int width, int height) {
   gamedata::Game g;
   g.Record(0, kSettingTitle, "Test game")
       .Record(0, kSettingScreenWidth, std::to_string(width))
-      .Record(0, kSettingScreenHeight, std::to_string(height));
+      .Record(0, kSettingScreenHeight, std::to_string(height))
+      .Record(1, 600, "scene1.evt")
+      .EventData("scene1.evt", gamedata::EventFile{});
   return g;
 }

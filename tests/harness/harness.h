@@ -24,7 +24,8 @@ class Harness {
   // Runs the program's start with this argument string (the program path is "orvane").
   // False when it stopped before the main loop.
   bool Start(const std::string& arguments = "-wm window");
-  // Start, then loop turns until the running state (at most `maxTurns`).
+  // Start, then loop turns until the running state with the first scene loaded (at most
+  // `maxTurns`).
   bool StartRunning(const std::string& arguments = "-wm window", int maxTurns = 10);
 
   LoopTurn Turn() { return RunLoopTurn(*engine_); }
@@ -44,5 +45,5 @@ class Harness {
   std::unique_ptr<Engine> engine_;
 };
 
-// A game with only the global settings given.
+// A game with only the global settings given and a first scene without objects.
 gamedata::Game SettingsOnlyGame(int width = 640, int height = 480);

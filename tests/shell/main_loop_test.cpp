@@ -12,6 +12,10 @@ TEST(MainLoop, StartUpFramesThenTheRunningState) {
   EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.engine().shell.AppState, 2);
+  // Busy until the first scene has loaded, over the next turns.
+  EXPECT_EQ(h.engine().shell.BusyFlag, 1);
+  for (int i = 0; i < 10 && h.engine().shell.SceneChangePending; ++i)
+    EXPECT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_EQ(h.engine().shell.BusyFlag, 0);
   EXPECT_EQ(h.window().title, "Test game");
   // A windowed start runs without vertical sync.

@@ -25,9 +25,9 @@ TEST(InputInThePlayer, DevicesFollowTheWindowAndEveryTurnPollsThem) {
   in.keyboard.Press(0xCD);
   h.clock().Advance(5);
   ASSERT_EQ(h.Turn(), LoopTurn::Frame);
-  // The turn polled before its frame; the frame has not drained it yet.
+  // The turn polled before its frame, and the frame took the event.
   ASSERT_EQ(e.input.QueueCount, 1);
-  ASSERT_EQ(moSystem::NextInputEvent(e, 1), 1);
+  EXPECT_EQ(e.script.sKArwR, 1);
   EXPECT_EQ(e.input.Event.code, 0xCD);
   EXPECT_EQ(e.input.Event.value, 1);
   EXPECT_GE(e.input.Event.age, 0.005f);
@@ -42,7 +42,7 @@ TEST(InputInThePlayer, DevicesFollowTheWindowAndEveryTurnPollsThem) {
   ASSERT_EQ(h.Turn(), LoopTurn::Frame);
   EXPECT_TRUE(in.keyboard.acquired);
   ASSERT_EQ(e.input.QueueCount, 1);
-  ASSERT_EQ(moSystem::NextInputEvent(e, 1), 1);
+  EXPECT_EQ(e.script.sKArwR, 0);
   EXPECT_EQ(e.input.Event.code, 0xCD);
   EXPECT_EQ(e.input.Event.value, 0);
 

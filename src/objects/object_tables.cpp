@@ -1,0 +1,22 @@
+#include "objects/object_tables.h"
+
+#include "engine.h"
+#include "objects/motion.h"
+
+void DoNothing(Engine&, int32_t) {}
+
+void InitObjectKindTable(Engine& e) {
+  auto& t = e.objects.KindRoutineTable;
+  t.fill(&DoNothing);
+  t[kKindSprite] = &RunMotionRoutine;
+  // Cameras (11, 13, 14), map layers (12) and emitters (15, 16) get their routines with the
+  // camera, tile-map and particle code.
+}
+
+void InitMotionTypeTable(Engine& e) { FillMotionTypeTable(e.objects.MotionRoutineTable); }
+
+void RunMotionRoutine(Engine& e, int32_t index) {
+  const ObjectRecord* o = e.objects.At(index);
+  if (!o) return;
+  Dispatch(e.objects.MotionRoutineTable, o->Get(field::MotionType), e, index);
+}

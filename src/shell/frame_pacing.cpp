@@ -1,0 +1,62 @@
+#include "shell/frame_pacing.h"
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+
+void ChooseFrameTime(Engine& e) {
+  ShellState& sh = e.shell;
+  if (e.script.sRfMode != 0) {
+    e.script.sSleepT = 14;
+    return;
+  }
+  // The step that ends at 2 lasts 16 ms, those that end at 1 and 0 last 17 ms.
+  sh.PaceCounter = (sh.PaceCounter + 1) % 3;
+  e.script.sSleepT = sh.PaceCounter == 2 ? 16 : 17;
+}
+
+int64_t RemainingFrameTime(Engine& e) {
+  uint32_t passed = platform::Elapsed(e.platform.clock->Now(), e.draw.LastPresentTime);
+  return static_cast<int64_t>(e.script.sSleepT) - static_cast<int64_t>(passed);
+}
+
+void WaitFrameTime(Engine& e) {
+  platform::Clock& clock = *e.platform.clock;
+  switch (e.script.sSleepW) {
+    case -1:
+      while (RemainingFrameTime(e) > 0) {
+      }
+      break;
+    case 0:
+      while (RemainingFrameTime(e) > 0) clock.Sleep(0);
+      break;
+    default: {
+      int64_t rest = RemainingFrameTime(e);
+      clock.Sleep(rest > 0 ? static_cast<uint32_t>(rest) : 0);
+      break;
+    }
+  }
+}
+
+void PaceAndPresent(Engine& e) {
+  ShellState& sh = e.shell;
+  platform::Clock& clock = *e.platform.clock;
+  if (!sh.PresentClockStarted) {
+    sh.PresentClockStarted = 1;
+    e.draw.LastPresentTime = clock.Now();
+  }
+  if (!e.objects.FrameSkipFlag) {
+    WaitFrameTime(e);
+    moDraw::Present(e);
+  }
+  e.draw.LastPresentTime = clock.Now();
+
+  uint32_t now = clock.Now();
+  if (static_cast<int32_t>(now - sh.FpsTimer) >= 0) {
+    e.script.sFpsDat = static_cast<float>(sh.FpsFrameCount * 0.5);
+    sh.FpsTimer = clock.Now() + 2000;
+    sh.FpsFrameCount = 0;
+  }
+  if (sh.FpsFrameCount < 999) ++sh.FpsFrameCount;
+
+  if (e.script.sFpsDat > 65 && !sh.OptNoVsync) e.script.sRfMode = 0;
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+#include "objects/draw_table.h"
+#include "objects/object_tables.h"
+#include "platform/null/null_platform.h"
+#include "shell/frames.h"
+
+namespace {
+
+// What runs inside the frame body: the kind routine of the one live object.
+std::function<void(Engine&)> g_body;
+void BodyProbe(Engine& e, int32_t) {
+  if (g_body) g_body(e);
+}
+
+// The running state right after a scene has loaded: one live event object whose kind
+// routine is the probe, no scene change pending, the manual clock at `start`.
+struct FrameRig {
+  platform::NullPlatform p{"."};
+  Engine e{p};
+
+  explicit FrameRig(uint32_t start = 1000) {
+    g_body = nullptr;
+    clock().now = start;
+    e.shell.FullScreenFlag = 0;
+    EXPECT_EQ(moDraw::Screen(e, 640, 480, 1), 1);
+    e.shell.AppState = 2;
+    e.script.sRfMode = 0;
+    InitObjectKindTable(e);
+    InitMotionTypeTable(e);
+    InitDrawTable(e);
+    e.objects.KindRoutineTable[kKindEvent] = &BodyProbe;
+    e.objects.ObjectTable.assign(2, ObjectRecord{});
+    e.objects.ObjectTable[0].SetState(kStateActive);
+    e.objects.ObjectTable[0].SetKind(kKindEvent);
+    e.objects.Counts.Total = 1;
+    e.objects.Counts.Direct = 1;
+  }
+  platform::ManualClock& clock() { return p.manualClock(); }
+  // Runs n frames; returns each frame's present time (the clock after its present).
+  std::vector<uint32_t> Frames(int n) {
+    std::vector<uint32_t> times;
+    for (int i = 0; i < n; ++i) {
+      RunGameFrame(e);
+      times.push_back(e.draw.LastPresentTime);
+    }
+    return times;
+  }
+};
+
+std::vector<uint32_t> Gaps(uint32_t start, const std::vector<uint32_t>& times) {
+  std::vector<uint32_t> gaps;
+  for (uint32_t t : times) {
+    gaps.push_back(t - start);
+    start = t;
+  }
+  return gaps;
+}
+
+}  // namespace
+
+TEST(Pacing, ZeroCostFramesPresent17_16_17MsApartWithoutVerticalSync) {
+  for (int sleepMethod : {1, 0, 5}) {
+    SCOPED_TRACE(sleepMethod);
+    FrameRig r;
+    r.e.script.sSleepW = sleepMethod;
+    std::vector<uint32_t> times = r.Frames(9);
+    EXPECT_EQ(Gaps(1000, times), (std::vector<uint32_t>{17, 16, 17, 17, 16, 17, 17, 16, 17}));
+    EXPECT_EQ(r.e.draw.Presents, 9);
+  }
+}
+
+TEST(Pacing, FourteenMsWithVerticalSync) {
+  FrameRig r;
+  r.e.script.sRfMode = 1;
+  std::vector<uint32_t> times = r.Frames(4);
+  EXPECT_EQ(Gaps(1000, times), (std::vector<uint32_t>{14, 14, 14, 14}));
+  EXPECT_EQ(r.e.script.sSleepT, 14);
+}
+
+TEST(Pacing, TheBodyCountsTowardsTheFrameTime) {
+  FrameRig r;
+  r.e.script.sRfMode = 1;
+  g_body = [&r](Engine&) { r.clock().Advance(10); };
+  r.Frames(1);
+  uint32_t last = r.e.draw.LastPresentTime;
+  EXPECT_EQ(Gaps(last, r.Frames(3)), (std::vector<uint32_t>{14, 14, 14}));
+}
+
+TEST(Pacing, ABusyWaitReadsTheClockUntilTheTimeHasPassed) {
+  FrameRig r;
+  r.e.script.sSleepW = -1;
+  r.e.script.sRfMode = 1;
+  r.clock().advancePerRead = 1;
+  uint32_t before = r.clock().now;
+  RunGameFrame(r.e);
+  EXPECT_EQ(r.clock().sleeps, 0);
+  EXPECT_GE(r.e.draw.LastPresentTime - before, 14u);
+  EXPECT_LE(r.e.draw.LastPresentTime - before, 20u);
+}
+
+// A late frame presents at once; with the counter about to wrap, the rest of the frame time
+// computed without sign would be a sleep of weeks.
+TEST(Pacing, ALateFramePresentsAtOnce) {
+  for (uint32_t start : {1000u, 0xFFFFFFF0u}) {
+    SCOPED_TRACE(start);
+    FrameRig r(start);
+    r.e.script.sRfMode = 1;
+    r.Frames(1);
+    uint32_t last = r.e.draw.LastPresentTime;
+    int sleeps = r.clock().sleeps;
+    g_body = [&r](Engine&) { r.clock().Advance(40); };
+    r.Frames(1);
+    EXPECT_EQ(r.clock().sleeps, sleeps + 1);  // one Sleep(0)
+    EXPECT_EQ(r.e.draw.LastPresentTime - last, 41u);
+    EXPECT_EQ(r.e.draw.Presents, 2);
+  }
+}
+
+TEST(Pacing, NoWaitNoPresentAndNoMeasureWhilePresentingIsOff) {
+  FrameRig r;
+  r.e.script.sRefrsh = 0;
+  r.Frames(5);
+  EXPECT_EQ(r.clock().now, 1000u);
+  EXPECT_EQ(r.e.draw.Presents, 0);
+  EXPECT_EQ(r.e.shell.FpsFrameCount, 0);
+  // The frame time still steps through its cycle.
+  EXPECT_EQ(r.e.shell.PaceCounter, 2);
+}
+
+TEST(Pacing, ASkippedFrameNeitherWaitsNorPresentsButTakesThePresentTime) {
+  FrameRig r;
+  r.e.script.sFrmSkp = 1;
+  r.e.script.sRfMode = 1;
+  r.Frames(1);  // the first call after a long pause is skipped
+  EXPECT_EQ(r.e.objects.FrameSkipFlag, 1);
+  EXPECT_EQ(r.e.draw.Presents, 0);
+  EXPECT_EQ(r.e.draw.LastPresentTime, 1000u);
+  r.Frames(1);
+  EXPECT_EQ(r.e.objects.FrameSkipFlag, 0);
+  EXPECT_EQ(r.e.draw.Presents, 1);
+  EXPECT_EQ(r.e.draw.LastPresentTime, 1014u);
+}
+
+TEST(FrameRate, MeasuredEveryTwoSecondsAsHalfTheFramesCounted) {
+  FrameRig r;
+  r.Frames(1);
+  EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 0.0f);  // the first frame measures an empty interval
+  // 2000 ms of 17, 16, 17 ms frames are 120 frames.
+  for (int i = 0; i < 119; ++i) r.Frames(1);
+  EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 0.0f);
+  r.Frames(1);
+  EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 60.0f);
+  EXPECT_EQ(r.e.script.sRfMode, 0);
+}
+
+TEST(FrameRate, AboveSixtyFiveFramesASecondVerticalSyncIsSwitchedOff) {
+  FrameRig r;
+  r.e.script.sRfMode = 1;  // the display does not wait: 14 ms frames, about 71 a second
+  for (int i = 0; i < 143; ++i) r.Frames(1);
+  EXPECT_EQ(r.e.script.sRfMode, 1);
+  r.Frames(1);
+  EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 71.5f);
+  EXPECT_EQ(r.e.script.sRfMode, 0);
+  // From now on the 17, 16, 17 ms pacing runs.
+  uint32_t last = r.e.draw.LastPresentTime;
+  EXPECT_EQ(Gaps(last, r.Frames(3)), (std::vector<uint32_t>{17, 16, 17}));
+}
+
+TEST(FrameRate, TheFrameCountStopsAt999) {
+  FrameRig r;
+  r.e.script.sRfMode = 1;
+  r.Frames(1);
+  r.e.shell.FpsTimer = r.clock().now + 100000;
+  for (int i = 0; i < 1100; ++i) r.Frames(1);
+  EXPECT_EQ(r.e.shell.FpsFrameCount, 999);
+}
+
+TEST(FrameEnd, AQuitRequestShutsDownAtTheEndOfTheFrame) {
+  FrameRig r;
+  g_body = [](Engine& e) { e.shell.QuitFlag = 1; };
+  r.Frames(1);
+  EXPECT_EQ(r.e.draw.Presents, 1);  // the frame still ran to its end
+  EXPECT_EQ(r.e.shell.ShutdownDone, 1);
+  EXPECT_EQ(r.e.shell.GameSystemReleased, 1);
+}
+
+TEST(FrameEnd, NoBodyRunsOnceTheTemporaryStateIsWritten) {
+  FrameRig r;
+  int bodies = 0;
+  g_body = [&bodies](Engine&) { ++bodies; };
+  r.e.shell.TempSaved = 1;
+  r.Frames(2);
+  EXPECT_EQ(bodies, 0);
+  EXPECT_EQ(r.e.draw.Presents, 2);
+}
+
+TEST(FrameEnd, ADisplayChangeRelaunchesAtTheEndOfTheFrame) {
+  FrameRig r;
+  r.e.shell.TempSaved = 1;  // written already: the relaunch goes ahead at once
+  r.e.shell.ScreenChangeRequest = 2;
+  r.Frames(1);
+  ASSERT_EQ(r.p.nullProcess().relaunches.size(), 1u);
+  EXPECT_NE(r.p.nullProcess().relaunches[0].find("-reload -wm window"), std::string::npos);
+}
+
+// A scene change and a display change asked for in the same frame: the relaunch would save
+// the new scene's number with the old scene's objects, so it waits for the new scene.
+TEST(FrameEnd, ADisplayChangeDuringASceneChangeWaitsForTheNewScene) {
+  FrameRig r;
+  g_body = [](Engine& e) {
+    e.shell.TempSaved = 1;  // written already: the relaunch needs no save of its own
+    e.shell.SceneChangePending = 1;
+    e.script.sScene = 2;
+    e.shell.ColorChangeRequest = 2;
+    g_body = nullptr;
+  };
+  r.Frames(1);
+  EXPECT_TRUE(r.p.nullProcess().relaunches.empty());
+  EXPECT_EQ(r.e.shell.ColorChangeRequest, 2);
+  r.Frames(1);  // the scene loads
+  EXPECT_EQ(r.e.shell.SceneChangePending, 0);
+  EXPECT_TRUE(r.p.nullProcess().relaunches.empty());
+  r.Frames(1);  // the first frame of the new scene
+  ASSERT_EQ(r.p.nullProcess().relaunches.size(), 1u);
+  EXPECT_NE(r.p.nullProcess().relaunches[0].find("-color 32"), std::string::npos);
+}
+
+TEST(FrameBody, OneFrameStateIsClearedAfterTheBodyAndASaveRequestIsTaken) {
+  FrameRig r;
+  int32_t seen = -1;
+  g_body = [&seen](Engine& e) { seen = e.script.sMse_LD; };
+  r.e.shell.MouseLeftDouble = 1;
+  r.e.script.ReplayInputFlags.fill(1);
+  r.e.shell.SaveRequest = 1;
+  r.Frames(1);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(r.e.script.sMse_LD, 0);
+  EXPECT_EQ(r.e.script.ReplayInputFlags, (std::array<int32_t, 8>{}));
+  EXPECT_EQ(r.e.shell.SaveRequest, 0);
+  EXPECT_EQ(r.e.shell.InRender, 0);
+}
