@@ -46,9 +46,16 @@ void PaceAndPresent(Engine& e) {
   }
   if (!e.objects.FrameSkipFlag) {
     WaitFrameTime(e);
+    // The frame is paced from the moment it is shown. Without vertical sync that is when the
+    // present is asked for: the time our software present itself takes (instant on the
+    // original's display) must not stretch every frame. With vertical sync the wait for the
+    // blank inside the present is part of the pace.
+    uint32_t shown = clock.Now();
     moDraw::Present(e);
+    e.draw.LastPresentTime = e.script.sRfMode ? clock.Now() : shown;
+  } else {
+    e.draw.LastPresentTime = clock.Now();
   }
-  e.draw.LastPresentTime = clock.Now();
 
   uint32_t now = clock.Now();
   if (static_cast<int32_t>(now - sh.FpsTimer) >= 0) {
