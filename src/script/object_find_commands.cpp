@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "script/arguments.h"
 #include "script/object_commands.h"
+#include "script/object_geometry.h"
 #include "script/object_targets.h"
 
 namespace {
@@ -23,13 +24,6 @@ void FindFirstInState(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t
       return;
     }
   }
-}
-
-double CentreX(const ObjectRecord& r) {
-  return double(r.Get(field::CentOffX)) + double(r.Get(field::cXnpos));
-}
-double CentreY(const ObjectRecord& r) {
-  return double(r.Get(field::CentOffY)) + double(r.Get(field::cYnpos));
 }
 
 // cRetVal = the active sprite of a1..a2 whose centre is nearest the running object's, 0 when

@@ -143,29 +143,43 @@ void BltJitterFill(Engine& e, int x, int y, int amplitude, int object, int left,
   }
 }
 
-void BltTile(Engine& e, float speedX, float speedY, float offsetX, float offsetY, int object,
-             int left, int top, int right, int bottom, RasterWords& state) {
-  int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
-  if (w < 1 || h < 1) return;
-  TileLayout t = Layout(e, offsetX, offsetY, state, w, h);
+namespace {
+
+// Lays one frame of tiles onto the back surface: the cell itself when one tile covers the
+// picture, else a block pre-tiled from several cells. The block always lives apart from the
+// work image, so the tiling can never draw over its own source however far down the work
+// image it reaches. Keyed tiles take the key of the work image they are copied from.
+void LayTiles(Engine& e, const TileLayout& t, int64_t w, int64_t h, int object, int left,
+              int top, int right, int bottom, bool keyed) {
   State& d = e.draw;
   if (t.nx == 1 && t.ny == 1) {
     platform::Surface* src = ObjectSurface(e, object);
     for (int64_t j = 0; j < t.down; ++j)
       for (int64_t i = 0; i < t.across; ++i)
         BlitSurface(e, d.BackSurface, t.startX + i * w, t.startY + j * h, src, left, top, right,
-                    bottom, true);
+                    bottom, keyed);
   } else if (auto block = PreTile(e, t, object, left, top)) {
-    // The block is keyed as the work image is, which the tiling copies it from.
-    platform::Surface* work = ObjectSurface(e, d.WorkImage);
-    platform::Surface* src = ObjectSurface(e, object);
-    const platform::Surface* keyFrom = work ? work : src;
-    if (keyFrom->HasColorKey()) block->SetColorKey(keyFrom->ColorKey());
+    if (keyed) {
+      platform::Surface* work = ObjectSurface(e, d.WorkImage);
+      platform::Surface* src = ObjectSurface(e, object);
+      const platform::Surface* keyFrom = work ? work : src;
+      if (keyFrom->HasColorKey()) block->SetColorKey(keyFrom->ColorKey());
+    }
     for (int64_t j = 0; j < t.down; ++j)
       for (int64_t i = 0; i < t.across; ++i)
         BlitSurface(e, d.BackSurface, t.startX + i * t.tileW, t.startY + j * t.tileH, block.get(),
-                    0, 0, t.tileW, t.tileH, true);
+                    0, 0, t.tileW, t.tileH, keyed);
   }
+}
+
+}  // namespace
+
+void BltTile(Engine& e, float speedX, float speedY, float offsetX, float offsetY, int object,
+             int left, int top, int right, int bottom, RasterWords& state) {
+  int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
+  if (w < 1 || h < 1) return;
+  TileLayout t = Layout(e, offsetX, offsetY, state, w, h);
+  LayTiles(e, t, w, h, object, left, top, right, bottom, true);
   Scroll(e, state, speedX, speedY, int(w), int(h));
 }
 
@@ -174,21 +188,7 @@ void BltTileWork(Engine& e, float speedX, float speedY, float offsetX, float off
   int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
   if (w < 1 || h < 1) return;
   TileLayout t = Layout(e, offsetX, offsetY, state, w, h);
-  State& d = e.draw;
-  if (t.nx == 1 && t.ny == 1) {
-    platform::Surface* src = ObjectSurface(e, object);
-    for (int64_t j = 0; j < t.down; ++j)
-      for (int64_t i = 0; i < t.across; ++i)
-        BlitSurface(e, d.BackSurface, t.startX + i * w, t.startY + j * h, src, left, top, right,
-                    bottom, false);
-  } else if (auto block = PreTile(e, t, object, left, top)) {
-    // The block lives apart from the work image, so the tiling can never draw over its own
-    // source however far down the work image it reaches.
-    for (int64_t j = 0; j < t.down; ++j)
-      for (int64_t i = 0; i < t.across; ++i)
-        BlitSurface(e, d.BackSurface, t.startX + i * t.tileW, t.startY + j * t.tileH, block.get(),
-                    0, 0, t.tileW, t.tileH, false);
-  }
+  LayTiles(e, t, w, h, object, left, top, right, bottom, false);
   Scroll(e, state, speedX, speedY, int(w), int(h));
 }
 
