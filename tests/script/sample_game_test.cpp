@@ -1,13 +1,17 @@
-// The sample game's first logic: its hero is moved and turned by its own script, frame after
-// frame, in the scene the loader builds from the sample's description.
+// The sample game's logic, scene by scene, in the scenes the loader builds from the sample's
+// description: the title starts the game on Z; in the game the arrow keys move the hero, a
+// fan of enemies leaves the spawner and bounces, and the counter counts the frames.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 #include <iterator>
+#include <memory>
 
 #include "engine.h"
 #include "gamedata/game.h"
 #include "harness/temp_dir.h"
+#include "objects/angles.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene_file.h"
 #include "scene/scene_loader.h"
@@ -17,37 +21,122 @@
 
 namespace {
 
-TEST(SampleGame, TheHeroDriftsAndTurnsByItsScript) {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
-  ASSERT_TRUE(in);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  gamedata::Game game;
-  std::string error;
-  ASSERT_TRUE(
-      gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo", game, &error))
-      << error;
-  TempDir dir;
-  ASSERT_TRUE(game.Write(dir.path(), &error)) << error;
-  platform::NullPlatform p(dir.path());
-  Engine e(p);
-  InitVarGetterTable(e);
-  InitVarSetterTable(e);
-  InitCommandTable(e);
-  ReadSceneFile(e, "scene.scn");
-  e.script.sScene = 1;
-  int loaded = 0;
-  for (int i = 0; i < 100 && loaded == 0; ++i) loaded = LoadSceneStep(e);
-  ASSERT_EQ(loaded, 1);
+class SampleGameScenes : public ::testing::Test {
+ protected:
+  void Load(int scene) {
+    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
+    ASSERT_TRUE(in);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    gamedata::Game game;
+    std::string error;
+    ASSERT_TRUE(gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo",
+                                           game, &error))
+        << error;
+    ASSERT_TRUE(game.Write(dir_.path(), &error)) << error;
+    platform_ = std::make_unique<platform::NullPlatform>(dir_.path());
+    engine_ = std::make_unique<Engine>(*platform_);
+    Engine& e = *engine_;
+    InitVarGetterTable(e);
+    InitVarSetterTable(e);
+    InitCommandTable(e);
+    ASSERT_TRUE(SetAngleSteps(e.angles, 256));  // the sample's angle steps, as start-up sets
+    BuildAngleTables(e.angles);
+    ReadSceneFile(e, "scene.scn");
+    e.script.sScene = scene;
+    int loaded = 0;
+    for (int i = 0; i < 100 && loaded == 0; ++i) loaded = LoadSceneStep(e);
+    // Without a display the images are not loaded; the objects and scripts are all there.
+    ASSERT_EQ(loaded, 1);
+  }
+  float Var(int object, const char* name) {
+    return GetVar(*engine_, object, FindVariable(name));
+  }
 
+  TempDir dir_;
+  std::unique_ptr<platform::NullPlatform> platform_;
+  std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(SampleGameScenes, TheTitleStartsTheGameWhenZIsPressed) {
+  ASSERT_NO_FATAL_FAILURE(Load(1));
+  Engine& e = *engine_;
+  const int title = 1;
+  for (int frame = 0; frame < 10; ++frame) {
+    MotionScript(e, title);
+    EXPECT_EQ(e.script.sScene, 1);
+    EXPECT_EQ(e.shell.SceneChangePending, 0);
+  }
+  e.script.sCtB2_Z = 1;  // pressed this frame
+  MotionScript(e, title);
+  EXPECT_EQ(e.script.sScene, 2);
+  EXPECT_EQ(e.shell.SceneChangePending, 1);
+}
+
+TEST_F(SampleGameScenes, TheArrowKeysMoveTheHero) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  Engine& e = *engine_;
   const int hero = 1;
-  auto var = [&](const char* name) { return GetVar(e, hero, FindVariable(name)); };
-  for (int frame = 1; frame <= 10; ++frame) {
+  // The velocity a frame's script sets moves the hero on the next frame.
+  struct Step {
+    int8_t right, down;
+    float dx, dy;  // the move of the frame after
+  };
+  const Step steps[] = {{0, 0, 0, 0}, {1, 0, 4, 0}, {1, 0, 4, 0}, {0, 1, 0, 4},
+                        {0, 0, 0, 0}, {1, 1, 2.828427f, 2.828427f}};
+  MotionScript(e, hero);
+  for (const Step& s : steps) {
+    e.script.sKArwR = s.right;
+    e.script.sKArwD = s.down;
     MotionScript(e, hero);
-    // The first run resets the hero to its start and sets the velocity, which moves it from
-    // the next frame on.
-    EXPECT_EQ(var("cXnpos"), 304 + 2 * (frame - 1)) << "frame " << frame;
-    EXPECT_EQ(var("cYnpos"), 224 + (frame - 1)) << "frame " << frame;
-    EXPECT_EQ(var("dAngle"), frame) << "frame " << frame;
+    float x = Var(hero, "cXnpos"), y = Var(hero, "cYnpos");
+    MotionScript(e, hero);
+    EXPECT_NEAR(Var(hero, "cXnpos") - x, s.dx, 1e-3) << int(s.right) << int(s.down);
+    EXPECT_NEAR(Var(hero, "cYnpos") - y, s.dy, 1e-3) << int(s.right) << int(s.down);
+  }
+}
+
+TEST_F(SampleGameScenes, TheSpawnerSendsOutAFanOfBouncingEnemies) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  Engine& e = *engine_;
+  const int spawner = 3, firstEnemy = 6, lastEnemy = 10;
+  for (int i = firstEnemy; i <= lastEnemy; ++i) EXPECT_EQ(e.objects.At(i)->State(), kStateStopped);
+  MotionScript(e, spawner);
+  MotionScript(e, spawner);  // later runs spawn no more
+  for (int i = firstEnemy; i <= lastEnemy; ++i) {
+    ASSERT_EQ(e.objects.At(i)->State(), kStateActive) << i;
+    EXPECT_EQ(Var(i, "cXnpos"), 312) << i;
+    EXPECT_EQ(Var(i, "cYnpos"), 96) << i;
+    EXPECT_NEAR(std::hypot(Var(i, "cXadd"), Var(i, "cYadd")), 2.0, 1e-3) << i;
+    EXPECT_GT(Var(i, "cYadd"), 0) << i;  // all downwards
+  }
+  // Spread from right to left, the middle one straight down.
+  EXPECT_GT(Var(firstEnemy, "cXadd"), Var(firstEnemy + 1, "cXadd"));
+  EXPECT_NEAR(Var(firstEnemy + 2, "cXadd"), 0.0, 1e-3);
+  EXPECT_NEAR(Var(firstEnemy, "cXadd"), -Var(lastEnemy, "cXadd"), 1e-3);
+
+  // Their own scripts keep the fan's velocity and move them; over many frames they stay on
+  // the screen, bouncing off its edges.
+  float startX = Var(firstEnemy, "cXnpos");
+  for (int i = firstEnemy; i <= lastEnemy; ++i) MotionScript(e, i);
+  EXPECT_NEAR(Var(firstEnemy, "cXnpos") - startX, Var(firstEnemy, "cXadd"), 1e-3);
+  for (int frame = 0; frame < 2000; ++frame) {
+    for (int i = firstEnemy; i <= lastEnemy; ++i) {
+      MotionScript(e, i);
+      ASSERT_GE(Var(i, "cXnpos"), -4) << i << " frame " << frame;
+      ASSERT_LE(Var(i, "cXnpos"), 620) << i << " frame " << frame;
+      ASSERT_GE(Var(i, "cYnpos"), -4) << i << " frame " << frame;
+      ASSERT_LE(Var(i, "cYnpos"), 460) << i << " frame " << frame;
+    }
+  }
+}
+
+TEST_F(SampleGameScenes, TheCounterCountsTheFrames) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  Engine& e = *engine_;
+  const int counter = 4;
+  for (int frame = 1; frame <= 30; ++frame) {
+    MotionScript(e, counter);
+    EXPECT_EQ(Var(counter, "l0"), frame);
   }
 }
 

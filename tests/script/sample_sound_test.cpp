@@ -49,7 +49,7 @@ TEST(SampleGame, TheTuneLoopsAndZBeeps) {
   InitVarSetterTable(e);
   InitCommandTable(e);
   ReadSceneFile(e, "scene.scn");
-  e.script.sScene = 1;
+  e.script.sScene = 2;  // the game scene, after the title
   int loaded = 0;
   for (int i = 0; i < 100 && loaded == 0; ++i) loaded = LoadSceneStep(e);
   ASSERT_EQ(loaded, 1);
