@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "shell/win_main.h"
 
 Harness::Harness(const gamedata::Game& game) {
@@ -55,4 +58,16 @@ gamedata::Game SettingsOnlyGame(int width, int height) {
       .Record(1, 600, "scene1.evt")
       .EventData("scene1.evt", gamedata::EventFile{});
   return g;
+}
+
+gamedata::Game SampleGame() {
+  const std::string folder = std::string(ORV_SOURCE_DIR) + "/samples/demo";
+  std::ifstream in(folder + "/game.txt");
+  if (!in) ADD_FAILURE() << "cannot read the sample game's description";
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  gamedata::Game game;
+  std::string error;
+  if (!gamedata::ParseDescription(text, folder, game, &error))
+    ADD_FAILURE() << "the sample game's description: " << error;
+  return game;
 }

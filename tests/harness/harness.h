@@ -47,3 +47,6 @@ class Harness {
 
 // A game with only the global settings given and a first scene without objects.
 gamedata::Game SettingsOnlyGame(int width = 640, int height = 480);
+
+// The sample game, parsed from samples/demo/game.txt (a parse error fails the test).
+gamedata::Game SampleGame();

@@ -10,6 +10,7 @@
 
 #include "engine.h"
 #include "gamedata/game.h"
+#include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "objects/angles.h"
 #include "platform/null/null_platform.h"
@@ -24,14 +25,8 @@ namespace {
 class SampleGameScenes : public ::testing::Test {
  protected:
   void Load(int scene) {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
-    ASSERT_TRUE(in);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    gamedata::Game game;
+    gamedata::Game game = SampleGame();
     std::string error;
-    ASSERT_TRUE(gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo",
-                                           game, &error))
-        << error;
     ASSERT_TRUE(game.Write(dir_.path(), &error)) << error;
     platform_ = std::make_unique<platform::NullPlatform>(dir_.path());
     engine_ = std::make_unique<Engine>(*platform_);

@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "gamedata/game.h"
+#include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "media/draw/mo_draw.h"
 #include "media/sound/mo_sound.h"
@@ -28,14 +29,8 @@ double Loudness(const std::vector<int16_t>& left, size_t from, size_t to) {
 }
 
 TEST(SampleGame, TheTuneLoopsAndZBeeps) {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
-  ASSERT_TRUE(in);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  gamedata::Game game;
+  gamedata::Game game = SampleGame();
   std::string error;
-  ASSERT_TRUE(
-      gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo", game, &error))
-      << error;
   TempDir dir;
   ASSERT_TRUE(game.Write(dir.path(), &error)) << error;
   platform::NullPlatform p(dir.path());

@@ -9,16 +9,6 @@
 
 namespace {
 
-gamedata::Game SampleGame() {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  gamedata::Game game;
-  std::string error;
-  EXPECT_TRUE(
-      gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo", game, &error))
-      << error;
-  return game;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "gamedata/game.h"
+#include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "platform/null/null_platform.h"
 #include "platform/text_encoding.h"
@@ -176,14 +177,8 @@ TEST(GameDescription, MistakesNameTheirLine) {
 }
 
 TEST(GameDescription, TheSampleGameLoadsItsFirstScene) {
-  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/samples/demo/game.txt");
-  ASSERT_TRUE(in);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  gamedata::Game g;
+  gamedata::Game g = SampleGame();
   std::string error;
-  ASSERT_TRUE(
-      gamedata::ParseDescription(text, std::string(ORV_SOURCE_DIR) + "/samples/demo", g, &error))
-      << error;
   TempDir dir;
   ASSERT_TRUE(g.Write(dir.path(), &error)) << error;
   platform::NullPlatform p(dir.path());
