@@ -27,7 +27,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int64_t width = 0;
   int64_t precision = -1;  // none
@@ -47,9 +47,9 @@ int64_t Number(std::string_view f, size_t& i) {
   return v;
 }
 
-// Reads the specification after a '%' at `i`; false when it is not one we accept. `next`
+// Reads the conversion after a '%' at `i`; false when it is not one we accept. `next`
 // counts the arguments taken.
-bool Parse(std::string_view f, size_t& i, std::span<const int32_t> args, size_t& next, Spec& s) {
+bool Parse(std::string_view f, size_t& i, std::span<const int32_t> args, size_t& next, Conversion& s) {
   for (; i < f.size(); ++i) {
     char c = f[i];
     if (c == '-')
@@ -127,7 +127,7 @@ std::string Digits(uint64_t v, unsigned base, bool upper) {
   return d;
 }
 
-void Convert(Sink& out, const Spec& s, int32_t arg) {
+void Convert(Sink& out, const Conversion& s, int32_t arg) {
   if (s.conversion == 'c') {
     int64_t pad = std::max<int64_t>(s.width - 1, 0);
     if (!s.left) out.Repeat(' ', pad);
@@ -191,7 +191,7 @@ std::string FormatIntegers(std::string_view f, std::span<const int32_t> args, si
     }
     size_t start = i++;
     size_t taken = next;
-    Spec s;
+    Conversion s;
     if (Parse(f, i, args, taken, s)) {
       next = taken;
       Convert(out, s, args[next++]);
