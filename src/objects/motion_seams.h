@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/object_routines.h"
 #include "script/interpreter.h"
 #include "script/object_commands.h"
 #include "script/variables.h"
@@ -8,10 +9,7 @@
 struct Engine;
 
 // Routines the motion layer calls that other areas provide: the script run, the variable
-// tables, the object-control commands and particle emission.
-
-// The empty routine of the object tables.
-void DoNothing(Engine& e, int32_t index);
+// tables, the object-control commands, the empty table routine and particle emission.
 
 // One emission of the particle emitter with that object number.
 void EmitParticles(Engine& e, int32_t emitter);

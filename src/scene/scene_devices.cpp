@@ -6,17 +6,17 @@
 #include "media/draw/sheet_fonts.h"
 #include "media/sound/mo_sound.h"
 
-void NeutralSceneDevices::Present(Engine& e) { moDraw::Present(e); }
+void EngineSceneDevices::Present(Engine& e) { moDraw::Present(e); }
 
-void NeutralSceneDevices::SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) {
+void EngineSceneDevices::SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) {
   moDraw::SysFontText(e, x, y, text);
 }
 
-int32_t NeutralSceneDevices::LoadObject(Engine& e, const std::string& name, int32_t kind) {
+int32_t EngineSceneDevices::LoadObject(Engine& e, const std::string& name, int32_t kind) {
   return moDraw::LoadObject(e, name, kind);
 }
 
-int32_t NeutralSceneDevices::LoadTexture(Engine& e, const std::string& name, int32_t mode,
+int32_t EngineSceneDevices::LoadTexture(Engine& e, const std::string& name, int32_t mode,
                                          int32_t& ownAlpha) {
   int alpha = 0;
   int slot = moDraw::LoadTexture(e, name, mode, alpha);
@@ -24,21 +24,21 @@ int32_t NeutralSceneDevices::LoadTexture(Engine& e, const std::string& name, int
   return slot;
 }
 
-void NeutralSceneDevices::ReleaseObject(Engine& e, int32_t slot) { moDraw::ReleaseObject(e, slot); }
+void EngineSceneDevices::ReleaseObject(Engine& e, int32_t slot) { moDraw::ReleaseObject(e, slot); }
 
-int32_t NeutralSceneDevices::LoadSound(Engine& e, const std::string& name, int32_t voices) {
+int32_t EngineSceneDevices::LoadSound(Engine& e, const std::string& name, int32_t voices) {
   return moSound::LoadObject(e, name, voices);
 }
 
-int32_t NeutralSceneDevices::LoadSoundOgg(Engine& e, const std::string& name,
+int32_t EngineSceneDevices::LoadSoundOgg(Engine& e, const std::string& name,
                                           std::unique_ptr<moSound::StreamBlock>& block,
                                           int32_t voices) {
   return moSound::LoadObjectOgg(e, name, block, voices);
 }
 
-void NeutralSceneDevices::ReleaseSound(Engine& e, int32_t slot) { moSound::ReleaseObject(e, slot); }
+void EngineSceneDevices::ReleaseSound(Engine& e, int32_t slot) { moSound::ReleaseObject(e, slot); }
 
 SceneDevices& DefaultSceneDevices() {
-  static NeutralSceneDevices devices;
+  static EngineSceneDevices devices;
   return devices;
 }

@@ -54,7 +54,7 @@ class SceneDevices {
 // The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
 // machine without the device (image 0, player 128, flat 0) and releases do
 // nothing.
-class NeutralSceneDevices : public SceneDevices {
+class EngineSceneDevices : public SceneDevices {
  public:
   int32_t LoadObject(Engine& e, const std::string& name, int32_t kind) override;
   int32_t LoadTexture(Engine& e, const std::string& name, int32_t mode,

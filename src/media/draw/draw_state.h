@@ -100,7 +100,6 @@ struct State {
   // Presentation and frame pacing.
   int32_t Presents = 0;
   uint32_t LastPresentTime = 0;
-  int32_t PaceIndex = 0;
 
   // The back buffer as the software primitives see it between their lock and the unlock:
   // the first pixel, the pitch and the usable width in pixels of the locked width, and the
