@@ -13,6 +13,7 @@
 #include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "objects/angles.h"
+#include "objects/motion.h"
 #include "platform/null/null_platform.h"
 #include "scene/scene_file.h"
 #include "scene/scene_loader.h"
@@ -133,6 +134,41 @@ TEST_F(SampleGameScenes, TheCounterCountsTheFrames) {
     MotionScript(e, counter);
     EXPECT_EQ(Var(counter, "l0"), frame);
   }
+}
+
+TEST_F(SampleGameScenes, TheOrbsSpinAlongTheirRouteAndTheArrowFollowsTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  Engine& e = *engine_;
+  const int orb = 11;
+  // The route's corners lie at their offsets from the orb's start (40, 60); point 4 is the
+  // start again and jumps back to point 0 (the start too), so the loop goes on for ever.
+  const float corners[][2] = {{40, 60}, {440, 60}, {440, 120}, {40, 120}};
+  int reached = 0, lastPoint = -1;
+  bool framesSeen[4] = {};
+  for (int frame = 0; frame < 3000 && reached < 10; ++frame) {
+    MotionAnimateLoop(e, orb);
+    int frameNumber = int(Var(orb, "cNowFrm"));
+    ASSERT_GE(frameNumber, 0);
+    ASSERT_LE(frameNumber, 3);
+    framesSeen[frameNumber] = true;
+    int point = int(Var(orb, "cPtNPoi"));
+    if (point != lastPoint && point >= 0 && point <= 3) {
+      // A reached point puts the orb exactly on its target.
+      EXPECT_EQ(Var(orb, "cXnpos"), corners[point][0]) << point;
+      EXPECT_EQ(Var(orb, "cYnpos"), corners[point][1]) << point;
+      ++reached;
+    }
+    lastPoint = point;
+  }
+  EXPECT_EQ(reached, 10);  // two and a half times round
+  for (bool seen : framesSeen) EXPECT_TRUE(seen);
+
+  const int arrow = 13;
+  e.shell.MouseX = 123;
+  e.shell.MouseY = 45;
+  MotionFollowMouse(e, arrow);
+  EXPECT_EQ(Var(arrow, "cXnpos"), 123);
+  EXPECT_EQ(Var(arrow, "cYnpos"), 45);
 }
 
 }  // namespace
