@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <tuple>
 
 #include "drawing_fixture.h"
@@ -341,8 +342,17 @@ TEST(PixelRounding, LowersNegativeValuesBeforeTruncating) {
   const struct {
     double v;
     int32_t pixel;
-  } kCases[] = {{0, 0},     {0.999, 0},   {1.5, 1},          {-0.5, -1},        {-1, -1},
-                {-1.1, -2}, {-0.0005, 0}, {1e30, INT32_MAX}, {-1e30, INT32_MIN}};
+  } kCases[] = {{0, 0},
+                {0.999, 0},
+                {1.5, 1},
+                {-0.5, -1},
+                {-1, -1},
+                {-1.1, -2},
+                {-0.0005, 0},
+                {1e30, INT32_MAX},
+                {-1e30, INT32_MIN},
+                {std::numeric_limits<double>::quiet_NaN(), 0},
+                {-std::numeric_limits<double>::infinity(), INT32_MIN}};
   for (const auto& c : kCases) EXPECT_EQ(PixelOf(c.v), c.pixel) << c.v;
 }
 
