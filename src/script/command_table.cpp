@@ -8,6 +8,7 @@
 #include "objects/routes.h"
 #include "script/animation_commands.h"
 #include "script/direction_commands.h"
+#include "script/drawing_commands.h"
 #include "script/flow_commands.h"
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
@@ -91,6 +92,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[9] = CmdKillObject;
   t[10] = CmdStopObject;
   t[11] = CmdStartObject;
+  t[12] = CmdClearScreen;
   t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
@@ -192,8 +194,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
   t[141] = CmdAbsVar;
+  t[142] = CmdPresent;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
+  t[145] = CmdFillScreenRgb;
   t[146] = CmdMoveByKeys4;
   t[147] = CmdMoveByJoy4;
   t[148] = CmdMoveByJoy2x4;
@@ -222,6 +226,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[181] = CmdSpawnChildrenDesc;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[197] = CmdSetDrawRect;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
@@ -230,7 +235,13 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[208] = CmdAddMotion4096;
   t[209] = CmdDirectionTo4096;
   t[213] = CmdRandomBetweenVars;
+  t[214] = CmdSetColorKey;
   t[217] = CmdRepeatCounter;
+  t[218] = CmdSetDrawColor;
+  t[219] = CmdDrawLine;
+  t[220] = CmdDrawBox;
+  t[221] = CmdFillBox;
+  t[222] = CmdDrawEllipse;
   t[223] = CmdPointLineDistance;
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
@@ -240,8 +251,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
   t[236] = CmdFollowParentState;
+  t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
+  t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
