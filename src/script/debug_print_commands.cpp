@@ -13,7 +13,8 @@ namespace {
 
 using Args = int32_t;
 
-// The longest line these formats make is well under this: an object number, a name of at
+// The formats carry a double, so they are printed here and handed to the system font as
+// text. The longest line they make is well under this: an object number, a name of at
 // most seven characters and a float printed in full.
 constexpr size_t kLine = 128;
 
@@ -23,19 +24,15 @@ std::string Name(int32_t slot) {
   return std::string(name, strnlen(name, 8));
 }
 
-void Print(Engine& e, int32_t x, int32_t y, const char* text) {
-  moDraw::SysFontText(e, x, y, text);
-}
-
 // "object)name=value" of slot `slot` read on object `target`.
 void PrintNamedValue(Engine& e, int32_t target, int32_t slot, int32_t x, int32_t y) {
   const double value = GetVar(e, target, slot);
   char line[kLine];
   std::snprintf(line, sizeof line, "%d)%s=%.2f", target, Name(slot).c_str(), value);
-  Print(e, x, y, line);
+  moDraw::SysFontText(e, x, y, line);
 }
 
-// Runs `read` with `CurrentObject` set to `target`, so the variables that describe the
+// Runs `show` with `CurrentObject` set to `target`, so the variables that describe the
 // current object describe the one being shown, then puts it back.
 template <typename Show>
 void AsCurrent(Engine& e, int32_t target, Show show) {
@@ -50,7 +47,7 @@ void AsCurrent(Engine& e, int32_t target, Show show) {
 void CmdDebugPrintVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
   char line[kLine];
   std::snprintf(line, sizeof line, "%.2f", GetVar(e, object, a1));
-  Print(e, a2, a3, line);
+  moDraw::SysFontText(e, a2, a3, line);
   if (a4 != 0) moDraw::Present(e);
 }
 
@@ -78,6 +75,6 @@ void CmdShowVarBits(Engine& e, Args, Args a1, Args a2, Args a3, Args a4) {
     bits[at] = '\0';
     char line[kLine];
     std::snprintf(line, sizeof line, "%d)%s=%s", target, Name(a1).c_str(), bits);
-    Print(e, a2, a3, line);
+    moDraw::SysFontText(e, a2, a3, line);
   });
 }
