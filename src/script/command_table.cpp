@@ -7,6 +7,10 @@
 #include "engine.h"
 #include "objects/routes.h"
 #include "script/animation_commands.h"
+#include "script/array_commands.h"
+#include "script/block_commands.h"
+#include "script/clock_commands.h"
+#include "script/debug_print_commands.h"
 #include "script/direction_commands.h"
 #include "script/drawing_commands.h"
 #include "script/flow_commands.h"
@@ -106,6 +110,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[24] = CmdFindKilledObject;
   t[25] = CmdFindStoppedObject;
   t[26] = CmdAddVarMax;
+  t[27] = CmdDebugPrintVar;
   t[28] = CmdApplyVelocity;
   t[29] = CmdApplyVelocityWithParent;
   t[30] = CmdAreaActivate;
@@ -190,6 +195,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[131] = CmdSetVarBlock6;
+  t[132] = CmdSetVarBlock11;
+  t[133] = CmdSetVarBlock14;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
@@ -219,17 +227,33 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[168] = CmdSetVarTriple4;
+  t[169] = CmdSetVarTriple14;
+  t[170] = CmdSetVarTriple18;
+  t[171] = CmdSetVarTriple23;
+  t[172] = CmdGetOtherVarPair20;
+  t[173] = CmdGetOtherVar26;
+  t[174] = CmdGetOtherVarPair27;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[184] = CmdArraySet;
+  t[185] = CmdArraySetVarIndex;
+  t[186] = CmdArrayGet;
+  t[187] = CmdGetLocalTime;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
   t[197] = CmdSetDrawRect;
+  t[194] = CmdSin256;
+  t[195] = CmdCos256;
+  t[198] = CmdShowObjectVar;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
+  t[204] = CmdSin4096;
+  t[205] = CmdCos4096;
   t[206] = CmdCallEventIf;
   t[207] = CmdSetMotion4096;
   t[208] = CmdAddMotion4096;
@@ -246,10 +270,12 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
   t[226] = CmdAnimateStepB;
+  t[230] = CmdShowVar;
   t[231] = CmdPlaceByParentCentre;
   t[232] = CmdCopyParentState;
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
+  t[235] = CmdShowVarBits;
   t[236] = CmdFollowParentState;
   t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
