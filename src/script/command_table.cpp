@@ -7,8 +7,12 @@
 #include "engine.h"
 #include "objects/routes.h"
 #include "script/animation_commands.h"
+#include "script/block_collision_commands.h"
+#include "script/circle_bounce_commands.h"
 #include "script/direction_commands.h"
 #include "script/flow_commands.h"
+#include "script/group_hit_commands.h"
+#include "script/hit_commands.h"
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
 #include "script/interpreter.h"
@@ -97,6 +101,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[16] = CmdLoopCounter;
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
+  t[19] = CmdHitBoxCheck;
   t[20] = CmdCallEvent;
   t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
@@ -128,6 +133,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[49] = CmdAddMotionAngle;
   t[50] = CmdFindNearestObject;
   t[51] = CmdMoveByInput8;
+  t[53] = CmdHitCircleCheck;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -149,6 +155,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[75] = CmdHitCircleBounce;
   t[77] = CmdSpawnObjectsAt;
   t[78] = CmdPauseObject;
   t[79] = CmdResumeObject;
@@ -163,12 +170,15 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
+  t[91] = CmdBlockCollision;
+  t[93] = CmdBlockCollisionPushOthers;
   t[94] = CmdStopSound;
   t[95] = CmdStopMidi;
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[105] = CmdHitBoxCheckZ;
   t[106] = CmdOrbitNextObject;
   t[107] = CmdIfInputChanged;
   t[108] = CmdIfAnyInput;
@@ -180,6 +190,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[114] = CmdMulAddVar;
   t[115] = CmdMotionDirection32;
   t[116] = CmdFindNearestOnLayer;
+  t[117] = CmdBounceInsideCircle;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
@@ -215,6 +226,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[175] = CmdHitBoxVsRect;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
@@ -229,6 +241,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[207] = CmdSetMotion4096;
   t[208] = CmdAddMotion4096;
   t[209] = CmdDirectionTo4096;
+  t[210] = CmdHitBoxCheckZoom;
+  t[211] = CmdHitCircleCheckZoom;
+  t[212] = CmdHitBoxCheckZoomZ;
   t[213] = CmdRandomBetweenVars;
   t[217] = CmdRepeatCounter;
   t[223] = CmdPointLineDistance;
@@ -243,6 +258,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
   t[242] = CmdSetJoyButtonMap;
+  t[251] = CmdGroupHitBoxCheck;
+  t[252] = CmdGroupHitCircleCheck;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;
