@@ -37,10 +37,3 @@ inline int32_t DirectionBetween(const Engine& e, const ObjectRecord& from, const
   HitCircle a = CurrentHitCircle(from), b = CurrentHitCircle(to);
   return AngleOf(e.angles, b.x - a.x, b.y - a.y);
 }
-
-// Records a hit of the running object on a target: the target learns its hitter, the
-// running object its last target.
-inline void MarkHit(ObjectRecord& running, int32_t object, ObjectRecord& target, int32_t n) {
-  target.Set(field::cHitEvt, object);
-  running.Set(field::cHitEvt, n);
-}
