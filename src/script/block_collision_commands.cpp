@@ -26,19 +26,19 @@ bool ResolvableAlone(int32_t m) {
   return m >= 0 && m < 16 && (kSets >> m & 1u) != 0;
 }
 
-// One block: a diagonal approach is resolved vertically.
+// The only block hit: a diagonal set is resolved on its vertical side.
 void ResolveAlone(ObjectRecord& r, ObjectRecord& o, int32_t m, Pushed pushed) {
   HitBox rb = CurrentHitBox(r), ob = CurrentHitBox(o);
-  bool fromAbove = m == 1 || m == 3 || m == 9;
-  bool fromBelow = m == 4 || m == 6 || m == 12;
+  bool blockAbove = m == 1 || m == 3 || m == 9;
+  bool blockBelow = m == 4 || m == 6 || m == 12;
   if (pushed == Pushed::kRunning) {
-    if (fromAbove) {
+    if (blockAbove) {
       PlaceEdge(r, field::cYnpos, field::cHitY1, ob.bottom + 1);
       r.Set(field::cYadd, 0.0f);
     } else if (m == kHitRight) {
       PlaceEdge(r, field::cXnpos, field::cHitX2, ob.left - 1);
       r.Set(field::cXadd, 0.0f);
-    } else if (fromBelow) {
+    } else if (blockBelow) {
       PlaceEdge(r, field::cYnpos, field::cHitY2, ob.top - 1);
       r.Set(field::cYadd, 0.0f);
     } else if (m == kHitLeft) {
@@ -46,11 +46,11 @@ void ResolveAlone(ObjectRecord& r, ObjectRecord& o, int32_t m, Pushed pushed) {
       r.Set(field::cXadd, 0.0f);
     }
   } else {
-    if (fromAbove)
+    if (blockAbove)
       PlaceEdge(o, field::cYnpos, field::cHitY2, rb.top - 1);
     else if (m == kHitRight)
       PlaceEdge(o, field::cXnpos, field::cHitX1, rb.right + 1);
-    else if (fromBelow)
+    else if (blockBelow)
       PlaceEdge(o, field::cYnpos, field::cHitY1, rb.bottom + 1);
     else if (m == kHitLeft)
       PlaceEdge(o, field::cXnpos, field::cHitX2, rb.left - 1);
