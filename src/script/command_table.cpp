@@ -10,6 +10,7 @@
 #include "script/block_collision_commands.h"
 #include "script/circle_bounce_commands.h"
 #include "script/direction_commands.h"
+#include "script/drawing_commands.h"
 #include "script/flow_commands.h"
 #include "script/group_hit_commands.h"
 #include "script/hit_commands.h"
@@ -95,6 +96,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[9] = CmdKillObject;
   t[10] = CmdStopObject;
   t[11] = CmdStartObject;
+  t[12] = CmdClearScreen;
   t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
@@ -203,8 +205,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
   t[141] = CmdAbsVar;
+  t[142] = CmdPresent;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
+  t[145] = CmdFillScreenRgb;
   t[146] = CmdMoveByKeys4;
   t[147] = CmdMoveByJoy4;
   t[148] = CmdMoveByJoy2x4;
@@ -234,6 +238,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[181] = CmdSpawnChildrenDesc;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[197] = CmdSetDrawRect;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
@@ -245,7 +250,13 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[211] = CmdHitCircleCheckZoom;
   t[212] = CmdHitBoxCheckZoomZ;
   t[213] = CmdRandomBetweenVars;
+  t[214] = CmdSetColorKey;
   t[217] = CmdRepeatCounter;
+  t[218] = CmdSetDrawColor;
+  t[219] = CmdDrawLine;
+  t[220] = CmdDrawBox;
+  t[221] = CmdFillBox;
+  t[222] = CmdDrawEllipse;
   t[223] = CmdPointLineDistance;
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
@@ -255,8 +266,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
   t[236] = CmdFollowParentState;
+  t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
+  t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
   t[251] = CmdGroupHitBoxCheck;
   t[252] = CmdGroupHitCircleCheck;

@@ -94,6 +94,8 @@ void ApplySceneColorKeys(Engine& e) {
 
 void ApplySceneClip(Engine& e) {
   const ScreenSettings& ss = e.objects.Screen;
+  // The rectangle that cameras, layers, emitters and the drawing commands clip inside of.
+  e.draw.ScreenLimit = {ss.Left, ss.Top, ss.Right, ss.Bottom};
   moDraw::SetClip(e, std::max(ss.Left, 0), std::max(ss.Top, 0),
                   std::min(ss.Right, e.draw.BackSurfaceWidth),
                   std::min(ss.Bottom, e.draw.BackSurfaceHeight));

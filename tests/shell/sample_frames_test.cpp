@@ -7,11 +7,6 @@
 
 #include "harness/harness.h"
 
-namespace {
-
-
-}  // namespace
-
 TEST(SampleFrames, TheTitleLeadsToTheGameWhoseHeroTheArrowKeysMoveAtSixtyFramesASecond) {
   Harness h(SampleGame());
   ASSERT_TRUE(h.StartRunning("-wm window", 40));
@@ -23,9 +18,9 @@ TEST(SampleFrames, TheTitleLeadsToTheGameWhoseHeroTheArrowKeysMoveAtSixtyFramesA
   e.script.sKey_Z = 0;
   EXPECT_EQ(e.script.sScene, 2);
   int turns = 0;
-  // The game scene has the hero's script as object 11; the title has four objects.
+  // The game scene has the hero's script as object 20; the title has four objects.
   auto gameRunning = [&] {
-    return e.objects.Count() > 11 && e.objects.At(1)->Get(field::cScrCnt) > 0;
+    return e.objects.Count() > 20 && e.objects.At(1)->Get(field::cScrCnt) > 0;
   };
   while (turns < 40 && !gameRunning()) {
     h.Turn();

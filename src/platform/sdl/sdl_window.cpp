@@ -46,16 +46,20 @@ DesktopInfo SdlWindow::Desktop() {
 bool SdlWindow::Create(const WindowSpec& spec) {
   if (window_ || !EnsureVideo()) return false;
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  int x = spec.x, y = spec.y;
+  int x = spec.x, y = spec.y, w = spec.clientWidth, h = spec.clientHeight;
   if (spec.fullScreen) {
+    // Asked for at the desktop's size too: without a window manager nobody else would make
+    // the window cover the screen the picture is scaled for.
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     x = y = 0;
+    DesktopInfo desktop = Desktop();
+    w = desktop.width;
+    h = desktop.height;
   } else if (spec.popup) {
     flags |= SDL_WINDOW_BORDERLESS;
     x = y = 0;
   }
-  window_ = SDL_CreateWindow(spec.captionUtf8.c_str(), x, y, spec.clientWidth, spec.clientHeight,
-                             flags);
+  window_ = SDL_CreateWindow(spec.captionUtf8.c_str(), x, y, w, h, flags);
   if (!window_) return false;
   if (SDL_Surface* icon = MakeMainIcon()) {
     SDL_SetWindowIcon(window_, icon);
