@@ -11,9 +11,13 @@
 #include "script/block_commands.h"
 #include "script/clock_commands.h"
 #include "script/debug_print_commands.h"
+#include "script/block_collision_commands.h"
+#include "script/circle_bounce_commands.h"
 #include "script/direction_commands.h"
 #include "script/drawing_commands.h"
 #include "script/flow_commands.h"
+#include "script/group_hit_commands.h"
+#include "script/hit_commands.h"
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
 #include "script/interpreter.h"
@@ -103,6 +107,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[16] = CmdLoopCounter;
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
+  t[19] = CmdHitBoxCheck;
   t[20] = CmdCallEvent;
   t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
@@ -135,6 +140,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[49] = CmdAddMotionAngle;
   t[50] = CmdFindNearestObject;
   t[51] = CmdMoveByInput8;
+  t[53] = CmdHitCircleCheck;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -156,6 +162,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[75] = CmdHitCircleBounce;
   t[77] = CmdSpawnObjectsAt;
   t[78] = CmdPauseObject;
   t[79] = CmdResumeObject;
@@ -170,12 +177,15 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
+  t[91] = CmdBlockCollision;
+  t[93] = CmdBlockCollisionPushOthers;
   t[94] = CmdStopSound;
   t[95] = CmdStopMidi;
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[105] = CmdHitBoxCheckZ;
   t[106] = CmdOrbitNextObject;
   t[107] = CmdIfInputChanged;
   t[108] = CmdIfAnyInput;
@@ -187,6 +197,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[114] = CmdMulAddVar;
   t[115] = CmdMotionDirection32;
   t[116] = CmdFindNearestOnLayer;
+  t[117] = CmdBounceInsideCircle;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
@@ -234,6 +245,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[172] = CmdGetOtherVarPair20;
   t[173] = CmdGetOtherVar26;
   t[174] = CmdGetOtherVarPair27;
+  t[175] = CmdHitBoxVsRect;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
@@ -258,6 +270,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[207] = CmdSetMotion4096;
   t[208] = CmdAddMotion4096;
   t[209] = CmdDirectionTo4096;
+  t[210] = CmdHitBoxCheckZoom;
+  t[211] = CmdHitCircleCheckZoom;
+  t[212] = CmdHitBoxCheckZoomZ;
   t[213] = CmdRandomBetweenVars;
   t[214] = CmdSetColorKey;
   t[217] = CmdRepeatCounter;
@@ -282,6 +297,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[239] = CmdLearnJoyButton;
   t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
+  t[251] = CmdGroupHitBoxCheck;
+  t[252] = CmdGroupHitCircleCheck;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;
