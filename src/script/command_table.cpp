@@ -16,6 +16,7 @@
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
 #include "script/sound_commands.h"
+#include "script/text_window_commands.h"
 
 namespace {
 
@@ -188,9 +189,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[130] = CmdTextWindow;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[140] = CmdTextWindowShadow;
   t[141] = CmdAbsVar;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
