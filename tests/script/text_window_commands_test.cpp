@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/script_text.h"
 #include "media/draw/draw_fixture.h"
 #include "media/draw/fonts.h"
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
+#include "script/interpreter.h"
 #include "script/text_reveal.h"
 #include "script/variables.h"
 
@@ -546,6 +548,35 @@ TEST_F(TextWindowTest, OffsetsAreBoundToTheEntry) {
 TEST_F(TextWindowTest, CommandTableEntries) {
   EXPECT_EQ(e().script.CommandTable[130], CmdTextWindow);
   EXPECT_EQ(e().script.CommandTable[140], CmdTextWindowShadow);
+}
+
+// A window as a game runs it: its script calls the command once a frame, one byte a frame;
+// the stop code is passed in one frame and reported until the end is reached.
+TEST_F(TextWindowTest, AScriptRevealsTheTextFrameByFrame) {
+  e().scene.TextTable[1] = "Hi%syou";
+  gamedata::EventScript lines;
+  std::string error;
+  ASSERT_TRUE(gamedata::AssembleScript("CmdTextWindow 1 0 i0 0", lines, &error)) << error;
+  gamedata::WriteEventObject(lines, e().objects.ObjectTable[2]);
+  Window().Set(field::EventObject, 2);
+  Window().Set(field::cScrCnt, 1);
+  Put(kTwSpeed, 1);
+  struct Frame {
+    int32_t state, shownEnd;
+  } frames[] = {{kWindowRevealing, 1}, {kWindowRevealing, 2}, {kWindowStopCode, 4},
+                {kWindowStopCode, 5},  {kWindowStopCode, 6},  {kWindowStopCode, 7},
+                {kWindowTextEnd, 7}};
+  Put(kTwState, kWindowRestart);
+  for (size_t n = 0; n < std::size(frames); ++n) {
+    MotionScriptOnly(e(), kWindow);
+    EXPECT_EQ(Get(kTwState), frames[n].state) << "frame " << n + 1;
+    EXPECT_EQ(Get(kTwShownEnd), frames[n].shownEnd) << "frame " << n + 1;
+  }
+  // The text stays as shown once it has ended.
+  std::vector<uint32_t> want = Reference("Hi  you");
+  moDraw::ClearScreen(e());
+  MotionScriptOnly(e(), kWindow);
+  EXPECT_TRUE(Screen() == want);
 }
 
 class ImageWindow : public TextWindowTest, public ::testing::WithParamInterface<int> {
