@@ -6,12 +6,12 @@ struct Engine;
 // Text windows: a sprite whose hit box is the window rectangle reveals an entry of the
 // scene's text file a few characters per call, word-wrapped into the window, stopping at
 // page breaks and stop codes and scrolling text that no longer fits. The window's whole state
-// lives in 17 consecutive variables of the running object from slot a3 (see TextWindowSlot).
+// lives in 17 consecutive variables of the running object from slot a3 (the `TextWindowBlock`).
 // The text is drawn into the sprite's image (dBMPID >= 0) or onto the back buffer at the
 // draw position (dBMPID < 0). The text number is slot a2, else a1.
 
 // The variables of a text window's block, as offsets from its first slot.
-enum TextWindowSlot : int32_t {
+enum TextWindowBlock : int32_t {
   kTwState = 0,       // TextWindowState; the script writes -1 to restart
   kTwShownEnd = 1,    // byte offset up to which the text is revealed
   kTwTextNumber = 2,  // the text entry the block belongs to
