@@ -25,6 +25,7 @@
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
 #include "script/sound_commands.h"
+#include "script/text_window_commands.h"
 
 namespace {
 
@@ -209,9 +210,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[131] = CmdSetVarBlock6;
   t[132] = CmdSetVarBlock11;
   t[133] = CmdSetVarBlock14;
+  t[130] = CmdTextWindow;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[140] = CmdTextWindowShadow;
   t[141] = CmdAbsVar;
   t[142] = CmdPresent;
   t[143] = CmdMotionDirection8;
