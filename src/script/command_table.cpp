@@ -207,10 +207,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[130] = CmdTextWindow;
   t[131] = CmdSetVarBlock6;
   t[132] = CmdSetVarBlock11;
   t[133] = CmdSetVarBlock14;
-  t[130] = CmdTextWindow;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
@@ -260,9 +260,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[187] = CmdGetLocalTime;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
-  t[197] = CmdSetDrawRect;
   t[194] = CmdSin256;
   t[195] = CmdCos256;
+  t[197] = CmdSetDrawRect;
   t[198] = CmdShowObjectVar;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
