@@ -108,13 +108,13 @@ TEST_F(MessageChoice, MouseSelectsTheNearestAnchorLeftOfIt) {
     int x, y;
     double choice;
   } kCases[] = {
-      {150, 60, 1},   // both candidates, anchor 1 nearer
-      {120, 60, 0},   // left of anchor 1
-      {500, 78, 1},   // no right-hand bound; the line's bottom row counts
-      {150, 79, 1},   // below the line: nothing selected, the choice stays
-      {103, 60, 1},   // left of both
-      {140, 54, 1},   // exactly at anchor 1
-      {104, 54, 0},   // exactly at anchor 0
+      {150, 60, 1},  // both candidates, anchor 1 nearer
+      {120, 60, 0},  // left of anchor 1
+      {500, 78, 1},  // no right-hand bound; the line's bottom row counts
+      {150, 79, 1},  // below the line: nothing selected, the choice stays
+      {103, 60, 1},  // left of both
+      {140, 54, 1},  // exactly at anchor 1
+      {104, 54, 0},  // exactly at anchor 0
   };
   for (const auto& c : kCases) {
     e().shell.MouseX = c.x;

@@ -51,9 +51,10 @@ class MessageTextTest : public ::testing::Test {
     InitCommandTable(e());
 
     // The window image starts with pixels, so a cleared page shows.
-    t.WriteFile("win.bmp", MakeBmp24(kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight, 0x808080)));
-    t.WriteFile("back.bmp",
-                MakeBmp24(kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight, kBackgroundColour)));
+    t.WriteFile("win.bmp",
+                MakeBmp24(kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight, 0x808080)));
+    t.WriteFile("back.bmp", MakeBmp24(kWidth, kHeight,
+                                      std::vector<uint32_t>(kWidth * kHeight, kBackgroundColour)));
     t.WriteFile("pic.bmp", MakeBmp24(8, 8, std::vector<uint32_t>(64, 0x00FF00)));
     SceneData& s = e().scene;
     s.SceneTable.resize(3);

@@ -1,4 +1,6 @@
+#include "gamedata/script_text.h"
 #include "message_text_fixture.h"
+#include "script/interpreter.h"
 
 namespace {
 
@@ -17,9 +19,12 @@ TEST_F(MessageTextTest, HoldingStatesAndBadArgumentsDoNothing) {
     double textNumber;
     int32_t base;
   } kCases[] = {
-      {"page wait", kPageWait, 0, kBase},  {"stopped", kStopped, 0, kBase},
-      {"ended", kEnded, 0, kBase},         {"above 4", 5, 0, kBase},
-      {"below -1", -2, 0, kBase},          {"text number -1", kTyping, -1, kBase},
+      {"page wait", kPageWait, 0, kBase},
+      {"stopped", kStopped, 0, kBase},
+      {"ended", kEnded, 0, kBase},
+      {"above 4", 5, 0, kBase},
+      {"below -1", -2, 0, kBase},
+      {"text number -1", kTyping, -1, kBase},
       {"text number past the table", kTyping, 1, kBase},
       {"a block past the variables", kTyping, 0, 620},
       {"a block at slot 0", kTyping, 0, 0},
@@ -275,6 +280,34 @@ TEST_F(MessageTextTest, JumpPastTheTableFreezesTheWindow) {
   Run();
   EXPECT_EQ(B(msgTextShown), 0);
   EXPECT_EQ(B(msgPenX), 77);
+}
+
+// A scroll step when the frame leaves no rows below the text area: still one row a frame.
+TEST_F(MessageTextTest, ScrollWithoutAMarginStillMoves) {
+  Obj(kWindow).Set(field::dDrawY2, kY2);
+  Texts({kTwoLines});
+  Start(0, 100);
+  SetB(msgScrollStep, 5);
+  Run();
+  Run();
+  EXPECT_EQ(B(msgPenY), 29);
+}
+
+// The window's own script runs the command every frame through the command table.
+TEST_F(MessageTextTest, TheWindowsScriptTypesTheText) {
+  gamedata::EventScript lines;
+  std::string error;
+  ASSERT_TRUE(gamedata::AssembleScript("CmdMessageText 0 l0 i0 0", lines, &error)) << error;
+  gamedata::WriteEventObject(lines, Obj(2));
+  Obj(kWindow).Set(field::EventObject, 2);
+  Obj(kWindow).Set(field::cScrCnt, 1);
+  Texts({"ABC"});
+  Start(0, 2);
+  MotionScriptOnly(e(), kWindow);
+  EXPECT_EQ(B(msgShownEnd), 2);
+  MotionScriptOnly(e(), kWindow);
+  EXPECT_EQ(B(msgShownEnd), 3);
+  EXPECT_EQ(B(msgState), kEnded);
 }
 
 }  // namespace

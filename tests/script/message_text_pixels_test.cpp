@@ -7,11 +7,11 @@ namespace {
 using namespace message_text;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF1010;       // "%cr"
-constexpr uint32_t kShadow = 0x1010FF;    // (16, 16, 255)
-constexpr uint32_t kDark = 0xD0D0BF;      // the shadow less 64 on every component, wrapping
-constexpr uint32_t kHalf = 0x8787FF;      // halfway from the shadow to white
-constexpr uint32_t kGreen = 0x00FF00;     // the "%e" picture
+constexpr uint32_t kRed = 0xFF1010;     // "%cr"
+constexpr uint32_t kShadow = 0x1010FF;  // (16, 16, 255)
+constexpr uint32_t kDark = 0xD0D0BF;    // the shadow less 64 on every component, wrapping
+constexpr uint32_t kHalf = 0x8787FF;    // halfway from the shadow to white
+constexpr uint32_t kGreen = 0x00FF00;   // the "%e" picture
 
 class MessagePixels : public MessageTextTest {
  protected:
@@ -65,11 +65,10 @@ TEST_F(MessagePixels, GlyphStylesDrawTheirPasses) {
     bool s, d, h;
     int growX, growY;
   } kCases[] = {
-      {0, false, false, false, 0, 0}, {1, true, false, false, 1, 1},
-      {2, true, false, false, 2, 2},  {3, true, false, false, 0, 1},
-      {4, true, true, false, 2, 2},   {5, true, true, false, 2, 2},
-      {6, false, false, false, 2, 0}, {7, true, false, false, 3, 1},
-      {8, true, false, false, 4, 2},  {9, true, false, true, 2, 2},
+      {0, false, false, false, 0, 0}, {1, true, false, false, 1, 1}, {2, true, false, false, 2, 2},
+      {3, true, false, false, 0, 1},  {4, true, true, false, 2, 2},  {5, true, true, false, 2, 2},
+      {6, false, false, false, 2, 0}, {7, true, false, false, 3, 1}, {8, true, false, false, 4, 2},
+      {9, true, false, true, 2, 2},
   };
   for (const auto& c : kCases) {
     SetB(msgStyle, c.style);

@@ -47,8 +47,8 @@ void ChooseByMouse(Engine& e, const MessageBlock& b, const MessageWindow& w) {
 // else the first from the far end: the search wraps once.
 void Move(const MessageBlock& b, int32_t step) {
   int64_t choice = b.Get(msgChoice);
-  int64_t from = step < 0 ? std::min<int64_t>(choice - 1, kAnchors - 1)
-                          : std::max<int64_t>(choice + 1, 0);
+  int64_t from =
+      step < 0 ? std::min<int64_t>(choice - 1, kAnchors - 1) : std::max<int64_t>(choice + 1, 0);
   int64_t wrap = step < 0 ? kAnchors - 1 : 0;
   for (int64_t start : {from, wrap})
     for (int64_t k = start; k >= 0 && k < kAnchors; k += step)

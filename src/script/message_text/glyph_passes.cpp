@@ -24,26 +24,24 @@ struct Style {
   size_t count;
 };
 
+// clang-format off
 constexpr std::array<Style, kGlyphStyles> kStyles = {{
-    {{{{M, 0, 0}}}, 1},
-    {{{{S, 1, 1}, {M, 0, 0}}}, 2},
-    {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {S, 2, 2},
-       {M, 1, 1}}},
-     9},
-    {{{{S, 0, 1}, {M, 0, 0}}}, 2},
-    {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {D, 2, 2},
-       {M, 1, 1}}},
-     9},
-    {{{{S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {S, 2, 2}, {D, 0, 0},
-       {M, 1, 1}}},
-     9},
-    {{{{M, 0, 0}, {M, 1, 0}, {M, 2, 0}}}, 3},
-    {{{{S, 1, 1}, {S, 2, 1}, {S, 3, 1}, {M, 0, 0}, {M, 1, 0}, {M, 2, 0}}}, 6},
-    {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 3, 0}, {S, 4, 0}, {S, 0, 1}, {S, 4, 1}, {S, 0, 2},
-       {S, 1, 2}, {S, 2, 2}, {S, 3, 2}, {S, 4, 2}, {M, 1, 1}, {M, 2, 1}, {M, 3, 1}}},
-     15},
-    {{{{S, 2, 2}, {H, 1, 1}, {M, 0, 0}}}, 3},
+    /* 0 */ {{{{M, 0, 0}}}, 1},
+    /* 1 */ {{{{S, 1, 1}, {M, 0, 0}}}, 2},
+    /* 2 */ {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {S, 2, 2},
+               {M, 1, 1}}}, 9},
+    /* 3 */ {{{{S, 0, 1}, {M, 0, 0}}}, 2},
+    /* 4 */ {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {D, 2, 2},
+               {M, 1, 1}}}, 9},
+    /* 5 */ {{{{S, 1, 0}, {S, 2, 0}, {S, 0, 1}, {S, 2, 1}, {S, 0, 2}, {S, 1, 2}, {S, 2, 2}, {D, 0, 0},
+               {M, 1, 1}}}, 9},
+    /* 6 */ {{{{M, 0, 0}, {M, 1, 0}, {M, 2, 0}}}, 3},
+    /* 7 */ {{{{S, 1, 1}, {S, 2, 1}, {S, 3, 1}, {M, 0, 0}, {M, 1, 0}, {M, 2, 0}}}, 6},
+    /* 8 */ {{{{S, 0, 0}, {S, 1, 0}, {S, 2, 0}, {S, 3, 0}, {S, 4, 0}, {S, 0, 1}, {S, 4, 1}, {S, 0, 2},
+               {S, 1, 2}, {S, 2, 2}, {S, 3, 2}, {S, 4, 2}, {M, 1, 1}, {M, 2, 1}, {M, 3, 1}}}, 15},
+    /* 9 */ {{{{S, 2, 2}, {H, 1, 1}, {M, 0, 0}}}, 3},
 }};
+// clang-format on
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
   return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16;
@@ -87,8 +85,8 @@ void CreateFont(Engine& e, const MessageBlock& block, int32_t size) {
 
 GlyphColours ColoursOf(const MessageBlock& block) {
   GlyphColours c;
-  c.text = Rgb(uint32_t(block.Get(msgRed)), uint32_t(block.Get(msgGreen)),
-               uint32_t(block.Get(msgBlue)));
+  c.text =
+      Rgb(uint32_t(block.Get(msgRed)), uint32_t(block.Get(msgGreen)), uint32_t(block.Get(msgBlue)));
   c.shadow = Rgb(uint32_t(block.Get(msgShadowRed)), uint32_t(block.Get(msgShadowGreen)),
                  uint32_t(block.Get(msgShadowBlue)));
   uint32_t dark[3], half[3];

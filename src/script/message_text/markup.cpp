@@ -142,8 +142,8 @@ bool SetColour(OutputStep& s, uint8_t letter) {
     uint8_t letter;
     int32_t r, g, bl;
   };
-  static constexpr Named kNamed[] = {{'k', 16, 16, 16},  {'w', 255, 255, 255}, {'r', 255, 16, 16},
-                                     {'g', 16, 255, 16}, {'b', 16, 16, 255},   {'y', 255, 255, 16},
+  static constexpr Named kNamed[] = {{'k', 16, 16, 16},   {'w', 255, 255, 255}, {'r', 255, 16, 16},
+                                     {'g', 16, 255, 16},  {'b', 16, 16, 255},   {'y', 255, 255, 16},
                                      {'s', 16, 255, 255}, {'p', 255, 16, 255}};
   bool found = false;
   for (const Named& n : kNamed) {

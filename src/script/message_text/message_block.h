@@ -86,7 +86,7 @@ class MessageBlock {
 
 // The block's sizes and steps with their defaults and clamps, read once per run.
 struct MessageSettings {
-  int32_t speed = 1;       // bytes per output step, at least 1
+  int32_t speed = 1;  // bytes per output step, at least 1
   int32_t lineGap = 0;
   int32_t baseSize = 24;   // 0 in the block means 24
   int32_t largeSize = 48;  // below 1: twice the base size

@@ -19,7 +19,7 @@ struct MessageWindow {
   int32_t copy = 0;        // its working copy: the typed text of the page on colour 0
   int32_t background = 0;  // with a background, the working copy of the next scene image
   int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // `cHitX1` ... `cHitY2`
-  int32_t cellWidth = 0, cellHeight = 0;    // the extent of every whole-image copy
+  int32_t cellWidth = 0, cellHeight = 0;   // the extent of every whole-image copy
   int64_t drawY2 = 0;                      // `dDrawY2`: the limit of scrolling
   float screenX = 0, screenY = 0;          // `cXnpos`, `cYnpos`
 

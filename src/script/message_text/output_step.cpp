@@ -24,8 +24,7 @@ bool DoubleByteAt(const OutputStep& s, int64_t k) {
 }
 
 void Glyph(OutputStep& s, int64_t length) {
-  DrawGlyph(s.e, s.block, s.settings, s.penX, s.penY,
-            s.page.substr(size_t(s.i), size_t(length)));
+  DrawGlyph(s.e, s.block, s.settings, s.penX, s.penY, s.page.substr(size_t(s.i), size_t(length)));
 }
 
 // One byte or character of text, or the end of the step.

@@ -28,8 +28,8 @@ struct OutputStep {
   int64_t i = 0;          // the byte being read, from the page start
   int64_t budgetEnd = 0;  // the step ends once i reaches this
   int64_t penX = 0, penY = 0;
-  bool ended = false;     // the step ends now
-  bool waitSet = false;   // "%t" set the wait: it is not reloaded from the step delay
+  bool ended = false;    // the step ends now
+  bool waitSet = false;  // "%t" set the wait: it is not reloaded from the step delay
 
   // The byte at page offset k; 0 (the terminator) at and beyond the page's end.
   uint8_t At(int64_t k) const {
