@@ -21,6 +21,7 @@
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
 #include "script/interpreter.h"
+#include "script/message_text/message_text.h"
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
@@ -241,6 +242,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[167] = CmdMessageText;
   t[168] = CmdSetVarTriple4;
   t[169] = CmdSetVarTriple14;
   t[170] = CmdSetVarTriple18;
