@@ -4,6 +4,7 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "script/scene_image_copies.h"
 
 namespace message_text {
 
@@ -19,17 +20,6 @@ bool InScene(const SceneData& s, int32_t k) {
 int Int(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
-
-int32_t SceneImageCopy(Engine& e, int32_t k) {
-  SceneData& s = e.scene;
-  if (!InScene(s, k)) return 0;
-  int32_t& copy = s.SceneImageTable[size_t(s.ImageCount) + size_t(k)];
-  if (copy != 0) return copy;
-  int32_t record = s.SceneImages[size_t(k)].Record;
-  if (record < 0 || size_t(record) >= s.SceneTable.size()) return 0;
-  copy = moDraw::LoadObject(e, s.SceneTable[size_t(record)].Text(), moDraw::kSystemMemory);
-  return copy;
-}
 
 MessageWindow WindowOf(Engine& e, const ObjectRecord& o) {
   MessageWindow w;
@@ -49,8 +39,8 @@ MessageWindow WindowOf(Engine& e, const ObjectRecord& o) {
 
 void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w) {
   int32_t n = o.Get(field::dBMPID);
-  w.copy = SceneImageCopy(e, n);
-  w.background = background && n < INT32_MAX ? SceneImageCopy(e, n + 1) : 0;
+  w.copy = LoadWorkingCopy(e, n);
+  w.background = background && n < INT32_MAX ? LoadWorkingCopy(e, n + 1) : 0;
 }
 
 void ClearPage(Engine& e, const MessageWindow& w) {

@@ -8,11 +8,6 @@ struct ObjectRecord;
 
 namespace message_text {
 
-// The working copy of scene image k (the second half of the scene's image table), loaded
-// as a system-memory image from image k's scene record when it is still missing and kept
-// in the table. 0 when k names no scene image or the picture cannot be loaded.
-int32_t SceneImageCopy(Engine& e, int32_t k);
-
 // What the window object supplies: its images and its text area, in the image's own pixels.
 struct MessageWindow {
   int32_t display = 0;     // the scene image the window shows; 0 none
