@@ -15,6 +15,8 @@
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/replay_commands.h"
+#include "script/save_commands.h"
 #include "script/sound_commands.h"
 
 namespace {
@@ -168,6 +170,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
+  t[99] = CmdRecordInput;
+  t[100] = CmdReplayInput;
+  t[101] = CmdSaveInputRecord;
+  t[102] = CmdLoadInputRecord;
+  t[103] = CmdClearInputRecord;
   t[104] = CmdSetRandomSeed;
   t[106] = CmdOrbitNextObject;
   t[107] = CmdIfInputChanged;
@@ -191,6 +198,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[137] = CmdRequestSave;
+  t[138] = CmdRequestLoad;
+  t[139] = CmdPeekSaveVar;
   t[141] = CmdAbsVar;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
@@ -215,11 +225,14 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[176] = CmdPokeSaveVar;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[182] = CmdLoadSavedObject;
+  t[183] = CmdStoreObjectInSave;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
   t[199] = CmdAudioSeek;

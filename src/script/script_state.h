@@ -3,6 +3,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "script/replay_state.h"
+
 struct Engine;
 struct ObjectRecord;
 class TuneDevices;
@@ -61,6 +63,8 @@ struct ScriptState {
   std::array<int32_t, 100> GlobalVars{};
   // The seed last given to the random generator.
   int32_t RandomSeed = 1;
+  // The input recorder; not stored in saves, kept over scene changes.
+  ReplayState Replay;
 
   // Tables, filled once at game-system start.
   std::array<VarGetter, kVariableSlots> VarGetterTable{};
