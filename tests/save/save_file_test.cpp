@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "save_bytes.h"
+#include "harness/save_bytes.h"
 
 namespace {
 

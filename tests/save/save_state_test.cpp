@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "save_bytes.h"
+#include "harness/save_bytes.h"
 #include "save_game.h"
 
 namespace fs = std::filesystem;
