@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "harness/harness.h"
 #include "particles/particle_pools.h"
+#include "save/save_state.h"
 
 // A small game for the save tests. Scene 1: a sprite, a paused emitter of 4 particles with
 // trails of 3 points, a stopped sprite, a stopped emitter of 1 particle; two maps; three
