@@ -25,6 +25,8 @@
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/replay_commands.h"
+#include "script/save_commands.h"
 #include "script/sound_commands.h"
 #include "script/text_window_commands.h"
 
@@ -186,6 +188,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
+  t[99] = CmdRecordInput;
+  t[100] = CmdReplayInput;
+  t[101] = CmdSaveInputRecord;
+  t[102] = CmdLoadInputRecord;
+  t[103] = CmdClearInputRecord;
   t[104] = CmdSetRandomSeed;
   t[105] = CmdHitBoxCheckZ;
   t[106] = CmdOrbitNextObject;
@@ -215,6 +222,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[137] = CmdRequestSave;
+  t[138] = CmdRequestLoad;
+  t[139] = CmdPeekSaveVar;
   t[140] = CmdTextWindowShadow;
   t[141] = CmdAbsVar;
   t[142] = CmdPresent;
@@ -251,11 +261,14 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[173] = CmdGetOtherVar26;
   t[174] = CmdGetOtherVarPair27;
   t[175] = CmdHitBoxVsRect;
+  t[176] = CmdPokeSaveVar;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[182] = CmdLoadSavedObject;
+  t[183] = CmdStoreObjectInSave;
   t[184] = CmdArraySet;
   t[185] = CmdArraySetVarIndex;
   t[186] = CmdArrayGet;
