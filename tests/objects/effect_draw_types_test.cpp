@@ -434,11 +434,14 @@ TEST(EffectDrawType, HostileRecordsStayInsideTheClip) {
   };
   const int types[] = {4, 5, 6, 7, 17, 20, 21, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
   const platform::Rect clip{2, 1, 14, 7};
-  for (int bits : {16, 32})
+  for (int bits : {16, 32}) {
+    Scene s(bits, 0, 4, 4, Square);
+    ASSERT_TRUE(s.t.started());
     for (const auto& c : cases)
       for (int type : types) {
-        Scene s(bits, 0, 4, 4, Square);
-        ASSERT_TRUE(s.t.started());
+        s.Fill(0);
+        moDraw::SetClip(s.t.e(), 0, 0, kW, kH);
+        s.t.sprite(0) = ObjectRecord{};
         ObjectRecord& o = s.t.Place(0, type, 1, 0, 0, 0, 4, 4);
         o.Set(field::dBlend, 100);
         o.Set(field::dZoom, 100.0f);
@@ -463,6 +466,7 @@ TEST(EffectDrawType, HostileRecordsStayInsideTheClip) {
         EXPECT_EQ(Of(s.t.e().draw.ClipRect), Of(clip)) << where;
         EXPECT_EQ(s.t.e().draw.BackSurface, s.t.e().draw.BackBuffer.get()) << where;
       }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "common/numeric.h"
@@ -38,18 +40,34 @@ struct HalfOp {
 };
 
 // d (1 - a) + s a per channel, with 1 - a rounded to a float and the rest in double precision;
-// bits outside the channels become 0.
+// bits outside the channels become 0. The two products of every channel value are made once
+// per blit: their sum is the same double the per-pixel formula gives.
 struct AlphaOp {
+  static constexpr uint32_t kTableSize = 256;
   Channels c;
   double a;
   double inverse;
+  bool tabled = false;
+  std::array<double, kTableSize> fromTarget{}, fromSource{};
+
   AlphaOp(const Channels& channels, float alpha)
-      : c(channels), a(alpha), inverse(static_cast<float>(1.0f - alpha)) {}
+      : c(channels), a(alpha), inverse(static_cast<float>(1.0f - alpha)) {
+    uint32_t top = std::max({c.max[0], c.max[1], c.max[2]});
+    // Every sum then lies well inside the 32-bit range, so it truncates by a plain conversion.
+    tabled = top < kTableSize && std::abs(a) < 1e6 && std::abs(inverse) < 1e6;
+    if (!tabled) return;
+    for (uint32_t v = 0; v <= top; ++v) {
+      fromTarget[v] = double(v) * inverse;
+      fromSource[v] = double(v) * a;
+    }
+  }
   uint32_t operator()(uint32_t s, uint32_t d) const {
     uint32_t out = 0;
     for (int k = 0; k < 3; ++k) {
-      double dc = (d >> c.shift[k]) & c.max[k], sc = (s >> c.shift[k]) & c.max[k];
-      out |= Saturate(TruncToInt(dc * inverse + sc * a), c.max[k]) << c.shift[k];
+      uint32_t dc = (d >> c.shift[k]) & c.max[k], sc = (s >> c.shift[k]) & c.max[k];
+      int64_t o = tabled ? int64_t(fromTarget[dc] + fromSource[sc])
+                         : TruncToInt(double(dc) * inverse + double(sc) * a);
+      out |= Saturate(o, c.max[k]) << c.shift[k];
     }
     return out;
   }
