@@ -46,8 +46,7 @@ void Stretched(Engine& e, int32_t object, Blend blend) {
   if (!o) return;
   StretchedFrame s;
   if (!StretchIntoWork(e, *o, s)) return;
-  BlendBlit<Bits>(e, blend, BlendStrength(*o), s.x, s.y, e.draw.WorkImage, 0, 0, s.right,
-                  s.bottom);
+  BlendBlit<Bits>(e, blend, BlendStrength(*o), s.x, s.y, e.draw.WorkImage, 0, 0, s.right, s.bottom);
 }
 
 // The number display's cells, each blended from the plain image.

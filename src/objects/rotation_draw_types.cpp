@@ -61,8 +61,7 @@ void Turned(Engine& e, int32_t object, Turn turn) {
       T::RotateZoom(e, x1, y1, x2, y2, angle, zoom, copy, f.left, f.top, f.right, f.bottom);
       break;
     case Turn::ZoomAlpha:
-      T::RotateZoomAlpha(e, x1, y1, x2, y2, angle, zoom, k, copy, f.left, f.top, f.right,
-                         f.bottom);
+      T::RotateZoomAlpha(e, x1, y1, x2, y2, angle, zoom, k, copy, f.left, f.top, f.right, f.bottom);
       break;
     case Turn::ZoomAdd:
       T::RotateZoomAdd(e, x1, y1, x2, y2, angle, zoom, k, copy, f.left, f.top, f.right, f.bottom);

@@ -50,8 +50,8 @@ void Tiled(Engine& e, int32_t object, Layer layer) {
   switch (layer) {
     case Layer::Wave:
       moDraw::BltWaveFill(e, 0, 0, o->Get(field::dWaveWt), o->Get(field::dWaveSz),
-                          static_cast<float>(o->Get(field::dWaveSp)), d.WorkImage, 0, 0, bw, bh,
-                          w, o->Get(field::dWaveMd));
+                          static_cast<float>(o->Get(field::dWaveSp)), d.WorkImage, 0, 0, bw, bh, w,
+                          o->Get(field::dWaveMd));
       break;
     case Layer::Jitter:
       moDraw::BltJitterFill(e, 0, 0, o->Get(field::dGapSz), d.WorkImage, 0, 0, bw, bh);

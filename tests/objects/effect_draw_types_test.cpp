@@ -1,3 +1,5 @@
+#include "objects/effect_draw_types.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 
 #include "media/draw/effect_blits.h"
 #include "objects/draw_types_fixture.h"
-#include "objects/effect_draw_types.h"
 
 namespace {
 
@@ -151,15 +152,14 @@ TEST_P(CapturedEdge, BlendsOnlyTheVisiblePart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EffectDrawType, CapturedEdge,
-    ::testing::Values(EdgeCase{"Inside", 5, 3, {5, 3, 8, 5}},
-                      EdgeCase{"HalfOffTheLeft", -1, 3, {0, 3, 2, 5}},
-                      EdgeCase{"HalfOffTheTop", 5, -1, {5, 0, 8, 1}},
-                      EdgeCase{"HalfOffTheRight", 14, 3, {14, 3, 16, 5}},
-                      EdgeCase{"HalfOffTheBottom", 5, 7, {5, 7, 8, 8}},
-                      EdgeCase{"OffTheScreen", -3, 3, kNothing}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EffectDrawType, CapturedEdge,
+                         ::testing::Values(EdgeCase{"Inside", 5, 3, {5, 3, 8, 5}},
+                                           EdgeCase{"HalfOffTheLeft", -1, 3, {0, 3, 2, 5}},
+                                           EdgeCase{"HalfOffTheTop", 5, -1, {5, 0, 8, 1}},
+                                           EdgeCase{"HalfOffTheRight", 14, 3, {14, 3, 16, 5}},
+                                           EdgeCase{"HalfOffTheBottom", 5, 7, {5, 7, 8, 8}},
+                                           EdgeCase{"OffTheScreen", -3, 3, kNothing}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Only the cell is copied back: a smaller frame leaves the rest of the cell as it was, a larger
 // frame is cut to the cell; the caller's clip rectangle holds for the copy.
@@ -210,7 +210,7 @@ TEST(EffectDrawType, RotatedTurnsClockwiseAsTheAngleGrows) {
   struct {
     int32_t angle, stored;
     int degrees;
-  } cases[] = {{0, 0, 0},     {64, 64, 270},   {128, 128, 180}, {192, 192, 90},
+  } cases[] = {{0, 0, 0},     {64, 64, 270},  {128, 128, 180}, {192, 192, 90},
                {261, 5, 352}, {-64, 192, 90}, {INT_MIN, 0, 0}};
   for (int bits : {16, 32})
     for (auto c : cases) {
@@ -254,20 +254,20 @@ const char* const kEmpty = "....\n....\n....\n....\n";
 
 INSTANTIATE_TEST_SUITE_P(
     EffectDrawType, ZoomedTurn,
-    ::testing::Values(
-        ZoomCase{"AboveFullIsFull", 7, 250, 100, 0, kWhole},
-        ZoomCase{"HalfShrinksAboutTheCentre", 7, 50, 50, 0, "....\n.13.\n.9b.\n....\n"},
-        ZoomCase{"ZeroIsOnePercent", 7, 0, 1, 0, "....\n....\n..1.\n....\n"},
-        ZoomCase{"NegativeIsOnePercent", 7, -3, 1, 0, "....\n....\n..1.\n....\n"},
-        ZoomCase{"NotANumberIsOnePercent", 7, std::numeric_limits<float>::quiet_NaN(), 1, 0,
-                 "....\n....\n..1.\n....\n"},
-        ZoomCase{"AlphaNegativeDrawsNothing", 29, -5, 0, 100, kEmpty},
-        ZoomCase{"AlphaZeroDrawsNothing", 29, 0, 0, 100, kEmpty},
-        ZoomCase{"AlphaHugeIsFull", 29, 1e30f, 100, 100, kWhole},
-        ZoomCase{"AlphaHalf", 29, 50, 50, 100, "....\n.13.\n.9b.\n....\n"},
-        ZoomCase{"AlphaNoneLeavesTheScreen", 29, 100, 100, 0, kEmpty},
-        ZoomCase{"AddFullOntoBlackIsTheSprite", 30, 100, 100, 100, kWhole},
-        ZoomCase{"AddNegativeDrawsNothing", 30, -5, 0, 100, kEmpty}),
+    ::testing::Values(ZoomCase{"AboveFullIsFull", 7, 250, 100, 0, kWhole},
+                      ZoomCase{"HalfShrinksAboutTheCentre", 7, 50, 50, 0,
+                               "....\n.13.\n.9b.\n....\n"},
+                      ZoomCase{"ZeroIsOnePercent", 7, 0, 1, 0, "....\n....\n..1.\n....\n"},
+                      ZoomCase{"NegativeIsOnePercent", 7, -3, 1, 0, "....\n....\n..1.\n....\n"},
+                      ZoomCase{"NotANumberIsOnePercent", 7, std::numeric_limits<float>::quiet_NaN(),
+                               1, 0, "....\n....\n..1.\n....\n"},
+                      ZoomCase{"AlphaNegativeDrawsNothing", 29, -5, 0, 100, kEmpty},
+                      ZoomCase{"AlphaZeroDrawsNothing", 29, 0, 0, 100, kEmpty},
+                      ZoomCase{"AlphaHugeIsFull", 29, 1e30f, 100, 100, kWhole},
+                      ZoomCase{"AlphaHalf", 29, 50, 50, 100, "....\n.13.\n.9b.\n....\n"},
+                      ZoomCase{"AlphaNoneLeavesTheScreen", 29, 100, 100, 0, kEmpty},
+                      ZoomCase{"AddFullOntoBlackIsTheSprite", 30, 100, 100, 100, kWhole},
+                      ZoomCase{"AddNegativeDrawsNothing", 30, -5, 0, 100, kEmpty}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StretchBlendCase {
@@ -300,13 +300,13 @@ TEST_P(StretchedBlend, IsCentredOnTheCellAndBlended) {
 INSTANTIATE_TEST_SUITE_P(
     EffectDrawType, StretchedBlend,
     ::testing::Values(
-        StretchBlendCase{"Half32", 32, 17, 0, 4, 4, 0x00FFFFFF, 0x00FFFFFF, 0x00FEFEFE,
-                         {5, 2, 9, 6}},
+        StretchBlendCase{
+            "Half32", 32, 17, 0, 4, 4, 0x00FFFFFF, 0x00FFFFFF, 0x00FEFEFE, {5, 2, 9, 6}},
         StretchBlendCase{"Half16", 16, 17, 0, 4, 2, 0xFFFF, 0xFFFF, 0xF7DE, {5, 3, 9, 5}},
-        StretchBlendCase{"Add32", 32, 23, 0, 4, 4, 0x00808080, 0x00808080, 0x00FFFFFF,
-                         {5, 2, 9, 6}},
-        StretchBlendCase{"Alpha32", 32, 33, 50, 6, 2, 0x00204060, 0x00A0C0E0, 0x006080A0,
-                         {4, 3, 10, 5}},
+        StretchBlendCase{
+            "Add32", 32, 23, 0, 4, 4, 0x00808080, 0x00808080, 0x00FFFFFF, {5, 2, 9, 6}},
+        StretchBlendCase{
+            "Alpha32", 32, 33, 50, 6, 2, 0x00204060, 0x00A0C0E0, 0x006080A0, {4, 3, 10, 5}},
         StretchBlendCase{"Alpha16", 16, 33, 50, 2, 2, 0, 0xFFFF, 0x7BEF, {6, 3, 8, 5}},
         StretchBlendCase{"AddScaled16", 16, 34, 300, 4, 4, 0x0821, 0x0821, 0x2084, {5, 2, 9, 6}},
         StretchBlendCase{"WiderThanTheScreen", 32, 33, 100, 17, 2, 0, 5, 5, kNothing},

@@ -105,13 +105,13 @@ int BlitAdd32(Engine& e, int x, int y, int object, int left, int top, int right,
                             AddOp{effect::ChannelsOf(e.draw), 1.0, false});
 }
 
-int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top,
-                    int right, int bottom) {
+int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom) {
   return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
                             AddOp{effect::ChannelsOf(e.draw), factor, true});
 }
-int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top,
-                    int right, int bottom) {
+int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom) {
   return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
                             AddOp{effect::ChannelsOf(e.draw), factor, true});
 }

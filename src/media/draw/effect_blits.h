@@ -26,10 +26,10 @@ int BlitAlpha32(Engine& e, int x, int y, float alpha, int object, int left, int 
 int BlitAdd16(Engine& e, int x, int y, int object, int left, int top, int right, int bottom);
 int BlitAdd32(Engine& e, int x, int y, int object, int left, int top, int right, int bottom);
 // Destination + source x factor per channel, at most the channel maximum.
-int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top,
-                    int right, int bottom);
-int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top,
-                    int right, int bottom);
+int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom);
+int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom);
 
 // Rotation into the destination rectangle (x1, y1, x2, y2) by `angle` whole degrees
 // counter-clockwise on the screen (taken modulo 360), the source rectangle centred in it. The

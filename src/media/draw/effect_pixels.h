@@ -36,7 +36,9 @@ struct CopyOp {
 // Each channel the sum of the two halved channels; `mask` holds the halved channel bits.
 struct HalfOp {
   uint32_t mask;
-  uint32_t operator()(uint32_t s, uint32_t d) const { return ((s >> 1) & mask) + ((d >> 1) & mask); }
+  uint32_t operator()(uint32_t s, uint32_t d) const {
+    return ((s >> 1) & mask) + ((d >> 1) & mask);
+  }
 };
 
 // d (1 - a) + s a per channel, with 1 - a rounded to a float and the rest in double precision;

@@ -88,46 +88,46 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
 
 int BlitRotate16(Engine& e, int x1, int y1, int x2, int y2, int angle, int object, int left,
                  int top, int right, int bottom) {
-  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, false, 1.0f}, object, left, top, right,
-                          bottom, CopyOp{});
+  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, false, 1.0f}, object, left, top, right, bottom,
+                          CopyOp{});
 }
 int BlitRotate32(Engine& e, int x1, int y1, int x2, int y2, int angle, int object, int left,
                  int top, int right, int bottom) {
-  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, false, 1.0f}, object, left, top, right,
-                          bottom, CopyOp{});
+  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, false, 1.0f}, object, left, top, right, bottom,
+                          CopyOp{});
 }
 
 int BlitRotateZoom16(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom, int object,
                      int left, int top, int right, int bottom) {
-  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, CopyOp{});
+  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          CopyOp{});
 }
 int BlitRotateZoom32(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom, int object,
                      int left, int top, int right, int bottom) {
-  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, CopyOp{});
+  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          CopyOp{});
 }
 
 int BlitRotateZoomAlpha16(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom,
                           float alpha, int object, int left, int top, int right, int bottom) {
-  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, AlphaOp(effect::ChannelsOf(e.draw), alpha));
+  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          AlphaOp(effect::ChannelsOf(e.draw), alpha));
 }
 int BlitRotateZoomAlpha32(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom,
                           float alpha, int object, int left, int top, int right, int bottom) {
-  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, AlphaOp(effect::ChannelsOf(e.draw), alpha));
+  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          AlphaOp(effect::ChannelsOf(e.draw), alpha));
 }
 
 int BlitRotateZoomAdd16(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom,
                         float factor, int object, int left, int top, int right, int bottom) {
-  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, AddOp{effect::ChannelsOf(e.draw), factor, true});
+  return Rotate<uint16_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          AddOp{effect::ChannelsOf(e.draw), factor, true});
 }
 int BlitRotateZoomAdd32(Engine& e, int x1, int y1, int x2, int y2, int angle, float zoom,
                         float factor, int object, int left, int top, int right, int bottom) {
-  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right,
-                          bottom, AddOp{effect::ChannelsOf(e.draw), factor, true});
+  return Rotate<uint32_t>(e, {x1, y1, x2, y2, angle, true, zoom}, object, left, top, right, bottom,
+                          AddOp{effect::ChannelsOf(e.draw), factor, true});
 }
 
 }  // namespace moDraw

@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"AlphaHalf32", 32, Op::Alpha, 0.5f, 0x00FF8040, 0, 0x007F4020},
         PixelCase{"AlphaQuarter16", 16, Op::Alpha, 0.25f, 0x07E0, 0, 0x01E0},
         PixelCase{"AlphaQuarter32", 32, Op::Alpha, 0.25f, 0x00FF0000, 0x000000FF, 0x003F00BF},
-        PixelCase{"AlphaThreeQuarters32", 32, Op::Alpha, 0.75f, 0x00FF0000, 0x000000FF,
-                  0x00BF003F},
+        PixelCase{"AlphaThreeQuarters32", 32, Op::Alpha, 0.75f, 0x00FF0000, 0x000000FF, 0x00BF003F},
         PixelCase{"AlphaTenth32", 32, Op::Alpha, 0.1f, 0x00640000, 0x000000C8, 0x000A00B3},
         // Beyond 0 .. 1: a channel above its maximum is full, one below 0 black.
         PixelCase{"AlphaAboveOneSaturates32", 32, Op::Alpha, 1.5f, 0x000000FF, 0x0000FF00,
@@ -82,16 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"AddFullChannels32", 32, Op::Add, 0, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF},
         PixelCase{"AddSums16", 16, Op::Add, 0, 0x0821, 0x1082, 0x18A3},
         PixelCase{"AddSums32", 32, Op::Add, 0, 0x00010203, 0x00102030, 0x00112233},
-        PixelCase{"AddSaturatesEachChannel32", 32, Op::Add, 0, 0x00808001, 0x00808001,
-                  0x00FFFF02},
+        PixelCase{"AddSaturatesEachChannel32", 32, Op::Add, 0, 0x00808001, 0x00808001, 0x00FFFF02},
         // AddScaled: d + trunc(s k), at most the maximum, never below 0.
         PixelCase{"AddScaledHalf16", 16, Op::AddScaled, 0.5f, 0xFFFF, 0, 0x7BEF},
-        PixelCase{"AddScaledHalf32", 32, Op::AddScaled, 0.5f, 0x00FF8040, 0x00010101,
-                  0x00804121},
+        PixelCase{"AddScaledHalf32", 32, Op::AddScaled, 0.5f, 0x00FF8040, 0x00010101, 0x00804121},
         PixelCase{"AddScaledTriple16", 16, Op::AddScaled, 3, 0x0821, 0x0821, 0x2084},
         PixelCase{"AddScaledSaturates32", 32, Op::AddScaled, 2, 0x00808080, 0, 0x00FFFFFF},
-        PixelCase{"AddScaledNegativeIsBlack32", 32, Op::AddScaled, -1, 0x00FFFFFF, 0x00808080,
-                  0}),
+        PixelCase{"AddScaledNegativeIsBlack32", 32, Op::AddScaled, -1, 0x00FFFFFF, 0x00808080, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Source pixel 0 is never drawn, whatever the blend.

@@ -11,8 +11,8 @@ const std::vector<std::string> kSquare = {"1234", "5678", "9abc", "defg"};
 
 enum class Op { Rotate, Zoom, ZoomAlpha, ZoomAdd };
 
-int Turn(Engine& e, int bits, Op op, int x1, int y1, int x2, int y2, int angle, float zoom,
-         float k, int image, int l, int t, int r, int b) {
+int Turn(Engine& e, int bits, Op op, int x1, int y1, int x2, int y2, int angle, float zoom, float k,
+         int image, int l, int t, int r, int b) {
   bool b16 = bits == 16;
   switch (op) {
     case Op::Rotate:
@@ -22,13 +22,12 @@ int Turn(Engine& e, int bits, Op op, int x1, int y1, int x2, int y2, int angle, 
       return b16 ? moDraw::BlitRotateZoom16(e, x1, y1, x2, y2, angle, zoom, image, l, t, r, b)
                  : moDraw::BlitRotateZoom32(e, x1, y1, x2, y2, angle, zoom, image, l, t, r, b);
     case Op::ZoomAlpha:
-      return b16 ? moDraw::BlitRotateZoomAlpha16(e, x1, y1, x2, y2, angle, zoom, k, image, l, t,
-                                                 r, b)
-                 : moDraw::BlitRotateZoomAlpha32(e, x1, y1, x2, y2, angle, zoom, k, image, l, t,
-                                                 r, b);
+      return b16 ? moDraw::BlitRotateZoomAlpha16(e, x1, y1, x2, y2, angle, zoom, k, image, l, t, r,
+                                                 b)
+                 : moDraw::BlitRotateZoomAlpha32(e, x1, y1, x2, y2, angle, zoom, k, image, l, t, r,
+                                                 b);
     case Op::ZoomAdd:
-      return b16 ? moDraw::BlitRotateZoomAdd16(e, x1, y1, x2, y2, angle, zoom, k, image, l, t, r,
-                                               b)
+      return b16 ? moDraw::BlitRotateZoomAdd16(e, x1, y1, x2, y2, angle, zoom, k, image, l, t, r, b)
                  : moDraw::BlitRotateZoomAdd32(e, x1, y1, x2, y2, angle, zoom, k, image, l, t, r,
                                                b);
   }
@@ -82,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"NegativeZoomDrawsNothing", Op::Zoom, 0, -1, "....\n....\n....\n....\n"},
         TurnCase{"NotANumberZoomDrawsNothing", Op::ZoomAlpha, 0,
                  std::numeric_limits<float>::quiet_NaN(), "....\n....\n....\n....\n"},
-        TurnCase{"InfiniteZoomDrawsNothing", Op::ZoomAdd, 0,
-                 std::numeric_limits<float>::infinity(), "....\n....\n....\n....\n"},
+        TurnCase{"InfiniteZoomDrawsNothing", Op::ZoomAdd, 0, std::numeric_limits<float>::infinity(),
+                 "....\n....\n....\n....\n"},
         TurnCase{"AlphaOneCopies", Op::ZoomAlpha, 270, 1, ".d95\n.ea6\n.fb7\n.0c8\n"},
         TurnCase{"AddOntoBlackCopies", Op::ZoomAdd, 180, 1, "....\n.0fe\n.cba\n.876\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -184,8 +183,9 @@ TEST(EffectBlit, TurnReadsOnlyThePicture) {
     ASSERT_TRUE(t.started());
     int image = t.ImageFromText({"12", "34"});
     EXPECT_EQ(Turn(t.e(), bits, Op::Rotate, 0, 0, 6, 6, 0, 1, 1, image, -2, -2, 4, 4), 1);
-    EXPECT_EQ(t.Whole(), "........\n........\n..12....\n..34....\n........\n........\n"
-                         "........\n........\n");
+    EXPECT_EQ(t.Whole(),
+              "........\n........\n..12....\n..34....\n........\n........\n"
+              "........\n........\n");
   }
 }
 
