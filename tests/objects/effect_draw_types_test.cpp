@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "media/draw/effect_blits.h"
+#include "objects/angles.h"
 #include "objects/draw_types_fixture.h"
 
 namespace {
@@ -227,6 +228,26 @@ TEST(EffectDrawType, RotatedTurnsClockwiseAsTheAngleGrows) {
       EXPECT_EQ(drawn, s.Region(2, 1, 4, 4)) << c.angle << " steps, " << bits << " bits";
     }
   EXPECT_EQ(Turned(32, 6, 64, 100, 0, nullptr, nullptr), ".d95\n.ea6\n.fb7\n.0c8\n");
+}
+
+// At 4096 steps a quarter turn is 1024 steps, and the angle is masked to that resolution.
+TEST(EffectDrawType, RotatedFollowsTheAngleResolution) {
+  struct {
+    int32_t angle, stored;
+    int degrees;
+  } cases[] = {{1024, 1024, 270}, {4096 + 3, 3, 359}, {2048, 2048, 180}};
+  for (auto c : cases) {
+    Scene a(32, 0, 4, 4, Square), b(32, 0, 4, 4, Square);
+    ASSERT_TRUE(a.t.started() && b.t.started());
+    ASSERT_TRUE(SetAngleSteps(a.t.e().angles, 4096));
+    ObjectRecord& o = a.t.Place(0, 6, 2, 1, 0, 0, 4, 4);
+    o.Set(field::dAngle, c.angle);
+    a.t.Draw();
+    EXPECT_EQ(o.Get(field::dAngle), c.stored);
+    moDraw::BlitRotate32(b.t.e(), 2, 1, 6, 5, c.degrees, b.t.e().scene.SceneImageTable[1], 0, 0, 4,
+                         4);
+    EXPECT_EQ(a.Region(2, 1, 4, 4), b.Region(2, 1, 4, 4)) << c.angle;
+  }
 }
 
 struct ZoomCase {
