@@ -6,6 +6,7 @@
 #include "media/draw/mo_draw.h"
 #include "objects/draw_frame.h"
 #include "objects/draw_types.h"
+#include "objects/number_cells.h"
 
 namespace {
 
@@ -34,31 +35,13 @@ void Plain(Engine& e, int32_t object, bool keyed) {
 void Stretch(Engine& e, int32_t object, bool keyed) {
   const ObjectRecord* o = e.objects.At(object);
   if (!o) return;
-  int32_t sx = o->Get(field::dSXsiz), sy = o->Get(field::dSYsiz);
-  // An empty or negative size has nothing to show.
-  if (sx <= 0 || sy <= 0) return;
-  if (sx > e.shell.ScreenWidth || sy > e.shell.ScreenHeight) return;
-  int copy = WorkingCopy(e, *o);
-  moDraw::State& d = e.draw;
-  platform::Surface* work = moDraw::ObjectSurface(e, d.WorkImage);
-  if (!copy || d.WorkImage == 0 || !work) return;
-
-  SpriteFrame f = FrameOf(*o);
-  platform::Surface* target = d.BackSurface;
-  d.BackSurface = work;
-  moDraw::BltStretch(e, 0, 0, copy, f.left, f.top, f.right, f.bottom, sx, sy);
-  d.BackSurface = target;
-
-  // Arithmetic shifts: a negative odd difference halves toward minus infinity.
-  int64_t shiftX = (int64_t{sx} - o->Get(field::CellWidth)) >> 1;
-  int64_t shiftY = (int64_t{sy} - o->Get(field::CellHeight)) >> 1;
-  int32_t x = TruncToInt(o->Get(field::dXdwpos) - static_cast<float>(shiftX));
-  int32_t y = TruncToInt(o->Get(field::dYdwpos) - static_cast<float>(shiftY));
-  int right = std::min(sx, work->Width()), bottom = std::min(sy, work->Height());
+  StretchedFrame s;
+  if (!StretchIntoWork(e, *o, s)) return;
+  int work = e.draw.WorkImage;
   if (keyed)
-    moDraw::BltKeyed(e, x, y, d.WorkImage, 0, 0, right, bottom);
+    moDraw::BltKeyed(e, s.x, s.y, work, 0, 0, s.right, s.bottom);
   else
-    moDraw::BltOpaque(e, x, y, d.WorkImage, 0, 0, right, bottom);
+    moDraw::BltOpaque(e, s.x, s.y, work, 0, 0, s.right, s.bottom);
 }
 
 // The image and frame of a raster-effect draw type; false when there is nothing to draw.
@@ -165,24 +148,7 @@ void DrawNumber(Engine& e, int32_t object) {
   int image;
   SpriteFrame f;
   if (!EffectFrame(e, object, o, image, f)) return;
-  int64_t columns = o->Get(field::SheetColumns);
-  // A sheet without columns has no cells.
-  if (columns == 0) return;
-  int64_t cw = o->Get(field::CellWidth), ch = o->Get(field::CellHeight);
-  int64_t base = o->Get(field::cAnimY);
-  int64_t step = cw + o->Get(field::dGapSz);
-  int32_t value = o->Get(field::l(0));
-  // In 64 bits the most negative value has its absolute value too: ten digits and the minus.
-  int64_t a = std::llabs(int64_t{value});
-
-  auto cell = [&](int64_t c, int64_t x) {
-    int64_t sx = cw * (c % columns), sy = base + ch * (c / columns);
-    Keyed(e, x, f.y, image, sx, sy, sx + cw, sy + ch);
-  };
-  int64_t n = 0;
-  for (int64_t rest = a; n == 0 || rest > 0; rest /= 10) {
-    cell(rest % 10, f.x - n * step);
-    ++n;
-  }
-  if (value < 0) cell(10, f.x - n * step);
+  ForEachNumberCell(*o, f.x, [&](const NumberCell& c) {
+    Keyed(e, c.x, f.y, image, c.left, c.top, c.right, c.bottom);
+  });
 }

@@ -1,7 +1,10 @@
 #include "objects/draw_frame.h"
 
+#include <algorithm>
+
 #include "common/numeric.h"
 #include "engine.h"
+#include "media/draw/mo_draw.h"
 
 float LoweredDrawPosition(float position) {
   return position < 0 ? static_cast<float>(position - 0.999) : position;
@@ -59,4 +62,30 @@ SpriteFrame FrameOf(const ObjectRecord& o) {
   f.right = o.Get(field::dDrawX2);
   f.bottom = o.Get(field::dDrawY2);
   return f;
+}
+
+bool StretchIntoWork(Engine& e, const ObjectRecord& o, StretchedFrame& out) {
+  int32_t sx = o.Get(field::dSXsiz), sy = o.Get(field::dSYsiz);
+  // An empty or negative size has nothing to show.
+  if (sx <= 0 || sy <= 0) return false;
+  if (sx > e.shell.ScreenWidth || sy > e.shell.ScreenHeight) return false;
+  int copy = WorkingCopy(e, o);
+  moDraw::State& d = e.draw;
+  platform::Surface* work = moDraw::ObjectSurface(e, d.WorkImage);
+  if (!copy || d.WorkImage == 0 || !work) return false;
+
+  SpriteFrame f = FrameOf(o);
+  platform::Surface* target = d.BackSurface;
+  d.BackSurface = work;
+  moDraw::BltStretch(e, 0, 0, copy, f.left, f.top, f.right, f.bottom, sx, sy);
+  d.BackSurface = target;
+
+  // Arithmetic shifts: a negative odd difference halves toward minus infinity.
+  int64_t shiftX = (int64_t{sx} - o.Get(field::CellWidth)) >> 1;
+  int64_t shiftY = (int64_t{sy} - o.Get(field::CellHeight)) >> 1;
+  out.x = TruncToInt(o.Get(field::dXdwpos) - static_cast<float>(shiftX));
+  out.y = TruncToInt(o.Get(field::dYdwpos) - static_cast<float>(shiftY));
+  out.right = std::min(sx, work->Width());
+  out.bottom = std::min(sy, work->Height());
+  return true;
 }

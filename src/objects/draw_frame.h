@@ -33,3 +33,14 @@ struct SpriteFrame {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 SpriteFrame FrameOf(const ObjectRecord& o);
+
+// The stretch step of the stretching draw types: the working copy's frame stretched to
+// dSXsiz x dSYsiz into the work image at (0, 0), and where that picture goes so that it is
+// centred on the cell: (x, y) and the work-image rectangle (0, 0, right, bottom). False, with
+// nothing drawn, for a size that is empty, negative or larger than the screen, or when the
+// working copy or the work image is missing.
+struct StretchedFrame {
+  int32_t x = 0, y = 0;
+  int32_t right = 0, bottom = 0;
+};
+bool StretchIntoWork(Engine& e, const ObjectRecord& o, StretchedFrame& out);

@@ -2,6 +2,7 @@
 
 #include "engine.h"
 #include "objects/draw_types.h"
+#include "objects/effect_draw_types.h"
 #include "objects/motion_seams.h"
 
 void FillDrawTable(DrawTableArray& t, bool color32) {
@@ -26,9 +27,29 @@ void FillDrawTable(DrawTableArray& t, bool color32) {
   t[37] = color32 ? &DrawDebugBox32 : &DrawDebugBox16;
   t[38] = &DrawFontText;
   t[39] = &DrawKeyed;
-  // The blending types (4-7, 17, 20, 21, 23, 25-34) come with the software effects, the 3D
-  // types (35, 36, 41-48) with the 3D layer, installed only when 3D is available; 40 is
-  // never anything.
+
+  // The software effects, as the twins of the colour depth.
+  auto twin = [color32](DrawRoutine r16, DrawRoutine r32) { return color32 ? r32 : r16; };
+  t[4] = twin(&DrawAlpha16, &DrawAlpha32);
+  t[5] = twin(&DrawHalf16, &DrawHalf32);
+  t[6] = twin(&DrawRotated16, &DrawRotated32);
+  t[7] = twin(&DrawRotZoom16, &DrawRotZoom32);
+  t[17] = twin(&DrawStretchHalf16, &DrawStretchHalf32);
+  t[20] = twin(&DrawAddScaled16, &DrawAddScaled32);
+  t[21] = twin(&DrawAdd16, &DrawAdd32);
+  t[23] = twin(&DrawStretchAdd16, &DrawStretchAdd32);
+  t[25] = &DrawTileWave;
+  t[26] = &DrawTileJitter;
+  t[27] = twin(&DrawTileAlpha16, &DrawTileAlpha32);
+  t[28] = twin(&DrawTileAddScaled16, &DrawTileAddScaled32);
+  t[29] = twin(&DrawRotZoomAlpha16, &DrawRotZoomAlpha32);
+  t[30] = twin(&DrawRotZoomAdd16, &DrawRotZoomAdd32);
+  t[31] = twin(&DrawNumber16, &DrawNumber32);
+  t[32] = twin(&DrawNumberB16, &DrawNumberB32);
+  t[33] = twin(&DrawStretchAlpha16, &DrawStretchAlpha32);
+  t[34] = twin(&DrawStretchAddScaled16, &DrawStretchAddScaled32);
+  // The 3D types (35, 36, 41-48) come with the 3D layer, installed only when 3D is available;
+  // 40 is never anything.
 }
 
 void InitDrawTable(Engine& e) { FillDrawTable(e.objects.DrawTable, e.script.sColor != 0); }

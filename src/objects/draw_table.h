@@ -12,8 +12,8 @@ using DrawRoutine = void (*)(Engine& e, int32_t object);
 inline constexpr size_t kDrawTypes = 49;
 using DrawTableArray = std::array<DrawRoutine, kDrawTypes>;
 
-// Fills the table for 16-bit or 32-bit pixels. Types whose routines are not built here (the
-// software-blend types and the 3D types) and type 40 hold DoNothing.
+// Fills the table for 16-bit or 32-bit pixels. Types whose routines are not built here (the 3D
+// types) and type 40 hold DoNothing.
 void FillDrawTable(DrawTableArray& table, bool color32);
 
 // Fills `ObjectData::DrawTable` once at game-system start, for the colour depth in `sColor`.

@@ -1,0 +1,119 @@
+// The straight effect blits: 50 %, alpha, additive and additive with a factor.
+#include <algorithm>
+
+#include "engine.h"
+#include "media/draw/effect_blits.h"
+#include "media/draw/effect_pixels.h"
+#include "media/draw/image_objects.h"
+
+namespace moDraw {
+
+namespace {
+
+using effect::AddOp;
+using effect::AlphaOp;
+using effect::HalfOp;
+using effect::LockedPair;
+
+// The source rectangle at (x, y) after clipping, all in 64 bits so that no rectangle from game
+// data can overflow.
+struct Span {
+  int64_t x, y, left, top, w, h;
+};
+
+// Clips the blit against the source surface (rows and columns it does not have are not read,
+// and the others keep their places) and then against the clip rectangle and the target. False
+// when nothing is left.
+bool ClipStraight(const platform::Rect& clip, const platform::Surface& src, Span& s) {
+  if (s.left < 0) {
+    s.x -= s.left;
+    s.w += s.left;
+    s.left = 0;
+  }
+  if (s.top < 0) {
+    s.y -= s.top;
+    s.h += s.top;
+    s.top = 0;
+  }
+  s.w = std::min<int64_t>(s.w, src.Width() - s.left);
+  s.h = std::min<int64_t>(s.h, src.Height() - s.top);
+  if (s.x + s.w > clip.right) s.w = clip.right - s.x;
+  if (s.y + s.h > clip.bottom) s.h = clip.bottom - s.y;
+  if (s.x < clip.left) {
+    s.w -= clip.left - s.x;
+    s.left += clip.left - s.x;
+    s.x = clip.left;
+  }
+  if (s.y < clip.top) {
+    s.h -= clip.top - s.y;
+    s.top += clip.top - s.y;
+    s.y = clip.top;
+  }
+  return s.w > 0 && s.h > 0;
+}
+
+template <typename P, typename Op>
+int Straight(Engine& e, int x, int y, int object, int left, int top, int right, int bottom,
+             const Op& op) {
+  State& d = e.draw;
+  platform::Surface* target = d.BackSurface;
+  platform::Surface* source = ObjectSurface(e, object);
+  if (!target || !source) return 0;
+  Span s{x, y, left, top, int64_t{right} - left, int64_t{bottom} - top};
+  if (!ClipStraight(effect::WritableRect(d, *target), *source, s)) return 1;
+  LockedPair<P> px;
+  if (!px.Lock(*source, *target)) return 0;
+  for (int64_t j = 0; j < s.h; ++j) {
+    const P* from = px.SourceRow(s.top + j) + s.left;
+    P* to = px.TargetRow(s.y + j) + s.x;
+    for (int64_t i = 0; i < s.w; ++i)
+      if (P v = from[i]) to[i] = P(op(v, to[i]));
+  }
+  source->Unlock();
+  target->Unlock();
+  return 1;
+}
+
+}  // namespace
+
+int BlitHalf16(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
+                            HalfOp{e.draw.HalfPixelMask});
+}
+int BlitHalf32(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
+                            HalfOp{e.draw.HalfPixelMask2});
+}
+
+int BlitAlpha16(Engine& e, int x, int y, float alpha, int object, int left, int top, int right,
+                int bottom) {
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
+                            AlphaOp(effect::ChannelsOf(e.draw), alpha));
+}
+int BlitAlpha32(Engine& e, int x, int y, float alpha, int object, int left, int top, int right,
+                int bottom) {
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
+                            AlphaOp(effect::ChannelsOf(e.draw), alpha));
+}
+
+int BlitAdd16(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
+                            AddOp{effect::ChannelsOf(e.draw), 1.0, false});
+}
+int BlitAdd32(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
+                            AddOp{effect::ChannelsOf(e.draw), 1.0, false});
+}
+
+int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom) {
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
+                            AddOp{effect::ChannelsOf(e.draw), factor, true});
+}
+int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
+                    int bottom) {
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
+                            AddOp{effect::ChannelsOf(e.draw), factor, true});
+}
+
+}  // namespace moDraw
