@@ -151,6 +151,11 @@ void RunPendingRelaunch() {
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   SDL_Quit();
+  // The program file by its own name, so that the new process is listed as this one was;
+  // /proc/self/exe when the link cannot be read.
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && !self.empty()) execv(self.c_str(), argv.data());
   execv("/proc/self/exe", argv.data());
   // Not started: the old process simply ends, as it would after starting the new one.
 }
