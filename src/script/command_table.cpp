@@ -16,6 +16,7 @@
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
 #include "script/sound_commands.h"
+#include "script/tile_map_commands.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[49] = CmdAddMotionAngle;
   t[50] = CmdFindNearestObject;
   t[51] = CmdMoveByInput8;
+  t[52] = CmdSetMapTile;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -149,6 +151,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[76] = CmdMapWallCollision;
   t[77] = CmdSpawnObjectsAt;
   t[78] = CmdPauseObject;
   t[79] = CmdResumeObject;
@@ -163,6 +166,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
+  t[92] = CmdMapSlope;
   t[94] = CmdStopSound;
   t[95] = CmdStopMidi;
   t[96] = CmdCdPlay;
@@ -188,6 +192,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[128] = CmdGetMapTileAt;
+  t[129] = CmdSetMapTileAt;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
@@ -222,6 +228,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[181] = CmdSpawnChildrenDesc;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[196] = CmdReplaceMapTiles;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
@@ -230,11 +237,16 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[208] = CmdAddMotion4096;
   t[209] = CmdDirectionTo4096;
   t[213] = CmdRandomBetweenVars;
+  t[215] = CmdMapSlopeCeiling;
+  t[216] = CmdGetMapSize;
   t[217] = CmdRepeatCounter;
   t[223] = CmdPointLineDistance;
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
   t[226] = CmdAnimateStepB;
+  t[227] = CmdMapHitBoxCollision;
+  t[228] = CmdMapSlopeFloorEdge;
+  t[229] = CmdMapSlopeCeilingEdge;
   t[231] = CmdPlaceByParentCentre;
   t[232] = CmdCopyParentState;
   t[233] = CmdGotoIfObjectStopped;
