@@ -406,3 +406,31 @@ TEST(TileMap3D, NoCellSizeNoColumnsOrNoZoomGiveNoQuads) {
   });
   EXPECT_EQ(rows, kMaxTileLines3D);
 }
+
+TEST(TileDrawTable, The3DTypesDrawQuadsOnlyWith3DElseKeyedTiles) {
+  for (int32_t with3D : {0, 1}) {
+    SCOPED_TRACE(with3D);
+    platform::NullPlatform p(".");
+    Engine e(p);
+    e.script.s3DFlg = with3D;
+    InitMapDrawFnTable(e);
+    const TileDrawTableArray& t = e.objects.TileDrawTable;
+    for (int type : {0, 2, 3, 9}) EXPECT_EQ(t[size_t(type)], &MapDrawKeyed) << type;
+    EXPECT_EQ(t[1], &MapDrawOpaque);
+    EXPECT_EQ(t[6], &MapDrawNothing);
+    EXPECT_EQ(t[7], &MapDrawHalfA);
+    EXPECT_EQ(t[8], &MapDrawHalfB);
+    for (int type : {4, 5})
+      EXPECT_EQ(t[size_t(type)], with3D ? &DrawTileMap3D : &MapDrawKeyed) << type;
+  }
+}
+
+// With 3D a layer of type 4 or 5 draws only through its flat: without one nothing shows.
+TEST(MapLayer, A3DLayerWithoutAFlatDrawsNothing) {
+  LayerRig r(32);
+  ASSERT_TRUE(r.started());
+  r.e().script.s3DFlg = 1;
+  InitMapDrawFnTable(r.e());
+  r.layer().Set(field::dDrawFn, 4);
+  EXPECT_EQ(r.Draw(), kNothing);
+}
