@@ -71,8 +71,7 @@ void DrawThrough(Engine& e, const View& v, int32_t index) {
   o->Set(field::dYdwpos, place(o->Get(field::cYnpos), oy, v.y, v.centreY));
   o->Set(field::dZoom, static_cast<float>(double(v.zoom) * own));
   CallDrawRoutine(e, index);
-  // The draw routine may have ended the table's scene; look the record up again.
-  if (ObjectRecord* again = e.objects.At(index)) again->Set(field::dZoom, own);
+  o->Set(field::dZoom, own);
 }
 
 // The camera range of the event data, kept inside the live objects.

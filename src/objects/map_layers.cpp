@@ -1,26 +1,11 @@
 #include "objects/map_layers.h"
 
-#include <cmath>
-
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/blits.h"
 #include "objects/object_tables.h"
 #include "objects/screen_clip.h"
 #include "objects/tile_draw_types.h"
-
-namespace {
-
-// Truncation toward zero into 64 bits. Far beyond any map the value saturates: every cell
-// there is outside the map and shows the same outside tile, so nothing visible changes.
-int64_t Trunc64(double v) {
-  constexpr double kLimit = 4611686018427387904.0;  // 2^62
-  if (std::isnan(v)) return 0;
-  if (v >= kLimit) return int64_t(1) << 62;
-  if (v <= -kLimit) return -(int64_t(1) << 62);
-  return static_cast<int64_t>(v);
-}
-
-}  // namespace
 
 const MapRecord* MapOfLayer(const Engine& e, const ObjectRecord& layer) {
   int32_t map = layer.Get(field::b(0));
@@ -43,10 +28,12 @@ TileWindow TileWindowFor(double x, double y, int32_t s, int32_t left, int32_t to
   double sx = (x < -double(left) ? x - 0.999 : x) + left;
   double sy = (y < -double(top) ? y - 0.999 : y) + top;
   // Remainders take the sign of the dividend; columns are the floating quotient truncated.
-  w.OffsetX = Trunc64(sx) % s;
-  w.OffsetY = Trunc64(sy) % s;
-  w.FirstColumn = Trunc64(sx / s) - 1;
-  w.FirstRow = Trunc64(sy / s) - 1;
+  // Far beyond the map the values saturate: every cell there is outside the map and shows
+  // the same outside tile, so nothing visible changes.
+  w.OffsetX = TruncToInt64(sx) % s;
+  w.OffsetY = TruncToInt64(sy) % s;
+  w.FirstColumn = TruncToInt64(sx / s) - 1;
+  w.FirstRow = TruncToInt64(sy / s) - 1;
   return w;
 }
 

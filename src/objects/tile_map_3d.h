@@ -1,7 +1,9 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "common/numeric.h"
 #include "objects/tile_draw_types.h"
 #include "scene/map_file.h"
 
@@ -28,31 +30,26 @@ struct TileZoom {
 inline constexpr int64_t kMaxTileLines3D = 4096;
 
 // Calls `quad(const TileQuad&)` for every non-empty tile of the grid. Nothing for a map
-// without cell size or sheet columns, or a zoom that is not above 0.
+// without cell size or sheet columns, or a zoom that is not a finite number above 0.
 template <typename F>
 void ForEachTileQuad3D(const MapRecord& map, const TileWindow& w, const TileZoom& z, F quad) {
   int64_t s = map.CellSize, columns = map.SheetColumns;
-  if (s <= 0 || columns <= 0 || !(z.zoom > 0)) return;
+  if (s <= 0 || columns <= 0 || !(z.zoom > 0) || !std::isfinite(z.zoom)) return;
   double u = z.linear ? 0.5 : 0.0;
   double v = z.unscaled ? 0.0 : (z.linear ? -0.9 : -0.5);
   double f = z.zoom * double(s);
+  // The shifts in cells, bounded so that every position below stays inside 64 bits.
+  constexpr double kShiftLimit = 1073741824.0;  // 2^30
   double dy = double(z.centreY) - w.Top, dx = double(z.centreX) - w.Left;
-  double c = (dy - z.zoom * dy) / f;
-  double h = (dx - z.zoom * dx) / f;
-  auto trunc64 = [](double d) -> int64_t {
-    if (!(d == d)) return 0;
-    if (d > 1e15) return int64_t(1e15);
-    if (d < -1e15) return -int64_t(1e15);
-    return static_cast<int64_t>(d);
-  };
-  int64_t firstRow = w.FirstRow - trunc64(c);
-  int64_t rowEnd = firstRow + trunc64((double(w.Bottom) - w.Top) / f) + 4;
-  int64_t firstColumn = w.FirstColumn - trunc64(h);
-  int64_t columnEnd = firstColumn + trunc64((double(w.Right) - w.Left) / f) + 4;
-  if (firstRow >= rowEnd || firstColumn >= columnEnd) return;
-  rowEnd = std::min(rowEnd, firstRow + kMaxTileLines3D);
-  columnEnd = std::min(columnEnd, firstColumn + kMaxTileLines3D);
-  int64_t shiftY = trunc64(double(s) * c), shiftX = trunc64(double(s) * h);
+  double c = std::clamp((dy - z.zoom * dy) / f, -kShiftLimit, kShiftLimit);
+  double h = std::clamp((dx - z.zoom * dx) / f, -kShiftLimit, kShiftLimit);
+  int64_t firstRow = w.FirstRow - TruncToInt64(c);
+  int64_t rows = std::min(TruncToInt64((double(w.Bottom) - w.Top) / f) + 4, kMaxTileLines3D);
+  int64_t firstColumn = w.FirstColumn - TruncToInt64(h);
+  int64_t cols = std::min(TruncToInt64((double(w.Right) - w.Left) / f) + 4, kMaxTileLines3D);
+  if (rows <= 0 || cols <= 0) return;
+  int64_t rowEnd = firstRow + rows, columnEnd = firstColumn + cols;
+  int64_t shiftY = TruncToInt64(double(s) * c), shiftX = TruncToInt64(double(s) * h);
   int64_t y = w.Top + shiftY % s - s - shiftY - w.OffsetY;
   int64_t x0 = w.Left + shiftX % s - s - shiftX - w.OffsetX;
   for (int64_t row = firstRow; row < rowEnd; ++row, y += s) {

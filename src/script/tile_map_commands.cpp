@@ -1,7 +1,6 @@
 #include "script/tile_map_commands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "objects/hit_side.h"
@@ -22,16 +21,12 @@ MapRecord* SizedMapOf(Engine& e, int32_t n) {
   return map && map->CellSize > 0 ? map : nullptr;
 }
 
-// A truncated coordinate or cell number in 64 bits. Far outside any map it saturates at
-// +-2^31, still outside the map, so that products with the cell size cannot overflow.
+// A truncated coordinate or cell number. Far outside any map it saturates at +-2^31, still
+// outside the map, so that products with the cell size cannot overflow.
 int64_t Trunc64(double v) {
-  constexpr double kLimit = 2147483648.0;
-  if (std::isnan(v)) return 0;
-  if (v >= kLimit) return int64_t(1) << 31;
-  if (v <= -kLimit) return -(int64_t(1) << 31);
-  return static_cast<int64_t>(v);
+  constexpr int64_t kLimit = int64_t(1) << 31;
+  return std::clamp(TruncToInt64(v), -kLimit, kLimit);
 }
-
 // The column (or row) of a coordinate: the floating quotient truncated toward zero, so a
 // coordinate in (-s, 0) falls in column 0.
 int64_t CellOf(double v, int32_t s) { return Trunc64(v / s); }

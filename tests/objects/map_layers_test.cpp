@@ -392,7 +392,7 @@ TEST(TileMap3D, NoCellSizeNoColumnsOrNoZoomGiveNoQuads) {
   m.SheetColumns = 0;
   EXPECT_TRUE(Quads(m, w, z).empty());
   m = FilledMap();
-  for (double zoom : {0.0, -1.0, double(std::nanf(""))}) {
+  for (double zoom : {0.0, -1.0, double(std::nanf("")), double(INFINITY)}) {
     z.zoom = zoom;
     EXPECT_TRUE(Quads(m, w, z).empty());
   }
