@@ -173,8 +173,19 @@ inline constexpr uint32_t kAnimBound0 = 0x010;
 // Kinds 15 and 16, particle emitter: the spawn origin in particle space.
 inline constexpr I32 emOriginX{0x01C};
 inline constexpr I32 emOriginY{0x020};
+// The emitter's own clip rectangle as set (left, top, right, bottom) ...
+inline constexpr I32 emClipLeft{0x144};
+inline constexpr I32 emClipTop{0x148};
+inline constexpr I32 emClipRight{0x14C};
+inline constexpr I32 emClipBottom{0x150};
 // 1 once the emitter has worked out its colour and size steps; 0 makes it do so again.
 inline constexpr I32 emReady{0x154};
+// ... and the working clip rectangle it draws with, copied from the one above whenever it
+// works out its derived values, and changed meanwhile by the set-draw-rectangle command.
+inline constexpr I32 emClipRectLeft{0x158};
+inline constexpr I32 emClipRectTop{0x15C};
+inline constexpr I32 emClipRectRight{0x160};
+inline constexpr I32 emClipRectBottom{0x164};
 }  // namespace field
 
 // ObjectState values.
@@ -333,6 +344,10 @@ static_assert(IncludeFirst.offset == 0x004 && IncludeCount.offset == 0x008);
 static_assert(kIncludeName == 0x384 && kIncludeName + kIncludeNameSize == Kind.offset &&
               kIncludeNameSize == 128);
 static_assert(emOriginX.offset == 0x01C && emOriginY.offset == 0x020 && emReady.offset == 0x154);
+static_assert(emClipLeft.offset == 0x144 && emClipTop.offset == 0x148 &&
+              emClipRight.offset == 0x14C && emClipBottom.offset == 0x150);
+static_assert(emClipRectLeft.offset == 0x158 && emClipRectTop.offset == 0x15C &&
+              emClipRectRight.offset == 0x160 && emClipRectBottom.offset == 0x164);
 static_assert(PathInitialSpeed.offset == 0x008 && PathAccel.offset == 0x014 &&
               PathDecel.offset == 0x018);
 }  // namespace field

@@ -7,8 +7,17 @@
 #include "engine.h"
 #include "objects/routes.h"
 #include "script/animation_commands.h"
+#include "script/array_commands.h"
+#include "script/block_collision_commands.h"
+#include "script/block_commands.h"
+#include "script/circle_bounce_commands.h"
+#include "script/clock_commands.h"
+#include "script/debug_print_commands.h"
 #include "script/direction_commands.h"
+#include "script/drawing_commands.h"
 #include "script/flow_commands.h"
+#include "script/group_hit_commands.h"
+#include "script/hit_commands.h"
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
 #include "script/interpreter.h"
@@ -16,6 +25,7 @@
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
 #include "script/sound_commands.h"
+#include "script/text_window_commands.h"
 #include "script/tile_map_commands.h"
 
 namespace {
@@ -92,12 +102,14 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[9] = CmdKillObject;
   t[10] = CmdStopObject;
   t[11] = CmdStartObject;
+  t[12] = CmdClearScreen;
   t[13] = CmdSoundPlay;
   t[14] = CmdAddVar;
   t[15] = CmdMulVar;
   t[16] = CmdLoopCounter;
   t[17] = ResetObject;
   t[18] = CmdRandomVar;
+  t[19] = CmdHitBoxCheck;
   t[20] = CmdCallEvent;
   t[21] = CmdMoveByInput4;
   t[22] = CmdAndVar;
@@ -105,6 +117,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[24] = CmdFindKilledObject;
   t[25] = CmdFindStoppedObject;
   t[26] = CmdAddVarMax;
+  t[27] = CmdDebugPrintVar;
   t[28] = CmdApplyVelocity;
   t[29] = CmdApplyVelocityWithParent;
   t[30] = CmdAreaActivate;
@@ -130,6 +143,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[50] = CmdFindNearestObject;
   t[51] = CmdMoveByInput8;
   t[52] = CmdSetMapTile;
+  t[53] = CmdHitCircleCheck;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
   t[56] = CmdSetMotion128;
@@ -151,6 +165,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[72] = CmdIfObjectActive;
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
+  t[75] = CmdHitCircleBounce;
   t[76] = CmdMapWallCollision;
   t[77] = CmdSpawnObjectsAt;
   t[78] = CmdPauseObject;
@@ -166,13 +181,16 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[88] = CmdSpawnObjectsAtDesc;
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
+  t[91] = CmdBlockCollision;
   t[92] = CmdMapSlope;
+  t[93] = CmdBlockCollisionPushOthers;
   t[94] = CmdStopSound;
   t[95] = CmdStopMidi;
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
   t[104] = CmdSetRandomSeed;
+  t[105] = CmdHitBoxCheckZ;
   t[106] = CmdOrbitNextObject;
   t[107] = CmdIfInputChanged;
   t[108] = CmdIfAnyInput;
@@ -184,6 +202,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[114] = CmdMulAddVar;
   t[115] = CmdMotionDirection32;
   t[116] = CmdFindNearestOnLayer;
+  t[117] = CmdBounceInsideCircle;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
@@ -194,12 +213,19 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[127] = CmdCallIfInRange;
   t[128] = CmdGetMapTileAt;
   t[129] = CmdSetMapTileAt;
+  t[130] = CmdTextWindow;
+  t[131] = CmdSetVarBlock6;
+  t[132] = CmdSetVarBlock11;
+  t[133] = CmdSetVarBlock14;
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[140] = CmdTextWindowShadow;
   t[141] = CmdAbsVar;
+  t[142] = CmdPresent;
   t[143] = CmdMotionDirection8;
   t[144] = CmdSpawnRootObjects;
+  t[145] = CmdFillScreenRgb;
   t[146] = CmdMoveByKeys4;
   t[147] = CmdMoveByJoy4;
   t[148] = CmdMoveByJoy2x4;
@@ -221,25 +247,52 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[168] = CmdSetVarTriple4;
+  t[169] = CmdSetVarTriple14;
+  t[170] = CmdSetVarTriple18;
+  t[171] = CmdSetVarTriple23;
+  t[172] = CmdGetOtherVarPair20;
+  t[173] = CmdGetOtherVar26;
+  t[174] = CmdGetOtherVarPair27;
+  t[175] = CmdHitBoxVsRect;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[184] = CmdArraySet;
+  t[185] = CmdArraySetVarIndex;
+  t[186] = CmdArrayGet;
+  t[187] = CmdGetLocalTime;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
+  t[194] = CmdSin256;
+  t[195] = CmdCos256;
   t[196] = CmdReplaceMapTiles;
+  t[197] = CmdSetDrawRect;
+  t[198] = CmdShowObjectVar;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
+  t[204] = CmdSin4096;
+  t[205] = CmdCos4096;
   t[206] = CmdCallEventIf;
   t[207] = CmdSetMotion4096;
   t[208] = CmdAddMotion4096;
   t[209] = CmdDirectionTo4096;
+  t[210] = CmdHitBoxCheckZoom;
+  t[211] = CmdHitCircleCheckZoom;
+  t[212] = CmdHitBoxCheckZoomZ;
   t[213] = CmdRandomBetweenVars;
+  t[214] = CmdSetColorKey;
   t[215] = CmdMapSlopeCeiling;
   t[216] = CmdGetMapSize;
   t[217] = CmdRepeatCounter;
+  t[218] = CmdSetDrawColor;
+  t[219] = CmdDrawLine;
+  t[220] = CmdDrawBox;
+  t[221] = CmdFillBox;
+  t[222] = CmdDrawEllipse;
   t[223] = CmdPointLineDistance;
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
@@ -247,14 +300,20 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[227] = CmdMapHitBoxCollision;
   t[228] = CmdMapSlopeFloorEdge;
   t[229] = CmdMapSlopeCeilingEdge;
+  t[230] = CmdShowVar;
   t[231] = CmdPlaceByParentCentre;
   t[232] = CmdCopyParentState;
   t[233] = CmdGotoIfObjectStopped;
   t[234] = CmdGotoIfObjectKilled;
+  t[235] = CmdShowVarBits;
   t[236] = CmdFollowParentState;
+  t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
+  t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
+  t[251] = CmdGroupHitBoxCheck;
+  t[252] = CmdGroupHitCircleCheck;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;

@@ -61,6 +61,9 @@ struct ScriptState {
   std::array<int32_t, 100> GlobalVars{};
   // The seed last given to the random generator.
   int32_t RandomSeed = 1;
+  // The colour of the drawing commands' lines, boxes and ellipses (0x00BBGGRR): black at
+  // game-system start, kept across scenes.
+  uint32_t DrawColor = 0;
 
   // Tables, filled once at game-system start.
   std::array<VarGetter, kVariableSlots> VarGetterTable{};

@@ -7,6 +7,7 @@
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "scene/carry_over.h"
+#include "scene/color_keys.h"
 #include "scene/scene_loader.h"
 #include "shell/error_box.h"
 #include "shell/frame_seams.h"
@@ -22,22 +23,6 @@ void Shutdown(Engine& e) {
 // A Windows colour value, red in the low byte.
 int32_t ColorRef(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<int32_t>(r | (g << 8) | (b << 16));
-}
-
-// The top-left pixel of an image object, read as the desktop reads a surface; false when the
-// object has no surface or it cannot be read.
-bool ReadCornerColor(Engine& e, int slot, int32_t& colorref) {
-  platform::Surface* s = moDraw::ObjectSurface(e, slot);
-  if (!s || s->IsLost() || s->Width() <= 0 || s->Height() <= 0) return false;
-  colorref = static_cast<int32_t>(s->GetPixel(0, 0) & 0xFFFFFF);
-  return true;
-}
-
-void KeyTexture(Engine& e, int texture, int32_t colorref) {
-  mo4D::SetColorKey(e, static_cast<float>((colorref & 0xFF) / 255.0),
-                    static_cast<float>(((colorref >> 8) & 0xFF) / 255.0),
-                    static_cast<float>(((colorref >> 16) & 0xFF) / 255.0));
-  mo4D::ColorKeyToAlpha(e, texture);
 }
 
 // After the load: a "-reload" restores the temporary state, else a requested load its slot.
@@ -62,38 +47,13 @@ void ApplyPendingLoad(Engine& e) {
 
 void ApplySceneColorKeys(Engine& e) {
   const ScreenSettings& ss = e.objects.Screen;
-  const SceneData& sd = e.scene;
-  int32_t given = ColorRef(ss.KeyRed, ss.KeyGreen, ss.KeyBlue);
-  int mode = ss.ColorKeyMode;
-  if (mode > 2) return;
-
-  for (int32_t image : sd.SceneImageTable) {
-    if (image == 0) continue;
-    if (mode == 0)
-      moDraw::SetColorKey(e, image, 0);
-    else if (mode == 1)
-      moDraw::SetColorKeyFromCorner(e, image);
-    else
-      moDraw::SetColorKey(e, image, given);
-  }
-  if (e.draw.WorkImage != 0) moDraw::SetColorKey(e, e.draw.WorkImage, mode == 0 ? 0 : given);
-
-  size_t images = sd.SceneImages.size();
-  for (size_t k = 0; k < images; ++k) {
-    const SceneImage& im = sd.SceneImages[k];
-    if (im.Texture == 0 || im.OwnAlpha != 0) continue;
-    int32_t key = mode == 2 ? given : 0;
-    if (mode == 1) {
-      // The plain image object's top-left pixel; black when there is none to read.
-      int plain = k < sd.SceneImageTable.size() ? sd.SceneImageTable[k] : 0;
-      if (plain == 0 || !ReadCornerColor(e, plain, key)) key = 0;
-    }
-    KeyTexture(e, im.Texture, key);
-  }
+  ApplyColorKeys(e, ss.ColorKeyMode, ColorRef(ss.KeyRed, ss.KeyGreen, ss.KeyBlue));
 }
 
 void ApplySceneClip(Engine& e) {
   const ScreenSettings& ss = e.objects.Screen;
+  // The rectangle that cameras, layers, emitters and the drawing commands clip inside of.
+  e.draw.ScreenLimit = {ss.Left, ss.Top, ss.Right, ss.Bottom};
   moDraw::SetClip(e, std::max(ss.Left, 0), std::max(ss.Top, 0),
                   std::min(ss.Right, e.draw.BackSurfaceWidth),
                   std::min(ss.Bottom, e.draw.BackSurfaceHeight));

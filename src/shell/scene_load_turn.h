@@ -9,5 +9,6 @@ void RunSceneLoadTurn(Engine& e);
 // The colour-key mode of the scene's screen settings on its images, the work image and the
 // textures that have no alpha of their own.
 void ApplySceneColorKeys(Engine& e);
-// The clip rectangle from the screen settings, kept inside the back buffer.
+// The clip rectangle from the screen settings, kept inside the back buffer, and the screen
+// rectangle the screen clip keeps every later clip inside of.
 void ApplySceneClip(Engine& e);

@@ -99,6 +99,7 @@ void InitGameSystem(Engine& e) {
 
   s.RandomSeed = 1;
   e.random.Seed(1);
+  s.DrawColor = 0;
 
   InitObjectKindTable(e);
   InitDrawTable(e);  // 16 or 32 bits by sColor, for the life of the process

@@ -163,4 +163,15 @@ void DrawTextInRect(Engine& e, int left, int top, int right, int bottom, std::st
                    platform::kDtWordBreak | platform::kDtNoPrefix | kAlign[align]);
 }
 
+int MeasureTextInRect(Engine& e, int left, int top, int right, int bottom, std::string_view text) {
+  FontState& fs = e.draw.Fonts;
+  if (!fs.Current || !fs.Target || fs.Target != e.draw.BackSurface) return 0;
+  // Measuring lays the text out without touching pixels: no lock is needed.
+  platform::TextCanvas canvas({});
+  canvas.SelectFont(fs.Current);
+  platform::Rect r{left, top, right, bottom};
+  return canvas.DrawText(text.substr(0, text.find('\0')), r,
+                         platform::kDtCalcRect | platform::kDtWordBreak | platform::kDtNoPrefix);
+}
+
 }  // namespace moDraw

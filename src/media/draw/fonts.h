@@ -36,5 +36,8 @@ void DrawTextAt(Engine& e, int x, int y, std::string_view text);
 // The text word-broken in the rectangle: align 0 left, 1 centred, 2 right; others nothing.
 void DrawTextInRect(Engine& e, int left, int top, int right, int bottom, std::string_view text,
                     int align);
+// The height the text takes word-broken in the rectangle, as DrawTextInRect would lay it
+// out; nothing is drawn. 0 without a font on the drawing target.
+int MeasureTextInRect(Engine& e, int left, int top, int right, int bottom, std::string_view text);
 
 }  // namespace moDraw

@@ -28,8 +28,11 @@ class ManualClock : public Clock {
     ++sleeps;
   }
   void Advance(uint32_t ms) { now += ms; }
+  // The date and time of day a test sets; it does not move with the millisecond clock.
+  LocalDateTime LocalTime() override { return localTime; }
 
   uint32_t now = 0;
+  LocalDateTime localTime{2000, 1, 1, 0, 0, 0, 0, 6};
   uint32_t advancePerRead = 0;
   int sleeps = 0;
 };

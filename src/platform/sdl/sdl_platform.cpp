@@ -68,6 +68,7 @@ class SteadyClock : public Clock {
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  LocalDateTime LocalTime() override { return SystemLocalTime(); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

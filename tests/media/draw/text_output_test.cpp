@@ -202,6 +202,36 @@ TEST_F(Fonts, TextAfterTheTargetChangedGoesNowhere) {
   EXPECT_EQ(Ink(t.back(), 0, 0, 96, 48), 0);
 }
 
+// Measuring lays the text out as drawing it would, in lines of the cell height, and draws
+// nothing; without a font on the drawing target it measures 0.
+TEST_F(Fonts, MeasuringGivesTheHeightOfTheWrappedLines) {
+  struct Case {
+    const char* text;  // UTF-8
+    int right;
+    int height;
+  } cases[] = {
+      {"あいうえお", 40, 48},
+      {"あいうえお", 96, 16},
+      {"A\nB\nC\nD\nE", 96, 80},
+      {"ABC DEF", 40, 32},
+      {"", 96, 0},
+  };
+  moDraw::CreateFontByStyle(t.e(), 1, 16, 0, 0, 0, 0);
+  moDraw::SetTextColors(t.e(), 0xFFFFFF, 0, 0);
+  for (const Case& c : cases)
+    EXPECT_EQ(moDraw::MeasureTextInRect(t.e(), 0, 0, c.right, 48, Sjis(c.text)), c.height)
+        << c.text;
+  EXPECT_EQ(Ink(t.back(), 0, 0, 96, 48), 0);
+  moDraw::ReleaseFont(t.e());
+  EXPECT_EQ(moDraw::MeasureTextInRect(t.e(), 0, 0, 96, 48, "AB"), 0);
+  moDraw::CreateFontByStyle(t.e(), 1, 16, 0, 0, 0, 0);
+  int image = t.MakeObject(32, 16, [](int, int) { return 0u; });
+  t.e().draw.BackSurface = moDraw::ObjectSurface(t.e(), image);
+  EXPECT_EQ(moDraw::MeasureTextInRect(t.e(), 0, 0, 96, 48, "AB"), 0);
+  t.e().draw.BackSurface = t.e().draw.BackBuffer.get();
+  moDraw::ReleaseFont(t.e());
+}
+
 TEST_F(Fonts, TextCallsWithoutAFontDoNothing) {
   moDraw::SetTextColors(t.e(), 0xFFFFFF, 0, 0);
   moDraw::DrawTextAt(t.e(), 0, 0, "AB");
