@@ -199,6 +199,96 @@ void TextCases(Writer& write) {
   write("text", "double-byte-lead-at-end", {'A', '%', '%', 0x82});
 }
 
+// A save of a scene of four objects, the emitters 1 and 3 of two particles each, and two
+// maps (2 x 2 on sheet 1, 1 x 1 on sheet 0), written field by field.
+struct SaveWriter {
+  Bytes b;
+  SaveWriter& I32(int32_t v) {
+    b.resize(b.size() + 4);
+    StoreI32(b.data() + b.size() - 4, v);
+    return *this;
+  }
+  SaveWriter& Tag(const char* t) {
+    b.insert(b.end(), t, t + 2);
+    return *this;
+  }
+  SaveWriter& Zeros(size_t n) {
+    b.insert(b.end(), n, 0);
+    return *this;
+  }
+};
+
+Bytes GoodSave() {
+  SaveWriter w;
+  w.I32(1);
+  for (int k = 0; k < 100; ++k) w.I32(k);
+  w.I32(4).I32(4).I32(0).I32(0).I32(1).I32(2);
+  for (int i = 0; i < 4; ++i) {
+    ObjectRecord r;
+    bool emitter = i == 1 || i == 3;
+    r.SetKind(emitter ? kKindEmitter : kKindSprite);
+    r.SetState(kStateActive);
+    if (emitter) {
+      r.SetWordAt(0x008, 2);
+      r.SetWordAt(0x00C, 1);
+    }
+    w.b.insert(w.b.end(), r.bytes.begin(), r.bytes.end());
+  }
+  w.I32(0).I32(0).I32(640).I32(480).I32(0);
+  for (int i : {1, 3}) w.Tag("SP").I32(i).I32(2).Zeros(80);
+  w.Tag("SM");
+  w.I32(2).I32(2).I32(16).I32(1).I32(4).I32(0).I32(2).I32(2).Zeros(4);
+  w.I32(1).I32(1).I32(16).I32(0).I32(4).I32(0).I32(1).I32(1).Zeros(1);
+  return w.b;
+}
+
+void SaveCases(Writer& write) {
+  Bytes good = GoodSave();
+  size_t blocks = 448 + 4 * 1032;
+  size_t maps = blocks + 2 * 90;
+  write("save", "good", good);
+  write("save", "empty", {});
+  write("save", "scene-only", {1, 0, 0, 0});
+  write("save", "globals-only", WithI32(Truncated(good, good.size() - 404), 0, -1));
+  write("save", "globals-cut", Truncated(good, good.size() - 300));
+  write("save", "records-cut", Truncated(good, good.size() - 1000));
+  write("save", "count-negative", WithI32(good, 404, -1));
+  write("save", "count-huge", WithI32(good, 404, 0x7FFFFFFF));
+  write("save", "count-more-than-the-scene", WithI32(good, 404, 5));
+  write("save", "count-fewer", WithI32(good, 404, 2));
+  write("save", "ranges-outside", WithI32(WithI32(good, 408, 99), 420, -7));
+  write("save", "particle-count-negative", WithI32(good, blocks + 6, -2));
+  write("save", "particle-count-huge", WithI32(good, blocks + 6, 0x7FFFFFFF));
+  write("save", "particle-count-other", WithI32(good, blocks + 6, 1));
+  write("save", "particle-object-negative", WithI32(good, blocks + 2, -5));
+  write("save", "particle-object-huge", WithI32(good, blocks + 2, 0x7FFFFFFF));
+  write("save", "particles-cut", Truncated(good, good.size() - blocks - 20));
+  write("save", "map-width-negative", WithI32(good, maps + 2, -2));
+  write("save", "map-size-overflows",
+        WithI32(WithI32(good, maps + 2, 0x7FFFFFFF), maps + 6, 0x7FFFFFFF));
+  write("save", "map-width-zero", WithI32(good, maps + 2, 0));
+  write("save", "maps-cut", Truncated(good, 2));
+  write("save", "stray-tags", Append(Truncated(good, good.size() - blocks), {'S', 'S', 'Q', 'S'}));
+}
+
+void ReplayCases(Writer& write) {
+  SaveWriter w;
+  w.I32(777).I32(4);
+  for (auto [mask, frames] : {std::pair{0, 10}, {1, 5}, {0x22, 3}, {0xFF, 0}}) {
+    w.b.push_back(uint8_t(mask));
+    w.Zeros(3).I32(frames);
+  }
+  Bytes good = w.b;
+  write("replay", "good", good);
+  write("replay", "empty", {});
+  write("replay", "seed-only", {1, 0, 0, 0});
+  write("replay", "count-negative", WithI32(good, 4, -3));
+  write("replay", "count-huge", WithI32(good, 4, 0x7FFFFFFF));
+  write("replay", "entries-cut", Truncated(good, 5));
+  write("replay", "no-end-marker", WithI32(Truncated(good, 8), 4, 3));
+  write("replay", "negative-frames", WithI32(good, 8 + 4, -10));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +303,8 @@ int main(int argc, char** argv) {
   EventCases("load", write, false);
   MapCases(write);
   TextCases(write);
+  SaveCases(write);
+  ReplayCases(write);
   if (!write.ok) {
     std::fprintf(stderr, "orv-fuzz-corpus: cannot write into %s\n", argv[1]);
     return 1;

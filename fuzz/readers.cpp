@@ -1,20 +1,27 @@
 #include "readers.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "common/bytes.h"
 #include "engine.h"
 #include "objects/object_state.h"
+#include "particles/particle_pools.h"
 #include "platform/null/null_platform.h"
+#include "save/save_state.h"
 #include "scene/carry_over.h"
 #include "scene/event_data.h"
 #include "scene/map_file.h"
 #include "scene/scene_file.h"
 #include "scene/scene_loader.h"
 #include "scene/text_file.h"
+#include "script/command_table.h"
+#include "script/replay_commands.h"
+#include "script/save_commands.h"
+#include "script/variables.h"
 
 namespace fuzz {
 namespace fs = std::filesystem;
@@ -69,6 +76,34 @@ class LoadFolder {
  private:
   fs::path root_;
 };
+
+// An empty folder of the fuzzer's own for the files the save and replay readers open.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    root_ = fs::temp_directory_path() / ("orv-fuzz-saves-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const fs::path& Root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+ScratchFolder& Scratch() {
+  static ScratchFolder folder;
+  return folder;
+}
+
+void FillScriptTables(Engine& e) {
+  InitVarGetterTable(e);
+  InitVarSetterTable(e);
+  InitCommandTable(e);
+}
 
 }  // namespace
 
@@ -147,7 +182,57 @@ int SceneLoad(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int SaveFile(const uint8_t* data, size_t size) {
+  const fs::path& root = Scratch().Root();
+  WriteFile(root / "save0.dat", Bytes(data, size));
+  platform::NullPlatform p(root);
+  Engine e(p);
+  FillScriptTables(e);
+  e.objects.ObjectTable.resize(5);
+  for (int32_t i : {1, 3}) {
+    ObjectRecord& emitter = e.objects.ObjectTable[size_t(i)];
+    emitter.SetKind(i == 1 ? kKindEmitter : kKindPausedEmitter);
+    emitter.SetState(kStateActive);
+    emitter.SetWordAt(0x008, 2);
+    emitter.SetWordAt(0x00C, 1);
+  }
+  e.objects.Counts.Total = 4;
+  AllocParticleArrays(e);
+  for (int32_t w : {2, 1}) {
+    MapRecord m;
+    m.Width = m.Height = w;
+    m.SheetImage = w - 1;
+    m.Cells.assign(size_t(w * w), 1);
+    e.scene.MapTable.push_back(m);
+  }
+  LoadState(e, "save0.dat");
+  CmdPeekSaveVar(e, 0, 0, 0, 500, 503);
+  CmdLoadSavedObject(e, 0, 0, 0, 2, 1);
+  CmdLoadSavedObject(e, 0, 0, 0, 1, 3);
+  CmdStoreObjectInSave(e, 0, 0, 0, 0, 1);
+  CmdPokeSaveVar(e, 0, 0, 0, 505, 500);
+  LoadState(e, "save0.dat");
+  FreeParticleArrays(e);
+  return 0;
+}
+
+int ReplayFile(const uint8_t* data, size_t size) {
+  const fs::path& root = Scratch().Root();
+  WriteFile(root / "record0.dat", Bytes(data, size));
+  platform::NullPlatform p(root);
+  auto e = std::make_unique<Engine>(p);
+  FillScriptTables(*e);
+  e->objects.ObjectTable.resize(2);
+  CmdLoadInputRecord(*e, 0, 0, 0, 0, 0);
+  for (int frame = 0; frame < 8; ++frame) CmdReplayInput(*e, 0, 0, 0, 0, 0);
+  CmdRecordInput(*e, 0, 0, 0, 0, 0);
+  CmdSaveInputRecord(*e, 0, 0, 0, 0, 0);
+  return 0;
+}
+
 Entry EntryByName(const std::string& name) {
+  if (name == "save") return SaveFile;
+  if (name == "replay") return ReplayFile;
   if (name == "scene") return SceneFile;
   if (name == "events") return EventData;
   if (name == "include") return IncludeEvents;

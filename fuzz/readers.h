@@ -25,7 +25,14 @@ int TextFile(const uint8_t* data, size_t size);
 // 3D flats, and a second scene change to carry state over.
 int SceneLoad(const uint8_t* data, size_t size);
 
-// The entry of a reader by name (scene, events, include, map, text, load), or null.
+// A save file loaded into a scene of four objects (two emitters) and two maps, then read and
+// patched by the save-file commands.
+int SaveFile(const uint8_t* data, size_t size);
+// A replay file loaded, replayed and written again.
+int ReplayFile(const uint8_t* data, size_t size);
+
+// The entry of a reader by name (scene, events, include, map, text, load, save, replay), or
+// null.
 Entry EntryByName(const std::string& name);
 
 }  // namespace fuzz

@@ -1,4 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 
-// Emitters' particle pools, kept beside the object records.
-struct ParticleData {};
+#include "particles/particle_pools.h"
+
+// Emitters' particle pools, kept beside the object records: pool k belongs to object k (an
+// empty pool for every object that is no emitter).
+struct ParticleData {
+  std::vector<ParticlePool> Pools;
+};

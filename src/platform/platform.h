@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/library.h"
+#include "platform/net.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -27,6 +28,7 @@ struct Platform {
   std::unique_ptr<Audio> audio;
   std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
+  std::unique_ptr<NetProviders> net;
   std::unique_ptr<Display> display;  // last: let go of before the window it shows in
 
   virtual ~Platform() = default;

@@ -12,10 +12,18 @@ MapRecord EmptyMap() {
   return m;
 }
 
-bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
-  out = EmptyMap();
-  if (file.size() < MapRecord::kHeaderSize) return false;
-  const uint8_t* p = file.data();
+void WriteMapHeader(const MapRecord& m, uint8_t* p) {
+  StoreI32(p, m.Width);
+  StoreI32(p + 4, m.Height);
+  StoreI32(p + 8, m.CellSize);
+  StoreI32(p + 12, m.SheetImage);
+  StoreI32(p + 16, m.SheetColumns);
+  StoreI32(p + 20, m.OutsideTile);
+  StoreI32(p + 24, m.AreaWidth);
+  StoreI32(p + 28, m.AreaHeight);
+}
+
+MapRecord ReadMapHeader(const uint8_t* p) {
   MapRecord m;
   m.Width = LoadI32(p);
   m.Height = LoadI32(p + 4);
@@ -25,6 +33,14 @@ bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
   m.OutsideTile = LoadI32(p + 20);
   m.AreaWidth = LoadI32(p + 24);
   m.AreaHeight = LoadI32(p + 28);
+  return m;
+}
+
+bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
+  out = EmptyMap();
+  if (file.size() < MapRecord::kHeaderSize) return false;
+  const uint8_t* p = file.data();
+  MapRecord m = ReadMapHeader(p);
   if (m.Width < 0 || m.Height < 0) return false;
   int64_t cells = int64_t(m.Width) * int64_t(m.Height);
   if (cells > MapRecord::kMaxCells) return false;

@@ -30,6 +30,12 @@ struct MapRecord {
   }
 };
 
+// The 32-byte header of a map file (also stored with the map in saves): the numbers of
+// `map`, its cells not included.
+void WriteMapHeader(const MapRecord& map, uint8_t* header);
+// A map of the header's numbers and no cells.
+MapRecord ReadMapHeader(const uint8_t* header);
+
 // The map of a file that could not be read: every number 0, one cell byte.
 MapRecord EmptyMap();
 

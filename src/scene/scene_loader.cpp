@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine.h"
+#include "particles/particle_pools.h"
 #include "scene/carry_over.h"
 #include "scene/event_data.h"
 #include "scene/map_file.h"
@@ -113,7 +114,8 @@ int ReadSceneObjects(Engine& e) {
     return -1;
   }
   s.LoadStep = 4;
-  // The emitters' particle pools are made here once the particle layer exists.
+  FreeParticleArrays(e);
+  AllocParticleArrays(e);
   return 0;
 }
 
@@ -322,7 +324,7 @@ void FreeSceneData(Engine& e) {
     if (s.SoundTable[size_t(k)] >= 0) dev.ReleaseSound(e, s.SoundTable[size_t(k)]);
   s.SoundTable.clear();
   s.MapTable.clear();
-  // The emitters' particle pools go before the table once the particle layer exists.
+  FreeParticleArrays(e);
   e.objects.ObjectTable.clear();
   e.objects.Counts = {};
   s.TextTable.clear();

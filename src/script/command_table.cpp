@@ -21,9 +21,12 @@
 #include "script/input_move_commands.h"
 #include "script/input_test_commands.h"
 #include "script/interpreter.h"
+#include "script/message_text/message_text.h"
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/replay_commands.h"
+#include "script/save_commands.h"
 #include "script/sound_commands.h"
 #include "script/text_window_commands.h"
 #include "script/tile_map_commands.h"
@@ -189,6 +192,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[96] = CmdCdPlay;
   t[97] = CmdStopCdAudio;
   t[98] = CmdDivVar;
+  t[99] = CmdRecordInput;
+  t[100] = CmdReplayInput;
+  t[101] = CmdSaveInputRecord;
+  t[102] = CmdLoadInputRecord;
+  t[103] = CmdClearInputRecord;
   t[104] = CmdSetRandomSeed;
   t[105] = CmdHitBoxCheckZ;
   t[106] = CmdOrbitNextObject;
@@ -220,6 +228,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[134] = CmdSetScreenPos;
   t[135] = CmdSetVelocity;
   t[136] = CmdSetHitBox;
+  t[137] = CmdRequestSave;
+  t[138] = CmdRequestLoad;
+  t[139] = CmdPeekSaveVar;
   t[140] = CmdTextWindowShadow;
   t[141] = CmdAbsVar;
   t[142] = CmdPresent;
@@ -247,6 +258,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[164] = CmdGetPressedKey;
   t[165] = CmdGotoIfKey;
   t[166] = CmdMapJoyButton;
+  t[167] = CmdMessageText;
   t[168] = CmdSetVarTriple4;
   t[169] = CmdSetVarTriple14;
   t[170] = CmdSetVarTriple18;
@@ -255,11 +267,14 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[173] = CmdGetOtherVar26;
   t[174] = CmdGetOtherVarPair27;
   t[175] = CmdHitBoxVsRect;
+  t[176] = CmdPokeSaveVar;
   t[177] = CmdViewActivate;
   t[178] = CmdViewLeaveStop;
   t[179] = CmdAnimateReport;
   t[180] = CmdSpawnChildren;
   t[181] = CmdSpawnChildrenDesc;
+  t[182] = CmdLoadSavedObject;
+  t[183] = CmdStoreObjectInSave;
   t[184] = CmdArraySet;
   t[185] = CmdArraySetVarIndex;
   t[186] = CmdArrayGet;

@@ -3,6 +3,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "script/replay_state.h"
+
 struct Engine;
 struct ObjectRecord;
 class TuneDevices;
@@ -64,6 +66,8 @@ struct ScriptState {
   // The colour of the drawing commands' lines, boxes and ellipses (0x00BBGGRR): black at
   // game-system start, kept across scenes.
   uint32_t DrawColor = 0;
+  // The input recorder; not stored in saves, kept over scene changes.
+  ReplayState Replay;
 
   // Tables, filled once at game-system start.
   std::array<VarGetter, kVariableSlots> VarGetterTable{};

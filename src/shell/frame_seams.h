@@ -6,10 +6,6 @@ struct Engine;
 // The routines of other layers that the start-up and running frames and the update passes
 // call, declared here until their own layers provide them.
 
-// Save files; a null name means the current save slot. 1 done, 0 failed.
-int SaveState(Engine& e, const char* name);
-int LoadState(Engine& e, const char* name);
-
 namespace mo4D {
 // Begins the 3D scene; false without a device or when the device refuses.
 bool BeginScene(Engine& e);

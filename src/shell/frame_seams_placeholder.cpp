@@ -3,9 +3,6 @@
 #include "engine.h"
 #include "shell/frame_seams.h"
 
-int SaveState(Engine&, const char*) { return 0; }
-int LoadState(Engine&, const char*) { return 0; }
-
 namespace mo4D {
 bool BeginScene(Engine&) { return false; }
 void EndScene(Engine&) {}

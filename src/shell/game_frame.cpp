@@ -1,6 +1,7 @@
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "objects/update_objects.h"
+#include "save/save_state.h"
 #include "shell/frame_pacing.h"
 #include "shell/frame_seams.h"
 #include "shell/frames.h"

@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
+#include "save/save_state.h"
 #include "scene/carry_over.h"
 #include "scene/color_keys.h"
 #include "scene/scene_loader.h"
@@ -29,7 +30,7 @@ int32_t ColorRef(uint8_t r, uint8_t g, uint8_t b) {
 void ApplyPendingLoad(Engine& e) {
   ShellState& sh = e.shell;
   if (sh.ReloadPending) {
-    if (!LoadState(e, "orvtemp.bin")) {
+    if (!LoadState(e, kTempStateFile)) {
       ShowMessage(e, "一時退避データの読込みに失敗しました。\nアプリケーションを終了します。");
       sh.QuitFlag = 1;
     }

@@ -10,6 +10,7 @@
 #include "media/music/mo_music.h"
 #include "media/net/network.h"
 #include "media/sound/mo_sound.h"
+#include "save/save_state.h"
 #include "scene/scene_loader.h"
 #include "shell/pxtone.h"
 
@@ -44,10 +45,14 @@ int ShutdownEngine(Engine& e) {
 }
 
 bool SaveTempState(Engine& e) {
-  // The temporary-state file comes with the save files; until then nothing is written and
-  // no relaunch happens.
-  (void)e;
-  return false;
+  ShellState& sh = e.shell;
+  // Once written it stays: the game stops where it was saved and a second save would only
+  // store the same state again. While a scene loads, or once the shutdown has begun, there
+  // is no whole game to store.
+  if (sh.TempSaved) return true;
+  if (sh.BusyFlag || sh.ShutdownStarted) return false;
+  if (SaveState(e, kTempStateFile)) sh.TempSaved = 1;
+  return sh.TempSaved != 0;
 }
 
 namespace {

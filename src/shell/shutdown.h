@@ -8,7 +8,10 @@ void ReleaseGameSystem(Engine& e);
 // Releases the device layers in their fixed order and closes the window; runs once.
 int ShutdownEngine(Engine& e);
 
-// Writes the temporary-state file for a relaunch; sets `TempSaved` on success.
+// The temporary-state file: the running game, stored for the relaunched program.
+inline constexpr const char* kTempStateFile = "orvtemp.bin";
+// Writes the temporary-state file for a relaunch, once; sets `TempSaved` on success. True
+// when the state is stored (now or before).
 bool SaveTempState(Engine& e);
 
 // The relaunch command line: the program path and the options carried over.

@@ -42,7 +42,7 @@ void Test3D(Engine& e) {
 // The scene saved in the temporary-state file: its first word. False when unreadable.
 bool ReadSavedSceneNumber(Engine& e, int32_t& scene) {
   std::vector<uint8_t> bytes;
-  if (!e.platform.files->ReadAll("orvtemp.bin", bytes) || bytes.size() < 4) return false;
+  if (!e.platform.files->ReadAll(kTempStateFile, bytes) || bytes.size() < 4) return false;
   scene = LoadI32(bytes.data());
   return true;
 }

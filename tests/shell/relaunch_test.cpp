@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "harness/harness.h"
 #include "shell/shutdown.h"
 
@@ -33,10 +35,14 @@ TEST(Relaunch, CommandLinesCarryTheOptionsOver) {
 
 TEST(Relaunch, NothingHappensWhenTheTemporaryStateCannotBeWritten) {
   Harness h(SettingsOnlyGame());
+  // A folder of that name, with something in it, cannot be replaced by the file.
+  std::filesystem::create_directories(h.folder() / "orvtemp.bin" / "kept");
   ASSERT_TRUE(h.StartRunning("-wm window"));
   h.KeyDown(platform::VK_RETURN, true);
   h.Turns(3);
   EXPECT_TRUE(h.platform().nullProcess().relaunches.empty());
   EXPECT_EQ(h.engine().shell.ShutdownDone, 0);
   EXPECT_TRUE(h.window().Exists());
+  EXPECT_EQ(h.engine().shell.TempSaved, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(h.folder() / "orvtemp.bin" / "kept"));
 }

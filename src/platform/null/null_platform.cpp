@@ -61,6 +61,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   audio = std::make_unique<NullAudio>();
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
+  net = std::make_unique<NullNetProviders>();
   display = std::make_unique<NullDisplay>();
 }
 

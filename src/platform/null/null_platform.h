@@ -119,6 +119,24 @@ class NullProcess : public Process {
   std::vector<std::string> relaunches;
 };
 
+// Providers a test lists; records how many the enumeration reported before it was stopped.
+class NullNetProviders : public NetProviders {
+ public:
+  int32_t Enumerate(const std::function<bool(const ServiceProvider&)>& callback) override {
+    ++enumerations;
+    reported = 0;
+    for (const ServiceProvider& p : providers) {
+      ++reported;
+      if (!callback(p)) break;
+    }
+    return result;
+  }
+  std::vector<ServiceProvider> providers;
+  int32_t result = 0;
+  int enumerations = 0;
+  int reported = 0;
+};
+
 struct NullPlatform : Platform {
   explicit NullPlatform(const std::filesystem::path& gameFolder);
 
@@ -130,6 +148,7 @@ struct NullPlatform : Platform {
   NullAudio& nullAudio() { return static_cast<NullAudio&>(*audio); }
   NullInput& nullInput() { return static_cast<NullInput&>(*input); }
   NullDisplay& nullDisplay() { return static_cast<NullDisplay&>(*display); }
+  NullNetProviders& nullNet() { return static_cast<NullNetProviders&>(*net); }
 };
 
 }  // namespace platform

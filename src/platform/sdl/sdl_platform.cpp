@@ -166,6 +166,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->clock = std::make_unique<sdl::SteadyClock>();
   p->files = std::make_unique<GameFolder>(gameFolder);
   p->fonts = std::make_unique<FontSystem>();
+  p->net = std::make_unique<NoNetProviders>();
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();

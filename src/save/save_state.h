@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Engine;
+
+// The name of save slot n: the text of the scene's n-th save-name record when it has one
+// (at most 127 characters), else "save" n ".dat".
+std::string SaveFileName(const Engine& e, int32_t slot);
+
+// Writes the running game (the scene number, the globals, the object table, the screen
+// settings, every emitter's particles and every map) to `name`, or with a null name to the current
+// save slot's file. The file is replaced only once the whole of it is written. 1 written, 0 failed
+// (a map without cells cannot be saved).
+int SaveState(Engine& e, const char* name);
+
+// Reads a save file back into the scene just loaded; a null name reads the file the load
+// request named. The file is read whole and checked before anything of it is applied: a
+// damaged file, or one of more objects than the scene, changes nothing and gives 0. A file
+// of global variables only restores the globals.
+int LoadState(Engine& e, const char* name);

@@ -1,0 +1,72 @@
+#include "script/message_text/message_window.h"
+
+#include <algorithm>
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+#include "script/scene_image_copies.h"
+
+namespace message_text {
+
+namespace {
+
+bool InScene(const SceneData& s, int32_t k) {
+  return k >= 0 && k < s.ImageCount && size_t(k) < s.SceneImages.size() &&
+         size_t(s.ImageCount) * 2 <= s.SceneImageTable.size();
+}
+
+// Positions that reach the image routines as int; anything beyond is kept at the limit,
+// where the clip removes it.
+int Int(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+MessageWindow WindowOf(Engine& e, const ObjectRecord& o) {
+  MessageWindow w;
+  int32_t n = o.Get(field::dBMPID);
+  if (InScene(e.scene, n)) w.display = e.scene.SceneImageTable[size_t(n)];
+  w.x1 = o.Get(field::cHitX1);
+  w.y1 = o.Get(field::cHitY1);
+  w.x2 = o.Get(field::cHitX2);
+  w.y2 = o.Get(field::cHitY2);
+  w.cellWidth = o.Get(field::CellWidth);
+  w.cellHeight = o.Get(field::CellHeight);
+  w.drawY2 = o.Get(field::dDrawY2);
+  w.screenX = o.Get(field::cXnpos);
+  w.screenY = o.Get(field::cYnpos);
+  return w;
+}
+
+void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w) {
+  int32_t n = o.Get(field::dBMPID);
+  w.copy = LoadWorkingCopy(e, n);
+  w.background = background && n < INT32_MAX ? LoadWorkingCopy(e, n + 1) : 0;
+}
+
+void ClearPage(Engine& e, const MessageWindow& w) {
+  if (w.display) moDraw::ClearObject(e, w.display);
+  if (w.copy) moDraw::ClearObject(e, w.copy);
+}
+
+void ScrollPage(Engine& e, const MessageWindow& w, int32_t step) {
+  if (!w.copy) return;
+  moDraw::BltOpaqueTo(e, w.copy, Int(w.x1), Int(w.y1), w.copy, Int(w.x1), Int(w.y1 + step),
+                      w.cellWidth, w.cellHeight);
+  if (!w.display) return;
+  if (w.background) {
+    moDraw::BltOpaqueTo(e, w.display, 0, 0, w.background, 0, 0, w.cellWidth, w.cellHeight);
+    moDraw::BltKeyedTo(e, w.display, 0, 0, w.copy, 0, 0, w.cellWidth, w.cellHeight);
+  } else {
+    moDraw::BltOpaqueTo(e, w.display, 0, 0, w.copy, 0, 0, w.cellWidth, w.cellHeight);
+  }
+}
+
+void ShowTextArea(Engine& e, const MessageWindow& w) {
+  if (!w.display || !w.copy) return;
+  if (w.background)
+    moDraw::BltOpaqueTo(e, w.display, 0, 0, w.background, 0, 0, w.cellWidth, w.cellHeight);
+  moDraw::BltKeyedTo(e, w.display, Int(w.x1), Int(w.y1), w.copy, Int(w.x1), Int(w.y1), Int(w.x2),
+                     Int(w.y2));
+}
+
+}  // namespace message_text

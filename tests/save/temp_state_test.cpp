@@ -1,0 +1,111 @@
+// The temporary state across a relaunch: the old program writes it and starts the new one,
+// which loads the saved scene and restores the game from it.
+#include <gtest/gtest.h>
+
+#include "save_game.h"
+#include "script/variables.h"
+#include "shell/shutdown.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The arguments of a recorded relaunch (its command line without the program path).
+std::string Arguments(const std::string& commandLine) {
+  size_t blank = commandLine.find(' ');
+  return blank == std::string::npos ? "" : commandLine.substr(blank + 1);
+}
+
+void ExpectSameGame(const GameState& want, const GameState& got) {
+  EXPECT_EQ(got.scene, want.scene);
+  EXPECT_EQ(got.globals, want.globals);
+  ASSERT_EQ(got.records.size(), want.records.size());
+  for (size_t i = 0; i < want.records.size(); ++i)
+    EXPECT_EQ(got.records[i].bytes, want.records[i].bytes) << "object " << i;
+  EXPECT_EQ(got.counts, want.counts);
+  EXPECT_EQ(got.screen, want.screen);
+  EXPECT_EQ(got.particles, want.particles);
+  EXPECT_EQ(got.cells, want.cells);
+}
+
+}  // namespace
+
+TEST(TempState, AltEnterRelaunchesAndTheNewProgramRestoresTheGame) {
+  Harness before(SaveGame());
+  ASSERT_TRUE(before.StartRunning("-wm window", 40));
+  ASSERT_TRUE(LoadScene(before, 4));
+  Stir(before.engine(), 7);
+  GameState saved = GameState::Of(before.engine());
+
+  before.KeyDown(platform::VK_RETURN, true);
+  before.Turns(3);
+  auto& relaunches = before.platform().nullProcess().relaunches;
+  ASSERT_EQ(relaunches.size(), 1u);
+  EXPECT_EQ(relaunches[0], "orvane -reload -wm full -vs 90 -va 90");
+  EXPECT_EQ(before.engine().shell.TempSaved, 1);
+  EXPECT_EQ(before.engine().shell.ShutdownDone, 1);
+  ASSERT_TRUE(fs::exists(before.folder() / "orvtemp.bin"));
+
+  Harness after(SaveGame());
+  fs::copy_file(before.folder() / "orvtemp.bin", after.folder() / "orvtemp.bin");
+  ASSERT_TRUE(after.StartRunning(Arguments(relaunches[0]), 40));
+  EXPECT_TRUE(after.dialog().boxes.empty());
+  EXPECT_EQ(after.engine().script.sReload, 1);
+  EXPECT_EQ(after.engine().shell.FullScreenFlag, 1);
+  ExpectSameGame(saved, GameState::Of(after.engine()));
+}
+
+TEST(TempState, AScriptsDisplayChangeRelaunchesThroughTheTemporaryState) {
+  Harness before(SaveGame());
+  ASSERT_TRUE(before.StartRunning("-wm window", 40));
+  Stir(before.engine(), 3);
+  SetVar(before.engine(), 0, FindVariable("sScreen"), 1);
+  GameState saved = GameState::Of(before.engine());
+  saved.records.clear();  // the frame that asks runs its objects first
+  before.Turns(3);
+  auto& relaunches = before.platform().nullProcess().relaunches;
+  ASSERT_EQ(relaunches.size(), 1u);
+  EXPECT_NE(relaunches[0].find("-reload -wm full"), std::string::npos);
+
+  Harness after(SaveGame());
+  fs::copy_file(before.folder() / "orvtemp.bin", after.folder() / "orvtemp.bin");
+  ASSERT_TRUE(after.StartRunning(Arguments(relaunches[0]), 40));
+  GameState got = GameState::Of(after.engine());
+  got.records.clear();
+  ExpectSameGame(saved, got);
+}
+
+TEST(TempState, ATemporaryStateThatCannotBeReadEndsTheNewProgramWithItsMessage) {
+  Harness before(SaveGame());
+  ASSERT_TRUE(before.StartRunning("-wm window", 40));
+  before.KeyDown(platform::VK_RETURN, true);
+  before.Turns(3);
+  std::vector<uint8_t> file = ReadFile(before.folder() / "orvtemp.bin");
+  ASSERT_GT(file.size(), 1000u);
+  file.resize(1000);  // the scene number survives, the objects do not
+
+  Harness after(SaveGame());
+  WriteFile(after.folder() / "orvtemp.bin", file);
+  ASSERT_TRUE(after.Start("-reload -wm window"));
+  EXPECT_TRUE(after.RunUntilQuit(60));
+  ASSERT_EQ(after.dialog().boxes.size(), 1u);
+  EXPECT_EQ(after.dialog().boxes[0].text,
+            "一時退避データの読込みに失敗しました。\nアプリケーションを終了します。");
+  EXPECT_EQ(after.engine().shell.ShutdownDone, 1);
+}
+
+TEST(TempState, TheTemporarySaveIsRefusedWhileASceneLoadsAndWrittenOnlyOnce) {
+  Harness h(SaveGame());
+  ASSERT_TRUE(h.StartRunning("-wm window", 40));
+  Engine& e = h.engine();
+  e.shell.BusyFlag = 1;
+  EXPECT_FALSE(SaveTempState(e));
+  EXPECT_FALSE(fs::exists(h.folder() / "orvtemp.bin"));
+  e.shell.BusyFlag = 0;
+  EXPECT_TRUE(SaveTempState(e));
+  EXPECT_EQ(e.shell.TempSaved, 1);
+  std::vector<uint8_t> first = ReadFile(h.folder() / "orvtemp.bin");
+  Stir(e, 4);
+  EXPECT_TRUE(SaveTempState(e));
+  EXPECT_EQ(ReadFile(h.folder() / "orvtemp.bin"), first);
+}
