@@ -11,3 +11,14 @@ inline int32_t TruncToInt(double v) {
   if (v <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
+
+// The same into 64 bits, for positions and cell numbers that may lie far outside any map:
+// NaN gives 0 and values beyond +-2^62 saturate there, so products with a 32-bit size and
+// sums with a screen coordinate stay inside 64 bits.
+inline int64_t TruncToInt64(double v) {
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  if (std::isnan(v)) return 0;
+  if (v >= kLimit) return int64_t(1) << 62;
+  if (v <= -kLimit) return -(int64_t(1) << 62);
+  return static_cast<int64_t>(v);
+}

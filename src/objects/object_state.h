@@ -6,6 +6,7 @@
 #include "objects/draw_table.h"
 #include "objects/object_record.h"
 #include "objects/object_routines.h"
+#include "objects/tile_draw_types.h"
 
 // The object table of the current scene and the update passes' state.
 struct ObjectData {
@@ -18,6 +19,9 @@ struct ObjectData {
   int32_t CurrentObject = 0;
   // The draw routine of every DrawType, filled once at game-system start (InitDrawTable).
   DrawTableArray DrawTable{};
+  // The tile routine of every TileDrawType, filled once at game-system start
+  // (InitMapDrawFnTable).
+  TileDrawTableArray TileDrawTable{};
 
   // The dispatch tables, filled once at game-system start. An empty entry does nothing.
   std::array<ObjectRoutine, kKindCount> KindRoutineTable{};

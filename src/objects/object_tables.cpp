@@ -1,6 +1,8 @@
 #include "objects/object_tables.h"
 
 #include "engine.h"
+#include "objects/cameras.h"
+#include "objects/map_layers.h"
 #include "objects/motion.h"
 
 void DoNothing(Engine&, int32_t) {}
@@ -9,8 +11,11 @@ void InitObjectKindTable(Engine& e) {
   auto& t = e.objects.KindRoutineTable;
   t.fill(&DoNothing);
   t[kKindSprite] = &RunMotionRoutine;
-  // Cameras (11, 13, 14), map layers (12) and emitters (15, 16) get their routines with the
-  // camera, tile-map and particle code.
+  t[kKindCamera] = &CameraRoutine;
+  t[kKindMapLayer] = &MapLayerRoutine;
+  t[kKindCameraByDepth] = &CameraRoutineZSorted;
+  t[kKindCameraByBottom] = &CameraRoutineYSorted;
+  // Emitters (15, 16) get their routines with the particle code.
 }
 
 void InitMotionTypeTable(Engine& e) { FillMotionTypeTable(e.objects.MotionRoutineTable); }

@@ -29,6 +29,7 @@
 #include "script/save_commands.h"
 #include "script/sound_commands.h"
 #include "script/text_window_commands.h"
+#include "script/tile_map_commands.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[49] = CmdAddMotionAngle;
   t[50] = CmdFindNearestObject;
   t[51] = CmdMoveByInput8;
+  t[52] = CmdSetMapTile;
   t[53] = CmdHitCircleCheck;
   t[54] = CmdSetAnimation;
   t[55] = CmdDirectionTo;
@@ -167,6 +169,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[73] = CmdOrVar;
   t[74] = CmdSetOtherObjectVar;
   t[75] = CmdHitCircleBounce;
+  t[76] = CmdMapWallCollision;
   t[77] = CmdSpawnObjectsAt;
   t[78] = CmdPauseObject;
   t[79] = CmdResumeObject;
@@ -182,6 +185,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[89] = CmdCountActiveObjects;
   t[90] = CmdStepAlongAngle;
   t[91] = CmdBlockCollision;
+  t[92] = CmdMapSlope;
   t[93] = CmdBlockCollisionPushOthers;
   t[94] = CmdStopSound;
   t[95] = CmdStopMidi;
@@ -215,6 +219,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[125] = CmdTurnMotion;
   t[126] = CmdGotoIfInRange;
   t[127] = CmdCallIfInRange;
+  t[128] = CmdGetMapTileAt;
+  t[129] = CmdSetMapTileAt;
   t[130] = CmdTextWindow;
   t[131] = CmdSetVarBlock6;
   t[132] = CmdSetVarBlock11;
@@ -277,6 +283,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[193] = CmdModVar;
   t[194] = CmdSin256;
   t[195] = CmdCos256;
+  t[196] = CmdReplaceMapTiles;
   t[197] = CmdSetDrawRect;
   t[198] = CmdShowObjectVar;
   t[199] = CmdAudioSeek;
@@ -293,6 +300,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[212] = CmdHitBoxCheckZoomZ;
   t[213] = CmdRandomBetweenVars;
   t[214] = CmdSetColorKey;
+  t[215] = CmdMapSlopeCeiling;
+  t[216] = CmdGetMapSize;
   t[217] = CmdRepeatCounter;
   t[218] = CmdSetDrawColor;
   t[219] = CmdDrawLine;
@@ -303,6 +312,9 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[224] = CmdStepAlongAngle4096;
   t[225] = CmdAnimateStepA;
   t[226] = CmdAnimateStepB;
+  t[227] = CmdMapHitBoxCollision;
+  t[228] = CmdMapSlopeFloorEdge;
+  t[229] = CmdMapSlopeCeilingEdge;
   t[230] = CmdShowVar;
   t[231] = CmdPlaceByParentCentre;
   t[232] = CmdCopyParentState;

@@ -7,6 +7,7 @@
 #include "media/draw/mo_draw.h"
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
+#include "objects/tile_draw_types.h"
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
 #include "script/variables.h"
@@ -102,6 +103,7 @@ void InitGameSystem(Engine& e) {
 
   InitObjectKindTable(e);
   InitDrawTable(e);  // 16 or 32 bits by sColor, for the life of the process
+  InitMapDrawFnTable(e);
   InitMotionTypeTable(e);
   InitCommandTable(e);
   InitVarGetterTable(e);

@@ -114,7 +114,8 @@ TEST(UpdatePasses, OnlySpritesAreDrawnDirectly) {
   r.Sprite(0).SetKind(kKindEvent);
   r.Sprite(1).SetKind(kKindMapLayer);
   UpdateObjects(r.e);
-  EXPECT_TRUE(g_calls.empty());
+  // The map layer moves through its own routine but is never drawn as a sprite.
+  EXPECT_EQ(g_calls, std::vector<std::string>{"m1"});
 }
 
 TEST(UpdatePasses, DrawPositionIsLoweredWhenNegative) {
