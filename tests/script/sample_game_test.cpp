@@ -171,4 +171,27 @@ TEST_F(SampleGameScenes, TheOrbsSpinAlongTheirRouteAndTheArrowFollowsTheMouse) {
   EXPECT_EQ(Var(arrow, "cYnpos"), 45);
 }
 
+TEST_F(SampleGameScenes, TheGroundScrollsHalfAPixelAFrameAndWrapsAfterAScreen) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  Engine& e = *engine_;
+  const int ground = 0;
+  ASSERT_EQ(e.objects.At(ground)->Kind(), kKindMapLayer);
+  float last = Var(ground, "cXnpos");
+  int wraps = 0;
+  for (int frame = 0; frame < 3000; ++frame) {
+    MotionScript(e, ground);
+    float x = Var(ground, "cXnpos");
+    ASSERT_GE(x, 0) << frame;
+    ASSERT_LT(x, 640) << frame;
+    if (x < last) {
+      ++wraps;
+      EXPECT_FLOAT_EQ(last + 0.5f - 640.0f, x) << frame;
+    } else if (frame > 0) {
+      EXPECT_FLOAT_EQ(x - last, 0.5f) << frame;
+    }
+    last = x;
+  }
+  EXPECT_EQ(wraps, 2);
+}
+
 }  // namespace
