@@ -109,9 +109,9 @@ class Mixer {
                                             bool globalFocus, AudioError* error = nullptr);
   // A buffer that plays `samples` (PCM of the format) without copying them: several buffers
   // may play the same samples, each with its own cursor. Its lock always fails.
-  std::unique_ptr<SoundBuffer> CreateSharedBuffer(const WaveFormat& format,
-                                                  std::shared_ptr<const std::vector<uint8_t>> samples,
-                                                  bool globalFocus, AudioError* error = nullptr);
+  std::unique_ptr<SoundBuffer> CreateSharedBuffer(
+      const WaveFormat& format, std::shared_ptr<const std::vector<uint8_t>> samples,
+      bool globalFocus, AudioError* error = nullptr);
   // While inactive, buffers without global focus are silent but keep advancing.
   void SetAppActive(bool active);
 

@@ -21,7 +21,9 @@ enum : int32_t {
 struct DecodedMedia {
   WaveFormat format;
   std::shared_ptr<const std::vector<uint8_t>> samples;
-  uint32_t Frames() const { return format.blockAlign ? uint32_t(samples->size() / format.blockAlign) : 0; }
+  uint32_t Frames() const {
+    return format.blockAlign ? uint32_t(samples->size() / format.blockAlign) : 0;
+  }
 };
 
 // Decodes the first audio stream of the file at `path` (a real path the game folder gave).

@@ -48,9 +48,9 @@ bool Append(Decoding& d, const AVFrame* frame, int blockAlign, std::vector<uint8
   if (need > kBufferBytesMax) return false;
   out.resize(need);
   uint8_t* dst = out.data() + old;
-  int got = swr_convert(d.resampler, &dst, room,
-                        frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                        inSamples);
+  int got =
+      swr_convert(d.resampler, &dst, room,
+                  frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
   if (got < 0) {
     out.resize(old);
     return false;
@@ -102,8 +102,8 @@ std::shared_ptr<const DecodedMedia> Decode(const std::filesystem::path& path) {
   int outChannels = inChannels >= 2 ? 2 : 1;
   AVChannelLayout outLayout{};
   av_channel_layout_default(&outLayout, outChannels);
-  int outRate = (inRate >= int(kFrequencyMin) && inRate <= int(kFrequencyMax)) ? inRate
-                                                                              : kFallbackRate;
+  int outRate =
+      (inRate >= int(kFrequencyMin) && inRate <= int(kFrequencyMax)) ? inRate : kFallbackRate;
   r = swr_alloc_set_opts2(&d.resampler, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
                           d.codec->sample_fmt, inRate, 0, nullptr);
   av_channel_layout_uninit(&inLayout);

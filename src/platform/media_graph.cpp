@@ -61,7 +61,7 @@ int64_t MediaGraph::Duration() const {
 bool MediaGraph::SetPosition(int64_t position) {
   if (position < 0) return false;
   int64_t frame = position * media_->format.samplesPerSec / kUnitsPerSecond;
-  if (frame >= int64_t(media_->Frames())) {
+  if (position >= Duration() || frame >= int64_t(media_->Frames())) {
     buffer_->Stop();
     atEnd_ = true;
     if (state_ == State::Running) QueueComplete();
@@ -107,13 +107,13 @@ bool MediaGraph::GetEvent(int32_t& code) {
   return false;
 }
 
-std::unique_ptr<MediaGraph> Media::Render(Audio& audio,
-                                          std::shared_ptr<const DecodedMedia> media) {
+std::unique_ptr<MediaGraph> Media::Render(Audio& audio, std::shared_ptr<const DecodedMedia> media) {
   if (!media || !media->samples) return nullptr;
   auto buffer = audio.mixer().CreateSharedBuffer(media->format, media->samples, true);
   if (!buffer) return nullptr;
   ++graphsRendered;
-  return std::unique_ptr<MediaGraph>(new MediaGraph(std::move(media), std::move(buffer), notifier_));
+  return std::unique_ptr<MediaGraph>(
+      new MediaGraph(std::move(media), std::move(buffer), notifier_));
 }
 
 }  // namespace platform

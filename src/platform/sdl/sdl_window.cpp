@@ -103,7 +103,8 @@ void SdlWindow::Translate(const SDL_Event& e) {
       input_.push_back({WM_CLOSE, 0, 0});
       break;
     case SDL_USEREVENT:
-      if (e.user.code == static_cast<Sint32>(WM_MEDIA_EVENT)) input_.push_back({WM_MEDIA_EVENT, 0, 0});
+      if (e.user.code == static_cast<Sint32>(WM_MEDIA_EVENT))
+        input_.push_back({WM_MEDIA_EVENT, 0, 0});
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

@@ -1,6 +1,8 @@
 // The media players: real tune files decoded into the mixer and heard through the null
 // output, shaped by the players' commands, with their end events coming back through the
 // main window's message queue.
+#include "media/music/media_players.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <iterator>
 
 #include "common/bytes.h"
-#include "media/music/media_players.h"
 #include "media/music/mo_music.h"
 #include "media/sound/sound_fixture.h"
 #include "shell/window_proc.h"
