@@ -217,3 +217,57 @@ TEST(SharedSoundBuffer, PlaysWithoutCopyingAndCannotBeLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of real files: cut short or with bytes overwritten. Each either fails to
+// decode or gives whole frames of a format the mixer plays; none may crash.
+TEST(MediaDecoder, DamagedFilesDecodeToWholeFramesOrNothing) {
+  const std::filesystem::path sources[] = {"/usr/share/sounds/freedesktop/stereo/bell.oga",
+                                           "/usr/share/sounds/alsa/Noise.wav"};
+  TempDir dir;
+  int decoded = 0, refused = 0;
+  for (const auto& source : sources) {
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << source << " is not installed";
+    const std::vector<uint8_t> original = FileBytes(source);
+    struct Damage {
+      const char* what;
+      size_t keep;   // bytes kept from the start
+      size_t every;  // overwrite one byte in this many (0: none)
+    };
+    const Damage damages[] = {{"cut to 4 bytes", 4, 0},
+                              {"cut to 44 bytes", 44, 0},
+                              {"cut to 200 bytes", 200, 0},
+                              {"cut in half", original.size() / 2, 0},
+                              {"a byte in 97 changed", original.size(), 97},
+                              {"a byte in 7 changed", original.size(), 7}};
+    for (const Damage& d : damages) {
+      std::vector<uint8_t> bytes(original.begin(), original.begin() + long(d.keep));
+      if (d.every)
+        for (size_t i = 13; i < bytes.size(); i += d.every) bytes[i] ^= 0x5A;
+      auto path = dir.path() / "damaged.bin";
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      auto media = platform::DecodeMediaFile(path);
+      if (!media) {
+        ++refused;
+        continue;
+      }
+      ++decoded;
+      SCOPED_TRACE(source.string() + ", " + d.what);
+      EXPECT_EQ(media->samples->size() % media->format.blockAlign, 0u);
+      EXPECT_GE(media->format.samplesPerSec, platform::kFrequencyMin);
+      EXPECT_LE(media->format.samplesPerSec, platform::kFrequencyMax);
+      platform::NullAudio audio(44100);
+      platform::Media player([] {});
+      auto g = player.Render(audio, media);
+      ASSERT_NE(g, nullptr);
+      g->Run();
+      audio.Render(44100);
+    }
+  }
+  EXPECT_GT(refused, 0);  // the shortest cuts hold no sound
+  EXPECT_GT(decoded, 0);  // a half file still plays its first half
+}
+
+}  // namespace
