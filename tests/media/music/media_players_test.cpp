@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "common/bytes.h"
+#include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
 #include "media/sound/sound_fixture.h"
 #include "shell/window_proc.h"
@@ -420,6 +421,15 @@ TEST_F(MediaPlayerTest, ActivationTogglesThePauseOfTheScenesItems) {
     EXPECT_EQ(player(0).Paused[0], s.paused0) << s.busy << s.shutdown;
     EXPECT_EQ(player(1).Paused[0], s.paused1);
   }
+  // The window going inactive and active again pauses and resumes the item.
+  MediaStop(e(), 1, -9999);
+  moSystem::SetActive(e(), 0);
+  EXPECT_EQ(player(0).Paused[0], 1);
+  EXPECT_EQ(Loudness(out().Render(4800), 0), 0);
+  moSystem::SetActive(e(), 1);
+  EXPECT_EQ(player(0).Paused[0], 0);
+  EXPECT_GT(Loudness(out().Render(4800), 0), 50);
+
   table.clear();  // no table: nothing
   moMusic::ToggleMediaPauseAll(e());
   EXPECT_EQ(player(0).Paused[0], 0);
