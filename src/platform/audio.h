@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -80,6 +82,11 @@ class SoundBuffer {
   uint32_t Size() const;
   const WaveFormat& Format() const;
 
+  // `onEnd` runs each time a play that does not loop runs off the end of the samples. It is
+  // called from whatever thread mixes, with the mixer locked: it may only note the fact
+  // (and hand it on through something thread-safe), never call back into the mixer.
+  void SetEndCallback(std::function<void()> onEnd);
+
  private:
   friend class Mixer;
   SoundBuffer(std::shared_ptr<audio_detail::MixerCore> core, audio_detail::Channel* channel);
@@ -100,6 +107,11 @@ class Mixer {
   // rate. A buffer with global focus also sounds while the application is inactive.
   std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t bytes,
                                             bool globalFocus, AudioError* error = nullptr);
+  // A buffer that plays `samples` (PCM of the format) without copying them: several buffers
+  // may play the same samples, each with its own cursor. Its lock always fails.
+  std::unique_ptr<SoundBuffer> CreateSharedBuffer(
+      const WaveFormat& format, std::shared_ptr<const std::vector<uint8_t>> samples,
+      bool globalFocus, AudioError* error = nullptr);
   // While inactive, buffers without global focus are silent but keep advancing.
   void SetAppActive(bool active);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -22,7 +23,13 @@ int32_t GainOf(int32_t hundredthsOfDb) {
 struct Channel {
   WaveFormat format;
   std::vector<uint8_t> data;
+  // Samples shared with other buffers (read only); `samples` points into them or into `data`.
+  std::shared_ptr<const std::vector<uint8_t>> shared;
+  const uint8_t* samples = nullptr;
+  uint32_t bytes = 0;
   uint32_t frames = 0;
+  // Called on the mixing thread, under the mixer's lock, when a play runs off the end.
+  std::function<void()> onEnd;
   bool globalFocus = false;
 
   bool playing = false;
@@ -83,6 +90,7 @@ struct MixerCore {
         c.playing = false;
         pos = 0;
         c.frac = 0;
+        if (c.onEnd) c.onEnd();
       }
     }
     c.pos = static_cast<uint32_t>(pos);
@@ -91,10 +99,10 @@ struct MixerCore {
   template <bool Stereo, bool Eight>
   static int32_t Sample(const Channel& c, uint32_t frame, int side) {
     if constexpr (Eight) {
-      const uint8_t* p = c.data.data() + size_t(frame) * (Stereo ? 2 : 1) + (Stereo ? side : 0);
+      const uint8_t* p = c.samples + size_t(frame) * (Stereo ? 2 : 1) + (Stereo ? side : 0);
       return (int32_t(*p) - 128) << 8;
     } else {
-      const uint8_t* p = c.data.data() + size_t(frame) * (Stereo ? 4 : 2) + (Stereo ? side * 2 : 0);
+      const uint8_t* p = c.samples + size_t(frame) * (Stereo ? 4 : 2) + (Stereo ? side * 2 : 0);
       return int16_t(uint16_t(p[0] | p[1] << 8));
     }
   }
@@ -130,6 +138,7 @@ struct MixerCore {
           c.playing = false;
           c.pos = 0;
           c.frac = 0;
+          if (c.onEnd) c.onEnd();
           return;
         }
       }
@@ -189,6 +198,7 @@ bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, LockSpans& out) {
   out = {};
   std::lock_guard<std::mutex> g(core_->lock);
   Channel& c = *channel_;
+  if (c.shared) return false;  // shared samples are read only
   uint32_t size = static_cast<uint32_t>(c.data.size());
   if (bytes == 0) {
     offset = 0;
@@ -248,7 +258,7 @@ bool SoundBuffer::Stop() {
 bool SoundBuffer::SetCurrentPosition(uint32_t byteOffset) {
   std::lock_guard<std::mutex> g(core_->lock);
   Channel& c = *channel_;
-  if (byteOffset >= c.data.size()) return false;
+  if (byteOffset >= c.bytes) return false;
   c.pos = std::min(byteOffset / c.format.blockAlign, c.frames - 1);
   c.frac = 0;
   return true;
@@ -308,7 +318,12 @@ uint32_t SoundBuffer::Frequency() const {
   return channel_->frequency;
 }
 
-uint32_t SoundBuffer::Size() const { return static_cast<uint32_t>(channel_->data.size()); }
+uint32_t SoundBuffer::Size() const { return channel_->bytes; }
+
+void SoundBuffer::SetEndCallback(std::function<void()> onEnd) {
+  std::lock_guard<std::mutex> g(core_->lock);
+  channel_->onEnd = std::move(onEnd);
+}
 
 const WaveFormat& SoundBuffer::Format() const { return channel_->format; }
 
@@ -331,7 +346,44 @@ std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint3
     c = new Channel;
     c->format = format;
     c->data.assign(bytes, format.bitsPerSample == 8 ? 0x80 : 0);
+    c->samples = c->data.data();
+    c->bytes = bytes;
     c->frames = bytes / format.blockAlign;
+    c->globalFocus = globalFocus;
+    c->frequency = format.samplesPerSec;
+    core_->UpdateStep(*c);
+    MixerCore::UpdateGains(*c);
+    buffer.reset(new SoundBuffer(core_, c));
+    std::lock_guard<std::mutex> g(core_->lock);
+    core_->channels.push_back(c);
+  } catch (const std::bad_alloc&) {
+    if (!buffer) delete c;
+    return fail(AudioError::OutOfMemory);
+  }
+  if (error) *error = AudioError::None;
+  return buffer;
+}
+
+std::unique_ptr<SoundBuffer> Mixer::CreateSharedBuffer(
+    const WaveFormat& format, std::shared_ptr<const std::vector<uint8_t>> samples,
+    bool globalFocus, AudioError* error) {
+  auto fail = [&](AudioError e) {
+    if (error) *error = e;
+    return std::unique_ptr<SoundBuffer>();
+  };
+  if (!audio_detail::ValidFormat(format)) return fail(AudioError::BadFormat);
+  if (!samples || samples->size() < kBufferBytesMin || samples->size() > kBufferBytesMax ||
+      samples->size() < format.blockAlign)
+    return fail(AudioError::InvalidParam);
+  Channel* c = nullptr;
+  std::unique_ptr<SoundBuffer> buffer;
+  try {
+    c = new Channel;
+    c->format = format;
+    c->shared = std::move(samples);
+    c->samples = c->shared->data();
+    c->frames = static_cast<uint32_t>(c->shared->size() / format.blockAlign);
+    c->bytes = c->frames * format.blockAlign;
     c->globalFocus = globalFocus;
     c->frequency = format.samplesPerSec;
     core_->UpdateStep(*c);

@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/library.h"
+#include "platform/media.h"
 #include "platform/net.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -26,6 +27,7 @@ struct Platform {
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
+  std::unique_ptr<Media> media;
   std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
   std::unique_ptr<NetProviders> net;

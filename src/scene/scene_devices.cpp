@@ -4,6 +4,7 @@
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
 #include "media/draw/sheet_fonts.h"
+#include "media/music/media_players.h"
 #include "media/sound/mo_sound.h"
 
 void EngineSceneDevices::Present(Engine& e) { moDraw::Present(e); }
@@ -37,6 +38,16 @@ int32_t EngineSceneDevices::LoadSoundOgg(Engine& e, const std::string& name,
 }
 
 void EngineSceneDevices::ReleaseSound(Engine& e, int32_t slot) { moSound::ReleaseObject(e, slot); }
+
+int32_t EngineSceneDevices::MediaOpen(Engine& e, const std::string& name, int32_t copies) {
+  return ::MediaOpen(e, name, copies);
+}
+
+void EngineSceneDevices::MediaResetVolume(Engine& e, int32_t slot, int32_t copy) {
+  ::MediaResetVolume(e, slot, copy);
+}
+
+void EngineSceneDevices::MediaRelease(Engine& e, int32_t slot) { ::MediaRelease(e, slot); }
 
 SceneDevices& DefaultSceneDevices() {
   static EngineSceneDevices devices;

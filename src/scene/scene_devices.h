@@ -52,8 +52,7 @@ class SceneDevices {
 };
 
 // The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
-// machine without the device (image 0, player 128, flat 0) and releases do
-// nothing.
+// machine without the device (image 0, flat 0) and releases do nothing.
 class EngineSceneDevices : public SceneDevices {
  public:
   int32_t LoadObject(Engine& e, const std::string& name, int32_t kind) override;
@@ -64,9 +63,9 @@ class EngineSceneDevices : public SceneDevices {
   int32_t LoadSoundOgg(Engine& e, const std::string& name,
                        std::unique_ptr<moSound::StreamBlock>& block, int32_t voices) override;
   void ReleaseSound(Engine& e, int32_t slot) override;
-  int32_t MediaOpen(Engine&, const std::string&, int32_t) override { return 128; }
-  void MediaResetVolume(Engine&, int32_t, int32_t) override {}
-  void MediaRelease(Engine&, int32_t) override {}
+  int32_t MediaOpen(Engine& e, const std::string& name, int32_t copies) override;
+  void MediaResetVolume(Engine& e, int32_t slot, int32_t copy) override;
+  void MediaRelease(Engine& e, int32_t slot) override;
   int32_t LoadFlat(Engine&, int32_t) override { return 0; }
   void ReleaseFlat(Engine&, int32_t) override {}
   void SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) override;

@@ -1,5 +1,5 @@
-// Stand-ins for the MIDI, CD-audio and media-player layers until they are built: no MIDI
-// sounds, no CD drive answers, no media player opens.
+// Stand-ins for the MIDI and CD-audio layers until they are built: no MIDI sounds, no CD
+// drive answers.
 #include "script/sound_seams.h"
 
 namespace moMusic {
@@ -15,12 +15,3 @@ uint32_t SendMciString(Engine&, const std::string&, std::string& answer) {
 }
 
 }  // namespace moMusic
-
-void MediaPlay(Engine&, int32_t, int32_t) {}
-void MediaPlayLoop(Engine&, int32_t, int32_t) {}
-void MediaStop(Engine&, int32_t, int32_t) {}
-void MediaTogglePause(Engine&, int32_t, int32_t) {}
-void MediaSetVolume(Engine&, int32_t, int32_t, int32_t) {}
-void MediaSetBalance(Engine&, int32_t, int32_t, int32_t) {}
-void MediaSeek(Engine&, int32_t, int32_t, int32_t) {}
-void MediaSetRate(Engine&, int32_t, int32_t, int32_t) {}

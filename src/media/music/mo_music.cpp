@@ -12,10 +12,6 @@ void Stop(Engine& e) { e.music.MidiPlaying = 0; }
 
 void OnMciNotify(Engine&) {}
 
-void PumpMediaEvents(Engine&) {}
-
-void ToggleMediaPauseAll(Engine&) {}
-
 void Release(Engine& e) { e.music.MidiPlaying = 0; }
 
 }  // namespace moMusic

@@ -59,6 +59,8 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   process = std::make_unique<NullProcess>();
   files = std::make_unique<GameFolder>(gameFolder);
   audio = std::make_unique<NullAudio>();
+  // The mix runs on the test's own thread, so the event message goes straight to the queue.
+  media = std::make_unique<Media>([this] { window->PostMessage({WM_MEDIA_EVENT, 0, 0}); });
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
   net = std::make_unique<NullNetProviders>();

@@ -27,6 +27,13 @@ bool EnsureVideo() {
   return state == 1;
 }
 
+void PostMediaEvent() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  event.user.code = static_cast<Sint32>(WM_MEDIA_EVENT);
+  SDL_PushEvent(&event);
+}
+
 SdlWindow::~SdlWindow() { Destroy(); }
 
 DesktopInfo SdlWindow::Desktop() {
@@ -94,6 +101,10 @@ void SdlWindow::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       input_.push_back({WM_CLOSE, 0, 0});
+      break;
+    case SDL_USEREVENT:
+      if (e.user.code == static_cast<Sint32>(WM_MEDIA_EVENT))
+        input_.push_back({WM_MEDIA_EVENT, 0, 0});
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

@@ -10,6 +10,9 @@ namespace platform::sdl {
 // Starts SDL's video and event subsystems once; false when no video driver works.
 bool EnsureVideo();
 bool IsHeadless();
+// Posts the media players' event message from any thread: an SDL user event that the
+// window's queue turns into WM_MEDIA_EVENT.
+void PostMediaEvent();
 
 class SdlWindow : public Window {
  public:

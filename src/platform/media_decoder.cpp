@@ -1,0 +1,163 @@
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <new>
+
+#include "platform/media.h"
+
+namespace platform {
+namespace {
+
+// Containers that hold their sound in themselves. Play lists and other formats that open
+// further files or addresses are not among them, and only the file protocol is allowed.
+constexpr const char* kContainers =
+    "wav,w64,ogg,mp3,flac,aiff,au,caf,asf,avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,aac,ac3,"
+    "eac3,mpeg,mpegts,mpegvideo,voc,amr,ape,wv,tta,mpc,mpc8,dts,mlp,truehd,s337m,xwma";
+
+// Output rate used when the file's own one is outside what the mixer resamples.
+constexpr int kFallbackRate = 44100;
+
+struct Decoding {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwrContext* resampler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  ~Decoding() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+  }
+};
+
+// Converts a decoded frame (or, with nullptr, what the resampler still holds) and appends it.
+bool Append(Decoding& d, const AVFrame* frame, int blockAlign, std::vector<uint8_t>& out) {
+  int inSamples = frame ? frame->nb_samples : 0;
+  int room = swr_get_out_samples(d.resampler, inSamples);
+  if (room < 0) return false;
+  if (room == 0) return true;
+  size_t old = out.size();
+  size_t need = old + size_t(room) * size_t(blockAlign);
+  if (need > kBufferBytesMax) return false;
+  out.resize(need);
+  uint8_t* dst = out.data() + old;
+  int got =
+      swr_convert(d.resampler, &dst, room,
+                  frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
+  if (got < 0) {
+    out.resize(old);
+    return false;
+  }
+  out.resize(old + size_t(got) * size_t(blockAlign));
+  return true;
+}
+
+// Takes every frame the decoder has ready; false when the sound outgrew a buffer.
+bool Drain(Decoding& d, int blockAlign, std::vector<uint8_t>& out) {
+  while (true) {
+    int r = avcodec_receive_frame(d.codec, d.frame);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+    if (r < 0) return true;  // a damaged frame: what came before still plays
+    bool ok = Append(d, d.frame, blockAlign, out);
+    av_frame_unref(d.frame);
+    if (!ok) return false;
+  }
+}
+
+std::shared_ptr<const DecodedMedia> Decode(const std::filesystem::path& path) {
+  Decoding d;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", kContainers, 0);
+  std::string url = "file:" + path.string();
+  int r = avformat_open_input(&d.format, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (r < 0) return nullptr;
+  if (avformat_find_stream_info(d.format, nullptr) < 0) return nullptr;
+
+  const AVCodec* decoder = nullptr;
+  int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (stream < 0 || !decoder) return nullptr;
+  d.codec = avcodec_alloc_context3(decoder);
+  if (!d.codec) return nullptr;
+  if (avcodec_parameters_to_context(d.codec, d.format->streams[stream]->codecpar) < 0)
+    return nullptr;
+  if (avcodec_open2(d.codec, decoder, nullptr) < 0) return nullptr;
+
+  int inRate = d.codec->sample_rate;
+  int inChannels = d.codec->ch_layout.nb_channels;
+  if (inRate <= 0 || inChannels <= 0) return nullptr;
+  AVChannelLayout inLayout{};
+  if (d.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&inLayout, inChannels);
+  else if (av_channel_layout_copy(&inLayout, &d.codec->ch_layout) < 0)
+    return nullptr;
+  int outChannels = inChannels >= 2 ? 2 : 1;
+  AVChannelLayout outLayout{};
+  av_channel_layout_default(&outLayout, outChannels);
+  int outRate =
+      (inRate >= int(kFrequencyMin) && inRate <= int(kFrequencyMax)) ? inRate : kFallbackRate;
+  r = swr_alloc_set_opts2(&d.resampler, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
+                          d.codec->sample_fmt, inRate, 0, nullptr);
+  av_channel_layout_uninit(&inLayout);
+  av_channel_layout_uninit(&outLayout);
+  if (r < 0 || swr_init(d.resampler) < 0) return nullptr;
+
+  d.packet = av_packet_alloc();
+  d.frame = av_frame_alloc();
+  if (!d.packet || !d.frame) return nullptr;
+
+  auto media = std::make_shared<DecodedMedia>();
+  media->format.formatTag = 1;
+  media->format.channels = uint16_t(outChannels);
+  media->format.samplesPerSec = uint32_t(outRate);
+  media->format.bitsPerSample = 16;
+  media->format.blockAlign = uint16_t(outChannels * 2);
+  media->format.avgBytesPerSec = uint32_t(outRate) * media->format.blockAlign;
+  int blockAlign = media->format.blockAlign;
+
+  auto samples = std::make_shared<std::vector<uint8_t>>();
+  while (av_read_frame(d.format, d.packet) >= 0) {
+    bool ok = true;
+    if (d.packet->stream_index == stream) {
+      // A packet the decoder refuses is skipped; the rest of the stream still plays.
+      avcodec_send_packet(d.codec, d.packet);
+      ok = Drain(d, blockAlign, *samples);
+    }
+    av_packet_unref(d.packet);
+    if (!ok) return nullptr;
+  }
+  avcodec_send_packet(d.codec, nullptr);
+  if (!Drain(d, blockAlign, *samples)) return nullptr;
+  if (!Append(d, nullptr, blockAlign, *samples)) return nullptr;
+
+  if (samples->size() < size_t(blockAlign) || samples->size() < kBufferBytesMin) return nullptr;
+  samples->shrink_to_fit();
+  media->samples = std::move(samples);
+  return media;
+}
+
+}  // namespace
+
+std::shared_ptr<const DecodedMedia> DecodeMediaFile(const std::filesystem::path& path) {
+  // A damaged file is the game's business, not a line on the console.
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  (void)quiet;
+  try {
+    return Decode(path);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace platform
