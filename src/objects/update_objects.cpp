@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "platform/clock.h"
 #include "shell/frame_seams.h"
 

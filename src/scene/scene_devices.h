@@ -52,7 +52,7 @@ class SceneDevices {
 };
 
 // The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
-// machine without the device (image 0, player 128, flat 0) and releases do
+// machine without the device (image 0, player 128) and releases do
 // nothing.
 class EngineSceneDevices : public SceneDevices {
  public:
@@ -67,8 +67,8 @@ class EngineSceneDevices : public SceneDevices {
   int32_t MediaOpen(Engine&, const std::string&, int32_t) override { return 128; }
   void MediaResetVolume(Engine&, int32_t, int32_t) override {}
   void MediaRelease(Engine&, int32_t) override {}
-  int32_t LoadFlat(Engine&, int32_t) override { return 0; }
-  void ReleaseFlat(Engine&, int32_t) override {}
+  int32_t LoadFlat(Engine& e, int32_t image) override;
+  void ReleaseFlat(Engine& e, int32_t flat) override;
   void SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) override;
   void Present(Engine& e) override;
 };

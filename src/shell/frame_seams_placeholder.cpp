@@ -6,13 +6,3 @@
 int SaveState(Engine&, const char*) { return 0; }
 int LoadState(Engine&, const char*) { return 0; }
 
-namespace mo4D {
-bool BeginScene(Engine&) { return false; }
-void EndScene(Engine&) {}
-void Clear(Engine&) {}
-void SetColorKey(Engine&, float, float, float) {}
-void SetViewport(Engine&, int, int, int, int) {}
-void SetTextureFilter(Engine&, int, int) {}
-void DrawScreenFade(Engine&, int, int, int, int, int) {}
-int CreateFlat(Engine&) { return -1; }
-}  // namespace mo4D

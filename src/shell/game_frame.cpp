@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "objects/update_objects.h"
 #include "shell/frame_pacing.h"
