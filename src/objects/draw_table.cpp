@@ -1,6 +1,7 @@
 #include "objects/draw_table.h"
 
 #include "engine.h"
+#include "objects/d3d_draw_types.h"
 #include "objects/draw_types.h"
 #include "objects/motion_seams.h"
 
@@ -26,12 +27,15 @@ void FillDrawTable(DrawTableArray& t, bool color32) {
   t[37] = color32 ? &DrawDebugBox32 : &DrawDebugBox16;
   t[38] = &DrawFontText;
   t[39] = &DrawKeyed;
-  // The blending types (4-7, 17, 20, 21, 23, 25-34) come with the software effects, the 3D
-  // types (35, 36, 41-48) with the 3D layer, installed only when 3D is available; 40 is
-  // never anything.
+  // The blending types (4-7, 17, 20, 21, 23, 25-34) come with the software effects; the 3D
+  // types (35, 36, 41-48) are added by InitDrawTable only when 3D is available; 40 is never
+  // anything.
 }
 
-void InitDrawTable(Engine& e) { FillDrawTable(e.objects.DrawTable, e.script.sColor != 0); }
+void InitDrawTable(Engine& e) {
+  FillDrawTable(e.objects.DrawTable, e.script.sColor != 0);
+  if (e.script.s3DFlg) Install3DDrawTypes(e.objects.DrawTable);
+}
 
 void CallDrawRoutine(Engine& e, int32_t object) {
   const ObjectRecord* o = e.objects.At(object);
