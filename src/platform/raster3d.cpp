@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -63,6 +64,11 @@ int Expand6(uint32_t v) { return int(v << 2 | v >> 4); }
   return {255, 255, 255, 255};
 }
 
+template <PixelFormat F>
+[[gnu::always_inline]] inline Argb TexelOf(const uint8_t* row, int x) {
+  return Texel(row, x, F);
+}
+
 // A texel coordinate wrapped into 0..size-1; values too large to mean anything read 0.
 int Wrap(double t, int size) {
   if (!(std::fabs(t) < 1e9)) return 0;
@@ -78,19 +84,26 @@ struct Texture {
   int pitch = 0, width = 0, height = 0;
   PixelFormat format = PixelFormat::Argb8888;
 
+  template <PixelFormat F>
+  [[gnu::always_inline]] Argb At(int x, int y) const {
+    return TexelOf<F>(pixels + ptrdiff_t(y) * pitch, x);
+  }
   Argb At(int x, int y) const { return Texel(pixels + ptrdiff_t(y) * pitch, x, format); }
 
+  // Sampling for a texture whose format is known when the draw loop is compiled.
+  template <PixelFormat F>
   [[gnu::always_inline]] Argb Sample(double u, double v, TextureFilter filter) const {
-    if (filter == TextureFilter::Point) return At(Wrap(u * width, width), Wrap(v * height, height));
+    if (filter == TextureFilter::Point)
+      return At<F>(Wrap(u * width, width), Wrap(v * height, height));
     double tx = u * width - 0.5, ty = v * height - 0.5;
-    if (!(std::fabs(tx) < 1e9) || !(std::fabs(ty) < 1e9)) return At(0, 0);
+    if (!(std::fabs(tx) < 1e9) || !(std::fabs(ty) < 1e9)) return At<F>(0, 0);
     double ix = double(int64_t(tx)), iy = double(int64_t(ty));
     if (ix > tx) ix -= 1;
     if (iy > ty) iy -= 1;
     double fx = tx - ix, fy = ty - iy;
     int x0 = Wrap(tx, width), y0 = Wrap(ty, height);
     int x1 = x0 + 1 == width ? 0 : x0 + 1, y1 = y0 + 1 == height ? 0 : y0 + 1;
-    Argb p00 = At(x0, y0), p10 = At(x1, y0), p01 = At(x0, y1), p11 = At(x1, y1);
+    Argb p00 = At<F>(x0, y0), p10 = At<F>(x1, y0), p01 = At<F>(x0, y1), p11 = At<F>(x1, y1);
     int wx = int(fx * 256), wy = int(fy * 256);
     auto mix = [&](int c00, int c10, int c01, int c11) {
       int top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
@@ -98,6 +111,22 @@ struct Texture {
     };
     return {mix(p00.a, p10.a, p01.a, p11.a), mix(p00.r, p10.r, p01.r, p11.r),
             mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b)};
+  }
+
+  Argb Sample(double u, double v, TextureFilter filter) const {
+    switch (format) {
+      case PixelFormat::Rgb565:
+        return Sample<PixelFormat::Rgb565>(u, v, filter);
+      case PixelFormat::Xrgb8888:
+        return Sample<PixelFormat::Xrgb8888>(u, v, filter);
+      case PixelFormat::Argb8888:
+        return Sample<PixelFormat::Argb8888>(u, v, filter);
+      case PixelFormat::Argb4444:
+        return Sample<PixelFormat::Argb4444>(u, v, filter);
+      case PixelFormat::Argb1555:
+        return Sample<PixelFormat::Argb1555>(u, v, filter);
+    }
+    return {255, 255, 255, 255};
   }
 };
 
@@ -130,6 +159,12 @@ int Factor(BlendFactor f, int channel, int srcAlpha, int dstChannel) {
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// x / 255 for 0 <= x < 65536, without a division.
+[[gnu::always_inline]] inline int Div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// (s * sf + t * df + 127) / 255 limited to 255, for 8-bit channels and factors.
+[[gnu::always_inline]] inline int BlendSum(int sum) { return sum >= 65280 ? 255 : Div255(sum); }
 
 // The target's pixel at a place, read and written as 8-bit channels.
 Argb ReadTarget(const uint8_t* p, int bytes) {
@@ -392,73 +427,95 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
 
   const bool affine = pq.dx == 0 && pq.dy == 0;
   const double invQ = affine && pq.base != 0 ? 1.0 / pq.base : 0;
-  for (int64_t py = y0; py <= y1; ++py) {
-    // The row's span from the three edges, in whole pixels.
-    int64_t from = x0, to = x1;
-    for (int k = 0; k < 3; ++k) {
-      int64_t e = rowStart[k], step = ex[k];
-      rowStart[k] += ey[k];
-      if (step == 0) {
-        if (e < bias[k]) from = to + 1;
-      } else if (step > 0) {
-        int64_t need = bias[k] - e;
-        if (need > 0) from = std::max(from, x0 + (need + step - 1) / step);
-      } else {
-        int64_t room = e - bias[k];
-        if (room < 0)
-          from = to + 1;
-        else
-          to = std::min(to, x0 + room / -step);
-      }
-    }
-    if (from > to) continue;
-    uint8_t* p = pixels + ptrdiff_t(py) * pitch + ptrdiff_t(from) * bytes;
-    float* zp = depth_.data() + size_t(py) * size_t(width_) + size_t(from);
-    double fx = double(from), fy = double(py);
-    double z = pz.At(fx, fy), q = pq.At(fx, fy), uq = pu.At(fx, fy), vq = pv.At(fx, fy);
-    float d[4], sp[3];
-    for (int i = 0; i < 4; ++i) d[i] = float(pd[i].At(fx, fy) + 0.5);
-    for (int i = 0; i < 3; ++i) sp[i] = float(ps[i].At(fx, fy) + 0.5);
-    for (int64_t px = from; px <= to; ++px, p += bytes, ++zp) {
-      if (px != from) {
-        z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx;
-        for (int i = 0; i < 4; ++i) d[i] += float(pd[i].dx);
-        if (specular)
-          for (int i = 0; i < 3; ++i) sp[i] += float(ps[i].dx);
-      }
-      float zf = float(z);
-      if (state.zTest && !(zf <= *zp)) continue;
-      Argb c{255, 255, 255, 255};
-      if (textured) {
-        if (affine) {
-          c = tex.Sample(uq * invQ, vq * invQ, filter);
+  // The rows, compiled once per texture format so that texel reads inline.
+  auto rows = [&](auto format) {
+    constexpr PixelFormat F = decltype(format)::value;
+    for (int64_t py = y0; py <= y1; ++py) {
+      // The row's span from the three edges, in whole pixels.
+      int64_t from = x0, to = x1;
+      for (int k = 0; k < 3; ++k) {
+        int64_t e = rowStart[k], step = ex[k];
+        rowStart[k] += ey[k];
+        if (step == 0) {
+          if (e < bias[k]) from = to + 1;
+        } else if (step > 0) {
+          int64_t need = bias[k] - e;
+          if (need > 0) from = std::max(from, x0 + (need + step - 1) / step);
         } else {
-          double r = q != 0 ? 1.0 / q : 0;
-          c = tex.Sample(uq * r, vq * r, filter);
+          int64_t room = e - bias[k];
+          if (room < 0)
+            from = to + 1;
+          else
+            to = std::min(to, x0 + room / -step);
         }
       }
-      c.r = c.r * Clamp255(int(d[1])) / 255;
-      c.g = c.g * Clamp255(int(d[2])) / 255;
-      c.b = c.b * Clamp255(int(d[3])) / 255;
-      if (!state.textureAlphaOnly) c.a = c.a * Clamp255(int(d[0])) / 255;
-      if (specular) {
-        c.r = Clamp255(c.r + int(sp[0]));
-        c.g = Clamp255(c.g + int(sp[1]));
-        c.b = Clamp255(c.b + int(sp[2]));
+      if (from > to) continue;
+      uint8_t* p = pixels + ptrdiff_t(py) * pitch + ptrdiff_t(from) * bytes;
+      float* zp = depth_.data() + size_t(py) * size_t(width_) + size_t(from);
+      double fx = double(from), fy = double(py);
+      double z = pz.At(fx, fy), q = pq.At(fx, fy), uq = pu.At(fx, fy), vq = pv.At(fx, fy);
+      float d[4], sp[3];
+      for (int i = 0; i < 4; ++i) d[i] = float(pd[i].At(fx, fy) + 0.5);
+      for (int i = 0; i < 3; ++i) sp[i] = float(ps[i].At(fx, fy) + 0.5);
+      for (int64_t px = from; px <= to; ++px, p += bytes, ++zp) {
+        if (px != from) {
+          z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx;
+          for (int i = 0; i < 4; ++i) d[i] += float(pd[i].dx);
+          if (specular)
+            for (int i = 0; i < 3; ++i) sp[i] += float(ps[i].dx);
+        }
+        float zf = float(z);
+        if (state.zTest && !(zf <= *zp)) continue;
+        Argb c{255, 255, 255, 255};
+        if (textured) {
+          if (affine) {
+            c = tex.template Sample<F>(uq * invQ, vq * invQ, filter);
+          } else {
+            double r = q != 0 ? 1.0 / q : 0;
+            c = tex.template Sample<F>(uq * r, vq * r, filter);
+          }
+        }
+        c.r = Div255(c.r * Clamp255(int(d[1])));
+        c.g = Div255(c.g * Clamp255(int(d[2])));
+        c.b = Div255(c.b * Clamp255(int(d[3])));
+        if (!state.textureAlphaOnly) c.a = Div255(c.a * Clamp255(int(d[0])));
+        if (specular) {
+          c.r = Clamp255(c.r + int(sp[0]));
+          c.g = Clamp255(c.g + int(sp[1]));
+          c.b = Clamp255(c.b + int(sp[2]));
+        }
+        if (state.alphaBlend) {
+          Argb t = ReadTarget(p, bytes);
+          auto mix = [&](int sc, int tc) {
+            int sf = Factor(state.srcBlend, sc, c.a, tc), df = Factor(state.dstBlend, sc, c.a, tc);
+            return BlendSum(sc * sf + tc * df + 127);
+          };
+          c = {t.a, mix(c.r, t.r), mix(c.g, t.g), mix(c.b, t.b)};
+        } else {
+          c.a = 255;
+        }
+        WriteTarget(p, bytes, hasAlpha, c);
+        if (state.zTest) *zp = zf;
       }
-      if (state.alphaBlend) {
-        Argb t = ReadTarget(p, bytes);
-        auto mix = [&](int sc, int tc) {
-          int sf = Factor(state.srcBlend, sc, c.a, tc), df = Factor(state.dstBlend, sc, c.a, tc);
-          return Clamp255((sc * sf + tc * df + 127) / 255);
-        };
-        c = {t.a, mix(c.r, t.r), mix(c.g, t.g), mix(c.b, t.b)};
-      } else {
-        c.a = 255;
-      }
-      WriteTarget(p, bytes, hasAlpha, c);
-      if (state.zTest) *zp = zf;
     }
+  };
+  using P = PixelFormat;
+  switch (textured ? tex.format : P::Argb8888) {
+    case P::Rgb565:
+      rows(std::integral_constant<P, P::Rgb565>{});
+      break;
+    case P::Xrgb8888:
+      rows(std::integral_constant<P, P::Xrgb8888>{});
+      break;
+    case P::Argb8888:
+      rows(std::integral_constant<P, P::Argb8888>{});
+      break;
+    case P::Argb4444:
+      rows(std::integral_constant<P, P::Argb4444>{});
+      break;
+    case P::Argb1555:
+      rows(std::integral_constant<P, P::Argb1555>{});
+      break;
   }
 }
 
