@@ -9,4 +9,3 @@ struct Engine;
 // Save files; a null name means the current save slot. 1 done, 0 failed.
 int SaveState(Engine& e, const char* name);
 int LoadState(Engine& e, const char* name);
-

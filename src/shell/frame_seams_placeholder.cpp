@@ -5,4 +5,3 @@
 
 int SaveState(Engine&, const char*) { return 0; }
 int LoadState(Engine&, const char*) { return 0; }
-

@@ -61,9 +61,9 @@ TEST(StartupFrames, VerticalSyncAndThreeDByOptionsAndMode) {
     int32_t rfMode;
     int32_t threeD;
   } cases[] = {
-      {"-wm window", 0, 1},           {"-wm window -ws vsync", 0, 1},
-      {"-wm full", 1, 1},             {"-wm full -ws novsync", 0, 1},
-      {"-wm full -novsync", 0, 1},    {"-wm full -ws vsync -novsync", 0, 1},
+      {"-wm window", 0, 1},        {"-wm window -ws vsync", 0, 1},
+      {"-wm full", 1, 1},          {"-wm full -ws novsync", 0, 1},
+      {"-wm full -novsync", 0, 1}, {"-wm full -ws vsync -novsync", 0, 1},
       {"-wm full -no3d", 1, 0},
   };
   for (const Case& c : cases) {

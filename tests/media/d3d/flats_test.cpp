@@ -184,7 +184,8 @@ TEST(Flats, DrawQuadAtPictureSizeMatchesTheBlit) {
       for (int x = 0; x < 48; ++x) {
         bool inside = x >= 5 && x < 17 && y >= 7 && y < 16;
         uint32_t expected = inside ? t.back().PixelFromColor(s->GetPixel(x - 5, y - 7)) : 0;
-        ASSERT_EQ(t.back().RawPixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << bits << " bits at " << x << "," << y;
+        ASSERT_EQ(t.back().RawPixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF)
+            << bits << " bits at " << x << "," << y;
       }
   }
 }
