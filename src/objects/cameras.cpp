@@ -9,7 +9,7 @@
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/screen_clip.h"
-#include "shell/frame_seams.h"
+#include "media/d3d/mo4d.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "objects/draw_table.h"
 
 #include "engine.h"
+#include "objects/d3d_draw_types.h"
 #include "objects/draw_types.h"
 #include "objects/effect_draw_types.h"
 #include "objects/motion_seams.h"
@@ -48,11 +49,14 @@ void FillDrawTable(DrawTableArray& t, bool color32) {
   t[32] = twin(&DrawNumberB16, &DrawNumberB32);
   t[33] = twin(&DrawStretchAlpha16, &DrawStretchAlpha32);
   t[34] = twin(&DrawStretchAddScaled16, &DrawStretchAddScaled32);
-  // The 3D types (35, 36, 41-48) come with the 3D layer, installed only when 3D is available;
-  // 40 is never anything.
+  // The 3D types (35, 36, 41-48) are added by InitDrawTable only when 3D is available; 40 is
+  // never anything.
 }
 
-void InitDrawTable(Engine& e) { FillDrawTable(e.objects.DrawTable, e.script.sColor != 0); }
+void InitDrawTable(Engine& e) {
+  FillDrawTable(e.objects.DrawTable, e.script.sColor != 0);
+  if (e.script.s3DFlg) Install3DDrawTypes(e.objects.DrawTable);
+}
 
 void CallDrawRoutine(Engine& e, int32_t object) {
   const ObjectRecord* o = e.objects.At(object);

@@ -16,7 +16,8 @@ using DrawTableArray = std::array<DrawRoutine, kDrawTypes>;
 // types) and type 40 hold DoNothing.
 void FillDrawTable(DrawTableArray& table, bool color32);
 
-// Fills `ObjectData::DrawTable` once at game-system start, for the colour depth in `sColor`.
+// Fills `ObjectData::DrawTable` once at game-system start, for the colour depth in `sColor`,
+// with the 3D types when 3D is in use (`s3DFlg`).
 void InitDrawTable(Engine& e);
 
 // Runs the draw routine of the object's dDrawFn; a type outside 0-48, an empty entry or an

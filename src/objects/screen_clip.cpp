@@ -2,7 +2,7 @@
 
 #include "engine.h"
 #include "media/draw/blits.h"
-#include "shell/frame_seams.h"
+#include "media/d3d/mo4d.h"
 
 void RestoreScreenClip(Engine& e) {
   const ScreenSettings& ss = e.objects.Screen;

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "objects/map_layers.h"
-#include "objects/tile_3d_seams.h"
 #include "objects/tile_map_3d.h"
-#include "shell/frame_seams.h"
 
 namespace {
 

@@ -1,20 +1,27 @@
 // The full-screen tiled layers run through a raster effect or a blend.
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
+#include "objects/d3d_draw_types.h"
 #include "objects/draw_frame.h"
 #include "objects/effect_draw_types.h"
 #include "objects/effect_twins.h"
-#include "objects/tiled_flat_seam.h"
 
 namespace {
 
 enum class Layer { Wave, Jitter, Alpha, AddScaled };
 
-// The object's 3D flat, 0 when it has none.
-int32_t FlatOf(const Engine& e, int32_t object) {
-  const auto& flats = e.scene.ObjectFlatTable;
-  if (!e.script.s3DFlg || object < 0 || size_t(object) >= flats.size()) return 0;
-  return flats[size_t(object)];
+// The full-screen layer through the object's 3D flat: the blend states (alpha, or additive),
+// the flat's alpha and the tiled quads. The render states stay as set; the next 3D draw sets
+// its own.
+void DrawTiledFlat(Engine& e, int32_t object, const ObjectRecord& o, int32_t flat, bool additive,
+                   float strength) {
+  mo4D::SetBlendMode(e, additive ? 3 : 2);
+  mo4D::SetQuadAlpha(e, flat, strength);
+  DrawTiledBackground3D(e, float(o.Get(field::dTilXSp)), float(o.Get(field::dTilYSp)),
+                        o.Get(field::dXdwpos), o.Get(field::dYdwpos), flat, o.Get(field::dDrawX1),
+                        o.Get(field::dDrawY1), o.Get(field::dDrawX2), o.Get(field::dDrawY2),
+                        object);
 }
 
 template <int Bits>
@@ -24,9 +31,11 @@ void Tiled(Engine& e, int32_t object, Layer layer) {
   if (o->Get(field::dSXsiz) > e.shell.ScreenWidth || o->Get(field::dSYsiz) > e.shell.ScreenHeight)
     return;
   if (layer == Layer::Alpha || layer == Layer::AddScaled) {
-    int32_t flat = FlatOf(e, object);
-    if (flat != 0 && DrawTiledFlat(e, object, flat, layer == Layer::AddScaled, BlendStrength(*o)))
+    int32_t flat = ObjectFlat(e, object);
+    if (flat != 0) {
+      DrawTiledFlat(e, object, *o, flat, layer == Layer::AddScaled, BlendStrength(*o));
       return;
+    }
   }
   moDraw::State& d = e.draw;
   int image = PlainImage(e, *o);

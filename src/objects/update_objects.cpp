@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "platform/clock.h"
-#include "shell/frame_seams.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
-#include "shell/frame_seams.h"
 
 namespace {
 

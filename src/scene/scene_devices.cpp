@@ -1,6 +1,7 @@
 #include "scene/scene_devices.h"
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
 #include "media/draw/sheet_fonts.h"
@@ -48,6 +49,12 @@ void EngineSceneDevices::MediaResetVolume(Engine& e, int32_t slot, int32_t copy)
 }
 
 void EngineSceneDevices::MediaRelease(Engine& e, int32_t slot) { ::MediaRelease(e, slot); }
+
+int32_t EngineSceneDevices::LoadFlat(Engine& e, int32_t image) {
+  return mo4D::Flat::Load(e, image);
+}
+
+void EngineSceneDevices::ReleaseFlat(Engine& e, int32_t flat) { mo4D::Flat::Release(e, flat); }
 
 SceneDevices& DefaultSceneDevices() {
   static EngineSceneDevices devices;

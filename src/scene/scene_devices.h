@@ -51,8 +51,8 @@ class SceneDevices {
   virtual void Present(Engine& e) = 0;
 };
 
-// The engine's device layers. Where a layer does not exist yet, loads fail as they do on a
-// machine without the device (image 0, flat 0) and releases do nothing.
+// The engine's device layers: images and textures to moDraw, sounds and streams to moSound,
+// media players to the players, flats to mo4D.
 class EngineSceneDevices : public SceneDevices {
  public:
   int32_t LoadObject(Engine& e, const std::string& name, int32_t kind) override;
@@ -66,8 +66,8 @@ class EngineSceneDevices : public SceneDevices {
   int32_t MediaOpen(Engine& e, const std::string& name, int32_t copies) override;
   void MediaResetVolume(Engine& e, int32_t slot, int32_t copy) override;
   void MediaRelease(Engine& e, int32_t slot) override;
-  int32_t LoadFlat(Engine&, int32_t) override { return 0; }
-  void ReleaseFlat(Engine&, int32_t) override {}
+  int32_t LoadFlat(Engine& e, int32_t image) override;
+  void ReleaseFlat(Engine& e, int32_t flat) override;
   void SysFontPrint(Engine& e, int32_t x, int32_t y, const std::string& text) override;
   void Present(Engine& e) override;
 };

@@ -15,6 +15,7 @@
 #include "script/debug_print_commands.h"
 #include "script/direction_commands.h"
 #include "script/drawing_commands.h"
+#include "script/flat_commands.h"
 #include "script/flow_commands.h"
 #include "script/group_hit_commands.h"
 #include "script/hit_commands.h"
@@ -288,6 +289,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[198] = CmdShowObjectVar;
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
+  t[201] = CmdPerspectiveZoom;
   t[202] = CmdFollowParentRotation;
   t[204] = CmdSin4096;
   t[205] = CmdCos4096;
@@ -327,6 +329,12 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[239] = CmdLearnJoyButton;
   t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
+  t[245] = CmdSet3dFlatAllK;
+  t[246] = CmdSet3dFlatAll;
+  t[247] = CmdSet3dFlatCorner1;
+  t[248] = CmdSet3dFlatCorner3;
+  t[249] = CmdSet3dFlatCorner0;
+  t[250] = CmdSet3dFlatCorner2;
   t[251] = CmdGroupHitBoxCheck;
   t[252] = CmdGroupHitCircleCheck;
   t[257] = CmdRouteStep;

@@ -11,7 +11,6 @@
 #include "scene/color_keys.h"
 #include "scene/scene_loader.h"
 #include "shell/error_box.h"
-#include "shell/frame_seams.h"
 #include "shell/shutdown.h"
 
 namespace {

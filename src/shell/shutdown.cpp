@@ -21,6 +21,8 @@ void ReleaseGameSystem(Engine& e) {
   FreeSceneData(e);
   e.scene.SceneTable.clear();
   e.scene.Carried = {};
+  if (sh.FadeFlat > 0) mo4D::Flat::Release(e, sh.FadeFlat);
+  sh.FadeFlat = -1;
   ReleasePxtone(e);
   sh.GameSystemReleased = 1;
 }

@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
@@ -12,7 +13,6 @@
 #include "script/command_table.h"
 #include "script/variables.h"
 #include "shell/error_box.h"
-#include "shell/frame_seams.h"
 #include "shell/frames.h"
 #include "shell/shutdown.h"
 
@@ -122,7 +122,7 @@ void InitGameSystem(Engine& e) {
     if (r.scene == 0 && r.code == kSettingTitle)
       e.platform.window->SetTitle(platform::Cp932ToUtf8(r.Text()));
   }
-  if (s.s3DFlg) sh.FadeFlat = mo4D::CreateFlat(e);
+  if (s.s3DFlg) sh.FadeFlat = mo4D::Flat::Create(e);
   if (sh.OptNoVsync) s.sRfMode = 0;
   ReadyPxtone(e);
 }

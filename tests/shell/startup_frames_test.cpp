@@ -59,17 +59,19 @@ TEST(StartupFrames, VerticalSyncAndThreeDByOptionsAndMode) {
   struct Case {
     const char* args;
     int32_t rfMode;
+    int32_t threeD;
   } cases[] = {
-      {"-wm window", 0},           {"-wm window -ws vsync", 0}, {"-wm full", 1},
-      {"-wm full -ws novsync", 0}, {"-wm full -novsync", 0},    {"-wm full -ws vsync -novsync", 0},
-      {"-wm full -no3d", 1},
+      {"-wm window", 0, 1},        {"-wm window -ws vsync", 0, 1},
+      {"-wm full", 1, 1},          {"-wm full -ws novsync", 0, 1},
+      {"-wm full -novsync", 0, 1}, {"-wm full -ws vsync -novsync", 0, 1},
+      {"-wm full -no3d", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Harness h(SettingsOnlyGame());
     ASSERT_TRUE(h.StartRunning(c.args));
     EXPECT_EQ(h.engine().script.sRfMode, c.rfMode);
-    EXPECT_EQ(h.engine().script.s3DFlg, 0);  // "-no3d", and no 3D device here either
+    EXPECT_EQ(h.engine().script.s3DFlg, c.threeD);  // the rasterizer is there unless "-no3d"
   }
 }
 

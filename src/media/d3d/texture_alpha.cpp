@@ -1,8 +1,35 @@
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/image_objects.h"
 
 namespace mo4D {
+
+namespace {
+
+// The colour key as a texel of the given layout: each channel scaled to its mask's range.
+uint32_t KeyTexel(const State& d, const platform::PixelMasks& m) {
+  auto place = [](float c, uint32_t mask) -> uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    uint32_t max = mask >> shift;
+    return (uint32_t(TruncToInt(double(c) * max)) << shift) & mask;
+  };
+  return place(d.KeyRed, m.red) | place(d.KeyGreen, m.green) | place(d.KeyBlue, m.blue);
+}
+
+}  // namespace
+
+void SetColorKey(Engine& e, float red, float green, float blue) {
+  State& d = e.d3d;
+  if (d.TextureFormatIndex < 0 || size_t(d.TextureFormatIndex) >= d.TextureFormats.size()) return;
+  d.KeyRed = red;
+  d.KeyGreen = green;
+  d.KeyBlue = blue;
+  d.TextureKeyColor =
+      KeyTexel(d, platform::MasksOf(d.TextureFormats[size_t(d.TextureFormatIndex)]));
+}
 
 int CopyMaskToAlpha(Engine& e, int texture, int mask) {
   platform::Surface* t = moDraw::ObjectSurface(e, texture);
@@ -31,7 +58,8 @@ void ColorKeyToAlpha(Engine& e, int image) {
   if (!t || t->IsLost()) return;
   platform::PixelMasks tm = t->Masks();
   if (!tm.alpha) return;
-  uint32_t key = t->ColorKey() & ~tm.alpha;
+  // The key in the texture's own layout: the chosen format's key when the texture has it.
+  uint32_t key = KeyTexel(e.d3d, tm);
   for (int y = 0; y < t->Height(); ++y)
     for (int x = 0; x < t->Width(); ++x) {
       uint32_t texel = t->RawPixel(x, y) & ~tm.alpha;

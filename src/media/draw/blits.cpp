@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 
 namespace moDraw {
@@ -184,6 +185,10 @@ void Capture(Engine& e, int object, int left, int top, int right, int bottom) {
 
 void SetScreenClip(Engine& e, int left, int top, int right, int bottom) {
   const platform::Rect& limit = e.draw.ScreenLimit;
-  moDraw::SetClip(e, std::max(left, limit.left), std::max(top, limit.top),
-                  std::min(right, limit.right), std::min(bottom, limit.bottom));
+  left = std::max(left, limit.left);
+  top = std::max(top, limit.top);
+  right = std::min(right, limit.right);
+  bottom = std::min(bottom, limit.bottom);
+  moDraw::SetClip(e, left, top, right, bottom);
+  if (e.script.s3DFlg) mo4D::SetViewport(e, left, top, right, bottom);
 }

@@ -1,0 +1,45 @@
+// Throughput of the software 3D rasterizer: 2,000 textured 32 x 32 quads a frame onto a
+// 640 x 480 back buffer, alpha-blended with linear filtering, at 16 and 32 bits.
+#include <benchmark/benchmark.h>
+
+#include "platform/raster3d.h"
+#include "platform/surface.h"
+
+namespace {
+
+using platform::PixelFormat;
+
+void Quads(benchmark::State& state) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture(32, 32, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      texture.SetRawPixel(x, y,
+                          uint32_t(x * 0x10203 + y * 0x30201) | (sixteen ? 0x8000u : 0xFF000000u));
+  platform::Raster3D raster(640, 480);
+  platform::RasterState s;
+  s.alphaBlend = true;
+  s.srcBlend = platform::BlendFactor::SrcAlpha;
+  s.dstBlend = platform::BlendFactor::InvSrcAlpha;
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  std::vector<platform::Vertex3D> quads(2000 * 4);
+  for (int i = 0; i < 2000; ++i) {
+    float x = float((i * 37) % 608), y = float((i * 53) % 448);
+    platform::Vertex3D* v = &quads[size_t(i) * 4];
+    v[0] = {x, y + 32, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.01f, 0.99f};
+    v[1] = {x, y, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.01f, 0.01f};
+    v[2] = {x + 32, y + 32, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.99f, 0.99f};
+    v[3] = {x + 32, y, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.99f, 0.01f};
+  }
+  for (auto _ : state) {
+    raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+    for (int i = 0; i < 2000; ++i)
+      raster.DrawIndexed(target, &quads[size_t(i) * 4], 4, indices, 6, &texture, s);
+    benchmark::DoNotOptimize(target.RawPixel(1, 1));
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 2000);
+}
+BENCHMARK(Quads)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,370 @@
+#include "platform/raster3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using platform::BlendFactor;
+using platform::PixelFormat;
+using platform::Raster3D;
+using platform::RasterState;
+using platform::Surface;
+using platform::TextureFilter;
+using platform::Vertex3D;
+
+const uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// A quad in the flats' vertex order (bottom-left, top-left, bottom-right, top-right) with
+// texture coordinates for its top-left and bottom-right corners.
+struct Quad {
+  Vertex3D v[4];
+};
+
+Quad MakeQuad(float l, float t, float r, float b, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1, uint32_t diffuse = 0xFFFFFFFF, float z = 0) {
+  Quad q;
+  q.v[0] = {l, b, z, 1, diffuse, 0xFF000000, u0, v1};
+  q.v[1] = {l, t, z, 1, diffuse, 0xFF000000, u0, v0};
+  q.v[2] = {r, b, z, 1, diffuse, 0xFF000000, u1, v1};
+  q.v[3] = {r, t, z, 1, diffuse, 0xFF000000, u1, v0};
+  return q;
+}
+
+size_t Draw(Raster3D& r, Surface& target, const Quad& q, const Surface* texture,
+            const RasterState& s) {
+  return r.DrawIndexed(target, q.v, 4, kQuadIndices, 6, texture, s);
+}
+
+Surface Pattern(int w, int h, PixelFormat f) {
+  Surface s(w, h, f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      s.SetPixel(x, y,
+                 uint32_t((x * 37 + y * 11) & 0xFF) | uint32_t((x * 5) & 0xFF) << 8 |
+                     uint32_t((y * 23) & 0xFF) << 16);
+  return s;
+}
+
+RasterState PointState() {
+  RasterState s;
+  s.minFilter = s.magFilter = TextureFilter::Point;
+  return s;
+}
+
+std::string Where(int x, int y) { return "at " + std::to_string(x) + "," + std::to_string(y); }
+
+// With point sampling, a quad whose pixel centres fall on texel centres copies the texture
+// exactly as a blit would, at either colour depth.
+TEST(Raster3D, AxisAlignedQuadEqualsBlit) {
+  for (PixelFormat f : {PixelFormat::Rgb565, PixelFormat::Xrgb8888}) {
+    Surface texture = Pattern(16, 12, f);
+    Surface drawn(40, 30, f), blitted(40, 30, f);
+    Raster3D r(40, 30);
+    Draw(r, drawn, MakeQuad(5 - 0.5f, 7 - 0.5f, 21 - 0.5f, 19 - 0.5f), &texture, PointState());
+    ASSERT_EQ(blitted.BltFast(5, 7, texture, {0, 0, 16, 12}, false), platform::BlitResult::Ok);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(drawn.RawPixel(x, y), blitted.RawPixel(x, y)) << Where(x, y);
+  }
+}
+
+TEST(Raster3D, HalfTurnQuadShowsTheTextureUpsideDown) {
+  Surface texture = Pattern(8, 6, PixelFormat::Xrgb8888);
+  Surface target(8, 6, PixelFormat::Xrgb8888);
+  Raster3D r(8, 6);
+  // The corners turned by half a turn: what was top-left now lies bottom-right.
+  Draw(r, target, MakeQuad(-0.5f, -0.5f, 7.5f, 5.5f, 1, 1, 0, 0), &texture, PointState());
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(target.RawPixel(x, y) & 0xFFFFFF, texture.RawPixel(7 - x, 5 - y) & 0xFFFFFF)
+          << Where(x, y);
+}
+
+// Depth test less-or-equal: a nearer quad hides a farther one drawn after it; at equal depth
+// the later one wins.
+TEST(Raster3D, DepthOrder) {
+  struct Case {
+    float firstZ, secondZ;
+    uint32_t expected;
+  };
+  const Case cases[] = {{0.5f, 0.7f, 0xFF0000}, {0.7f, 0.5f, 0x00FF00}, {0.5f, 0.5f, 0x00FF00}};
+  for (const Case& c : cases) {
+    Surface target(4, 4, PixelFormat::Xrgb8888);
+    Raster3D r(4, 4);
+    RasterState s;
+    Draw(r, target, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, 0xFFFF0000, c.firstZ), nullptr, s);
+    Draw(r, target, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, 0xFF00FF00, c.secondZ), nullptr, s);
+    EXPECT_EQ(target.RawPixel(2, 2) & 0xFFFFFF, c.expected) << c.firstZ << " then " << c.secondZ;
+    EXPECT_FLOAT_EQ(r.Depth(2, 2), std::min(c.firstZ, c.secondZ));
+  }
+}
+
+TEST(Raster3D, ClearSetsColourAndDepth) {
+  Surface target(6, 6, PixelFormat::Rgb565);
+  Raster3D r(6, 6);
+  RasterState s;
+  Draw(r, target, MakeQuad(0, 0, 6, 6, 0, 0, 1, 1, 0xFFFFFFFF, 0.25f), nullptr, s);
+  r.Clear(target, {1, 1, 3, 3}, 0xFF0000FF, 1.0f);
+  EXPECT_EQ(target.RawPixel(1, 1), 0x001Fu);
+  EXPECT_EQ(target.RawPixel(3, 3), 0xFFFFu);
+  EXPECT_FLOAT_EQ(r.Depth(2, 2), 1.0f);
+  EXPECT_FLOAT_EQ(r.Depth(4, 4), 0.25f);
+}
+
+// Each blend mode the layer uses, on a known background, at both depths.
+TEST(Raster3D, BlendModes) {
+  struct Case {
+    const char* name;
+    BlendFactor src, dst;
+    uint32_t quad;        // diffuse ARGB of an untextured quad
+    uint32_t background;  // 0xRRGGBB
+    uint32_t expected;    // 0xRRGGBB (32-bit target)
+  };
+  const Case cases[] = {
+      {"alpha", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x80FF0000, 0x0000FF, 0x80007F},
+      {"additive", BlendFactor::SrcAlpha, BlendFactor::One, 0x80FF8000, 0x202020, 0xA06020},
+      {"additive saturates", BlendFactor::SrcAlpha, BlendFactor::One, 0xFFFFFFFF, 0x808080,
+       0xFFFFFF},
+      {"darken", BlendFactor::Zero, BlendFactor::InvSrcAlpha, 0x40000000, 0xC08040, 0x906030},
+      {"invert", BlendFactor::InvDestColor, BlendFactor::Zero, 0xFFFFFFFF, 0x30C000, 0xCF3FFF},
+      {"multiply", BlendFactor::DestColor, BlendFactor::SrcAlpha, 0x00808080, 0xFF4000, 0x802000},
+  };
+  for (const Case& c : cases) {
+    Surface target(4, 4, PixelFormat::Xrgb8888);
+    target.Fill({0, 0, 4, 4}, c.background);
+    Raster3D r(4, 4);
+    RasterState s;
+    s.alphaBlend = true;
+    s.srcBlend = c.src;
+    s.dstBlend = c.dst;
+    Draw(r, target, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, c.quad), nullptr, s);
+    uint32_t got = target.RawPixel(1, 1) & 0xFFFFFF;
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int(got >> shift & 0xFF), int(c.expected >> shift & 0xFF), 1)
+          << c.name << " channel at bit " << shift;
+  }
+}
+
+TEST(Raster3D, BlendOnSixteenBitTarget) {
+  Surface target(2, 2, PixelFormat::Rgb565);
+  target.Fill({0, 0, 2, 2}, 0x001F);  // blue
+  Raster3D r(2, 2);
+  RasterState s;
+  s.alphaBlend = true;
+  s.srcBlend = BlendFactor::SrcAlpha;
+  s.dstBlend = BlendFactor::InvSrcAlpha;
+  Draw(r, target, MakeQuad(0, 0, 2, 2, 0, 0, 1, 1, 0x80FF0000), nullptr, s);
+  uint32_t p = target.RawPixel(0, 0);
+  EXPECT_EQ(p >> 11, 16u);
+  EXPECT_EQ(p >> 5 & 63, 0u);
+  EXPECT_EQ(p & 31, 15u);
+}
+
+// Texels whose alpha was cleared by the colour key let the background through under alpha
+// blending; opaque drawing ignores the alpha.
+TEST(Raster3D, KeyAlphaTexelsAreTransparentWhenBlended) {
+  Surface texture(2, 1, PixelFormat::Argb8888);
+  texture.SetRawPixel(0, 0, 0x00FF00FF);  // keyed: alpha 0
+  texture.SetRawPixel(1, 0, 0xFF00FF00);
+  for (bool blend : {true, false}) {
+    Surface target(2, 1, PixelFormat::Xrgb8888);
+    target.Fill({0, 0, 2, 1}, 0x123456);
+    Raster3D r(2, 1);
+    RasterState s = PointState();
+    s.alphaBlend = blend;
+    s.srcBlend = BlendFactor::SrcAlpha;
+    s.dstBlend = BlendFactor::InvSrcAlpha;
+    Draw(r, target, MakeQuad(-0.5f, -0.5f, 1.5f, 0.5f), &texture, s);
+    EXPECT_EQ(target.RawPixel(0, 0) & 0xFFFFFF, blend ? 0x123456u : 0xFF00FFu) << blend;
+    EXPECT_EQ(target.RawPixel(1, 0) & 0xFFFFFF, 0x00FF00u) << blend;
+  }
+}
+
+TEST(Raster3D, ViewportClipsDrawing) {
+  Surface target(10, 10, PixelFormat::Xrgb8888);
+  Raster3D r(10, 10);
+  RasterState s;
+  s.viewport = {2, 3, 6, 7};
+  Draw(r, target, MakeQuad(-5, -5, 20, 20), nullptr, s);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      bool inside = x >= 2 && x < 6 && y >= 3 && y < 7;
+      ASSERT_EQ(target.RawPixel(x, y) != 0, inside) << Where(x, y);
+    }
+}
+
+// Two triangles of one quad share the diagonal: additive drawing of 1 per triangle leaves
+// no pixel at 2 and no hole inside the quad, whatever the quad's shape.
+TEST(Raster3D, SharedEdgesAreDrawnOnce) {
+  struct Case {
+    float x[4], y[4];  // bottom-left, top-left, bottom-right, top-right
+  };
+  const Case cases[] = {
+      {{0, 0, 16, 16}, {16, 0, 16, 0}},
+      {{1.25f, 3.5f, 14.75f, 12.2f}, {15.1f, 0.3f, 13.9f, 1.7f}},
+      {{8, 0, 16, 8}, {16, 8, 8, 0}},  // a diamond: edges through pixel centres
+      {{2.5f, 2.5f, 13.5f, 13.5f}, {13.5f, 2.5f, 13.5f, 2.5f}},
+  };
+  for (const Case& c : cases) {
+    Surface target(17, 17, PixelFormat::Xrgb8888);
+    Raster3D r(17, 17);
+    RasterState s;
+    s.zTest = false;
+    s.alphaBlend = true;
+    s.srcBlend = BlendFactor::One;
+    s.dstBlend = BlendFactor::One;
+    Quad q;
+    for (int i = 0; i < 4; ++i) q.v[i] = {c.x[i], c.y[i], 0, 1, 0xFF000001, 0xFF000000, 0, 0};
+    Draw(r, target, q, nullptr, s);
+    int covered = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 17; ++x) {
+        uint32_t p = target.RawPixel(x, y) & 0xFF;
+        ASSERT_LE(p, 1u) << Where(x, y) << " of case " << c.x[1] << "," << c.y[1];
+        covered += int(p);
+      }
+    // The area of the quad in pixels, by the shoelace formula over its outline.
+    const int outline[4] = {1, 3, 2, 0};
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+      int a = outline[i], b = outline[(i + 1) % 4];
+      area += double(c.x[a]) * c.y[b] - double(c.x[b]) * c.y[a];
+    }
+    area = std::fabs(area) / 2;
+    EXPECT_NEAR(covered, area, std::sqrt(area) * 4 + 2) << "case " << c.x[1] << "," << c.y[1];
+  }
+}
+
+// Counter-clockwise triangles are the back of a quad and are not drawn.
+TEST(Raster3D, BackFacingTrianglesAreCulled) {
+  Surface target(8, 8, PixelFormat::Xrgb8888);
+  Raster3D r(8, 8);
+  RasterState s;
+  Quad mirrored = MakeQuad(8, 0, 0, 8);  // left and right swapped
+  EXPECT_EQ(Draw(r, target, mirrored, nullptr, s), 2u);
+  EXPECT_EQ(target.RawPixel(4, 4), 0u);
+  s.cullCounterClockwise = false;
+  Draw(r, target, mirrored, nullptr, s);
+  EXPECT_NE(target.RawPixel(4, 4), 0u);
+}
+
+TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float l, t, r, b;
+    bool covers;  // the 8 x 8 target is covered whole
+  };
+  const Case cases[] = {
+      {"huge", -1e11f, -1e11f, 1e11f, 1e11f, true},
+      {"too far to place: dropped", -1e30f, -1e30f, 1e30f, 1e30f, false},
+      {"far beyond", 1e20f, 1e20f, 2e20f, 2e20f, false},
+      {"near the integer limit", -3e9f, -3e9f, 5e9f, 5e9f, true},
+      {"infinite", -inf, 0, inf, 8, false},
+      {"not a number", nan, 0, 8, 8, false},
+  };
+  for (const Case& c : cases) {
+    Surface target(8, 8, PixelFormat::Rgb565);
+    Raster3D r(8, 8);
+    RasterState s;
+    Draw(r, target, MakeQuad(c.l, c.t, c.r, c.b, 0, 0, 1, 1, 0xFFFFFFFF), nullptr, s);
+    int covered = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) covered += target.RawPixel(x, y) == 0xFFFF;
+    EXPECT_EQ(covered, c.covers ? 64 : 0) << c.name;
+  }
+  // Texture coordinates that are huge or undefined read some texel, never outside.
+  Surface texture = Pattern(4, 4, PixelFormat::Rgb565);
+  Surface target(8, 8, PixelFormat::Rgb565);
+  Raster3D r(8, 8);
+  Draw(r, target, MakeQuad(0, 0, 8, 8, -1e30f, nan, 1e30f, inf), &texture, RasterState{});
+  Quad zeroRhw = MakeQuad(0, 0, 8, 8);
+  for (Vertex3D& v : zeroRhw.v) v.rhw = 0;
+  Draw(r, target, zeroRhw, &texture, RasterState{});
+}
+
+TEST(Raster3D, IndicesPastTheVerticesDropTheirTriangle) {
+  Surface target(4, 4, PixelFormat::Xrgb8888);
+  Raster3D r(4, 4);
+  Quad q = MakeQuad(0, 0, 4, 4);
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 9};
+  EXPECT_EQ(r.DrawIndexed(target, q.v, 4, indices, 6, nullptr, RasterState{}), 1u);
+  EXPECT_EQ(r.DrawIndexed(target, q.v, 4, indices, 5, nullptr, RasterState{}), 1u);
+}
+
+// Linear filtering mixes neighbouring texels; point filtering picks one.
+TEST(Raster3D, FilterChoice) {
+  Surface texture(2, 1, PixelFormat::Xrgb8888);
+  texture.SetRawPixel(0, 0, 0x000000);
+  texture.SetRawPixel(1, 0, 0xFFFFFF);
+  struct Case {
+    TextureFilter mag;
+    int lowest, highest;  // of the middle pixel's blue channel
+  };
+  const Case cases[] = {{TextureFilter::Point, 0, 0}, {TextureFilter::Linear, 60, 130}};
+  for (const Case& c : cases) {
+    Surface target(8, 1, PixelFormat::Xrgb8888);
+    Raster3D r(8, 1);
+    RasterState s;
+    s.magFilter = c.mag;
+    // Pixel 3's centre samples u = 3.5 / 8, a quarter of a texel left of the middle.
+    Draw(r, target, MakeQuad(-0.5f, -0.5f, 7.5f, 0.5f), &texture, s);
+    int blue = int(target.RawPixel(3, 0) & 0xFF);
+    EXPECT_GE(blue, c.lowest);
+    EXPECT_LE(blue, c.highest);
+  }
+}
+
+TEST(Raster3D, ShadingModes) {
+  Quad q = MakeQuad(-0.5f, -0.5f, 8.5f, 0.5f);
+  q.v[0].diffuse = q.v[1].diffuse = 0xFF000000;
+  q.v[2].diffuse = q.v[3].diffuse = 0xFF0000FF;
+  for (bool gouraud : {true, false}) {
+    Surface target(9, 1, PixelFormat::Xrgb8888);
+    Raster3D r(9, 1);
+    RasterState s;
+    s.gouraud = gouraud;
+    Draw(r, target, q, nullptr, s);
+    int middle = int(target.RawPixel(4, 0) & 0xFF);
+    if (gouraud)
+      EXPECT_NEAR(middle, 128, 2);
+    else
+      EXPECT_TRUE(middle == 0 || middle == 255) << middle;
+  }
+}
+
+// Perspective-correct texturing: the same texture coordinates, weighted by rhw, move the
+// texture's middle towards the corner with the larger weight.
+TEST(Raster3D, RhwWeightsTheTextureCoordinates) {
+  Surface texture(2, 1, PixelFormat::Xrgb8888);
+  texture.SetRawPixel(0, 0, 0x000000);
+  texture.SetRawPixel(1, 0, 0xFFFFFF);
+  Quad q = MakeQuad(-0.5f, -0.5f, 15.5f, 0.5f);
+  q.v[0].rhw = q.v[1].rhw = 3;  // left side near
+  Surface target(16, 1, PixelFormat::Xrgb8888);
+  Raster3D r(16, 1);
+  Draw(r, target, q, &texture, PointState());
+  // Without weights the switch to white is at pixel 8; the near side stretches, so later.
+  EXPECT_EQ(target.RawPixel(9, 0) & 0xFF, 0u);
+  EXPECT_EQ(target.RawPixel(14, 0) & 0xFF, 0xFFu);
+}
+
+TEST(Raster3D, WireframeAndPointsDrawOnlyOutlines) {
+  for (platform::FillMode mode : {platform::FillMode::Wireframe, platform::FillMode::Points}) {
+    Surface target(10, 10, PixelFormat::Xrgb8888);
+    Raster3D r(10, 10);
+    RasterState s;
+    s.fill = mode;
+    Draw(r, target, MakeQuad(1, 1, 8, 8), nullptr, s);
+    EXPECT_NE(target.RawPixel(1, 1), 0u);
+    EXPECT_EQ(target.RawPixel(4, 6), 0u);
+    EXPECT_EQ(target.RawPixel(1, 4) != 0, mode == platform::FillMode::Wireframe);
+  }
+}
+
+}  // namespace
