@@ -37,6 +37,10 @@ struct Channel {
   uint32_t stepRem = 0;  // frequency % outputRate
   int32_t gainL = kUnityGain;
   int32_t gainR = kUnityGain;
+
+  // A fed buffer: the frames from the cursor on that the source has written already.
+  std::shared_ptr<StreamSource> source;
+  uint32_t fedAhead = 0;
 };
 
 struct MixerCore {
@@ -69,6 +73,29 @@ struct MixerCore {
     int32_t right = c.pan < 0 ? GainOf(c.pan) : kUnityGain;
     c.gainL = static_cast<int32_t>((int64_t(g) * left) >> 16);
     c.gainR = static_cast<int32_t>((int64_t(g) * right) >> 16);
+  }
+
+  // The frames the cursor moves over in n output frames.
+  uint64_t FramesConsumed(const Channel& c, uint32_t n) const {
+    return uint64_t(c.stepInt) * n + (uint64_t(c.frac) + uint64_t(c.stepRem) * n) / outputRate;
+  }
+
+  // Has the source write every frame the next n output frames read (the last one
+  // interpolates towards the frame after it).
+  void Feed(Channel& c, uint32_t n) const {
+    uint32_t need = static_cast<uint32_t>(std::min<uint64_t>(FramesConsumed(c, n) + 2, c.frames));
+    if (c.fedAhead >= need) return;
+    uint32_t align = c.format.blockAlign;
+    uint32_t start = static_cast<uint32_t>((uint64_t(c.pos) + c.fedAhead) % c.frames);
+    uint32_t count = need - c.fedAhead;
+    uint32_t first = std::min(count, c.frames - start);
+    c.source->Produce(c.data.data() + size_t(start) * align, first * align);
+    if (count > first) c.source->Produce(c.data.data(), (count - first) * align);
+    c.fedAhead = need;
+  }
+
+  void Consumed(Channel& c, uint64_t frames) const {
+    c.fedAhead = !c.playing || frames >= c.fedAhead ? 0 : c.fedAhead - static_cast<uint32_t>(frames);
   }
 
   // Moves the cursor by n output frames without producing sound.
@@ -140,8 +167,14 @@ struct MixerCore {
     std::memset(accum, 0, sizeof(int32_t) * 2 * n);
     for (Channel* c : channels) {
       if (!c->playing) continue;
+      uint64_t consumed = 0;
+      if (c->source) {
+        Feed(*c, n);
+        consumed = FramesConsumed(*c, n);
+      }
       if (!appActive && !c->globalFocus) {
         Advance(*c, n);
+        if (c->source) Consumed(*c, consumed);
         continue;
       }
       bool stereo = c->format.channels == 2;
@@ -154,6 +187,7 @@ struct MixerCore {
         Mix<false, true>(*c, accum, n);
       else
         Mix<false, false>(*c, accum, n);
+      if (c->source) Consumed(*c, consumed);
     }
     for (uint32_t i = 0; i < 2 * n; ++i) {
       out[i] = static_cast<int16_t>(std::clamp(accum[i], -32768, 32767));
@@ -178,11 +212,15 @@ SoundBuffer::SoundBuffer(std::shared_ptr<MixerCore> core, Channel* channel)
     : core_(std::move(core)), channel_(channel) {}
 
 SoundBuffer::~SoundBuffer() {
-  std::lock_guard<std::mutex> g(core_->lock);
-  auto& list = core_->channels;
-  list.erase(std::remove(list.begin(), list.end(), channel_), list.end());
-  if (core_->lockedChannel == channel_) core_->lockedChannel = nullptr;
-  delete channel_;
+  std::shared_ptr<StreamSource> source;
+  {
+    std::lock_guard<std::mutex> g(core_->lock);
+    auto& list = core_->channels;
+    list.erase(std::remove(list.begin(), list.end(), channel_), list.end());
+    if (core_->lockedChannel == channel_) core_->lockedChannel = nullptr;
+    source = std::move(channel_->source);
+    delete channel_;
+  }
 }
 
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, LockSpans& out) {
@@ -251,6 +289,7 @@ bool SoundBuffer::SetCurrentPosition(uint32_t byteOffset) {
   if (byteOffset >= c.data.size()) return false;
   c.pos = std::min(byteOffset / c.format.blockAlign, c.frames - 1);
   c.frac = 0;
+  c.fedAhead = 0;
   return true;
 }
 
@@ -311,6 +350,17 @@ uint32_t SoundBuffer::Frequency() const {
 uint32_t SoundBuffer::Size() const { return static_cast<uint32_t>(channel_->data.size()); }
 
 const WaveFormat& SoundBuffer::Format() const { return channel_->format; }
+
+void SoundBuffer::SetStreamSource(std::shared_ptr<StreamSource> source) {
+  std::shared_ptr<StreamSource> old;
+  {
+    std::lock_guard<std::mutex> g(core_->lock);
+    old = std::move(channel_->source);
+    channel_->source = std::move(source);
+    channel_->fedAhead = 0;
+  }
+  // The old source goes outside the lock: its destructor may take locks of its own.
+}
 
 Mixer::Mixer(uint32_t outputRate) : core_(std::make_shared<MixerCore>(outputRate)) {}
 

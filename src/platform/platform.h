@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/cdaudio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
@@ -10,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/library.h"
+#include "platform/midi.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -25,6 +27,8 @@ struct Platform {
   std::unique_ptr<Process> process;
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
+  std::unique_ptr<Midi> midi;
+  std::unique_ptr<CdAudio> cdaudio;
   std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
   std::unique_ptr<Display> display;  // last: let go of before the window it shows in

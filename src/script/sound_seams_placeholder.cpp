@@ -1,20 +1,5 @@
-// Stand-ins for the MIDI, CD-audio and media-player layers until they are built: no MIDI
-// sounds, no CD drive answers, no media player opens.
+// Stand-ins for the media-player layer until it is built: no media player opens.
 #include "script/sound_seams.h"
-
-namespace moMusic {
-
-void PlayMidi(Engine&, const std::string&, bool) {}
-void ReadCdTracks(Engine&) {}
-void PlayCdTrack(Engine&, int32_t) {}
-bool CdAudioOpen(Engine&) { return false; }
-void MarkCdAudioClosed(Engine&) {}
-uint32_t SendMciString(Engine&, const std::string&, std::string& answer) {
-  answer.clear();
-  return 1;
-}
-
-}  // namespace moMusic
 
 void MediaPlay(Engine&, int32_t, int32_t) {}
 void MediaPlayLoop(Engine&, int32_t, int32_t) {}

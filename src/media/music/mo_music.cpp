@@ -4,18 +4,8 @@
 
 namespace moMusic {
 
-int Init(Engine&) { return 1; }
-
-bool SegmentPlaying(Engine& e) { return e.music.MidiPlaying != 0; }
-
-void Stop(Engine& e) { e.music.MidiPlaying = 0; }
-
-void OnMciNotify(Engine&) {}
-
 void PumpMediaEvents(Engine&) {}
 
 void ToggleMediaPauseAll(Engine&) {}
-
-void Release(Engine& e) { e.music.MidiPlaying = 0; }
 
 }  // namespace moMusic

@@ -59,6 +59,8 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   process = std::make_unique<NullProcess>();
   files = std::make_unique<GameFolder>(gameFolder);
   audio = std::make_unique<NullAudio>();
+  midi = std::make_unique<NullMidi>(audio->mixer().OutputRate());
+  cdaudio = std::make_unique<NullCdAudio>();
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
   display = std::make_unique<NullDisplay>();

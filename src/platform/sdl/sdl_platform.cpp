@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fluid_midi.h"
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"
@@ -169,6 +170,8 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
+  p->midi = std::make_unique<FluidMidi>(DebianSoundFonts(), p->audio->mixer().OutputRate());
+  p->cdaudio = std::make_unique<NoCdDrive>();
   p->input = sdl::MakeSdlInput(*p->clock);
   return p;
 }
