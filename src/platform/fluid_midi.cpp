@@ -64,7 +64,15 @@ class FluidRenderer : public StreamSource {
       out += size_t(n) * align;
       frames -= n;
     }
-    if (player_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE) playing_ = false;
+    if (player_ && !repeat_) {
+      // A single play is over once the player passed the end of the longest track; the
+      // player itself would go on counting ticks.
+      int tick = fluid_player_get_current_tick(player_);
+      if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+          (tick > 0 && tick >= fluid_player_get_total_ticks(player_))) {
+        DeletePlayer();
+      }
+    }
   }
 
   bool SetFormat(const WaveFormat& format) {
@@ -101,6 +109,7 @@ class FluidRenderer : public StreamSource {
       return;
     }
     fluid_player_set_loop(player_, repeat ? -1 : 1);
+    repeat_ = repeat;
     if (fluid_player_play(player_) != FLUID_OK) {
       DeletePlayer();
       return;
@@ -219,6 +228,7 @@ class FluidRenderer : public StreamSource {
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
   std::vector<uint8_t> smf_;
+  bool repeat_ = false;
   std::atomic<bool> playing_{false};
   std::array<int16_t, kChunkFrames * 2> scratch_{};
 };
