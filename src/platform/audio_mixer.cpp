@@ -95,7 +95,8 @@ struct MixerCore {
   }
 
   void Consumed(Channel& c, uint64_t frames) const {
-    c.fedAhead = !c.playing || frames >= c.fedAhead ? 0 : c.fedAhead - static_cast<uint32_t>(frames);
+    c.fedAhead =
+        !c.playing || frames >= c.fedAhead ? 0 : c.fedAhead - static_cast<uint32_t>(frames);
   }
 
   // Moves the cursor by n output frames without producing sound.
@@ -163,31 +164,46 @@ struct MixerCore {
     }
   }
 
+  // Mixes (or, while silent, only advances) n output frames of one channel into acc.
+  void MixChannel(Channel& c, int32_t* acc, uint32_t n) const {
+    if (!appActive && !c.globalFocus) {
+      Advance(c, n);
+      return;
+    }
+    bool stereo = c.format.channels == 2;
+    bool eight = c.format.bitsPerSample == 8;
+    if (stereo && eight)
+      Mix<true, true>(c, acc, n);
+    else if (stereo)
+      Mix<true, false>(c, acc, n);
+    else if (eight)
+      Mix<false, true>(c, acc, n);
+    else
+      Mix<false, false>(c, acc, n);
+  }
+
+  // A fed channel goes in pieces short enough that what they read fits in its buffer.
+  void MixFed(Channel& c, int32_t* acc, uint32_t n) const {
+    uint64_t room = c.frames > 2 ? c.frames - 2 : 1;
+    uint64_t most = std::max<uint64_t>(1, room * outputRate / std::max<uint32_t>(c.frequency, 1));
+    for (uint32_t done = 0; done < n && c.playing;) {
+      uint32_t m = static_cast<uint32_t>(std::min<uint64_t>(n - done, most));
+      Feed(c, m);
+      uint64_t consumed = FramesConsumed(c, m);
+      MixChannel(c, acc + 2 * size_t(done), m);
+      Consumed(c, consumed);
+      done += m;
+    }
+  }
+
   void MixBlock(int16_t* out, uint32_t n) {
     std::memset(accum, 0, sizeof(int32_t) * 2 * n);
     for (Channel* c : channels) {
       if (!c->playing) continue;
-      uint64_t consumed = 0;
-      if (c->source) {
-        Feed(*c, n);
-        consumed = FramesConsumed(*c, n);
-      }
-      if (!appActive && !c->globalFocus) {
-        Advance(*c, n);
-        if (c->source) Consumed(*c, consumed);
-        continue;
-      }
-      bool stereo = c->format.channels == 2;
-      bool eight = c->format.bitsPerSample == 8;
-      if (stereo && eight)
-        Mix<true, true>(*c, accum, n);
-      else if (stereo)
-        Mix<true, false>(*c, accum, n);
-      else if (eight)
-        Mix<false, true>(*c, accum, n);
+      if (c->source)
+        MixFed(*c, accum, n);
       else
-        Mix<false, false>(*c, accum, n);
-      if (c->source) Consumed(*c, consumed);
+        MixChannel(*c, accum, n);
     }
     for (uint32_t i = 0; i < 2 * n; ++i) {
       out[i] = static_cast<int16_t>(std::clamp(accum[i], -32768, 32767));

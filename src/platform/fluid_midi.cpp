@@ -58,8 +58,8 @@ class FluidRenderer : public StreamSource {
     }
     while (frames > 0) {
       uint32_t n = std::min<uint32_t>(frames, kChunkFrames);
-      fluid_synth_write_s16(synth_, static_cast<int>(n), scratch_.data(), 0, 2, scratch_.data(),
-                            1, 2);
+      fluid_synth_write_s16(synth_, static_cast<int>(n), scratch_.data(), 0, 2, scratch_.data(), 1,
+                            2);
       Convert(out, n);
       out += size_t(n) * align;
       frames -= n;

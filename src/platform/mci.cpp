@@ -128,7 +128,8 @@ uint32_t Mci::Open(const std::vector<std::string>& words) {
 
   std::ifstream in(std::filesystem::path(words[1]), std::ios::binary);
   if (!in) return MCIERR_FILE_NOT_FOUND;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
 
   if (!midi_.Available()) return MCIERR_CANNOT_LOAD_DRIVER;
   uint32_t port = midi_.DefaultPortId();

@@ -85,9 +85,9 @@ void PlayCdRange(Engine& e, int32_t first, int32_t last) {
   if (last < m.CdTrackCount) {
     const CdTrackRecord& to = m.CdTracks[size_t(last) + 1];
     std::snprintf(command, sizeof command,
-                  "play cdaudio from %02d:%02d:%02d to %02d:%02d:%02d notify",
-                  from.positionMinutes, from.positionSeconds, from.positionFrames,
-                  to.positionMinutes, to.positionSeconds, to.positionFrames);
+                  "play cdaudio from %02d:%02d:%02d to %02d:%02d:%02d notify", from.positionMinutes,
+                  from.positionSeconds, from.positionFrames, to.positionMinutes, to.positionSeconds,
+                  to.positionFrames);
   } else {
     // The last track plays to the end of the disc.
     std::snprintf(command, sizeof command, "play cdaudio from %02d:%02d:%02d notify",

@@ -50,7 +50,8 @@ void FallBackToSequencer(Engine& e) {
   m.Port.reset();
   m.SegmentLoaded = false;
   m.DirectMusicReady = 0;
-  if (e.sound.Slots[0].InUse && e.sound.Slots[0].Name == "DirectMusic") moSound::ReleaseObject(e, 0);
+  if (e.sound.Slots[0].InUse && e.sound.Slots[0].Name == "DirectMusic")
+    moSound::ReleaseObject(e, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class NullMidi : public FluidMidi {
   }
 
   // Test controls.
-  bool unavailable = false;  // as without a sound font: no synthesizer starts
+  bool unavailable = false;    // as without a sound font: no synthesizer starts
   bool formatUnknown = false;  // the port cannot tell its output format
   std::vector<MidiPortCaps> ports;
   uint32_t defaultPort = 0;

@@ -71,7 +71,9 @@ TEST_F(DiscTest, ATwelveTrackDiscFillsItsTable) {
   for (int t = 1; t <= 12; ++t) {
     const auto& r = m.CdTracks[size_t(t)];
     EXPECT_EQ(Frames(r.positionMinutes, r.positionSeconds, r.positionFrames), Start(t)) << t;
-    EXPECT_EQ(Frames(r.lengthMinutes, r.lengthSeconds, r.lengthFrames), cd().tracks[size_t(t - 1)].length) << t;
+    EXPECT_EQ(Frames(r.lengthMinutes, r.lengthSeconds, r.lengthFrames),
+              cd().tracks[size_t(t - 1)].length)
+        << t;
   }
   EXPECT_EQ(m.CdTracks[13].positionMinutes, 0);
 }

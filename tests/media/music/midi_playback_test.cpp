@@ -52,8 +52,10 @@ TEST_F(MidiPortTest, ALoopingTuneStartsAgainAtItsEnd) {
   WriteGameFile(h, "music1.mid", OneNoteTune(100, 2000));
   moMusic::PlayMidi(e(), "music1.mid", true);
   std::vector<int> peaks = Envelope(h, 50);
-  for (int start : {0, 20, 40}) EXPECT_GT(peaks[size_t(start)], kAudible) << "at " << start * 100 << " ms";
-  for (int quiet : {10, 15, 19, 30, 39}) EXPECT_LT(peaks[size_t(quiet)], kAudible) << "at " << quiet * 100 << " ms";
+  for (int start : {0, 20, 40})
+    EXPECT_GT(peaks[size_t(start)], kAudible) << "at " << start * 100 << " ms";
+  for (int quiet : {10, 15, 19, 30, 39})
+    EXPECT_LT(peaks[size_t(quiet)], kAudible) << "at " << quiet * 100 << " ms";
   PollAfter(10000);
   EXPECT_EQ(e().music.MidiPlaying, 1);
   EXPECT_EQ(e().music.MusicEnded, 0);
@@ -82,7 +84,9 @@ TEST_F(MidiPortTest, ATunePlayedOnceEndsAndThePollReportsIt) {
 
 TEST_F(MidiPortTest, TheTuneCommandsReachThePort) {
   WriteGameFile(h, "music7.mid", OneNoteTune(1500, 2000));
-  auto command = [&](int op, int a1, int a3) { e().script.CommandTable[size_t(op)](e(), 0, a1, 0, a3, 0); };
+  auto command = [&](int op, int a1, int a3) {
+    e().script.CommandTable[size_t(op)](e(), 0, a1, 0, a3, 0);
+  };
   command(124, 7, 1);  // play tune 7 looping
   EXPECT_EQ(e().music.MidiLoop, 1);
   EXPECT_GT(Envelope(h, 3)[2], kAudible);
@@ -135,12 +139,13 @@ TEST_P(DamagedMidiTest, PlaysNothingAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedMidiTest, testing::ValuesIn(kDamaged));
 
 TEST_F(MidiPortTest, NamesResolveInsideTheGameFolderOnly) {
-  std::filesystem::path outside = h.folder().parent_path() / (h.folder().filename().string() + "_out.mid");
+  std::filesystem::path outside =
+      h.folder().parent_path() / (h.folder().filename().string() + "_out.mid");
   std::vector<uint8_t> tune = OneNoteTune(500, 1000);
   std::ofstream(outside, std::ios::binary)
       .write(reinterpret_cast<const char*>(tune.data()), std::streamsize(tune.size()));
-  const std::string refused[] = {"..\\" + outside.filename().string(), "../" + outside.filename().string(),
-                                 outside.string()};
+  const std::string refused[] = {"..\\" + outside.filename().string(),
+                                 "../" + outside.filename().string(), outside.string()};
   for (const std::string& name : refused) {
     moMusic::PlayMidi(e(), name, true);
     EXPECT_EQ(Peak(h.platform().nullAudio().RenderMs(200)), 0) << name;

@@ -72,7 +72,8 @@ int Peak(const std::vector<int16_t>& samples) {
 
 std::vector<int> Envelope(Harness& h, int chunks, uint32_t chunkMs) {
   std::vector<int> peaks;
-  for (int i = 0; i < chunks; ++i) peaks.push_back(Peak(h.platform().nullAudio().RenderMs(chunkMs)));
+  for (int i = 0; i < chunks; ++i)
+    peaks.push_back(Peak(h.platform().nullAudio().RenderMs(chunkMs)));
   return peaks;
 }
 
