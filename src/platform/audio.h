@@ -45,6 +45,16 @@ struct LockSpans {
   uint32_t secondBytes = 0;
 };
 
+// Produces a buffer's samples just before the mixer plays them: how a synthesizer feeds the
+// buffer it renders into. It is called on the output's thread under the mixer's lock, so it
+// must not call back into the mixer.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  // Writes `bytes` bytes of the buffer's own format into `out`.
+  virtual void Produce(uint8_t* out, uint32_t bytes) = 0;
+};
+
 namespace audio_detail {
 struct MixerCore;
 struct Channel;
@@ -86,6 +96,9 @@ class SoundBuffer {
   // called from whatever thread mixes, with the mixer locked: it may only note the fact
   // (and hand it on through something thread-safe), never call back into the mixer.
   void SetEndCallback(std::function<void()> onEnd);
+  // From now on the samples ahead of the play cursor come from `source` as the mixer reaches
+  // them (nullptr: the buffer's own bytes again). The buffer keeps the source alive.
+  void SetStreamSource(std::shared_ptr<StreamSource> source);
 
  private:
   friend class Mixer;

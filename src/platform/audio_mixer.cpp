@@ -44,6 +44,10 @@ struct Channel {
   uint32_t stepRem = 0;  // frequency % outputRate
   int32_t gainL = kUnityGain;
   int32_t gainR = kUnityGain;
+
+  // A fed buffer: the frames from the cursor on that the source has written already.
+  std::shared_ptr<StreamSource> source;
+  uint32_t fedAhead = 0;
 };
 
 struct MixerCore {
@@ -76,6 +80,30 @@ struct MixerCore {
     int32_t right = c.pan < 0 ? GainOf(c.pan) : kUnityGain;
     c.gainL = static_cast<int32_t>((int64_t(g) * left) >> 16);
     c.gainR = static_cast<int32_t>((int64_t(g) * right) >> 16);
+  }
+
+  // The frames the cursor moves over in n output frames.
+  uint64_t FramesConsumed(const Channel& c, uint32_t n) const {
+    return uint64_t(c.stepInt) * n + (uint64_t(c.frac) + uint64_t(c.stepRem) * n) / outputRate;
+  }
+
+  // Has the source write every frame the next n output frames read (the last one
+  // interpolates towards the frame after it).
+  void Feed(Channel& c, uint32_t n) const {
+    uint32_t need = static_cast<uint32_t>(std::min<uint64_t>(FramesConsumed(c, n) + 2, c.frames));
+    if (c.fedAhead >= need) return;
+    uint32_t align = c.format.blockAlign;
+    uint32_t start = static_cast<uint32_t>((uint64_t(c.pos) + c.fedAhead) % c.frames);
+    uint32_t count = need - c.fedAhead;
+    uint32_t first = std::min(count, c.frames - start);
+    c.source->Produce(c.data.data() + size_t(start) * align, first * align);
+    if (count > first) c.source->Produce(c.data.data(), (count - first) * align);
+    c.fedAhead = need;
+  }
+
+  void Consumed(Channel& c, uint64_t frames) const {
+    c.fedAhead =
+        !c.playing || frames >= c.fedAhead ? 0 : c.fedAhead - static_cast<uint32_t>(frames);
   }
 
   // Moves the cursor by n output frames without producing sound.
@@ -145,24 +173,46 @@ struct MixerCore {
     }
   }
 
+  // Mixes (or, while silent, only advances) n output frames of one channel into acc.
+  void MixChannel(Channel& c, int32_t* acc, uint32_t n) const {
+    if (!appActive && !c.globalFocus) {
+      Advance(c, n);
+      return;
+    }
+    bool stereo = c.format.channels == 2;
+    bool eight = c.format.bitsPerSample == 8;
+    if (stereo && eight)
+      Mix<true, true>(c, acc, n);
+    else if (stereo)
+      Mix<true, false>(c, acc, n);
+    else if (eight)
+      Mix<false, true>(c, acc, n);
+    else
+      Mix<false, false>(c, acc, n);
+  }
+
+  // A fed channel goes in pieces short enough that what they read fits in its buffer.
+  void MixFed(Channel& c, int32_t* acc, uint32_t n) const {
+    uint64_t room = c.frames > 2 ? c.frames - 2 : 1;
+    uint64_t most = std::max<uint64_t>(1, room * outputRate / std::max<uint32_t>(c.frequency, 1));
+    for (uint32_t done = 0; done < n && c.playing;) {
+      uint32_t m = static_cast<uint32_t>(std::min<uint64_t>(n - done, most));
+      Feed(c, m);
+      uint64_t consumed = FramesConsumed(c, m);
+      MixChannel(c, acc + 2 * size_t(done), m);
+      Consumed(c, consumed);
+      done += m;
+    }
+  }
+
   void MixBlock(int16_t* out, uint32_t n) {
     std::memset(accum, 0, sizeof(int32_t) * 2 * n);
     for (Channel* c : channels) {
       if (!c->playing) continue;
-      if (!appActive && !c->globalFocus) {
-        Advance(*c, n);
-        continue;
-      }
-      bool stereo = c->format.channels == 2;
-      bool eight = c->format.bitsPerSample == 8;
-      if (stereo && eight)
-        Mix<true, true>(*c, accum, n);
-      else if (stereo)
-        Mix<true, false>(*c, accum, n);
-      else if (eight)
-        Mix<false, true>(*c, accum, n);
+      if (c->source)
+        MixFed(*c, accum, n);
       else
-        Mix<false, false>(*c, accum, n);
+        MixChannel(*c, accum, n);
     }
     for (uint32_t i = 0; i < 2 * n; ++i) {
       out[i] = static_cast<int16_t>(std::clamp(accum[i], -32768, 32767));
@@ -187,11 +237,15 @@ SoundBuffer::SoundBuffer(std::shared_ptr<MixerCore> core, Channel* channel)
     : core_(std::move(core)), channel_(channel) {}
 
 SoundBuffer::~SoundBuffer() {
-  std::lock_guard<std::mutex> g(core_->lock);
-  auto& list = core_->channels;
-  list.erase(std::remove(list.begin(), list.end(), channel_), list.end());
-  if (core_->lockedChannel == channel_) core_->lockedChannel = nullptr;
-  delete channel_;
+  std::shared_ptr<StreamSource> source;
+  {
+    std::lock_guard<std::mutex> g(core_->lock);
+    auto& list = core_->channels;
+    list.erase(std::remove(list.begin(), list.end(), channel_), list.end());
+    if (core_->lockedChannel == channel_) core_->lockedChannel = nullptr;
+    source = std::move(channel_->source);
+    delete channel_;
+  }
 }
 
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, LockSpans& out) {
@@ -261,6 +315,7 @@ bool SoundBuffer::SetCurrentPosition(uint32_t byteOffset) {
   if (byteOffset >= c.bytes) return false;
   c.pos = std::min(byteOffset / c.format.blockAlign, c.frames - 1);
   c.frac = 0;
+  c.fedAhead = 0;
   return true;
 }
 
@@ -326,6 +381,17 @@ void SoundBuffer::SetEndCallback(std::function<void()> onEnd) {
 }
 
 const WaveFormat& SoundBuffer::Format() const { return channel_->format; }
+
+void SoundBuffer::SetStreamSource(std::shared_ptr<StreamSource> source) {
+  std::shared_ptr<StreamSource> old;
+  {
+    std::lock_guard<std::mutex> g(core_->lock);
+    old = std::move(channel_->source);
+    channel_->source = std::move(source);
+    channel_->fedAhead = 0;
+  }
+  // The old source goes outside the lock: its destructor may take locks of its own.
+}
 
 Mixer::Mixer(uint32_t outputRate) : core_(std::make_shared<MixerCore>(outputRate)) {}
 

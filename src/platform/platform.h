@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/cdaudio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
@@ -12,6 +13,7 @@
 #include "platform/library.h"
 #include "platform/media.h"
 #include "platform/net.h"
+#include "platform/midi.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -28,6 +30,8 @@ struct Platform {
   std::unique_ptr<GameFolder> files;
   std::unique_ptr<Audio> audio;
   std::unique_ptr<Media> media;
+  std::unique_ptr<Midi> midi;
+  std::unique_ptr<CdAudio> cdaudio;
   std::unique_ptr<Input> input;
   std::unique_ptr<FontSystem> fonts;
   std::unique_ptr<NetProviders> net;

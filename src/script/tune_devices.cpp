@@ -1,7 +1,7 @@
 #include "script/tune_devices.h"
 
+#include "media/music/media_players.h"
 #include "media/music/mo_music.h"
-#include "script/sound_seams.h"
 
 namespace {
 

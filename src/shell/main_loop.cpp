@@ -74,6 +74,8 @@ LoopTurn RunLoopTurn(Engine& e) {
     RunGameFrame(e);
 
   PollMidiEnd(e);
+  // MCI plays that ended on the mixer's side come back as window messages.
+  moMusic::PostMciNotifications(e);
 
   sh.MouseLeftClicked = 0;
   sh.MouseRightClicked = 0;

@@ -151,6 +151,7 @@ int Screen(Engine& e, int width, int height, int /*placement*/) {
   mo4D::Init(e);
   moSound::Init(e);
   moMusic::Init(e);
+  moMusic::ResetCdTracks(e);
   moSystem::Init(e);
   InitFonts(e);
   moSystem::ResetJoysticks(e);

@@ -61,6 +61,8 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   audio = std::make_unique<NullAudio>();
   // The mix runs on the test's own thread, so the event message goes straight to the queue.
   media = std::make_unique<Media>([this] { window->PostMessage({WM_MEDIA_EVENT, 0, 0}); });
+  midi = std::make_unique<NullMidi>(audio->mixer().OutputRate());
+  cdaudio = std::make_unique<NullCdAudio>();
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
   net = std::make_unique<NullNetProviders>();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/null/null_audio.h"
+#include "platform/null/null_cdaudio.h"
+#include "platform/null/null_midi.h"
 #include "platform/null/null_input.h"
 #include "platform/null/null_display.h"
 #include "platform/platform.h"
@@ -146,6 +148,8 @@ struct NullPlatform : Platform {
   NullLibrary& nullLibrary() { return static_cast<NullLibrary&>(*library); }
   NullProcess& nullProcess() { return static_cast<NullProcess&>(*process); }
   NullAudio& nullAudio() { return static_cast<NullAudio&>(*audio); }
+  NullMidi& nullMidi() { return static_cast<NullMidi&>(*midi); }
+  NullCdAudio& nullCd() { return static_cast<NullCdAudio&>(*cdaudio); }
   NullInput& nullInput() { return static_cast<NullInput&>(*input); }
   NullDisplay& nullDisplay() { return static_cast<NullDisplay&>(*display); }
   NullNetProviders& nullNet() { return static_cast<NullNetProviders&>(*net); }

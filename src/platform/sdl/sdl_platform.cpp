@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fluid_midi.h"
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"
@@ -176,6 +177,8 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
   p->media = std::make_unique<Media>(sdl::PostMediaEvent);
+  p->midi = std::make_unique<FluidMidi>(DebianSoundFonts(), p->audio->mixer().OutputRate());
+  p->cdaudio = std::make_unique<NoCdDrive>();
   p->input = sdl::MakeSdlInput(*p->clock);
   return p;
 }

@@ -1,0 +1,69 @@
+#include <vector>
+
+#include "engine.h"
+#include "media/music/mci_link.h"
+#include "media/music/mo_music.h"
+
+namespace moMusic {
+
+void PlayMidi(Engine& e, const std::string& name, bool loop) {
+  State& m = e.music;
+  if (!m.DirectMusicReady) {
+    if (m.MidiPlaying) Stop(e);
+    // Only a file of the game folder is opened; any other name opens nothing.
+    if (auto path = e.platform.files->Resolve(name)) {
+      detail::Send(e, "open \"" + path->string() + "\" type sequencer alias midi");
+      detail::Send(e, "seek midi to start");
+      detail::Send(e, "play midi notify");
+    }
+  } else if (m.Port) {
+    m.Port->Stop();
+    m.Port->Unload();
+    m.SegmentLoaded = false;
+    // A file that is missing or not a MIDI file plays nothing.
+    std::vector<uint8_t> bytes;
+    if (e.platform.files->ReadAll(name, bytes) && m.Port->Load(bytes)) {
+      m.SegmentLoaded = true;
+      m.Port->Play(loop);
+      e.shell.MidiPollTime = e.platform.clock->Now() + 3000;
+    }
+  }
+  m.MidiLoop = loop ? 1 : 0;
+  m.MidiPlaying = 1;
+  m.MusicEnded = 0;
+}
+
+void Stop(Engine& e) {
+  State& m = e.music;
+  if (m.MidiPlaying) {
+    if (!m.DirectMusicReady) {
+      detail::Send(e, "stop midi");
+      detail::Send(e, "close midi");
+    } else if (m.Port) {
+      m.Port->Stop();
+      m.Port->Unload();
+      m.SegmentLoaded = false;
+    }
+  }
+  m.MidiPlaying = 0;
+}
+
+bool SegmentPlaying(Engine& e) {
+  const State& m = e.music;
+  return m.Port && m.SegmentLoaded && m.Port->Playing();
+}
+
+void OnMidiNotify(Engine& e) {
+  State& m = e.music;
+  if (m.DirectMusicReady) return;
+  if (m.MidiLoop) {
+    detail::Send(e, "seek midi to start");
+    detail::Send(e, "play midi notify");
+  } else if (m.MidiPlaying) {
+    detail::Send(e, "stop midi");
+    detail::Send(e, "close midi");
+    m.MidiPlaying = 0;
+  }
+}
+
+}  // namespace moMusic
