@@ -136,6 +136,11 @@ class Mixer {
   size_t BufferCount() const;
 
  private:
+  // A new channel of the format, given its samples by `fill`, joined to the mix.
+  template <class Fill>
+  std::unique_ptr<SoundBuffer> AddChannel(const WaveFormat& format, bool globalFocus,
+                                          AudioError* error, Fill fill);
+
   std::shared_ptr<audio_detail::MixerCore> core_;
 };
 

@@ -397,24 +397,15 @@ Mixer::Mixer(uint32_t outputRate) : core_(std::make_shared<MixerCore>(outputRate
 
 Mixer::~Mixer() = default;
 
-std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint32_t bytes,
-                                                 bool globalFocus, AudioError* error) {
-  auto fail = [&](AudioError e) {
-    if (error) *error = e;
-    return std::unique_ptr<SoundBuffer>();
-  };
-  if (!audio_detail::ValidFormat(format)) return fail(AudioError::BadFormat);
-  if (bytes < kBufferBytesMin || bytes > kBufferBytesMax || bytes < format.blockAlign)
-    return fail(AudioError::InvalidParam);
+template <class Fill>
+std::unique_ptr<SoundBuffer> Mixer::AddChannel(const WaveFormat& format, bool globalFocus,
+                                               AudioError* error, Fill fill) {
   Channel* c = nullptr;
   std::unique_ptr<SoundBuffer> buffer;
   try {
     c = new Channel;
     c->format = format;
-    c->data.assign(bytes, format.bitsPerSample == 8 ? 0x80 : 0);
-    c->samples = c->data.data();
-    c->bytes = bytes;
-    c->frames = bytes / format.blockAlign;
+    fill(*c);
     c->globalFocus = globalFocus;
     c->frequency = format.samplesPerSec;
     core_->UpdateStep(*c);
@@ -424,10 +415,28 @@ std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint3
     core_->channels.push_back(c);
   } catch (const std::bad_alloc&) {
     if (!buffer) delete c;
-    return fail(AudioError::OutOfMemory);
+    if (error) *error = AudioError::OutOfMemory;
+    return nullptr;
   }
   if (error) *error = AudioError::None;
   return buffer;
+}
+
+std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint32_t bytes,
+                                                 bool globalFocus, AudioError* error) {
+  auto fail = [&](AudioError e) {
+    if (error) *error = e;
+    return std::unique_ptr<SoundBuffer>();
+  };
+  if (!audio_detail::ValidFormat(format)) return fail(AudioError::BadFormat);
+  if (bytes < kBufferBytesMin || bytes > kBufferBytesMax || bytes < format.blockAlign)
+    return fail(AudioError::InvalidParam);
+  return AddChannel(format, globalFocus, error, [&](Channel& c) {
+    c.data.assign(bytes, format.bitsPerSample == 8 ? 0x80 : 0);
+    c.samples = c.data.data();
+    c.bytes = bytes;
+    c.frames = bytes / format.blockAlign;
+  });
 }
 
 std::unique_ptr<SoundBuffer> Mixer::CreateSharedBuffer(
@@ -441,28 +450,12 @@ std::unique_ptr<SoundBuffer> Mixer::CreateSharedBuffer(
   if (!samples || samples->size() < kBufferBytesMin || samples->size() > kBufferBytesMax ||
       samples->size() < format.blockAlign)
     return fail(AudioError::InvalidParam);
-  Channel* c = nullptr;
-  std::unique_ptr<SoundBuffer> buffer;
-  try {
-    c = new Channel;
-    c->format = format;
-    c->shared = std::move(samples);
-    c->samples = c->shared->data();
-    c->frames = static_cast<uint32_t>(c->shared->size() / format.blockAlign);
-    c->bytes = c->frames * format.blockAlign;
-    c->globalFocus = globalFocus;
-    c->frequency = format.samplesPerSec;
-    core_->UpdateStep(*c);
-    MixerCore::UpdateGains(*c);
-    buffer.reset(new SoundBuffer(core_, c));
-    std::lock_guard<std::mutex> g(core_->lock);
-    core_->channels.push_back(c);
-  } catch (const std::bad_alloc&) {
-    if (!buffer) delete c;
-    return fail(AudioError::OutOfMemory);
-  }
-  if (error) *error = AudioError::None;
-  return buffer;
+  return AddChannel(format, globalFocus, error, [&](Channel& c) {
+    c.shared = std::move(samples);
+    c.samples = c.shared->data();
+    c.frames = static_cast<uint32_t>(c.shared->size() / format.blockAlign);
+    c.bytes = c.frames * format.blockAlign;
+  });
 }
 
 void Mixer::SetAppActive(bool active) {

@@ -232,6 +232,26 @@ struct Raster3D::Corner {
   }
 };
 
+namespace {
+
+// How far a corner lies inside side 0 (left), 1 (right), 2 (top) or 3 (bottom) of the guard
+// band; negative outside.
+template <class Corner>
+double GuardDistance(const Corner& p, int side) {
+  switch (side) {
+    case 0:
+      return p.x + kGuardBand;
+    case 1:
+      return kGuardBand - p.x;
+    case 2:
+      return p.y + kGuardBand;
+    default:
+      return kGuardBand - p.y;
+  }
+}
+
+}  // namespace
+
 Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
@@ -295,18 +315,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
   // Clip the polygon against the guard band's four sides, then fan it out.
   std::vector<Corner> poly(c, c + 3), next;
   for (int side = 0; side < 4 && !poly.empty(); ++side) {
-    auto dist = [side](const Corner& p) {
-      switch (side) {
-        case 0:
-          return p.x + kGuardBand;
-        case 1:
-          return kGuardBand - p.x;
-        case 2:
-          return p.y + kGuardBand;
-        default:
-          return kGuardBand - p.y;
-      }
-    };
+    auto dist = [side](const Corner& p) { return GuardDistance(p, side); };
     next.clear();
     for (size_t i = 0; i < poly.size(); ++i) {
       const Corner& a = poly[i];
@@ -567,18 +576,7 @@ void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Sur
   Corner from = a, to = b;
   // Lines are cut to the guard band first, so the step count stays bounded.
   for (int side = 0; side < 4; ++side) {
-    auto dist = [side](const Corner& p) {
-      switch (side) {
-        case 0:
-          return p.x + kGuardBand;
-        case 1:
-          return kGuardBand - p.x;
-        case 2:
-          return p.y + kGuardBand;
-        default:
-          return kGuardBand - p.y;
-      }
-    };
+    auto dist = [side](const Corner& p) { return GuardDistance(p, side); };
     double da = dist(from), db = dist(to);
     if (da < 0 && db < 0) return;
     if (da < 0)
