@@ -25,6 +25,7 @@
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/particle_commands.h"
 #include "script/replay_commands.h"
 #include "script/save_commands.h"
 #include "script/sound_commands.h"
@@ -211,6 +212,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[115] = CmdMotionDirection32;
   t[116] = CmdFindNearestOnLayer;
   t[117] = CmdBounceInsideCircle;
+  t[118] = CmdEmitParticlesAt;
+  t[119] = CmdEmitParticlesAtDir;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
@@ -279,6 +282,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[185] = CmdArraySetVarIndex;
   t[186] = CmdArrayGet;
   t[187] = CmdGetLocalTime;
+  t[188] = CmdParticleHitBox;
+  t[189] = CmdSetEmitterParam47;
+  t[190] = CmdEmitBurst;
+  t[191] = CmdParticleHitCircle;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
   t[194] = CmdSin256;
@@ -289,6 +296,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[199] = CmdAudioSeek;
   t[200] = CmdAudioSpeed;
   t[202] = CmdFollowParentRotation;
+  t[203] = CmdParticleTrailHitBox;
   t[204] = CmdSin4096;
   t[205] = CmdCos4096;
   t[206] = CmdCallEventIf;
@@ -325,10 +333,17 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
+  t[240] = CmdSetEmitterParam110;
   t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
+  t[243] = CmdParticleHitBoxRange;
+  t[244] = CmdParticleHitCircleRange;
   t[251] = CmdGroupHitBoxCheck;
   t[252] = CmdGroupHitCircleCheck;
+  t[253] = CmdGroupParticleHitBox;
+  t[254] = CmdGroupParticleHitCircle;
+  t[255] = CmdParticleHitBoxZoom;
+  t[256] = CmdParticleHitTest;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;
