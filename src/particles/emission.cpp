@@ -70,13 +70,15 @@ void SpawnParticle(Engine& e, int32_t index, EmitterRef& em, int32_t slot) {
     int32_t radius = r.Get(emRadius), radiusMax = r.Get(emRadiusMax);
     int32_t range = radiusMax != 0 ? int32_t(int64_t(radiusMax) - radius) : 0;
     double rad = RandomValue(e, radius, range, 0);
-    int32_t at = RandomHeading(e, r.Get(emCircleAngle), r.Get(emCircleRange),
-                               r.Get(emCircleRangeOffset));
+    int32_t at =
+        RandomHeading(e, r.Get(emCircleAngle), r.Get(emCircleRange), r.Get(emCircleRangeOffset));
     p.x = static_cast<float>(SinStep(a, at) * rad + ox);
     p.y = static_cast<float>(NegCosStep(a, at) * rad + oy);
   } else {
-    p.x = static_cast<float>(RandomValue(e, r.Get(emOriginX), r.Get(emSpreadX), r.Get(emSpreadXOffset)));
-    p.y = static_cast<float>(RandomValue(e, r.Get(emOriginY), r.Get(emSpreadY), r.Get(emSpreadYOffset)));
+    p.x = static_cast<float>(
+        RandomValue(e, r.Get(emOriginX), r.Get(emSpreadX), r.Get(emSpreadXOffset)));
+    p.y = static_cast<float>(
+        RandomValue(e, r.Get(emOriginY), r.Get(emSpreadY), r.Get(emSpreadYOffset)));
   }
   int32_t heading = RandomHeading(e, r.Get(emDirection), r.Get(emDirRange), r.Get(emDirOffset));
   if (r.Get(emInward) != 0) heading = (AngleOf(a, ox - p.x, oy - p.y) + heading) & mask;

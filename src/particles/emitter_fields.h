@@ -127,8 +127,8 @@ inline constexpr I32 emChainBFlags{0x204};
 
 static_assert(emParticles.offset == 0x004 && emCapacity.offset == 0x008 &&
               emTrailLength.offset == 0x00C && emMaxLife.offset == 0x010);
-static_assert(emCount.offset == 0x014 && emInterval.offset == 0x018 &&
-              emOriginX.offset == 0x01C && emOriginY.offset == 0x020);
+static_assert(emCount.offset == 0x014 && emInterval.offset == 0x018 && emOriginX.offset == 0x01C &&
+              emOriginY.offset == 0x020);
 static_assert(emSpreadX.offset == 0x024 && emSpreadXOffset.offset == 0x028 &&
               emSpreadY.offset == 0x02C && emSpreadYOffset.offset == 0x030);
 static_assert(emDirection.offset == 0x034 && emDirRange.offset == 0x038 &&
@@ -145,8 +145,7 @@ static_assert(emWobbleX.offset == 0x07C && emWobbleXOffset.offset == 0x080 &&
               emWobbleY.offset == 0x084 && emWobbleYOffset.offset == 0x088);
 static_assert(emDriftX.offset == 0x08C && emDriftXOffset.offset == 0x090 &&
               emDriftY.offset == 0x094 && emDriftYOffset.offset == 0x098);
-static_assert(emTimeScale.offset == 0x09C && emAccelY.offset == 0x0A0 &&
-              emAccelX.offset == 0x0A4);
+static_assert(emTimeScale.offset == 0x09C && emAccelY.offset == 0x0A0 && emAccelX.offset == 0x0A4);
 static_assert(emSegments.offset == 0x0A8 && emSegmentStep.offset == 0x0AC);
 static_assert(emMotionStyle.offset == 0x0B0 && emDrawStyle.offset == 0x0B4 &&
               emLink.offset == 0x0B8 && emSteerTarget.offset == 0x0BC);
@@ -158,17 +157,16 @@ static_assert(emOffsetX.offset == 0x0DC && emOffsetY.offset == 0x0E0 && emScale.
 static_assert(emDriftSumX.offset == 0x0E8 && emDriftSumY.offset == 0x0EC);
 static_assert(emLifeStepRed.offset == 0x0F0 && emLifeStepGreen.offset == 0x0F4 &&
               emLifeStepBlue.offset == 0x0F8);
-static_assert(emSprite.offset == 0x0FC && emCircle.offset == 0x100 &&
-              emRadiusMax.offset == 0x104 && emRadius.offset == 0x108);
+static_assert(emSprite.offset == 0x0FC && emCircle.offset == 0x100 && emRadiusMax.offset == 0x104 &&
+              emRadius.offset == 0x108);
 static_assert(emCircleAngle.offset == 0x10C && emCircleStep.offset == 0x110 &&
               emCircleFan.offset == 0x114);
 static_assert(emCircleRange.offset == 0x118 && emCircleRangeOffset.offset == 0x11C);
 static_assert(emDirStep.offset == 0x120 && emDirFan.offset == 0x124);
 static_assert(emMap.offset == 0x128 && emTileLow.offset == 0x12C && emTileHigh.offset == 0x130);
-static_assert(emBounce.offset == 0x134 && emResponse.offset == 0x138 &&
-              emSource.offset == 0x13C && emClip.offset == 0x140);
-static_assert(emSpriteAngle.offset == 0x168 && emInward.offset == 0x16C &&
-              emEvent.offset == 0x170);
+static_assert(emBounce.offset == 0x134 && emResponse.offset == 0x138 && emSource.offset == 0x13C &&
+              emClip.offset == 0x140);
+static_assert(emSpriteAngle.offset == 0x168 && emInward.offset == 0x16C && emEvent.offset == 0x170);
 static_assert(emBlendFade.offset == 0x174 && emBlendHead.offset == 0x178 &&
               emBlendTail.offset == 0x17C);
 static_assert(emBlendTrailStep.offset == 0x180 && emBlendLifeStep.offset == 0x184);

@@ -190,15 +190,15 @@ void ParticlePass(Engine& e, int32_t index) {
     ObjectRecord& s = *em.rec;
     if (p->life != INT32_MAX) p->life += 1;
     if (p->life == 0) s.Set(emLive, int32_t(uint32_t(s.Get(emLive)) - 1u));
-    if (p->life > s.Get(emMaxLife)) {
+    // Only a living particle can die: a damaged life of 0 or less never re-kills the dying.
+    if (p->life > 0 && p->life > s.Get(emMaxLife)) {
       Particle dead = *p;
       p->life = int32_t(-(int64_t(em.trail) + 1));
       int32_t chain = s.Get(emChainA);
       if (chain > 0)
-        FireChainFromVelocity(e, chain, s.Get(emChainACount), s.Get(emChainAFlags), dead.x,
-                              dead.y, dead.vx, dead.vy,
-                              static_cast<float>(std::sqrt(double(dead.vx) * dead.vx +
-                                                           double(dead.vy) * dead.vy)));
+        FireChainFromVelocity(
+            e, chain, s.Get(emChainACount), s.Get(emChainAFlags), dead.x, dead.y, dead.vx, dead.vy,
+            static_cast<float>(std::sqrt(double(dead.vx) * dead.vx + double(dead.vy) * dead.vy)));
     }
   }
 }

@@ -45,10 +45,12 @@ void Accelerate(const ObjectRecord& r, Particle& p) {
 
 void Wobble(Engine& e, const ObjectRecord& r, Particle& p) {
   double u1 = RandomFraction(e), u2 = RandomFraction(e);
-  double kx = (double(TruncToInt(u1 * r.Get(emWobbleX))) - r.Get(emWobbleXOffset) +
-               r.Get(emDriftSumX)) * 0.0001;
-  double ky = (double(TruncToInt(u2 * r.Get(emWobbleY))) - r.Get(emWobbleYOffset) +
-               r.Get(emDriftSumY)) * 0.0001;
+  double kx =
+      (double(TruncToInt(u1 * r.Get(emWobbleX))) - r.Get(emWobbleXOffset) + r.Get(emDriftSumX)) *
+      0.0001;
+  double ky =
+      (double(TruncToInt(u2 * r.Get(emWobbleY))) - r.Get(emWobbleYOffset) + r.Get(emDriftSumY)) *
+      0.0001;
   Accelerate(r, p);
   p.vx = static_cast<float>(p.vx + kx);
   p.vy = static_cast<float>(p.vy + ky);
@@ -138,12 +140,18 @@ void TileCollision(Engine& e, int32_t emitter, int32_t slot) {
   }
 
   double rr = r.Get(emBounce) * 0.01;
-  auto up = [&] { q.y = static_cast<float>(T * s - bx.f); q.vy = static_cast<float>(-rr * q.vy); };
+  auto up = [&] {
+    q.y = static_cast<float>(T * s - bx.f);
+    q.vy = static_cast<float>(-rr * q.vy);
+  };
   auto down = [&] {
     q.y = static_cast<float>((B + 1) * s - bx.d - 0.5);
     q.vy = static_cast<float>(-rr * q.vy);
   };
-  auto left = [&] { q.x = static_cast<float>(L * s - bx.g); q.vx = static_cast<float>(-rr * q.vx); };
+  auto left = [&] {
+    q.x = static_cast<float>(L * s - bx.g);
+    q.vx = static_cast<float>(-rr * q.vx);
+  };
   auto right = [&] {
     q.x = static_cast<float>((R + 1) * s - bx.ee - 0.5);
     q.vx = static_cast<float>(-rr * q.vx);
@@ -162,8 +170,14 @@ void TileCollision(Engine& e, int32_t emitter, int32_t slot) {
   // column does, else the axis the particle moves slower along.
   auto pair = [&](bool rowSolid, bool colSolid, auto vertical, auto horizontal) {
     bool done = false;
-    if (rowSolid) { vertical(); done = true; }
-    if (colSolid) { horizontal(); done = true; }
+    if (rowSolid) {
+      vertical();
+      done = true;
+    }
+    if (colSolid) {
+      horizontal();
+      done = true;
+    }
     if (done) return;
     if (std::llabs(TruncToInt64(double(q.vx) * 100)) < std::llabs(TruncToInt64(double(q.vy) * 100)))
       horizontal();
@@ -171,15 +185,33 @@ void TileCollision(Engine& e, int32_t emitter, int32_t slot) {
       vertical();
   };
   switch (sides) {
-    case 1: up(); break;
-    case 2: right(); break;
-    case 4: down(); break;
-    case 8: left(); break;
-    case 3: pair(rowHas(r0, c0, c1 - 1), colHas(c1, r0 + 1, r1), up, right); break;
-    case 6: pair(rowHas(r1, c0, c1 - 1), colHas(c1, r0, r1 - 1), down, right); break;
-    case 9: pair(rowHas(r0, c0 + 1, c1), colHas(c0, r0 + 1, r1), up, left); break;
-    case 12: pair(rowHas(r1, c0 + 1, c1), colHas(c0, r0, r1 - 1), down, left); break;
-    default: q.life = -1; break;
+    case 1:
+      up();
+      break;
+    case 2:
+      right();
+      break;
+    case 4:
+      down();
+      break;
+    case 8:
+      left();
+      break;
+    case 3:
+      pair(rowHas(r0, c0, c1 - 1), colHas(c1, r0 + 1, r1), up, right);
+      break;
+    case 6:
+      pair(rowHas(r1, c0, c1 - 1), colHas(c1, r0, r1 - 1), down, right);
+      break;
+    case 9:
+      pair(rowHas(r0, c0 + 1, c1), colHas(c0, r0 + 1, r1), up, left);
+      break;
+    case 12:
+      pair(rowHas(r1, c0 + 1, c1), colHas(c0, r0, r1 - 1), down, left);
+      break;
+    default:
+      q.life = -1;
+      break;
   }
   HeadingFromVelocity(e, q);
 }
@@ -296,7 +328,8 @@ void ParticleTurnToTarget(Engine& e, int32_t emitter, int32_t slot) {
     int32_t d = AngleOf(e.angles, tx - p->x, ty - p->y);
     int32_t diff = int32_t(uint32_t(d) - uint32_t(TruncToInt(p->angle))) & e.angles.AngleMask;
     double turn = r->Get(emTurn) * 0.01;
-    p->angle = static_cast<float>(diff > e.angles.AngleSteps / 2 ? p->angle - turn : p->angle + turn);
+    p->angle =
+        static_cast<float>(diff > e.angles.AngleSteps / 2 ? p->angle - turn : p->angle + turn);
   }
   p->speed = static_cast<float>(p->speed + r->Get(emSpeedChange) * 0.01);
   Limits(*r, *p);
@@ -374,17 +407,8 @@ void ParticleRunScript(Engine& e, int32_t emitter, int32_t slot) {
 
 void InitParticleMotionTable(Engine& e) {
   auto& t = e.particles.ParticleMotionTable;
-  t = {nullptr,
-       ParticleMoveLinear,
-       ParticleMoveAccel,
-       ParticleMoveCollide,
-       ParticleMoveTurn,
-       ParticleMoveWobble,
-       ParticleMoveRandomCollide,
-       ParticleSteerY,
-       ParticleSteerX,
-       ParticleSteerXY,
-       ParticleTurnToTarget,
-       nullptr,
+  t = {nullptr,          ParticleMoveLinear, ParticleMoveAccel,         ParticleMoveCollide,
+       ParticleMoveTurn, ParticleMoveWobble, ParticleMoveRandomCollide, ParticleSteerY,
+       ParticleSteerX,   ParticleSteerXY,    ParticleTurnToTarget,      nullptr,
        ParticleRunScript};
 }

@@ -66,8 +66,8 @@ Extent ExtentOf(Engine& e, const ObjectRecord& em, int32_t m, Shape shape) {
     x.ya = s->Get(cHitY1) - cy;
     x.yb = s->Get(cHitY2) - cy;
   }
-  x.r = shape == Shape::ZoomCircle ? s->Get(cHitRan) * double(s->Get(dZoom)) * 0.01
-                                   : s->Get(cHitRan);
+  x.r =
+      shape == Shape::ZoomCircle ? s->Get(cHitRan) * double(s->Get(dZoom)) * 0.01 : s->Get(cHitRan);
   return x;
 }
 
@@ -104,14 +104,29 @@ void BoxBounce(Engine& e, const ObjectRecord& run, Particle& p, const TrailPoint
   if (t.x + m < prev.left) b |= 8, p.vx = static_cast<float>(-r * p.vx);
   double k = -1;
   switch (b) {
-    case 1: k = 0.75; break;
-    case 3: k = 0.875; break;
-    case 4: k = 0.25; break;
-    case 6: k = 0.125; break;
-    case 8: k = 0.5; break;
-    case 9: k = 0.625; break;
-    case 12: k = 0.375; break;
-    default: break;
+    case 1:
+      k = 0.75;
+      break;
+    case 3:
+      k = 0.875;
+      break;
+    case 4:
+      k = 0.25;
+      break;
+    case 6:
+      k = 0.125;
+      break;
+    case 8:
+      k = 0.5;
+      break;
+    case 9:
+      k = 0.625;
+      break;
+    case 12:
+      k = 0.375;
+      break;
+    default:
+      break;
   }
   const AngleState& a = e.angles;
   if (k >= 0)
@@ -152,16 +167,29 @@ void Respond(Engine& e, int32_t run, int32_t emitter, int32_t slot, Set set, int
   Particle& p = em.at(slot);
   bool chainA = false, chainB = false, kill = false, doBounce = false;
   switch (a4) {
-    case 0: doBounce = set != Set::NoBounce; break;
-    case 1: kill = true; break;
-    case 2: chainA = set != Set::Trail; kill = true; break;
-    case 3: chainB = true; doBounce = set != Set::NoBounce; break;
-    case 4: chainB = kill = true; break;
+    case 0:
+      doBounce = set != Set::NoBounce;
+      break;
+    case 1:
+      kill = true;
+      break;
+    case 2:
+      chainA = set != Set::Trail;
+      kill = true;
+      break;
+    case 3:
+      chainB = true;
+      doBounce = set != Set::NoBounce;
+      break;
+    case 4:
+      chainB = kill = true;
+      break;
     case 5:
       if (set == Set::Trail) return;
       chainA = chainB = kill = true;
       break;
-    default: return;
+    default:
+      return;
   }
   const ObjectRecord& r = *em.rec;
   if (chainA) Fire(e, r, true, p);
@@ -305,8 +333,7 @@ void CmdSetEmitterParam47(Engine& e, int32_t object, int32_t a1, int32_t a2, int
   e.objects.At(a1)->Set(emSteerTarget, v);
 }
 
-void CmdSetEmitterParam110(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
-                           int32_t) {
+void CmdSetEmitterParam110(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t) {
   if (!IsEmitterObject(e, a1)) return;
   int32_t v = IntOperand(e, object, a2, a3);
   e.objects.At(a1)->Set(emAimTarget, v);

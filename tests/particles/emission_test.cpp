@@ -116,10 +116,8 @@ TEST(Emission, DamagedRecordsNeverReachPastThePool) {
     int capacity, trail, life, cursor;
   };
   const Case cases[] = {
-      {"negative capacity", -5, 0, 10, 0},
-      {"negative trail", 4, -3, 10, 0},
-      {"zero life", 4, 0, 0, 0},
-      {"cursor far past the pool", 4, 2, 10, 1000},
+      {"negative capacity", -5, 0, 10, 0}, {"negative trail", 4, -3, 10, 0},
+      {"zero life", 4, 0, 0, 0},           {"cursor far past the pool", 4, 2, 10, 1000},
       {"negative cursor", 4, 2, 10, -7},
   };
   for (const Case& c : cases) {

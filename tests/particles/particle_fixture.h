@@ -1,11 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "common/numeric.h"
 #include "media/draw/draw_fixture.h"
 #include "media/draw/pixel_format.h"
 #include "media/draw/primitives.h"
-#include "common/numeric.h"
-#include <functional>
 #include "objects/angles.h"
 #include "objects/object_tables.h"
 #include "particles/emission.h"

@@ -63,7 +63,7 @@ TEST(EmitterUpdate, CullMarginKeepsSixteenAndKillsSeventeenPixelsOut) {
   Place(w, 1, 1, -17, 5, 0, 0);
   UpdateEmitter(w.e(), 1);
   EXPECT_EQ(w.P(1, 0).life, 2);
-  EXPECT_EQ(w.P(1, 1).life, 0);  // culled: free at the end of the same update
+  EXPECT_EQ(w.P(1, 1).life, 0);               // culled: free at the end of the same update
   EXPECT_EQ(w.obj(2).Get(field::emLive), 0);  // without its death chain
 }
 
@@ -144,14 +144,21 @@ struct MotionCase {
 TEST(ParticleMotion, PositionsFrameByFrame) {
   const MotionCase cases[] = {
       {"linear", 1, [](ObjectRecord&) {}, 1, 0.5f, {{1, 0.5f}, {2, 1}, {3, 1.5f}}},
-      {"acceleration", 2, [](ObjectRecord& r) { r.Set(field::emAccelY, 10); }, 0, 0,
+      {"acceleration",
+       2,
+       [](ObjectRecord& r) { r.Set(field::emAccelY, 10); },
+       0,
+       0,
        {{0, 0.1f}, {0, 0.3f}, {0, 0.6f}}},
-      {"speed limits hold the speed at 1", 4,
+      {"speed limits hold the speed at 1",
+       4,
        [](ObjectRecord& r) {
          r.Set(field::emSpeedMin, 100);
          r.Set(field::emSpeedChange, 50);
        },
-       0, 0, {{0, -1}, {0, -2}, {0, -3}}},
+       0,
+       0,
+       {{0, -1}, {0, -2}, {0, -3}}},
   };
   for (const MotionCase& c : cases) {
     SCOPED_TRACE(c.title);

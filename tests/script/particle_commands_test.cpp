@@ -1,8 +1,9 @@
 // The particle commands driven directly: emitter 1, the running sprite 2 with the box
 // (0, 0)-(10, 10) at the origin, a second emitter 3 for chains and a sprite 4 of the runner's
 // group.
-#include "particles/particle_fixture.h"
 #include "script/particle_commands.h"
+
+#include "particles/particle_fixture.h"
 #include "script/variables.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(ParticleCommands, ResponsesAndChains) {
     int op;  // 188 or 243
     int response;
     int chainA, chainB;
-    int life;        // the particle's life afterwards
+    int life;         // the particle's life afterwards
     int chainSpawns;  // particles the chain emitter got
   };
   const Case cases[] = {
