@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "engine.h"
+#include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
 #include "objects/angles.h"
 #include "objects/object_tables.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
 #include "particles/emitter_update.h"
-#include "particles/particle_draw.h"
 #include "particles/particle_motion.h"
 #include "platform/null/null_platform.h"
 
@@ -78,5 +78,9 @@ void BM_ParticleFrame(benchmark::State& state) {
 }  // namespace
 
 // Arguments: bits, draw style (3 trailing lines, 20 additive dots).
-BENCHMARK(BM_ParticleFrame)->Args({16, 3})->Args({32, 3})->Args({16, 20})->Args({32, 20})
+BENCHMARK(BM_ParticleFrame)
+    ->Args({16, 3})
+    ->Args({32, 3})
+    ->Args({16, 20})
+    ->Args({32, 20})
     ->Unit(benchmark::kMicrosecond);

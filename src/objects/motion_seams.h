@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "objects/object_routines.h"
+#include "particles/emission.h"
 #include "script/interpreter.h"
 #include "script/object_commands.h"
 #include "script/variables.h"
@@ -11,5 +12,3 @@ struct Engine;
 // Routines the motion layer calls that other areas provide: the script run, the variable
 // tables, the object-control commands, the empty table routine and particle emission.
 
-// One emission of the particle emitter with that object number.
-void EmitParticles(Engine& e, int32_t emitter);

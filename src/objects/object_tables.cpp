@@ -4,6 +4,7 @@
 #include "objects/cameras.h"
 #include "objects/map_layers.h"
 #include "objects/motion.h"
+#include "particles/emitter_update.h"
 
 void DoNothing(Engine&, int32_t) {}
 
@@ -15,7 +16,8 @@ void InitObjectKindTable(Engine& e) {
   t[kKindMapLayer] = &MapLayerRoutine;
   t[kKindCameraByDepth] = &CameraRoutineZSorted;
   t[kKindCameraByBottom] = &CameraRoutineYSorted;
-  // Emitters (15, 16) get their routines with the particle code.
+  t[kKindEmitter] = &UpdateEmitter;
+  t[kKindPausedEmitter] = &ParticleSystemRoutine;
 }
 
 void InitMotionTypeTable(Engine& e) { FillMotionTypeTable(e.objects.MotionRoutineTable); }

@@ -1,11 +1,29 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "particles/particle_pools.h"
 
+struct Engine;
+
+// A particle motion style: moves particle `slot` of emitter `emitter`.
+using ParticleMotionRoutine = void (*)(Engine& e, int32_t emitter, int32_t slot);
+// A particle draw style: draws particle `slot` of emitter `owner` with the settings of emitter
+// `drawer` (the same emitter except when one emitter mirrors another's particles).
+using ParticleDrawRoutine = void (*)(Engine& e, int32_t owner, int32_t slot, int32_t drawer);
+
+inline constexpr size_t kParticleMotionStyles = 13;  // ParticleMotionStyle 0-12
+inline constexpr size_t kParticleDrawStyles = 30;    // ParticleDrawStyle 0-29
+
 // Emitters' particle pools, kept beside the object records: pool k belongs to object k (an
-// empty pool for every object that is no emitter).
+// empty pool for every object that is no emitter), and the style tables.
 struct ParticleData {
   std::vector<ParticlePool> Pools;
+  std::array<ParticleMotionRoutine, kParticleMotionStyles> ParticleMotionTable{};
+  std::array<ParticleDrawRoutine, kParticleDrawStyles> ParticleDrawTable{};
+  // Emissions nested inside one another (chains fire emitters from inside an emission or a
+  // particle pass); bounded so a cycle of chains cannot recurse without end.
+  int32_t EmitDepth = 0;
 };

@@ -26,6 +26,7 @@
 #include "script/motion_commands.h"
 #include "script/object_commands.h"
 #include "script/parent_commands.h"
+#include "script/particle_commands.h"
 #include "script/replay_commands.h"
 #include "script/save_commands.h"
 #include "script/sound_commands.h"
@@ -212,6 +213,8 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[115] = CmdMotionDirection32;
   t[116] = CmdFindNearestOnLayer;
   t[117] = CmdBounceInsideCircle;
+  t[118] = CmdEmitParticlesAt;
+  t[119] = CmdEmitParticlesAtDir;
   t[120] = CmdPlaceByParent;
   t[121] = CmdGetParentVelocity;
   t[122] = CmdAddParentVelocity;
@@ -280,6 +283,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[185] = CmdArraySetVarIndex;
   t[186] = CmdArrayGet;
   t[187] = CmdGetLocalTime;
+  t[188] = CmdParticleHitBox;
+  t[189] = CmdSetEmitterParam47;
+  t[190] = CmdEmitBurst;
+  t[191] = CmdParticleHitCircle;
   t[192] = CmdPlaySoundEx;
   t[193] = CmdModVar;
   t[194] = CmdSin256;
@@ -291,6 +298,7 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[200] = CmdAudioSpeed;
   t[201] = CmdPerspectiveZoom;
   t[202] = CmdFollowParentRotation;
+  t[203] = CmdParticleTrailHitBox;
   t[204] = CmdSin4096;
   t[205] = CmdCos4096;
   t[206] = CmdCallEventIf;
@@ -327,8 +335,11 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[237] = CmdSetLabelChar;
   t[238] = CmdChangeAnimation;
   t[239] = CmdLearnJoyButton;
+  t[240] = CmdSetEmitterParam110;
   t[241] = CmdDrawBlendLine;
   t[242] = CmdSetJoyButtonMap;
+  t[243] = CmdParticleHitBoxRange;
+  t[244] = CmdParticleHitCircleRange;
   t[245] = CmdSet3dFlatAllK;
   t[246] = CmdSet3dFlatAll;
   t[247] = CmdSet3dFlatCorner1;
@@ -337,6 +348,10 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
   t[250] = CmdSet3dFlatCorner2;
   t[251] = CmdGroupHitBoxCheck;
   t[252] = CmdGroupHitCircleCheck;
+  t[253] = CmdGroupParticleHitBox;
+  t[254] = CmdGroupParticleHitCircle;
+  t[255] = CmdParticleHitBoxZoom;
+  t[256] = CmdParticleHitTest;
   t[257] = CmdRouteStep;
   t[258] = CmdMoveWithObject;
   return t;

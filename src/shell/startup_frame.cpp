@@ -9,6 +9,8 @@
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/tile_draw_types.h"
+#include "particles/particle_draw.h"
+#include "particles/particle_motion.h"
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
 #include "script/variables.h"
@@ -105,6 +107,11 @@ void InitGameSystem(Engine& e) {
   InitDrawTable(e);  // 16 or 32 bits by sColor, for the life of the process
   InitMapDrawFnTable(e);
   InitMotionTypeTable(e);
+  InitParticleMotionTable(e);
+  if (s.sColor != 0)
+    SetParticleDrawTable32(e);
+  else
+    SetParticleDrawTable16(e);
   InitCommandTable(e);
   InitVarGetterTable(e);
   InitVarSetterTable(e);
