@@ -1,8 +1,6 @@
 #include "script/command_table.h"
 
 #include <array>
-#include <cstdio>
-#include <utility>
 
 #include "engine.h"
 #include "objects/routes.h"
@@ -358,20 +356,12 @@ constexpr std::array<CommandHandler, kCommandCount> BuiltHandlers() {
 }
 constexpr std::array<CommandHandler, kCommandCount> kBuilt = BuiltHandlers();
 
-// Stand-in of a command still to be built: says so once per opcode, does nothing else.
-template <int Op>
-void NotBuilt(Engine& e, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  if (e.script.NotBuiltReported[Op]) return;
-  e.script.NotBuiltReported[Op] = true;
-  std::fprintf(stderr, "script: command %d %s is not built yet\n", Op, kCommandNames[Op]);
+constexpr bool EveryOpcodeHasItsHandler() {
+  for (CommandHandler h : kBuilt)
+    if (h == nullptr) return false;
+  return true;
 }
-
-template <size_t... Op>
-constexpr std::array<CommandHandler, kCommandCount> StandIns(std::index_sequence<Op...>) {
-  return {NotBuilt<int(Op)>...};
-}
-constexpr std::array<CommandHandler, kCommandCount> kStandIns =
-    StandIns(std::make_index_sequence<kCommandCount>{});
+static_assert(EveryOpcodeHasItsHandler(), "every opcode 0-258 needs its handler");
 
 }  // namespace
 
@@ -383,7 +373,7 @@ void ResetObject(Engine& e, int32_t index, int32_t, int32_t, int32_t, int32_t) {
 
 void InitCommandTable(Engine& e) {
   auto& table = e.script.CommandTable;
-  for (int op = 0; op < kCommandCount; ++op) table[op] = kBuilt[op] ? kBuilt[op] : kStandIns[op];
+  table = kBuilt;
   // Sound effects play only with a sound device; the choice is made once.
   if (!e.sound.Ready) table[13] = DoNothing;
 }
@@ -397,8 +387,4 @@ int32_t FindCommand(std::string_view name) {
   for (int op = 0; op < kCommandCount; ++op)
     if (name == kCommandNames[op]) return op;
   return -1;
-}
-
-bool IsCommandBuilt(int32_t opcode) {
-  return opcode >= 0 && opcode < kCommandCount && kBuilt[opcode] != nullptr;
 }

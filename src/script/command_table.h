@@ -10,14 +10,11 @@ void DoNothing(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, in
 // Opcode 17: the object restart as a command (its four arguments are not used).
 void ResetObject(Engine& e, int32_t index, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 
-// Fills `CommandTable`: every opcode 0-258 gets its handler. Opcodes whose commands are not
-// built yet get a stand-in that reports its opcode and name once on standard error. Runs
-// once, after the sound layer has started.
+// Fills `CommandTable`: every opcode 0-258 gets its handler. Runs once, after the sound layer
+// has started.
 void InitCommandTable(Engine& e);
 
 // The handler name of an opcode ("" outside 0-258).
 std::string_view CommandName(int32_t opcode);
 // The opcode of a handler name, -1 when none has it.
 int32_t FindCommand(std::string_view name);
-// False for the opcodes whose commands are not built yet.
-bool IsCommandBuilt(int32_t opcode);

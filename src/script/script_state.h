@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 #include "script/replay_state.h"
@@ -82,7 +81,6 @@ struct ScriptState {
   bool RunAborted = false;
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
-  std::bitset<kCommandCount> NotBuiltReported;
 
   // The MIDI, CD-audio and media-player layers the tune commands call; tests put a
   // recording fake here. Never null.

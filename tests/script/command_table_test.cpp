@@ -107,44 +107,4 @@ TEST_F(CommandTableFill, SoundCommandIsEmptyWithoutASoundDevice) {
   EXPECT_NE(e.script.CommandTable[13], kDoNothing);
 }
 
-// The opcodes whose commands are still to be built. The list shrinks as they arrive and is
-// empty when the player is whole.
-TEST_F(CommandTableFill, EntriesStillWithoutTheirOwnHandler) {
-  std::vector<int> missing;
-  for (int op = 0; op < kCommandCount; ++op)
-    if (!IsCommandBuilt(op)) missing.push_back(op);
-  std::string list;
-  for (int op : missing) list += " " + std::to_string(op) + " " + std::string(CommandName(op));
-  RecordProperty("NotBuilt", list);
-  std::printf("not built yet:%s\n", list.c_str());
-
-  for (int op : missing) {
-    if (op != 13) {
-      EXPECT_NE(e.script.CommandTable[op], kDoNothing) << op;
-    }
-    EXPECT_NE(op, 0);
-  }
-  EXPECT_TRUE(IsCommandBuilt(0));
-  EXPECT_TRUE(IsCommandBuilt(20));
-  EXPECT_FALSE(IsCommandBuilt(-1));
-  EXPECT_FALSE(IsCommandBuilt(kCommandCount));
-}
-
-TEST_F(CommandTableFill, CommandNotBuiltYetSaysSoOnce) {
-  int op = -1;
-  for (int k = 1; k < kCommandCount && op < 0; ++k)
-    if (!IsCommandBuilt(k) && k != 13) op = k;
-  if (op < 0) GTEST_SKIP() << "every command is built";
-  std::string name(CommandName(op));
-  Script(kEvent, name + " 1 2 3 4\n" + name + "\nCmdAddVar b0 0 100");
-  testing::internal::CaptureStderr();
-  Run();
-  Run();
-  std::string err = testing::internal::GetCapturedStderr();
-  std::string expected = std::to_string(op) + " " + name;
-  EXPECT_NE(err.find(expected), std::string::npos) << err;
-  EXPECT_EQ(err.find(expected), err.rfind(expected)) << err;
-  EXPECT_EQ(Var("b0"), 2);
-}
-
 }  // namespace

@@ -322,7 +322,7 @@ TEST_F(Interpreter, RandomLinesStayInsideTheTables) {
       ObjectRecord& r = Obj(ev);
       for (int n = 0; n < 50; ++n) {
         int32_t op = pick.Next() % 4 == 0 ? edge() : pick.Next() % kCommandCount;
-        if (!IsCommandBuilt(op)) op = 14;
+        if (op < 0 || op >= kCommandCount) op = 14;
         r.SetLine(n, {op, edge(), edge(), edge(), edge()});
       }
       r.SetKind(kKindEvent);

@@ -488,7 +488,6 @@ TEST_F(RequestCommands, HandlersSitAtTheirOpcodes) {
   for (const auto& row : kRows) {
     int32_t op = FindCommand(row.name);
     ASSERT_GE(op, 0) << row.name;
-    EXPECT_TRUE(IsCommandBuilt(op)) << row.name;
     EXPECT_EQ(e.script.CommandTable[size_t(op)], row.handler) << row.name;
   }
 }

@@ -15,10 +15,7 @@ TEST_F(SoundCommandTest, HandlersSitAtTheirOpcodes) {
       {95, CmdStopMidi},     {96, CmdCdPlay},     {97, CmdStopCdAudio}, {124, CmdMidiPlay},
       {155, CmdAudioVolume}, {156, CmdAudioPan},  {157, CmdAudioPause}, {192, CmdPlaySoundEx},
       {199, CmdAudioSeek},   {200, CmdAudioSpeed}};
-  for (const auto& [op, handler] : rows) {
-    EXPECT_EQ(e.script.CommandTable[op], handler) << op;
-    EXPECT_TRUE(IsCommandBuilt(op)) << op;
-  }
+  for (const auto& [op, handler] : rows) EXPECT_EQ(e.script.CommandTable[op], handler) << op;
 }
 
 struct RangeCase {
