@@ -2,6 +2,7 @@
 // back buffer, at 16 and 32 bits: trailing lines with gravity, and additive dots.
 #include <benchmark/benchmark.h>
 
+#include "bench_screen.h"
 #include "engine.h"
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
@@ -20,16 +21,12 @@ constexpr int kParticles = 10000;
 void BM_ParticleFrame(benchmark::State& state) {
   const int bits = int(state.range(0));
   const int drawStyle = int(state.range(1));
-  platform::NullPlatform p(".");
-  p.nullWindow().desktop.bitsPerPixel = bits;
-  Engine e(p);
-  e.shell.FullScreenFlag = 0;
-  e.draw.ColorDepth = bits;
-  e.script.sColor = bits == 32 ? 1 : 0;
-  if (moDraw::Screen(e, 640, 480, 1) != 1) {
+  BenchScreen screen(bits);
+  if (!screen.started) {
     state.SkipWithError("the display did not start");
     return;
   }
+  Engine& e = screen.e;
   e.shell.ScreenWidth = 640;
   e.shell.ScreenHeight = 480;
   e.draw.WorkImage = moDraw::CreateObject(e, 640, 640, moDraw::kSystemMemory);

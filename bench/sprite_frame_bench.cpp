@@ -2,6 +2,7 @@
 // buffer, at 16 and 32 bits.
 #include <benchmark/benchmark.h>
 
+#include "bench_screen.h"
 #include "engine.h"
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
@@ -16,16 +17,12 @@ constexpr int kSprites = 2000;
 
 void BM_KeyedSpriteFrame(benchmark::State& state) {
   const int bits = int(state.range(0));
-  platform::NullPlatform p(".");
-  p.nullWindow().desktop.bitsPerPixel = bits;
-  Engine e(p);
-  e.shell.FullScreenFlag = 0;
-  e.draw.ColorDepth = bits;
-  e.script.sColor = bits == 32 ? 1 : 0;
-  if (moDraw::Screen(e, 640, 480, 1) != 1) {
+  BenchScreen screen(bits);
+  if (!screen.started) {
     state.SkipWithError("the display did not start");
     return;
   }
+  Engine& e = screen.e;
   // A 32 x 32 image with a keyed (0) border ring, as sprites usually have.
   int image = moDraw::CreateObject(e, 32, 32, moDraw::kSystemMemory);
   platform::Surface* s = moDraw::ObjectSurface(e, image);

@@ -35,8 +35,8 @@ void FullScreenText(benchmark::State& state) {
     chars += int64_t(text.size());
   }
   state.SetBytesProcessed(chars);
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(FullScreenText)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // at 16 and 32 bits; scrolled by a fraction of a tile so the edge tiles are clipped.
 #include <benchmark/benchmark.h>
 
+#include "bench_screen.h"
 #include "engine.h"
 #include "media/draw/image_objects.h"
 #include "media/draw/mo_draw.h"
@@ -15,16 +16,12 @@ namespace {
 void BM_TileLayer(benchmark::State& state) {
   const int bits = int(state.range(0));
   const int type = int(state.range(1));  // 0 keyed, 1 opaque
-  platform::NullPlatform p(".");
-  p.nullWindow().desktop.bitsPerPixel = bits;
-  Engine e(p);
-  e.shell.FullScreenFlag = 0;
-  e.draw.ColorDepth = bits;
-  e.script.sColor = bits == 32 ? 1 : 0;
-  if (moDraw::Screen(e, 640, 480, 1) != 1) {
+  BenchScreen screen(bits);
+  if (!screen.started) {
     state.SkipWithError("the display did not start");
     return;
   }
+  Engine& e = screen.e;
   // A sheet of 16 x 16 tiles in 8 columns, each with a keyed (0) corner.
   int sheet = moDraw::CreateObject(e, 128, 64, moDraw::kSystemMemory);
   platform::Surface* s = moDraw::ObjectSurface(e, sheet);
