@@ -31,6 +31,14 @@ void CopyField(Engine& e, int32_t object, int32_t target, int32_t source, int32_
   SetVar(e, object, target, GetVarOn(e, record, slot));
 }
 
+// Fields k1, k2, k3 of the running object's block = a2, a3, a4, in this order.
+void SetFields(Engine& e, int32_t object, int32_t base, int32_t k1, int32_t k2, int32_t k3,
+               int32_t a2, int32_t a3, int32_t a4) {
+  SetField(e, object, base, k1, a2);
+  SetField(e, object, base, k2, a3);
+  SetField(e, object, base, k3, a4);
+}
+
 }  // namespace
 
 void CmdSetVarBlock6(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
@@ -42,39 +50,27 @@ void CmdSetVarBlock6(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4)
 }
 
 void CmdSetVarBlock11(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 11, a2);
-  SetField(e, object, a1, 12, a3);
-  SetField(e, object, a1, 13, a4);
+  SetFields(e, object, a1, 11, 12, 13, a2, a3, a4);
 }
 
 void CmdSetVarBlock14(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 14, a2);
-  SetField(e, object, a1, 15, a3);
-  SetField(e, object, a1, 16, a4);
+  SetFields(e, object, a1, 14, 15, 16, a2, a3, a4);
 }
 
 void CmdSetVarTriple4(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 4, a2);
-  SetField(e, object, a1, 5, a3);
-  SetField(e, object, a1, 22, a4);
+  SetFields(e, object, a1, 4, 5, 22, a2, a3, a4);
 }
 
 void CmdSetVarTriple14(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 14, a2);
-  SetField(e, object, a1, 15, a3);
-  SetField(e, object, a1, 17, a4);
+  SetFields(e, object, a1, 14, 15, 17, a2, a3, a4);
 }
 
 void CmdSetVarTriple18(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 18, a2);
-  SetField(e, object, a1, 29, a3);
-  SetField(e, object, a1, 60, a4);
+  SetFields(e, object, a1, 18, 29, 60, a2, a3, a4);
 }
 
 void CmdSetVarTriple23(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
-  SetField(e, object, a1, 23, a2);
-  SetField(e, object, a1, 24, a3);
-  SetField(e, object, a1, 25, a4);
+  SetFields(e, object, a1, 23, 24, 25, a2, a3, a4);
 }
 
 void CmdGetOtherVarPair20(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
