@@ -17,6 +17,21 @@ class Random {
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
   uint32_t State() const { return state_; }
+  // Advances the state as `n` calls of Next would, in a number of steps that grows with the
+  // bits of n: a draw that passes over lines it never shows still owes their numbers.
+  void Skip(uint64_t n) {
+    uint32_t mul = 1, add = 0;                       // the step composed so far: s -> mul s + add
+    uint32_t stepMul = 214013u, stepAdd = 2531011u;  // 2^k steps
+    for (; n; n >>= 1) {
+      if (n & 1) {
+        mul *= stepMul;
+        add = add * stepMul + stepAdd;
+      }
+      stepAdd = stepAdd * stepMul + stepAdd;
+      stepMul *= stepMul;
+    }
+    state_ = state_ * mul + add;
+  }
 
  private:
   uint32_t state_ = 1;

@@ -43,6 +43,33 @@ void Line(Engine& e, int64_t x, int64_t dy, int object, int left, int64_t s, int
   Blit(e, e.draw.BackSurface, x, dy, object, left, s, right, s + 1, true);
 }
 
+// Walks the random gaps of a negative line skip on from `line` until it reaches `limit`, drawing
+// the generator's numbers as the drawn walk would but showing nothing. Steps of one line are
+// counted; for a power-of-two gap the steps repeat with the generator's low bits, so whole
+// periods of them are passed at once: each covers every residue once, hence a fixed length.
+int64_t PassGaps(Random& random, int64_t line, int64_t limit, int64_t gap) {
+  if (line >= limit) return line;
+  if (gap == 1) {
+    random.Skip(uint64_t(limit - line));
+    return limit;
+  }
+  // A gap from 32768 on leaves the 15-bit numbers whole, as the gap 32768 does.
+  const uint32_t g = uint32_t(std::min<int64_t>(gap, 32768));
+  if ((g & (g - 1)) == 0) {
+    const int k = __builtin_ctz(g);
+    const uint64_t draws = uint64_t{1} << (16 + k);  // one period of the low bits
+    const int64_t length = int64_t{1} << (15 + k);   // times g + 1: its lines
+    const int64_t span = length * (int64_t{g} + 1);
+    if (limit - line > span) {
+      int64_t whole = (limit - line - 1) / span;
+      random.Skip(draws * uint64_t(whole));
+      line += whole * span;
+    }
+  }
+  while (line < limit) line += 1 + uint32_t(random.Next()) % g;
+  return line;
+}
+
 }  // namespace
 
 void BlitSurface(Engine& e, platform::Surface* target, int64_t x, int64_t y,
@@ -114,8 +141,10 @@ void BltStretch(Engine& e, int x, int y, int object, int left, int top, int righ
   if (!InInt(x1) || !InInt(y1)) return;
   Rect s{left, top, right, bottom};
   if (d.StretchSupported) {
-    // Kept inside the clip rectangle and the surface: nothing is written outside them.
-    BlitResult r = d.BackSurface->BltStretch(Rect{x, y, int(x1), int(y1)}, *src, s, &d.ClipRect);
+    // The device stretch knows no clip rectangle; it is kept inside the surface, so that
+    // nothing is written outside it.
+    Rect whole{0, 0, d.BackSurface->Width(), d.BackSurface->Height()};
+    BlitResult r = d.BackSurface->BltStretch(Rect{x, y, int(x1), int(y1)}, *src, s, &whole);
     if (r == BlitResult::Lost) RestoreSurfaces(e);
     return;
   }
@@ -135,21 +164,22 @@ void BltStretch(Engine& e, int x, int y, int object, int left, int top, int righ
 void BltLineSkip(Engine& e, int x, int y, int n, int object, int left, int top, int right,
                  int bottom) {
   int64_t first = 0, end = 0;
-  if (!SourceRows(e, object, top, bottom, first, end)) return;
-  if (n > 0) {
+  const bool rows = SourceRows(e, object, top, bottom, first, end);
+  if (n > 0 && rows) {
     int64_t start = int64_t(top) + n;
     if (start < first) start += (first - start + n - 1) / n * n;
     for (int64_t line = start; line < end; line += n)
       Line(e, x, int64_t(y) + line - top, object, left, line, right);
   } else if (n < 0) {
     int64_t gap = -int64_t(n);
-    // The random walk starts at the first row the picture has: rows above it could never
-    // be drawn, and a rectangle reaching far above would otherwise cost a walk over them.
-    int64_t line = std::max<int64_t>(top, first - 1) + 1 + e.random.Next() % gap;
-    while (line < end) {
+    // The walk passes over the rows the picture lacks without drawing them, but takes their
+    // numbers from the generator all the same.
+    if (!rows) first = end = top;
+    int64_t line = int64_t(top) + 1 + e.random.Next() % gap;
+    line = PassGaps(e.random, line, first, gap);
+    for (; line < end; line += 1 + e.random.Next() % gap)
       Line(e, x, int64_t(y) + line - top, object, left, line, right);
-      line += 1 + e.random.Next() % gap;
-    }
+    PassGaps(e.random, line, bottom, gap);
   }
 }
 
@@ -159,12 +189,21 @@ void BltLineJitter(Engine& e, int x, int y, int amp, int object, int left, int t
     BltKeyed(e, x, y, object, left, top, right, bottom);
     return;
   }
-  int64_t span = 2 * int64_t(amp), first = 0, end = 0;
-  if (!SourceRows(e, object, top, bottom, first, end)) return;
-  for (int64_t line = first; line < end; ++line) {
-    int64_t shift = e.random.Next() % span - amp;
+  ForEachJitterLine(e, object, top, bottom, amp, [&](int64_t line, int64_t shift) {
     Line(e, int64_t(x) + shift, int64_t(y) + line - top, object, left, line, right);
+  });
+}
+
+void ForEachJitterLine(Engine& e, int object, int64_t top, int64_t bottom, int amplitude,
+                       const std::function<void(int64_t line, int64_t shift)>& draw) {
+  int64_t span = 2 * int64_t(amplitude), first = 0, end = 0;
+  if (!SourceRows(e, object, top, bottom, first, end)) {
+    if (bottom > top) e.random.Skip(uint64_t(bottom - top));
+    return;
   }
+  e.random.Skip(uint64_t(first - top));
+  for (int64_t line = first; line < end; ++line) draw(line, e.random.Next() % span - amplitude);
+  e.random.Skip(uint64_t(bottom - end));
 }
 
 void Capture(Engine& e, int object, int left, int top, int right, int bottom) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/surface.h"
 
@@ -38,6 +39,11 @@ void BlitSurface(Engine& e, platform::Surface* target, int64_t x, int64_t y,
 // The rows of [top, bottom) that exist in the object's picture; false when none do. The line
 // effects walk only these: lines outside the picture could never be drawn.
 bool SourceRows(Engine& e, int object, int64_t top, int64_t bottom, int64_t& first, int64_t& end);
+// The jitter of lines top .. bottom - 1 (amplitude above 0): one random shift in
+// -amplitude .. amplitude - 1 drawn for every line, and `draw` called for the lines the picture
+// has. The lines it lacks still take their numbers from the generator, without a walk.
+void ForEachJitterLine(Engine& e, int object, int64_t top, int64_t bottom, int amplitude,
+                       const std::function<void(int64_t line, int64_t shift)>& draw);
 
 // Copies a rectangle of the drawing target into the object.
 void Capture(Engine& e, int object, int left, int top, int right, int bottom);

@@ -135,12 +135,9 @@ void BltJitterFill(Engine& e, int x, int y, int amplitude, int object, int left,
     BltKeyed(e, x, y, object, left, top, right, bottom);
     return;
   }
-  int64_t span = 2 * int64_t(amplitude), first = 0, end = 0;
-  if (!SourceRows(e, object, top, bottom, first, end)) return;
-  for (int64_t r = first; r < end; ++r) {
-    int64_t shift = e.random.Next() % span - amplitude;
+  ForEachJitterLine(e, object, top, bottom, amplitude, [&](int64_t r, int64_t shift) {
     WrappedLine(e, x, int64_t(y) + r - top, object, left, r, right, shift);
-  }
+  });
 }
 
 namespace {
@@ -149,8 +146,8 @@ namespace {
 // picture, else a block pre-tiled from several cells. The block always lives apart from the
 // work image, so the tiling can never draw over its own source however far down the work
 // image it reaches. Keyed tiles take the key of the work image they are copied from.
-void LayTiles(Engine& e, const TileLayout& t, int64_t w, int64_t h, int object, int left,
-              int top, int right, int bottom, bool keyed) {
+void LayTiles(Engine& e, const TileLayout& t, int64_t w, int64_t h, int object, int left, int top,
+              int right, int bottom, bool keyed) {
   State& d = e.draw;
   if (t.nx == 1 && t.ny == 1) {
     platform::Surface* src = ObjectSurface(e, object);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "media/draw/draw_fixture.h"
 
 namespace {
@@ -160,21 +163,104 @@ TEST_P(Blits, JitterShiftsEachLineWithinTheAmplitude) {
   }
 }
 
-TEST_P(Blits, StretchStaysInsideTheClip) {
-  for (int stretch : {1, 0}) {
+// The device stretch takes no clip rectangle, only the surface's edges; the path through the
+// scratch object ends in an opaque blit, which the clip rectangle cuts.
+TEST_P(Blits, StretchIgnoresTheClipButStaysInsideTheSurface) {
+  struct Case {
+    int stretch;
+    const char* picture;
+  };
+  for (Case c : {Case{1, "........\n..111122\n..111122\n........\n"},
+                 Case{0, "........\n..1111..\n..1111..\n........\n"}}) {
     DrawTest t(GetParam());
     ASSERT_TRUE(t.Start(8, 4));
-    t.e().draw.StretchSupported = stretch;
+    t.e().draw.StretchSupported = c.stretch;
     int src = t.MakeObject(2, 1, [](int x, int) { return uint32_t(1 + x); });
     moDraw::SetClip(t.e(), 0, 0, 6, 4);
     moDraw::BltStretch(t.e(), 2, 1, src, 0, 0, 2, 1, 8, 2);
-    EXPECT_EQ(t.Picture(8, 4),
-              "........\n"
-              "..1111..\n"
-              "..1111..\n"
-              "........\n")
-        << "stretch path " << stretch;
+    EXPECT_EQ(t.Picture(8, 4), c.picture) << "stretch path " << c.stretch;
   }
+}
+
+// The line effects draw from the one generator for every line of the rectangle, whether the
+// picture has that line or not, so later draws (and replays) see the same sequence.
+TEST_P(Blits, LineEffectsDrawOneRandomPerLineOfTheRectangle) {
+  enum Kind { Jitter, JitterFill, Skip };
+  struct Case {
+    Kind kind;
+    int amount;  // amplitude, or the (negative) line interval
+    int top, bottom;
+  };
+  const Case cases[] = {
+      {Jitter, 2, -4, 8},
+      {Jitter, 2, 2, 12},
+      {Jitter, 3, -6, 10},
+      {Jitter, 1, 20, 30},
+      {Jitter, 5, -900000, 900000},
+      {JitterFill, 2, -4, 8},
+      {JitterFill, 1, -30, -10},
+      {JitterFill, 7, 3, 50},
+      {Skip, -3, -10, 30},
+      {Skip, -1, -10, 30},
+      {Skip, -2, -1000000, 1000000},
+      {Skip, -4, -1000000, 5},
+      {Skip, -3, 0, 900000},
+      {Skip, -70000, -900000, 900000},
+      {Skip, -5, 40, 60},
+      {Skip, -2, 3, 4},
+  };
+  for (const Case& c : cases) {
+    DrawTest t(GetParam());
+    ASSERT_TRUE(t.Start(16, 12));
+    int src = t.MakeObject(1, 4, [](int, int y) { return uint32_t(y + 1); });
+    t.e().random.Seed(1234);
+    Random r;
+    r.Seed(1234);
+    std::string expected(16 * 12, '.');
+    auto mark = [&](int64_t x, int64_t line) {
+      int64_t y = 2 + line - c.top;
+      if (line >= 0 && line < 4 && x >= 0 && x < 16 && y >= 0 && y < 12)
+        expected[size_t(y * 16 + x)] = char('1' + line);
+    };
+    if (c.kind == Skip) {
+      moDraw::BltLineSkip(t.e(), 6, 2, c.amount, src, 0, c.top, 1, c.bottom);
+      int64_t gap = -int64_t(c.amount);
+      for (int64_t line = c.top + 1 + r.Next() % gap; line < c.bottom; line += 1 + r.Next() % gap)
+        mark(6, line);
+    } else {
+      if (c.kind == Jitter)
+        moDraw::BltLineJitter(t.e(), 6, 2, c.amount, src, 0, c.top, 1, c.bottom);
+      else
+        moDraw::BltJitterFill(t.e(), 6, 2, c.amount, src, 0, c.top, 1, c.bottom);
+      for (int64_t line = c.top; line < c.bottom; ++line) {
+        int64_t shift = r.Next() % (2 * c.amount) - c.amount;
+        mark(6 + shift, line);
+        // A one-column picture shifted by one column wraps round onto x itself.
+        if (c.kind == JitterFill && (shift == 1 || shift == -1)) mark(6, line);
+      }
+    }
+    std::string picture = t.Picture(16, 12);
+    picture.erase(std::remove(picture.begin(), picture.end(), '\n'), picture.end());
+    EXPECT_EQ(t.e().random.State(), r.State())
+        << "kind " << c.kind << " lines " << c.top << ".." << c.bottom;
+    EXPECT_EQ(picture, expected) << "kind " << c.kind << " lines " << c.top << ".." << c.bottom;
+  }
+}
+
+TEST(RandomSkip, EqualsDrawingThatManyNumbers) {
+  for (uint64_t n : {0ull, 1ull, 12ull, 65537ull, 1000003ull}) {
+    Random a, b;
+    a.Seed(99);
+    b.Seed(99);
+    a.Skip(n);
+    for (uint64_t i = 0; i < n; ++i) b.Next();
+    EXPECT_EQ(a.State(), b.State()) << n;
+  }
+  // A whole period brings the generator back.
+  Random a;
+  a.Seed(5);
+  a.Skip(uint64_t{1} << 32);
+  EXPECT_EQ(a.State(), 5u);
 }
 
 TEST_P(Blits, CaptureCopiesTheClippedRectangle) {
