@@ -4,15 +4,14 @@
 #include "engine.h"
 #include "media/draw/effect_blits.h"
 #include "media/draw/effect_pixels.h"
+#include "media/draw/effect_rows.h"
 #include "media/draw/image_objects.h"
 
 namespace moDraw {
 
 namespace {
 
-using effect::AddOp;
-using effect::AlphaOp;
-using effect::HalfOp;
+using effect::Blend;
 using effect::LockedPair;
 
 // The source rectangle at (x, y) after clipping, all in 64 bits so that no rectangle from game
@@ -52,9 +51,9 @@ bool ClipStraight(const platform::Rect& clip, const platform::Surface& src, Span
   return s.w > 0 && s.h > 0;
 }
 
-template <typename P, typename Op>
+template <typename P>
 int Straight(Engine& e, int x, int y, int object, int left, int top, int right, int bottom,
-             const Op& op) {
+             effect::Blend blend, float strength = 0) {
   State& d = e.draw;
   platform::Surface* target = d.BackSurface;
   platform::Surface* source = ObjectSurface(e, object);
@@ -63,12 +62,11 @@ int Straight(Engine& e, int x, int y, int object, int left, int top, int right, 
   if (!ClipStraight(effect::WritableRect(d, *target), *source, s)) return 1;
   LockedPair<P> px;
   if (!px.Lock(*source, *target)) return 0;
-  for (int64_t j = 0; j < s.h; ++j) {
-    const P* from = px.SourceRow(s.top + j) + s.left;
-    P* to = px.TargetRow(s.y + j) + s.x;
-    for (int64_t i = 0; i < s.w; ++i)
-      if (P v = from[i]) to[i] = P(op(v, to[i]));
-  }
+  effect::WithRow<P>(d, blend, strength, [&](const auto& row) {
+    for (int64_t j = 0; j < s.h; ++j)
+      row(px.SourceRow(s.top + j) + s.left, px.TargetRow(s.y + j) + s.x, s.w);
+    return 1;
+  });
   source->Unlock();
   target->Unlock();
   return 1;
@@ -77,43 +75,35 @@ int Straight(Engine& e, int x, int y, int object, int left, int top, int right, 
 }  // namespace
 
 int BlitHalf16(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
-  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
-                            HalfOp{e.draw.HalfPixelMask});
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom, Blend::Half);
 }
 int BlitHalf32(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
-  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
-                            HalfOp{e.draw.HalfPixelMask2});
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom, Blend::Half);
 }
 
 int BlitAlpha16(Engine& e, int x, int y, float alpha, int object, int left, int top, int right,
                 int bottom) {
-  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
-                            AlphaOp(effect::ChannelsOf(e.draw), alpha));
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom, Blend::Alpha, alpha);
 }
 int BlitAlpha32(Engine& e, int x, int y, float alpha, int object, int left, int top, int right,
                 int bottom) {
-  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
-                            AlphaOp(effect::ChannelsOf(e.draw), alpha));
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom, Blend::Alpha, alpha);
 }
 
 int BlitAdd16(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
-  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
-                            AddOp{effect::ChannelsOf(e.draw), 1.0, false});
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom, Blend::Add);
 }
 int BlitAdd32(Engine& e, int x, int y, int object, int left, int top, int right, int bottom) {
-  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
-                            AddOp{effect::ChannelsOf(e.draw), 1.0, false});
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom, Blend::Add);
 }
 
 int BlitAddScaled16(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
                     int bottom) {
-  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom,
-                            AddOp{effect::ChannelsOf(e.draw), factor, true});
+  return Straight<uint16_t>(e, x, y, object, left, top, right, bottom, Blend::AddScaled, factor);
 }
 int BlitAddScaled32(Engine& e, int x, int y, float factor, int object, int left, int top, int right,
                     int bottom) {
-  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom,
-                            AddOp{effect::ChannelsOf(e.draw), factor, true});
+  return Straight<uint32_t>(e, x, y, object, left, top, right, bottom, Blend::AddScaled, factor);
 }
 
 }  // namespace moDraw

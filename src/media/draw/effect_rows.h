@@ -1,0 +1,288 @@
+#pragma once
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/numeric.h"
+#include "media/draw/effect_pixels.h"
+
+// The effect blits a row at a time: each blend is a loop over a row of source and target pixels
+// chosen once per blit, for the pixel width and the channel layout, with no test of the blit's
+// state inside it. Source pixels of value 0 leave the target pixel as it is. Every row gives the
+// very pixels the per-pixel operations of effect_pixels.h give; where a row has no exact fast
+// form (an odd channel layout, an alpha whose fixed-point form is not exact) it runs those.
+namespace moDraw::effect {
+
+// The display's two channel layouts, which have the fast rows.
+enum class Layout { Other, Rgb565, Xrgb8888 };
+
+inline Layout LayoutOf(const Channels& c) {
+  auto is = [&](uint32_t r, uint32_t g, uint32_t b, int rs, int gs, int bs) {
+    return c.max[0] == r && c.max[1] == g && c.max[2] == b && c.shift[0] == rs &&
+           c.shift[1] == gs && c.shift[2] == bs;
+  };
+  if (is(31, 63, 31, 11, 5, 0)) return Layout::Rgb565;
+  if (is(255, 255, 255, 16, 8, 0)) return Layout::Xrgb8888;
+  return Layout::Other;
+}
+
+// The alpha blend d (1 - a) + s a in exact fixed point. With 0 <= a <= 1 both factors are
+// dyadic: 1 - a (rounded to a float, as the blend takes it) is a multiple of 2^-24 and a one of
+// 2^-(24 + shift). Each channel result is then
+//   floor((d x inverse 2^24 + floor(s x a 2^(24 + shift) / 2^shift)) / 2^24),
+// a sum below 2^32, and the blend's double sum is exact too (under 2^53), so both truncate to
+// the same channel value. Other alphas have no such form and take the per-pixel operation.
+struct FixedAlpha {
+  uint32_t inverse = 0;  // (1 - a) x 2^24, at most 2^24
+  uint32_t alpha = 0;    // a x 2^(24 + shift), at most 2^24
+  int shift = 0;         // 0 .. 15
+
+  static bool Make(float a, FixedAlpha& out) {
+    if (!(a >= 0.0f && a <= 1.0f)) return false;
+    const double inverse = std::ldexp(double(static_cast<float>(1.0f - a)), 24);
+    if (inverse != std::floor(inverse) || inverse < 0 || inverse > 16777216.0) return false;
+    for (int shift = 0; shift < 16; ++shift) {
+      const double scaled = std::ldexp(double(a), 24 + shift);
+      if (scaled != std::floor(scaled)) continue;
+      if (scaled > 16777216.0) return false;
+      out.inverse = uint32_t(inverse);
+      out.alpha = uint32_t(scaled);
+      out.shift = shift;
+      return true;
+    }
+    return false;
+  }
+};
+
+namespace rows {
+
+// The fixed-point factors spread over 16-bit lanes.
+struct AlphaLanes {
+  __m128i inverseLow, inverseHigh, alphaLow, alphaHigh, shift, shiftRest, one;
+  explicit AlphaLanes(const FixedAlpha& f)
+      : inverseLow(_mm_set1_epi16(short(f.inverse & 0xFFFF))),
+        inverseHigh(_mm_set1_epi16(short(f.inverse >> 16))),
+        alphaLow(_mm_set1_epi16(short(f.alpha & 0xFFFF))),
+        alphaHigh(_mm_set1_epi16(short(f.alpha >> 16))),
+        shift(_mm_cvtsi32_si128(f.shift)),
+        shiftRest(_mm_cvtsi32_si128(16 - f.shift)),
+        one(_mm_set1_epi16(1)) {}
+};
+
+// Eight channel results at once from target values d and source values s (each below 256): the
+// 32-bit sums are kept as a high and a low 16-bit half, with the carry between them.
+inline __m128i BlendLanes(__m128i d, __m128i s, const AlphaLanes& k) {
+  const __m128i xl = _mm_mullo_epi16(d, k.inverseLow);
+  const __m128i xh =
+      _mm_add_epi16(_mm_mulhi_epu16(d, k.inverseLow), _mm_mullo_epi16(d, k.inverseHigh));
+  __m128i yl = _mm_mullo_epi16(s, k.alphaLow);
+  __m128i yh = _mm_add_epi16(_mm_mulhi_epu16(s, k.alphaLow), _mm_mullo_epi16(s, k.alphaHigh));
+  yl = _mm_or_si128(_mm_srl_epi16(yl, k.shift), _mm_sll_epi16(yh, k.shiftRest));
+  yh = _mm_srl_epi16(yh, k.shift);
+  const __m128i halves = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(xl, 1), _mm_srli_epi16(yl, 1)),
+                                       _mm_and_si128(_mm_and_si128(xl, yl), k.one));
+  const __m128i carry = _mm_srli_epi16(halves, 15);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(xh, yh), carry), 8);
+}
+
+// The target where the source is 0, else the result.
+inline __m128i Keep32(__m128i s, __m128i d, __m128i result) {
+  const __m128i zero = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(zero, d), _mm_andnot_si128(zero, result));
+}
+inline __m128i Keep16(__m128i s, __m128i d, __m128i result) {
+  const __m128i zero = _mm_cmpeq_epi16(s, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(zero, d), _mm_andnot_si128(zero, result));
+}
+
+// Runs `block` (which takes and gives one register of pixels) over a row, the last part of the
+// row through a zero-padded copy so that nothing past the row is read or written.
+template <typename P, typename Block>
+void EachBlock(const P* s, P* d, int64_t n, const Block& block) {
+  constexpr int64_t kLanes = 16 / sizeof(P);
+  int64_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), block(sv, dv));
+  }
+  if (i == n) return;
+  P sb[kLanes] = {}, db[kLanes] = {};
+  std::memcpy(sb, s + i, size_t(n - i) * sizeof(P));
+  std::memcpy(db, d + i, size_t(n - i) * sizeof(P));
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sb));
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(db));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(db), block(sv, dv));
+  std::memcpy(d + i, db, size_t(n - i) * sizeof(P));
+}
+
+// The three 5-6-5 channels of eight pixels as 16-bit lanes, and back.
+struct Split565 {
+  __m128i r, g, b;
+  explicit Split565(__m128i p)
+      : r(_mm_srli_epi16(p, 11)),
+        g(_mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63))),
+        b(_mm_and_si128(p, _mm_set1_epi16(31))) {}
+};
+inline __m128i Join565(__m128i r, __m128i g, __m128i b) {
+  r = _mm_min_epi16(r, _mm_set1_epi16(31));
+  g = _mm_min_epi16(g, _mm_set1_epi16(63));
+  b = _mm_min_epi16(b, _mm_set1_epi16(31));
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+}  // namespace rows
+
+// The source pixel as it is.
+template <typename P>
+struct CopyRow {
+  void operator()(const P* s, P* d, int64_t n) const {
+    for (int64_t i = 0; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+  }
+};
+
+// Each channel the sum of the two halved channels.
+template <typename P>
+struct HalfRow {
+  uint32_t mask;
+  void operator()(const P* s, P* d, int64_t n) const {
+    if constexpr (sizeof(P) == 4) {
+      const __m128i m = _mm_set1_epi32(int(mask));
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const __m128i r = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(sv, 1), m),
+                                        _mm_and_si128(_mm_srli_epi32(dv, 1), m));
+        return rows::Keep32(sv, dv, r);
+      });
+    } else {
+      const __m128i m = _mm_set1_epi16(short(mask));
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const __m128i r = _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(sv, 1), m),
+                                        _mm_and_si128(_mm_srli_epi16(dv, 1), m));
+        return rows::Keep16(sv, dv, r);
+      });
+    }
+  }
+};
+
+// Any per-pixel operation of effect_pixels.h over a row.
+template <typename P, typename Op>
+struct PixelRow {
+  Op op;
+  void operator()(const P* s, P* d, int64_t n) const {
+    for (int64_t i = 0; i < n; ++i)
+      if (P v = s[i]) d[i] = P(op(v, d[i]));
+  }
+};
+
+// d (1 - a) + s a in the fixed point of FixedAlpha, for the display's layout of P.
+template <typename P>
+struct AlphaRow {
+  rows::AlphaLanes k;
+  explicit AlphaRow(const FixedAlpha& f) : k(f) {}
+  void operator()(const P* s, P* d, int64_t n) const {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (sizeof(P) == 4) {
+      const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const __m128i lo =
+            rows::BlendLanes(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), k);
+        const __m128i hi =
+            rows::BlendLanes(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), k);
+        return rows::Keep32(sv, dv, _mm_and_si128(_mm_packus_epi16(lo, hi), channels));
+      });
+    } else {
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const rows::Split565 a(sv), b(dv);
+        const __m128i r =
+            rows::Join565(rows::BlendLanes(b.r, a.r, k), rows::BlendLanes(b.g, a.g, k),
+                          rows::BlendLanes(b.b, a.b, k));
+        return rows::Keep16(sv, dv, r);
+      });
+    }
+  }
+};
+
+// d + s per channel, at most the channel maximum, for the display's layout of P.
+template <typename P>
+struct AddRow {
+  void operator()(const P* s, P* d, int64_t n) const {
+    if constexpr (sizeof(P) == 4) {
+      const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        return rows::Keep32(sv, dv, _mm_and_si128(_mm_adds_epu8(sv, dv), channels));
+      });
+    } else {
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const rows::Split565 a(sv), b(dv);
+        const __m128i r = rows::Join565(_mm_add_epi16(a.r, b.r), _mm_add_epi16(a.g, b.g),
+                                        _mm_add_epi16(a.b, b.b));
+        return rows::Keep16(sv, dv, r);
+      });
+    }
+  }
+};
+
+// d + trunc(s x k) per channel, at most the channel maximum: the scaled source channels are
+// made once per blit.
+template <typename P>
+struct ScaledAddRow {
+  Channels c;
+  std::array<int64_t, 256> added{};
+  bool tabled = false;
+  AddOp op;
+
+  ScaledAddRow(const Channels& channels, double k) : c(channels), op{channels, k, true} {
+    uint32_t top = std::max({c.max[0], c.max[1], c.max[2]});
+    tabled = top < added.size();
+    if (!tabled) return;
+    for (uint32_t v = 0; v <= top; ++v) added[v] = TruncToInt(double(v) * k);
+  }
+  void operator()(const P* s, P* d, int64_t n) const {
+    if (!tabled) return PixelRow<P, AddOp>{op}(s, d, n);
+    for (int64_t i = 0; i < n; ++i) {
+      const uint32_t v = s[i];
+      if (!v) continue;
+      const uint32_t t = d[i];
+      uint32_t out = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int64_t dc = (t >> c.shift[k]) & c.max[k], sc = (v >> c.shift[k]) & c.max[k];
+        out |= Saturate(dc + added[size_t(sc)], c.max[k]) << c.shift[k];
+      }
+      d[i] = P(out);
+    }
+  }
+};
+
+// Calls `run` with the row of the blend: the fast one where the layout has it, else the
+// per-pixel operation.
+enum class Blend { Copy, Half, Alpha, Add, AddScaled };
+
+template <typename P, typename Run>
+int WithRow(const State& d, Blend blend, float strength, const Run& run) {
+  const Channels c = ChannelsOf(d);
+  const Layout layout = LayoutOf(c);
+  const bool fast = layout == (sizeof(P) == 2 ? Layout::Rgb565 : Layout::Xrgb8888);
+  switch (blend) {
+    case Blend::Copy:
+      return run(CopyRow<P>{});
+    case Blend::Half:
+      return run(HalfRow<P>{sizeof(P) == 2 ? d.HalfPixelMask : d.HalfPixelMask2});
+    case Blend::Alpha: {
+      FixedAlpha f;
+      if (fast && FixedAlpha::Make(strength, f)) return run(AlphaRow<P>(f));
+      return run(PixelRow<P, AlphaOp>{AlphaOp(c, strength)});
+    }
+    case Blend::Add:
+      if (fast) return run(AddRow<P>{});
+      return run(PixelRow<P, AddOp>{AddOp{c, 1.0, false}});
+    case Blend::AddScaled:
+      return run(ScaledAddRow<P>(c, strength));
+  }
+  return 0;
+}
+
+}  // namespace moDraw::effect
