@@ -1,4 +1,6 @@
 // The blended sprite, stretched and number draw types.
+#include <algorithm>
+
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_frame.h"
@@ -10,9 +12,11 @@ namespace {
 
 bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-// The cell under the sprite captured into the work image, so that work-image (0, 0) stands for
-// screen (X, Y); the frame blended onto it there; the cell copied back. Only the cell comes
-// back: a smaller frame leaves the background as it was, a larger one is cut to the cell.
+// The frame blended onto the cell under the sprite at (X, Y), and nothing outside the cell: a
+// smaller frame leaves the background as it was, a larger one is cut to the cell. The cell is
+// treated as if it were captured into the work image (whose size bounds it), blended there and
+// copied back: the blend is made in place, limited to what that round trip could change, the
+// part of the cell on the screen, inside the clip rectangle and within the work image's reach.
 template <int Bits>
 void Captured(Engine& e, int32_t object, Blend blend) {
   const ObjectRecord* o = e.objects.At(object);
@@ -23,20 +27,23 @@ void Captured(Engine& e, int32_t object, Blend blend) {
   if (!copy || d.WorkImage == 0 || !work) return;
   SpriteFrame f = FrameOf(*o);
   int64_t cw = o->Get(field::CellWidth), ch = o->Get(field::CellHeight);
-  // The picture is built in the work image: a cell it cannot hold is not drawn, rather than
-  // shown with whatever the work image held before.
+  // A cell the work image could not hold is not drawn.
   if (cw <= 0 || ch <= 0 || cw > work->Width() || ch > work->Height()) return;
   if (!InInt(f.x + cw) || !InInt(f.y + ch)) return;
 
-  platform::Rect saved = d.ClipRect;
-  moDraw::SetClip(e, 0, 0, e.shell.ScreenWidth, e.shell.ScreenHeight);
-  moDraw::Capture(e, d.WorkImage, f.x, f.y, int(f.x + cw), int(f.y + ch));
-  platform::Surface* target = d.BackSurface;
-  d.BackSurface = work;
-  BlendBlit<Bits>(e, blend, BlendStrength(*o), 0, 0, copy, f.left, f.top, f.right, f.bottom);
-  d.BackSurface = target;
+  const platform::Rect saved = d.ClipRect;
+  const int64_t screenW = std::min(e.shell.ScreenWidth, d.BackSurfaceWidth);
+  const int64_t screenH = std::min(e.shell.ScreenHeight, d.BackSurfaceHeight);
+  const int64_t reachW = std::min<int64_t>(screenW, work->Width());
+  const int64_t reachH = std::min<int64_t>(screenH, work->Height());
+  const int64_t left = std::max<int64_t>({saved.left, f.x, 0});
+  const int64_t top = std::max<int64_t>({saved.top, f.y, 0});
+  const int64_t right = std::min<int64_t>({saved.right, f.x + cw, screenW, f.x + reachW});
+  const int64_t bottom = std::min<int64_t>({saved.bottom, f.y + ch, screenH, f.y + reachH});
+  if (right <= left || bottom <= top) return;
+  d.ClipRect = {int(left), int(top), int(right), int(bottom)};
+  BlendBlit<Bits>(e, blend, BlendStrength(*o), f.x, f.y, copy, f.left, f.top, f.right, f.bottom);
   d.ClipRect = saved;
-  moDraw::BltOpaque(e, f.x, f.y, d.WorkImage, 0, 0, int(cw), int(ch));
 }
 
 // The stretched frame blended straight onto the screen, under the caller's clip rectangle.

@@ -181,25 +181,45 @@ struct PixelRow {
 // d (1 - a) + s a in the fixed point of FixedAlpha, for the display's layout of P.
 template <typename P>
 struct AlphaRow {
-  rows::AlphaLanes k;
-  explicit AlphaRow(const FixedAlpha& f) : k(f) {}
+  FixedAlpha f;
+  explicit AlphaRow(const FixedAlpha& fixed) : f(fixed) {}
   void operator()(const P* s, P* d, int64_t n) const {
-    const __m128i zero = _mm_setzero_si128();
     if constexpr (sizeof(P) == 4) {
+      // Channel pairs (target, source) multiplied and summed in 32 bits: the sum is
+      // (d hi(inverse) + s hi(alpha')) 2^12 + d lo(inverse) + s lo(alpha') + (s rest >> shift),
+      // with alpha' = alpha >> shift and rest its low shift bits; hi and lo are 12-bit halves.
+      const uint32_t whole = f.alpha >> f.shift, rest = f.alpha & ((1u << f.shift) - 1);
+      auto pair = [](uint32_t target, uint32_t source) {
+        return _mm_set1_epi32(int(target | source << 16));
+      };
+      const __m128i high = pair(f.inverse >> 12, whole >> 12);
+      const __m128i low = pair(f.inverse & 0xFFF, whole & 0xFFF);
+      const __m128i part = pair(0, rest);
+      const __m128i shift = _mm_cvtsi32_si128(f.shift);
       const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
-      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
-        const __m128i lo =
-            rows::BlendLanes(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), k);
-        const __m128i hi =
-            rows::BlendLanes(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), k);
+      const bool exactShift = f.shift == 0;
+      auto channel4 = [=](__m128i pairs) {
+        __m128i t = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(pairs, high), 12),
+                                  _mm_madd_epi16(pairs, low));
+        if (!exactShift) t = _mm_add_epi32(t, _mm_srl_epi32(_mm_madd_epi16(pairs, part), shift));
+        return _mm_srli_epi32(t, 24);
+      };
+      rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = _mm_unpacklo_epi8(dv, sv), b = _mm_unpackhi_epi8(dv, sv);
+        const __m128i lo = _mm_packs_epi32(channel4(_mm_unpacklo_epi8(a, zero)),
+                                           channel4(_mm_unpackhi_epi8(a, zero)));
+        const __m128i hi = _mm_packs_epi32(channel4(_mm_unpacklo_epi8(b, zero)),
+                                           channel4(_mm_unpackhi_epi8(b, zero)));
         return rows::Keep32(sv, dv, _mm_and_si128(_mm_packus_epi16(lo, hi), channels));
       });
     } else {
-      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+      const rows::AlphaLanes k(f);
+      rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
         const rows::Split565 a(sv), b(dv);
-        const __m128i r =
-            rows::Join565(rows::BlendLanes(b.r, a.r, k), rows::BlendLanes(b.g, a.g, k),
-                          rows::BlendLanes(b.b, a.b, k));
+        const __m128i r = rows::Join565(rows::BlendLanes(b.r, a.r, k),
+                                        rows::BlendLanes(b.g, a.g, k),
+                                        rows::BlendLanes(b.b, a.b, k));
         return rows::Keep16(sv, dv, r);
       });
     }
