@@ -63,8 +63,12 @@ int Straight(Engine& e, int x, int y, int object, int left, int top, int right, 
   LockedPair<P> px;
   if (!px.Lock(*source, *target)) return 0;
   effect::WithRow<P>(d, blend, strength, [&](const auto& row) {
-    for (int64_t j = 0; j < s.h; ++j)
+    for (int64_t j = 0; j < s.h; ++j) {
+      // The next target row is fetched while this one is blended: rows lie a pitch apart,
+      // where the processor would not look ahead by itself.
+      if (j + 1 < s.h) effect::FetchAhead(px.TargetRow(s.y + j + 1) + s.x, s.w);
       row(px.SourceRow(s.top + j) + s.left, px.TargetRow(s.y + j) + s.x, s.w);
+    }
     return 1;
   });
   source->Unlock();

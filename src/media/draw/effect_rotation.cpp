@@ -170,6 +170,7 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
         for (int64_t i = b0; i < b1; ++i, u += C, v += S)
           buffer[i - b0] = px.SourceRow(top + v / 360 - oy)[left + u / 360 - ox];
       }
+      if (j + 1 < r1) effect::FetchAhead(px.TargetRow(r.y1 + j + 1) + r.x1 + c0, c1 - c0);
       row(buffer, px.TargetRow(r.y1 + j) + r.x1 + b0, b1 - b0);
     }
     return 1;

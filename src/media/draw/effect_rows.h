@@ -60,6 +60,11 @@ struct FixedAlpha {
 
 namespace rows {
 
+// The 32-bit alpha row eight pixels a step where the processor can (effect_rows_avx2.cpp): how
+// many pixels from the start it did, a multiple of eight.
+int64_t AlphaRow32Wide(const uint32_t* s, uint32_t* d, int64_t n, const FixedAlpha& f);
+bool HasWideUnit();
+
 // The fixed-point factors spread over 16-bit lanes.
 struct AlphaLanes {
   __m128i inverseLow, inverseHigh, alphaLow, alphaHigh, shift, shiftRest, one;
@@ -137,6 +142,15 @@ inline __m128i Join565(__m128i r, __m128i g, __m128i b) {
 
 }  // namespace rows
 
+// Asks for the cache lines of a row of n pixels ahead of their use.
+template <typename P>
+inline void FetchAhead(const P* row, int64_t n) {
+  const char* p = reinterpret_cast<const char*>(row);
+  const char* end = reinterpret_cast<const char*>(row + n);
+  for (; p < end; p += 64) _mm_prefetch(p, _MM_HINT_T0);
+  _mm_prefetch(end - 1, _MM_HINT_T0);
+}
+
 // The source pixel as it is.
 template <typename P>
 struct CopyRow {
@@ -182,6 +196,7 @@ struct PixelRow {
 template <typename P>
 struct AlphaRow {
   FixedAlpha f;
+  bool wide = rows::HasWideUnit();
   explicit AlphaRow(const FixedAlpha& fixed) : f(fixed) {}
   void operator()(const P* s, P* d, int64_t n) const {
     if constexpr (sizeof(P) == 4) {
@@ -204,6 +219,12 @@ struct AlphaRow {
         if (!exactShift) t = _mm_add_epi32(t, _mm_srl_epi32(_mm_madd_epi16(pairs, part), shift));
         return _mm_srli_epi32(t, 24);
       };
+      if (wide && n >= 8) {
+        const int64_t done = rows::AlphaRow32Wide(s, d, n, f);
+        s += done;
+        d += done;
+        n -= done;
+      }
       rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i a = _mm_unpacklo_epi8(dv, sv), b = _mm_unpackhi_epi8(dv, sv);
@@ -217,9 +238,9 @@ struct AlphaRow {
       const rows::AlphaLanes k(f);
       rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
         const rows::Split565 a(sv), b(dv);
-        const __m128i r = rows::Join565(rows::BlendLanes(b.r, a.r, k),
-                                        rows::BlendLanes(b.g, a.g, k),
-                                        rows::BlendLanes(b.b, a.b, k));
+        const __m128i r =
+            rows::Join565(rows::BlendLanes(b.r, a.r, k), rows::BlendLanes(b.g, a.g, k),
+                          rows::BlendLanes(b.b, a.b, k));
         return rows::Keep16(sv, dv, r);
       });
     }

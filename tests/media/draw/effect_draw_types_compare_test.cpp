@@ -108,9 +108,8 @@ void Compare(uint32_t seed, int cases) {
     const std::vector<uint32_t> expected = pixels();
     size_t differ = 0;
     while (differ < after.size() && after[differ] == expected[differ]) ++differ;
-    ASSERT_EQ(differ, after.size())
-        << "case " << n << " blend " << int(type.blend) << " pixel " << differ % 64 << ","
-        << differ / 64;
+    ASSERT_EQ(differ, after.size()) << "case " << n << " blend " << int(type.blend) << " pixel "
+                                    << differ % 64 << "," << differ / 64;
   }
 }
 
