@@ -43,10 +43,11 @@ struct FixedAlpha {
 
   static bool Make(float a, FixedAlpha& out) {
     if (!(a >= 0.0f && a <= 1.0f)) return false;
-    const double inverse = std::ldexp(double(static_cast<float>(1.0f - a)), 24);
+    // Products with powers of two, exact in double.
+    const double inverse = double(static_cast<float>(1.0f - a)) * 16777216.0;
     if (inverse != std::floor(inverse) || inverse < 0 || inverse > 16777216.0) return false;
-    for (int shift = 0; shift < 16; ++shift) {
-      const double scaled = std::ldexp(double(a), 24 + shift);
+    double scaled = double(a) * 16777216.0;
+    for (int shift = 0; shift < 16; ++shift, scaled *= 2.0) {
       if (scaled != std::floor(scaled)) continue;
       if (scaled > 16777216.0) return false;
       out.inverse = uint32_t(inverse);
@@ -60,38 +61,46 @@ struct FixedAlpha {
 
 namespace rows {
 
-// The 32-bit alpha row eight pixels a step where the processor can (effect_rows_avx2.cpp): how
-// many pixels from the start it did, a multiple of eight.
-int64_t AlphaRow32Wide(const uint32_t* s, uint32_t* d, int64_t n, const FixedAlpha& f);
+// The alpha rows 256 bits a step where the processor can (effect_rows_avx2.cpp): how many
+// pixels from the start they did, whole steps only.
+int64_t AlphaRowWide(const uint32_t* s, uint32_t* d, int64_t n, const FixedAlpha& f);
+int64_t AlphaRowWide(const uint16_t* s, uint16_t* d, int64_t n, const FixedAlpha& f);
 bool HasWideUnit();
 
-// The fixed-point factors spread over 16-bit lanes.
-struct AlphaLanes {
-  __m128i inverseLow, inverseHigh, alphaLow, alphaHigh, shift, shiftRest, one;
-  explicit AlphaLanes(const FixedAlpha& f)
-      : inverseLow(_mm_set1_epi16(short(f.inverse & 0xFFFF))),
-        inverseHigh(_mm_set1_epi16(short(f.inverse >> 16))),
-        alphaLow(_mm_set1_epi16(short(f.alpha & 0xFFFF))),
-        alphaHigh(_mm_set1_epi16(short(f.alpha >> 16))),
-        shift(_mm_cvtsi32_si128(f.shift)),
-        shiftRest(_mm_cvtsi32_si128(16 - f.shift)),
-        one(_mm_set1_epi16(1)) {}
+// The fixed-point factors as (target, source) pairs of 16-bit multipliers: a channel sum is
+//   (d hi(inverse) + s hi(whole)) 2^12 + d lo(inverse) + s lo(whole) + (s rest >> shift)
+// with whole = alpha >> shift, rest its low shift bits, and hi, lo the 12-bit halves; each
+// bracket is one multiply-add of a (target, source) pair of channel values.
+struct AlphaPairs {
+  __m128i high, low, part, shift;
+  bool exact;  // no shift: the third term is 0
+  explicit AlphaPairs(const FixedAlpha& f) {
+    const uint32_t whole = f.alpha >> f.shift, rest = f.alpha & ((1u << f.shift) - 1);
+    auto pair = [](uint32_t target, uint32_t source) {
+      return _mm_set1_epi32(int(target | source << 16));
+    };
+    high = pair(f.inverse >> 12, whole >> 12);
+    low = pair(f.inverse & 0xFFF, whole & 0xFFF);
+    part = pair(0, rest);
+    shift = _mm_cvtsi32_si128(f.shift);
+    exact = f.shift == 0;
+  }
 };
 
-// Eight channel results at once from target values d and source values s (each below 256): the
-// 32-bit sums are kept as a high and a low 16-bit half, with the carry between them.
-inline __m128i BlendLanes(__m128i d, __m128i s, const AlphaLanes& k) {
-  const __m128i xl = _mm_mullo_epi16(d, k.inverseLow);
-  const __m128i xh =
-      _mm_add_epi16(_mm_mulhi_epu16(d, k.inverseLow), _mm_mullo_epi16(d, k.inverseHigh));
-  __m128i yl = _mm_mullo_epi16(s, k.alphaLow);
-  __m128i yh = _mm_add_epi16(_mm_mulhi_epu16(s, k.alphaLow), _mm_mullo_epi16(s, k.alphaHigh));
-  yl = _mm_or_si128(_mm_srl_epi16(yl, k.shift), _mm_sll_epi16(yh, k.shiftRest));
-  yh = _mm_srl_epi16(yh, k.shift);
-  const __m128i halves = _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(xl, 1), _mm_srli_epi16(yl, 1)),
-                                       _mm_and_si128(_mm_and_si128(xl, yl), k.one));
-  const __m128i carry = _mm_srli_epi16(halves, 15);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(xh, yh), carry), 8);
+// Four channel results as 32-bit lanes from four (target, source) pairs of 16-bit lanes.
+template <bool Exact>
+inline __m128i BlendPairs(__m128i pairs, const AlphaPairs& k) {
+  __m128i t = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(pairs, k.high), 12),
+                            _mm_madd_epi16(pairs, k.low));
+  if constexpr (!Exact) t = _mm_add_epi32(t, _mm_srl_epi32(_mm_madd_epi16(pairs, k.part), k.shift));
+  return _mm_srli_epi32(t, 24);
+}
+
+// Eight channel results as 16-bit lanes from eight target and eight source values.
+template <bool Exact>
+inline __m128i BlendLanes(__m128i d, __m128i s, const AlphaPairs& k) {
+  return _mm_packs_epi32(BlendPairs<Exact>(_mm_unpacklo_epi16(d, s), k),
+                         BlendPairs<Exact>(_mm_unpackhi_epi16(d, s), k));
 }
 
 // The target where the source is 0, else the result.
@@ -112,6 +121,8 @@ void EachBlock(const P* s, P* d, int64_t n, const Block& block) {
   int64_t i = 0;
   for (; i + kLanes <= n; i += kLanes) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // A block of transparent source pixels leaves the target as it is: it is not even read.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_setzero_si128())) == 0xFFFF) continue;
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), block(sv, dv));
   }
@@ -198,49 +209,40 @@ struct AlphaRow {
   FixedAlpha f;
   bool wide = rows::HasWideUnit();
   explicit AlphaRow(const FixedAlpha& fixed) : f(fixed) {}
+
   void operator()(const P* s, P* d, int64_t n) const {
+    if (wide && n >= 16 / int64_t(sizeof(P)) * 2) {
+      const int64_t done = rows::AlphaRowWide(s, d, n, f);
+      s += done;
+      d += done;
+      n -= done;
+    }
+    const rows::AlphaPairs k(f);
+    if (k.exact)
+      Run<true>(s, d, n, k);
+    else
+      Run<false>(s, d, n, k);
+  }
+
+  template <bool Exact>
+  static void Run(const P* s, P* d, int64_t n, const rows::AlphaPairs& k) {
     if constexpr (sizeof(P) == 4) {
-      // Channel pairs (target, source) multiplied and summed in 32 bits: the sum is
-      // (d hi(inverse) + s hi(alpha')) 2^12 + d lo(inverse) + s lo(alpha') + (s rest >> shift),
-      // with alpha' = alpha >> shift and rest its low shift bits; hi and lo are 12-bit halves.
-      const uint32_t whole = f.alpha >> f.shift, rest = f.alpha & ((1u << f.shift) - 1);
-      auto pair = [](uint32_t target, uint32_t source) {
-        return _mm_set1_epi32(int(target | source << 16));
-      };
-      const __m128i high = pair(f.inverse >> 12, whole >> 12);
-      const __m128i low = pair(f.inverse & 0xFFF, whole & 0xFFF);
-      const __m128i part = pair(0, rest);
-      const __m128i shift = _mm_cvtsi32_si128(f.shift);
       const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
-      const bool exactShift = f.shift == 0;
-      auto channel4 = [=](__m128i pairs) {
-        __m128i t = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(pairs, high), 12),
-                                  _mm_madd_epi16(pairs, low));
-        if (!exactShift) t = _mm_add_epi32(t, _mm_srl_epi32(_mm_madd_epi16(pairs, part), shift));
-        return _mm_srli_epi32(t, 24);
-      };
-      if (wide && n >= 8) {
-        const int64_t done = rows::AlphaRow32Wide(s, d, n, f);
-        s += done;
-        d += done;
-        n -= done;
-      }
       rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i a = _mm_unpacklo_epi8(dv, sv), b = _mm_unpackhi_epi8(dv, sv);
-        const __m128i lo = _mm_packs_epi32(channel4(_mm_unpacklo_epi8(a, zero)),
-                                           channel4(_mm_unpackhi_epi8(a, zero)));
-        const __m128i hi = _mm_packs_epi32(channel4(_mm_unpacklo_epi8(b, zero)),
-                                           channel4(_mm_unpackhi_epi8(b, zero)));
+        // The channel bytes widened to 16 bits: target and source of one pixel side by side.
+        const __m128i lo =
+            rows::BlendLanes<Exact>(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), k);
+        const __m128i hi =
+            rows::BlendLanes<Exact>(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), k);
         return rows::Keep32(sv, dv, _mm_and_si128(_mm_packus_epi16(lo, hi), channels));
       });
     } else {
-      const rows::AlphaLanes k(f);
       rows::EachBlock(s, d, n, [=](__m128i sv, __m128i dv) {
         const rows::Split565 a(sv), b(dv);
-        const __m128i r =
-            rows::Join565(rows::BlendLanes(b.r, a.r, k), rows::BlendLanes(b.g, a.g, k),
-                          rows::BlendLanes(b.b, a.b, k));
+        const __m128i r = rows::Join565(rows::BlendLanes<Exact>(b.r, a.r, k),
+                                        rows::BlendLanes<Exact>(b.g, a.g, k),
+                                        rows::BlendLanes<Exact>(b.b, a.b, k));
         return rows::Keep16(sv, dv, r);
       });
     }
