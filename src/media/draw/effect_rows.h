@@ -66,6 +66,8 @@ namespace rows {
 int64_t AlphaRowWide(const uint32_t* s, uint32_t* d, int64_t n, const FixedAlpha& f);
 int64_t AlphaRowWide(const uint16_t* s, uint16_t* d, int64_t n, const FixedAlpha& f);
 bool HasWideUnit();
+// Lets the tests hold the SSE2 rows to the same pixels on a processor with the wide unit.
+void AllowWideUnit(bool allow);
 
 // The fixed-point factors as (target, source) pairs of 16-bit multipliers: a channel sum is
 //   (d hi(inverse) + s hi(whole)) 2^12 + d lo(inverse) + s lo(whole) + (s rest >> shift)

@@ -101,9 +101,15 @@ ORV_WIDE int64_t AlphaRowWide(const uint16_t* s, uint16_t* d, int64_t n, const F
   return f.shift == 0 ? Row16<true>(s, d, n, k) : Row16<false>(s, d, n, k);
 }
 
+namespace {
+bool allowWide = true;
+}
+
 bool HasWideUnit() {
   static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
+  return wide && allowWide;
 }
+
+void AllowWideUnit(bool allow) { allowWide = allow; }
 
 }  // namespace moDraw::effect::rows

@@ -10,6 +10,7 @@
 
 #include "media/draw/effect_blit_fixture.h"
 #include "media/draw/effect_reference.h"
+#include "media/draw/effect_rows.h"
 
 namespace {
 
@@ -214,5 +215,13 @@ void Compare(int bits, uint32_t seed, int cases) {
 
 TEST(EffectBlitsAgainstFormerLoops, SameResultsAt16Bits) { Compare<uint16_t>(16, 1601, 2500); }
 TEST(EffectBlitsAgainstFormerLoops, SameResultsAt32Bits) { Compare<uint32_t>(32, 3201, 2500); }
+
+// The same with the SSE2 rows alone, where the processor would take the wider ones.
+TEST(EffectBlitsAgainstFormerLoops, SameResultsWithoutTheWideUnit) {
+  moDraw::effect::rows::AllowWideUnit(false);
+  Compare<uint16_t>(16, 1602, 1500);
+  Compare<uint32_t>(32, 3202, 1500);
+  moDraw::effect::rows::AllowWideUnit(true);
+}
 
 }  // namespace
