@@ -218,6 +218,7 @@ struct AlphaRow {
       s += done;
       d += done;
       n -= done;
+      if (n == 0) return;
     }
     const rows::AlphaPairs k(f);
     if (k.exact)
