@@ -198,3 +198,40 @@ TEST(ParticleMotion, AScriptMovesEachParticleButNeverItsLifeOrTrail) {
 }
 
 }  // namespace
+
+// A particle script that draws a shape takes the lock the emitter already holds: the shape's
+// unlock must not end the emitter's, or every particle after it draws nothing.
+TEST(ParticleMotion, AScriptThatDrawsAShapeLeavesTheParticlesDrawn) {
+  struct Case {
+    const char* title;
+    int32_t opcode;
+  };
+  const Case cases[] = {{"line", 219}, {"box", 220}, {"ellipse", 222}, {"added line", 241}};
+  for (int bits : {16, 32}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.title << " at " << bits << " bits");
+      ParticleWorld w(bits, 4);
+      InitCommandTable(w.e());
+      InitVarGetterTable(w.e());
+      InitVarSetterTable(w.e());
+      ObjectRecord& em = w.Emitter(1, 3, 0, 10);
+      em.Set(field::emMotionStyle, 12);
+      em.Set(field::emDrawStyle, 1);
+      em.Set(field::emHeadRed, 255);
+      em.Set(field::emEvent, 2);
+      w.obj(2).SetKind(kKindEvent);
+      // Every corner from slot 0: the shape lies off screen, only its lock and unlock matter.
+      w.obj(2).SetLine(0, {c.opcode, 0, 0, 0, 0});
+      w.Alloc();
+      SetUpEmitter(w.e(), 1);
+      for (int k = 0; k < 3; ++k) {
+        Particle& p = w.P(1, k);
+        p.life = 1, p.x = float(4 + 4 * k), p.y = 6;
+        w.Trail(1, k)[0] = {p.x, p.y};
+      }
+      em.Set(field::emLive, 3);
+      UpdateEmitter(w.e(), 1);
+      EXPECT_EQ(Lit(w), (Points{{4, 6}, {8, 6}, {12, 6}}));
+    }
+  }
+}
