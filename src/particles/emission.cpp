@@ -162,6 +162,7 @@ void EmitParticles(Engine& e, int32_t emitter) {
   ParticleData& pd = e.particles;
   if (pd.EmitDepth >= kMaxEmitDepth) return;
   ++pd.EmitDepth;
+  ++pd.Changes;
   ObjectRecord& r = *em.rec;
   const AngleState& a = e.angles;
 

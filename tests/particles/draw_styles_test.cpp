@@ -81,7 +81,7 @@ TEST(ParticleDrawStyles, Figures) {
       TrailPoint* t = w.Trail(1, 0);
       for (int j = 0; j <= c.trail; ++j) t[j] = {float(10 - 2 * j), 10};
       ASSERT_EQ(bits == 32 ? moDraw::LockBackBuffer32(w.e()) : moDraw::LockBackBuffer16(w.e()), 1);
-      w.e().particles.ParticleDrawTable[size_t(c.style)](w.e(), 1, 0, 1);
+      w.e().particles.ParticleDrawTable[size_t(c.style)](MakeParticleDrawer(w.e(), 1, 1), 0);
       moDraw::UnlockBackBuffer(w.e());
       EXPECT_EQ(Lit(w), c.lit);
     }
@@ -99,7 +99,7 @@ TEST(ParticleDrawStyles, TrailLinesStartAtTheTailColourAndEndAtTheHead) {
   TrailPoint* t = w.Trail(1, 0);
   for (int j = 0; j <= 5; ++j) t[j] = {float(10 - 2 * j), 10};
   moDraw::LockBackBuffer32(w.e());
-  w.e().particles.ParticleDrawTable[3](w.e(), 1, 0, 1);
+  w.e().particles.ParticleDrawTable[3](MakeParticleDrawer(w.e(), 1, 1), 0);
   moDraw::UnlockBackBuffer(w.e());
   EXPECT_EQ(w.Pixel(8, 10), w.Raw(200 << 8));  // segment 1: the tail colour
   EXPECT_EQ(w.Pixel(12, 10), w.Raw(200));      // the head line: the head colour
@@ -118,7 +118,7 @@ TEST(ParticleDrawStyles, TwinkleTakesTailOrHeadByTheDraw) {
     Random probe = w.e().random;
     bool tail = probe.Next() < 0x4000;
     moDraw::LockBackBuffer32(w.e());
-    w.e().particles.ParticleDrawTable[6](w.e(), 1, 0, 1);
+    w.e().particles.ParticleDrawTable[6](MakeParticleDrawer(w.e(), 1, 1), 0);
     moDraw::UnlockBackBuffer(w.e());
     EXPECT_EQ(w.Pixel(3, 3), w.Raw(tail ? 200 << 8 : 200)) << k;
   }
@@ -146,7 +146,7 @@ TEST(ParticleDrawStyles, SpriteFramesSpreadOverTheLife) {
   };
   for (Step st : {Step{1, 0}, Step{9, 0}, Step{10, 1}, Step{19, 1}, Step{50, 5}, Step{59, 5}}) {
     p.life = st.life;
-    w.e().particles.ParticleDrawTable[18](w.e(), 1, 0, 1);
+    w.e().particles.ParticleDrawTable[18](MakeParticleDrawer(w.e(), 1, 1), 0);
     EXPECT_EQ(s.Get(field::cNowFrm), st.frame) << st.life;
     EXPECT_EQ(s.Get(field::dDrawX1), (st.frame % 3) * 8) << st.life;
     EXPECT_EQ(s.Get(field::dDrawY1), (st.frame / 3) * 8) << st.life;
