@@ -80,7 +80,10 @@ struct ParticleCanvas {
       p = kAdd ? P(Sum(p, k)) : P(k.pixel);
     };
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx > dy) {
+    if (dx <= 1 && dy <= 1) {  // the walk plots just the ends
+      plot(x1, y1);
+      if (dx + dy != 0) plot(x2, y2);
+    } else if (dx > dy) {
       if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
       const int step = y2 > y1 ? 1 : -1;
       int err = dx >> 1, y = y1;
