@@ -12,6 +12,14 @@
 // the same pixels as moDraw's pixels and lines in clip mode 1, without finding the target,
 // the clip and the colour again for every pixel. A line with an end outside the clip goes
 // to moDraw's own line.
+// A colour converted once for the pixel format, with its channels as the saturating sum adds
+// them.
+inline ParticleInk ParticleInkOf(const moDraw::State& s, uint32_t colour) {
+  return {colour, moDraw::ColorToPixel(s, colour), ((colour & 0xFF) * (s.RedMax + 1)) >> 8,
+          ((colour >> 8 & 0xFF) * (s.GreenMax + 1)) >> 8,
+          ((colour >> 16 & 0xFF) * (s.BlueMax + 1)) >> 8};
+}
+
 template <typename P>
 struct ParticleCanvas {
   const ParticleDrawer& d;
@@ -21,17 +29,8 @@ struct ParticleCanvas {
   }
   P& At(int64_t x, int64_t y) const { return reinterpret_cast<P*>(d.pixels)[y * d.pitch + x]; }
 
-  // A colour converted once, and its channels as the saturating sum adds them.
-  struct Ink {
-    uint32_t colour, pixel;
-    uint32_t red, green, blue;
-  };
-  Ink InkOf(uint32_t colour) const {
-    const moDraw::State& s = d.e->draw;
-    return {colour, moDraw::ColorToPixel(s, colour), ((colour & 0xFF) * (s.RedMax + 1)) >> 8,
-            ((colour >> 8 & 0xFF) * (s.GreenMax + 1)) >> 8,
-            ((colour >> 16 & 0xFF) * (s.BlueMax + 1)) >> 8};
-  }
+  using Ink = ParticleInk;
+  Ink InkOf(uint32_t colour) const { return ParticleInkOf(d.e->draw, colour); }
   // Only what storing the colour needs.
   Ink PlainInkOf(uint32_t colour) const {
     return {colour, moDraw::ColorToPixel(d.e->draw, colour), 0, 0, 0};
@@ -63,6 +62,12 @@ struct ParticleCanvas {
   template <bool kAdd>
   void Line(int x1, int y1, int x2, int y2, const Ink& k) const {
     if (!d.pixels) return;
+    // Every point of the walk lies between the ends on both axes: ends beyond the same edge
+    // leave nothing to draw.
+    const platform::Rect& r = d.in;
+    if ((x1 < r.left && x2 < r.left) || (x1 >= r.right && x2 >= r.right) ||
+        (y1 < r.top && y2 < r.top) || (y1 >= r.bottom && y2 >= r.bottom))
+      return;
     if (!Inside(x1, y1) || !Inside(x2, y2)) {
       Engine& e = *d.e;
       if constexpr (sizeof(P) == 2)

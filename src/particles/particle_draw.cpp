@@ -63,25 +63,32 @@ struct Ctx {
   ScreenPoint Head() const { return {X(p->x), Y(p->y)}; }
 };
 
-// The trail colour: accumulators from the tail (rising) or the head (falling), moved by the
-// trail steps after each point or segment.
+// The trail colours of one particle, in drawing order.
 struct TrailColour {
-  double r, g, b, sr, sg, sb;
-  TrailColour(const ParticleDrawer& d, bool rising) {
-    sr = d.trailRed, sg = d.trailGreen, sb = d.trailBlue;
-    if (rising) {
-      r = d.tailRed, g = d.tailGreen, b = d.tailBlue;
-    } else {
-      r = d.headRed, g = d.headGreen, b = d.headBlue;
-      sr = -sr, sg = -sg, sb = -sb;
-    }
+  const TrailInks& inks;
+  int next = 0;
+  double r = 0, g = 0, b = 0;
+  TrailColour(const ParticleDrawer& d, bool rising) : inks(rising ? d.rising : d.falling) {}
+  const ParticleInk& Next(const moDraw::State& s) {
+    if (next < TrailInks::kKept) return inks.kept[size_t(next++)];
+    if (next++ == TrailInks::kKept) r = inks.red, g = inks.green, b = inks.blue;
+    spare = ParticleInkOf(s, Colour(r, g, b));
+    r += inks.stepRed, g += inks.stepGreen, b += inks.stepBlue;
+    return spare;
   }
-  uint32_t Next() {
-    uint32_t c = Colour(r, g, b);
-    r += sr, g += sg, b += sb;
-    return c;
-  }
+  ParticleInk spare;
 };
+
+// Works out the first kept colours of a trail and where the accumulators then stand.
+void FillTrailInks(const moDraw::State& s, TrailInks& t, double r, double g, double b, double sr,
+                   double sg, double sb) {
+  t.stepRed = sr, t.stepGreen = sg, t.stepBlue = sb;
+  for (ParticleInk& k : t.kept) {
+    k = ParticleInkOf(s, Colour(r, g, b));
+    r += sr, g += sg, b += sb;
+  }
+  t.red = r, t.green = g, t.blue = b;
+}
 
 enum class Pen { Put, Add };
 
@@ -115,8 +122,7 @@ void Plus(const Ctx<Bits>& c, Pen pen, int x, int y, uint32_t colour, bool cross
 // A line between two screen points, or five of them with the plus-shaped brush.
 template <int Bits>
 void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a, ScreenPoint b,
-            uint32_t colour) {
-  const auto k = add ? c.InkOf(colour) : c.canvas.PlainInkOf(colour);
+            const ParticleInk& k) {
   auto one = [&](int dx, int dy) {
     if (add)
       c.canvas.template Line<true>(a.x + dx, a.y + dy, b.x + dx, b.y + dy, k);
@@ -140,14 +146,14 @@ void TrailDots(const Ctx<Bits>& c, Pen pen, int32_t from, int headFigure /*0 pix
   const Particle& p = *c.p;
   if (p.life > 0) {
     for (int32_t i = from; i >= 0; --i)
-      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), c.InkOf(tc.Next()));
+      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next(c.e().draw));
     if (headFigure == 1)
       Plus(c, pen, c.X(p.x), c.Y(p.y), c.d.head, false);
     else
-      Pixel(c, pen, c.X(p.x), c.Y(p.y), c.InkOf(c.d.head));
+      Pixel(c, pen, c.X(p.x), c.Y(p.y), c.d.headInk);
   } else {
     for (int64_t i = c.n; i >= 0 && i > int64_t(p.life) + c.n; --i)
-      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), c.InkOf(tc.Next()));
+      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next(c.e().draw));
   }
 }
 
@@ -158,8 +164,9 @@ template <int Bits>
 void TrailLines(const Ctx<Bits>& c, bool add, bool brush, bool lifeColour) {
   TrailColour tc(c.d, true);
   const Particle& p = *c.p;
-  uint32_t one = lifeColour ? c.LifeColour(p.life > 0 ? p.life : c.d.maxLife) : 0;
-  auto colour = [&] { return lifeColour ? one : tc.Next(); };
+  const ParticleInk one =
+      lifeColour ? c.InkOf(c.LifeColour(p.life > 0 ? p.life : c.d.maxLife)) : ParticleInk{};
+  auto colour = [&]() -> const ParticleInk& { return lifeColour ? one : tc.Next(c.e().draw); };
   auto segments = [&](int64_t from, int64_t to) {  // segments from down to `to`
     if (from < to) return;
     ScreenPoint b = c.At(from);
@@ -171,7 +178,7 @@ void TrailLines(const Ctx<Bits>& c, bool add, bool brush, bool lifeColour) {
   };
   if (p.life > 0) {
     segments(std::min(p.life, c.n), 1);
-    Stroke(c, add, brush, c.Head(), c.At(0), lifeColour ? one : c.d.head);
+    Stroke(c, add, brush, c.Head(), c.At(0), lifeColour ? one : c.d.headInk);
   } else {
     segments(c.n, std::max<int64_t>(1, int64_t(p.life) + c.n + 2));
   }
@@ -182,13 +189,13 @@ void TrailLines(const Ctx<Bits>& c, bool add, bool brush, bool lifeColour) {
 template <int Bits>
 void HeadLines(const Ctx<Bits>& c, bool brush) {
   const Particle& p = *c.p;
-  if (p.life > 0) Stroke(c, false, brush, c.Head(), c.At(0), c.d.head);
+  if (p.life > 0) Stroke(c, false, brush, c.Head(), c.At(0), c.d.headInk);
   TrailColour tc(c.d, false);
   if (c.n < 2) return;
   ScreenPoint a = c.At(0);
   for (int32_t i = 1; i <= c.n - 1; ++i) {
     ScreenPoint b = c.At(i);
-    Stroke(c, false, brush, a, b, tc.Next());
+    Stroke(c, false, brush, a, b, tc.Next(c.e().draw));
     a = b;
   }
 }
@@ -276,7 +283,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
   int x = c.X(p.x), y = c.Y(p.y);
   const auto& cv = c.canvas;
   if constexpr (Style == 1) {
-    if (alive) cv.Put(x, y, c.InkOf(d.head));
+    if (alive) cv.Put(x, y, d.headInk);
   } else if constexpr (Style == 2) {
     TrailDots(c, Pen::Put, c.n, 0);
   } else if constexpr (Style == 3) {
@@ -293,7 +300,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
     if (d.half)
       TrailDots(c, Pen::Put, c.n, 1);
     else if (alive)
-      cv.Put(x, y, c.InkOf(d.head));
+      cv.Put(x, y, d.headInk);
   } else if constexpr (Style == 9) {
     if (!alive) return;
     if (d.half)
@@ -528,6 +535,11 @@ ParticleDrawer MakeParticleDrawer(Engine& e, int32_t owner, int32_t drawer) {
   d.trailBlue = r.Get(emTrailStepBlue);
   d.head = Colour(d.headRed, d.headGreen, d.headBlue);
   d.tail = Colour(d.tailRed, d.tailGreen, d.tailBlue);
+  d.headInk = ParticleInkOf(e.draw, d.head);
+  FillTrailInks(e.draw, d.rising, d.tailRed, d.tailGreen, d.tailBlue, d.trailRed, d.trailGreen,
+                d.trailBlue);
+  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed,
+                -d.trailGreen, -d.trailBlue);
   // The target as the primitives keep it: the clip rectangle inside the locked surface.
   const moDraw::State& s = e.draw;
   if (s.LockedPixels) {

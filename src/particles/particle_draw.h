@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "particles/emitter.h"
@@ -14,6 +15,23 @@ struct Engine;
 // What drawing the particles of one emitter (the owner) with another's look (the drawer, the
 // same emitter but in mirror drawing) needs: the owner's pool, the drawer's settings and the
 // locked target. A pass makes it once and again whenever `ParticleData::Changes` moved.
+// A colour as the pixel primitives use it: the value stored, and the channels the saturating
+// sum adds.
+struct ParticleInk {
+  uint32_t colour = 0, pixel = 0;
+  uint32_t red = 0, green = 0, blue = 0;
+};
+
+// The colours of a trail, one per point or segment drawn: accumulators that start at the tail
+// (rising) or the head (falling) and move by the trail steps. The first kKept are worked out
+// once per drawer; later ones go on from where those stopped.
+struct TrailInks {
+  static constexpr int kKept = 16;
+  std::array<ParticleInk, kKept> kept{};
+  double red = 0, green = 0, blue = 0;  // the accumulators after the kept ones
+  double stepRed = 0, stepGreen = 0, stepBlue = 0;
+};
+
 struct ParticleDrawer {
   Engine* e = nullptr;
   int32_t owner = 0, drawer = 0;
@@ -28,6 +46,8 @@ struct ParticleDrawer {
   double tailRed = 0, tailGreen = 0, tailBlue = 0;
   double lifeRed = 0, lifeGreen = 0, lifeBlue = 0;
   double trailRed = 0, trailGreen = 0, trailBlue = 0;
+  ParticleInk headInk;
+  TrailInks rising, falling;
   // The locked target as the primitives see it: no pixels, not locked; `in` is the clip
   // rectangle kept inside the target.
   uint8_t* pixels = nullptr;
