@@ -48,12 +48,61 @@ eventdata game.evt
 end
 )";
 
-gamedata::Game BuildGame() {
+// Z changes from the title to scene 2, whose sprite keeps what its first frame reads of Z:
+// the key in b1, its hold counter in b2.
+const char* const kKeyGame = R"(
+record 0 10100 320
+record 0 10110 240
+
+scene 1
+  events title.evt
+scene 2
+  events game.evt
+
+eventdata title.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdIfVarNonZero sKey_Z 2
+      CmdEndScript
+      CmdChangeScene 2
+    end
+end
+
+eventdata game.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+    b1 -1
+    b2 -1
+  object
+    script
+      CmdFirstRunBranch 0 3
+      CmdSetVar b1 sKey_Z
+      CmdSetVar b2 sCtB2_Z
+      CmdEndScript
+    end
+end
+)";
+
+gamedata::Game Parse(const char* description) {
   gamedata::Game g;
   std::string error;
-  EXPECT_TRUE(gamedata::ParseDescription(kGame, ".", g, &error)) << error;
+  EXPECT_TRUE(gamedata::ParseDescription(description, ".", g, &error)) << error;
   return g;
 }
+
+gamedata::Game BuildGame() { return Parse(kGame); }
 
 TEST(WholeGame, ATitleThatCountsToSixtyQuitsAndShutsDownOnce) {
   Harness h(BuildGame());
@@ -86,6 +135,32 @@ TEST(WholeGame, ZChangesToTheNextSceneWhichThenLoads) {
   ASSERT_EQ(e.objects.Count(), 1);
   EXPECT_EQ(e.objects.At(0)->Get(field::b(5)), 42);
   EXPECT_EQ(e.shell.QuitFlag, 0);
+}
+
+// The key-up of a key let go while the next scene loads never reaches the game, and a key
+// held across the change sends nothing more: either way the new scene starts with it up.
+TEST(WholeGame, TheNextSceneStartsWithZUpWhetherItWasLetGoDuringTheLoadOrHeld) {
+  for (bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "Z let go during the load" : "Z held across the change");
+    Harness h(Parse(kKeyGame));
+    ASSERT_TRUE(h.StartRunning("-wm window"));
+    Engine& e = h.engine();
+    h.Turns(2);
+    h.platform().nullInput().keyboard.Press(0x2C);  // Z
+    for (int i = 0; i < 5 && !e.shell.SceneChangePending; ++i) ASSERT_NE(h.Turn(), LoopTurn::Quit);
+    ASSERT_EQ(e.shell.SceneChangePending, 1);
+    ASSERT_NE(h.Turn(), LoopTurn::Quit);  // the load's first turn
+    ASSERT_EQ(e.shell.SceneChangePending, 1);
+    if (letGo) h.platform().nullInput().keyboard.Release(0x2C);
+    for (int i = 0; i < 20 && e.shell.SceneChangePending; ++i) ASSERT_NE(h.Turn(), LoopTurn::Quit);
+    ASSERT_EQ(e.script.sScene, 2);
+    ASSERT_NE(h.Turn(), LoopTurn::Quit);  // the first frame of scene 2
+    EXPECT_EQ(e.objects.At(0)->Get(field::b(1)), 0) << "sKey_Z";
+    EXPECT_EQ(e.objects.At(0)->Get(field::b(2)), 0) << "sCtB2_Z";
+    h.Turns(5);
+    EXPECT_EQ(e.script.sKey_Z, 0);
+    EXPECT_EQ(e.script.sCtB2_Z, 0);
+  }
 }
 
 }  // namespace
