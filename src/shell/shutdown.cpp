@@ -49,10 +49,10 @@ int ShutdownEngine(Engine& e) {
 bool SaveTempState(Engine& e) {
   ShellState& sh = e.shell;
   // Once written it stays: the game stops where it was saved and a second save would only
-  // store the same state again. While a scene loads, or once the shutdown has begun, there
-  // is no whole game to store.
+  // store the same state again. While a scene loads or waits to, or once the shutdown has
+  // begun, there is no whole game to store.
   if (sh.TempSaved) return true;
-  if (sh.BusyFlag || sh.ShutdownStarted) return false;
+  if (sh.BusyFlag || sh.SceneChangePending || sh.ShutdownStarted) return false;
   if (SaveState(e, kTempStateFile)) sh.TempSaved = 1;
   return sh.TempSaved != 0;
 }
