@@ -230,6 +230,15 @@ TEST(MainWindow, CaptionedWindowIsCentredAndFullScreenCoversTheDesktop) {
   EXPECT_EQ(f.engine().draw.BackSurfaceWidth, 640);
 }
 
+// The game reads keys, never composed text: text input and any input method are off for its
+// window from its creation on.
+TEST(MainWindow, TextInputIsSwitchedOffForTheGameWindow) {
+  Harness h(SettingsOnlyGame());
+  ASSERT_TRUE(h.Start("-wm window"));
+  EXPECT_TRUE(h.window().created);
+  EXPECT_TRUE(h.window().textInputOff);
+}
+
 TEST(MainWindow, CreationFailureStopsSilently) {
   Harness h(SettingsOnlyGame());
   h.window().failCreate = true;
