@@ -20,6 +20,11 @@ void ReleaseGameSystem(Engine& e) {
   if (sh.GameSystemReleased || sh.InitFailed) return;
   FreeSceneData(e);
   e.scene.SceneTable.clear();
+  // The images made at the game system's start; 0 is no image (slots 0 to 3 are internal).
+  if (e.draw.WorkImage > 0) moDraw::ReleaseObject(e, e.draw.WorkImage);
+  if (sh.SysFontImage > 0) moDraw::ReleaseObject(e, sh.SysFontImage);
+  e.draw.WorkImage = 0;
+  sh.SysFontImage = 0;
   e.scene.Carried = {};
   if (sh.FadeFlat > 0) mo4D::Flat::Release(e, sh.FadeFlat);
   sh.FadeFlat = -1;
