@@ -8,7 +8,8 @@
 namespace {
 
 // Scene 1 counts its frames in b0 of its title object and quits after 60; Z held changes to
-// scene 2, whose only object carries b5 = 42.
+// scene 2, whose sprite carries b5 = 42 and keeps what its first frame reads: the key Z in
+// b1, its hold counter in b2, the half-frame flag in b3.
 const char* const kGame = R"(
 record 0 10000 whole game
 record 0 10100 320
@@ -39,48 +40,12 @@ eventdata title.evt
 end
 
 eventdata game.evt
-  direct 1
+  direct 2
   screen 0 0 320 240
   object
     kind sprite
     state active
     b5 42
-end
-)";
-
-// Z changes from the title to scene 2, whose sprite keeps what its first frame reads: the key
-// Z in b1, its hold counter in b2, the half-frame flag in b3.
-const char* const kKeyGame = R"(
-record 0 10100 320
-record 0 10110 240
-
-scene 1
-  events title.evt
-scene 2
-  events game.evt
-
-eventdata title.evt
-  direct 2
-  screen 0 0 320 240
-  object
-    kind sprite
-    state active
-    MotionType 3
-    EventObject 1
-  object
-    script
-      CmdIfVarNonZero sKey_Z 2
-      CmdEndScript
-      CmdChangeScene 2
-    end
-end
-
-eventdata game.evt
-  direct 2
-  screen 0 0 320 240
-  object
-    kind sprite
-    state active
     MotionType 3
     EventObject 1
     b1 -1
@@ -97,14 +62,12 @@ eventdata game.evt
 end
 )";
 
-gamedata::Game Parse(const char* description) {
+gamedata::Game BuildGame() {
   gamedata::Game g;
   std::string error;
-  EXPECT_TRUE(gamedata::ParseDescription(description, ".", g, &error)) << error;
+  EXPECT_TRUE(gamedata::ParseDescription(kGame, ".", g, &error)) << error;
   return g;
 }
-
-gamedata::Game BuildGame() { return Parse(kGame); }
 
 TEST(WholeGame, ATitleThatCountsToSixtyQuitsAndShutsDownOnce) {
   Harness h(BuildGame());
@@ -134,7 +97,7 @@ TEST(WholeGame, ZChangesToTheNextSceneWhichThenLoads) {
     ASSERT_NE(h.Turn(), LoopTurn::Quit);
   EXPECT_EQ(e.script.sScene, 2);
   EXPECT_EQ(e.shell.SceneChangePending, 0);
-  ASSERT_EQ(e.objects.Count(), 1);
+  ASSERT_EQ(e.objects.Count(), 2);
   EXPECT_EQ(e.objects.At(0)->Get(field::b(5)), 42);
   EXPECT_EQ(e.shell.QuitFlag, 0);
 }
@@ -147,7 +110,7 @@ TEST(WholeGame, TheNextSceneStartsWithZUpWhetherItWasLetGoDuringTheLoadOrHeld) {
     for (int titleFrames : {2, 3}) {
       SCOPED_TRACE(testing::Message() << (letGo ? "Z let go during the load" : "Z held across")
                                       << ", title frames " << titleFrames);
-      Harness h(Parse(kKeyGame));
+      Harness h(BuildGame());
       ASSERT_TRUE(h.StartRunning("-wm window"));
       Engine& e = h.engine();
       h.Turns(titleFrames);
