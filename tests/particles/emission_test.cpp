@@ -174,12 +174,7 @@ TEST(Emission, ChainZeroFiresObjectZeroFromTileHitsOnly) {
       em.Set(field::emMap, 2);
       em.Set(field::emTileLow, 1);
       em.Set(field::emResponse, c.response);
-      w.obj(2).SetKind(kKindMapLayer);
-      MapRecord map;
-      map.Width = 4, map.Height = 4, map.CellSize = 16;
-      map.Cells.assign(16, 0);
-      for (int row = 0; row < 4; ++row) map.Cells[size_t(row * 4 + 1)] = 1;
-      w.e().scene.MapTable = {map};
+      w.Map(2, 4, 4, 16, {{1, 0}, {1, 1}, {1, 2}, {1, 3}});
       em.Set(field::emOriginX, 14);
       em.Set(field::emOriginY, 20);
       em.Set(field::emSpeed, 300);

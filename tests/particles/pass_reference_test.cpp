@@ -141,25 +141,6 @@ void Build(ParticleWorld& w, uint32_t seed) {
   if (Pick(g, 0, 6) == 0) r.SetKind(kKindPausedEmitter);
 }
 
-// Where the two worlds first differ, or empty.
-std::string Difference(ParticleWorld& a, ParticleWorld& b) {
-  Engine &ea = a.e(), &eb = b.e();
-  if (ea.random.State() != eb.random.State()) return "random state";
-  for (size_t k = 0; k < ea.objects.ObjectTable.size(); ++k)
-    if (ea.objects.ObjectTable[k].bytes != eb.objects.ObjectTable[k].bytes)
-      return "record of object " + std::to_string(k);
-  for (int k = 0; k < kObjects; ++k) {
-    const ParticlePool *pa = PoolOf(ea, k), *pb = PoolOf(eb, k);
-    if (pa->Particles != pb->Particles) return "particles of object " + std::to_string(k);
-    if (pa->Trails != pb->Trails) return "trails of object " + std::to_string(k);
-  }
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 32; ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y))
-        return "pixel at " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
-
 void Frame(ParticleWorld& w, bool ours, int f) {
   Engine& e = w.e();
   e.script.dHalfAB = f % 2;
@@ -184,7 +165,7 @@ TEST(ParticlePassReference, RandomEmittersAgreeWithTheReference) {
       for (int f = 0; f < 6; ++f) {
         Frame(ours.w, true, f);
         Frame(ref.w, false, f);
-        std::string d = Difference(ours.w, ref.w);
+        std::string d = WorldDifference(ours.w, ref.w);
         ASSERT_EQ(d, "") << "seed " << seed << " at " << bits << " bits, frame " << f
                          << ", motion style " << ours.w.obj(1).Get(field::emMotionStyle)
                          << ", draw style " << ours.w.obj(1).Get(field::emDrawStyle);

@@ -71,20 +71,6 @@ int Build(ParticleWorld& w, uint32_t seed) {
   return runner;
 }
 
-std::string Difference(ParticleWorld& a, ParticleWorld& b) {
-  Engine &ea = a.e(), &eb = b.e();
-  if (ea.random.State() != eb.random.State()) return "random state";
-  for (size_t k = 0; k < ea.objects.ObjectTable.size(); ++k)
-    if (ea.objects.ObjectTable[k].bytes != eb.objects.ObjectTable[k].bytes)
-      return "record of object " + std::to_string(k);
-  for (int k = 0; k < kObjects; ++k) {
-    const ParticlePool *pa = PoolOf(ea, k), *pb = PoolOf(eb, k);
-    if (pa->Particles != pb->Particles) return "particles of object " + std::to_string(k);
-    if (pa->Trails != pb->Trails) return "trails of object " + std::to_string(k);
-  }
-  return "";
-}
-
 TEST(GroupParticleHitsReference, RandomTablesAgreeWithTheReference) {
   ParticleWorld ours(32, kObjects), ref(32, kObjects);
   int callsThatHit = 0;  // the tables must make the commands do something
@@ -101,7 +87,7 @@ TEST(GroupParticleHitsReference, RandomTablesAgreeWithTheReference) {
           circle ? reference::CmdGroupParticleHitCircle : reference::CmdGroupParticleHitBox;
       run(ours.e(), runner, a1, a2, m, a4);
       runRef(ref.e(), runner, a1, a2, m, a4);
-      ASSERT_EQ(Difference(ours, ref), "")
+      ASSERT_EQ(WorldDifference(ours, ref), "")
           << "seed " << seed << ", call " << call << (circle ? ", op 254" : ", op 253");
       callsThatHit += ours.obj(runner).Get(field::cRetVal) > 0;
     }
