@@ -6,6 +6,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 
 #include "platform/media.h"
@@ -71,7 +74,61 @@ bool Drain(Decoding& d, int blockAlign, std::vector<uint8_t>& out) {
   }
 }
 
+// Larger files are not tunes anyone wrote by hand; they are refused unread.
+constexpr std::streamoff kMidiFileMax = 16 << 20;
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The standard MIDI file inside a RIFF "RMID" file: its "data" chunk.
+bool UnwrapRmid(std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "RMID", 4) != 0)
+    return false;
+  for (size_t at = 12; bytes.size() - at >= 8;) {
+    uint32_t size = Le32(bytes.data() + at + 4);
+    if (size > bytes.size() - at - 8) return false;
+    if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+      bytes =
+          std::vector<uint8_t>(bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + size));
+      return true;
+    }
+    at += 8 + size_t(size) + (size & 1);
+    if (at > bytes.size()) return false;
+  }
+  return false;
+}
+
+// A standard MIDI file (bare or in a RIFF "RMID" file): kept whole with its tempo map. Null
+// when the file is of another kind; `isMidi` tells whether it looked like MIDI at all.
+std::shared_ptr<const DecodedMedia> ReadMidi(const std::filesystem::path& path, bool& isMidi) {
+  isMidi = false;
+  std::ifstream in(path, std::ios::binary);
+  uint8_t head[12] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return nullptr;
+  bool bare = std::memcmp(head, "MThd", 4) == 0;
+  bool rmid = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
+  if (!bare && !rmid) return nullptr;
+  isMidi = true;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size <= 0 || size > kMidiFileMax) return nullptr;
+  in.seekg(0);
+  auto tune = std::make_shared<MidiTune>();
+  tune->bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (rmid && !UnwrapRmid(tune->bytes)) return nullptr;
+  if (!ReadMidiTempoMap(tune->bytes.data(), tune->bytes.size(), tune->tempo)) return nullptr;
+  if (tune->tempo.DurationMicros() <= 0) return nullptr;
+  auto media = std::make_shared<DecodedMedia>();
+  media->midi = std::move(tune);
+  return media;
+}
+
 std::shared_ptr<const DecodedMedia> Decode(const std::filesystem::path& path) {
+  bool isMidi = false;
+  if (auto midi = ReadMidi(path, isMidi); midi || isMidi) return midi;
+
   Decoding d;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
