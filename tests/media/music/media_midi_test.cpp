@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "common/bytes.h"
+#include "gamedata/game.h"
+#include "harness/harness.h"
 #include "media/music/media_players.h"
 #include "media/music/music_fixture.h"
 #include "media/sound/sound_fixture.h"
@@ -208,6 +210,53 @@ TEST_F(MidiMediaTest, DamagedMidiFilesOpenNothing) {
     EXPECT_FALSE(player(0).InUse) << name;
   }
   EXPECT_TRUE(boxes().empty());
+}
+
+// The whole player: a scene whose tune record names a MIDI file, played by its script.
+TEST(MidiMediaGame, ASceneTuneRecordNamingAMidiFileIsHeard) {
+  const auto files = RealMidiFiles();
+  if (files.empty() || !HaveSoundFont())
+    GTEST_SKIP() << "openttd-openmsx or the sound font is missing";
+  const std::string game = R"(
+record 0 10100 320
+record 0 10110 240
+record 0 10200 0
+
+scene 1
+  events play.evt
+  tune theme.mid
+
+copy theme.mid )" + files.front().string() +
+                           R"(
+
+eventdata play.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdFirstRunBranch 0 2
+      CmdAudioPlay 0 0 1          # tune 0, looping
+    end
+end
+)";
+  gamedata::Game g;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(game, ".", g, &error)) << error;
+  Harness h(g);
+  ASSERT_TRUE(h.StartRunning());
+  h.Turns(3);
+  const auto& player = h.engine().music.Media.Players[0];
+  ASSERT_TRUE(player.InUse);
+  EXPECT_EQ(player.Playing[0], 1);
+  EXPECT_EQ(player.Looping[0], 1);
+  std::vector<int> peaks = Envelope(h, 40);
+  EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), kAudible);
+  for (const auto& box : h.dialog().boxes) ADD_FAILURE() << box.text;
 }
 
 }  // namespace
