@@ -8,6 +8,8 @@
 
 #include "platform/audio.h"
 #include "platform/midi_file.h"
+#include "platform/video_decoder.h"
+#include "platform/video_windows.h"
 
 namespace platform {
 
@@ -31,15 +33,18 @@ struct DecodedMedia {
   WaveFormat format;
   std::shared_ptr<const std::vector<uint8_t>> samples;
   std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no samples
+  // Set for a film: its pictures are decoded as it plays. A film without sound has a silent
+  // track of its length.
+  std::shared_ptr<const VideoTrack> video;
   uint32_t Frames() const {
     return format.blockAlign && samples ? uint32_t(samples->size() / format.blockAlign) : 0;
   }
 };
 
 // Reads the file at `path` (a real path the game folder gave): a standard MIDI file (bare,
-// or in a RIFF "RMID" file), or the first audio stream of a file FFmpeg reads. Nothing when the
-// file cannot be read, is of no known format, has no sound, or its sound would not fit one mixer
-// buffer. A video stream of the file is not shown.
+// or in a RIFF "RMID" file), or the first audio stream and the first film of a file FFmpeg
+// reads. Nothing when the file cannot be read, is of no known format, has neither sound nor
+// a film, or its sound would not fit one mixer buffer.
 std::shared_ptr<const DecodedMedia> DecodeMediaFile(const std::filesystem::path& path);
 
 class MediaSound;
@@ -78,6 +83,10 @@ class MediaGraph {
   bool SetBalance(int32_t balance);
   int32_t Balance() const;
 
+  // Whether the graph has a film, and whether its video window shows now.
+  bool HasFilm() const { return film_ != nullptr; }
+  bool WindowShown() const { return film_ && film_->Shown(); }
+
   // Whether completion events call the notifier.
   void SetNotify(bool on) { notify_ = on; }
   // Takes the next queued event without waiting; false when there is none.
@@ -97,6 +106,8 @@ class MediaGraph {
   std::atomic<bool> atEnd_{false};
   State state_ = State::Stopped;
   double rate_ = 1.0;
+  // The film's window, when there is a film; it reads the sound's position.
+  std::unique_ptr<VideoWindow> film_;
   // Last: it goes first, so the mixer never calls back into a half-destroyed graph.
   std::unique_ptr<MediaSound> sound_;
 };
@@ -115,6 +126,8 @@ class Media {
   std::unique_ptr<MediaGraph> Render(Audio& audio, std::shared_ptr<const DecodedMedia> media);
   // Graphs made so far (a test reads this).
   int32_t graphsRendered = 0;
+  // The video windows of the graphs with films; the display shows them.
+  VideoWindows videoWindows;
 
  private:
   std::function<void()> notifier_;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <system_error>
 
 #include "platform/media.h"
@@ -39,6 +40,35 @@ class PcmSound : public MediaSound {
   std::unique_ptr<SoundBuffer> buffer_;
 };
 
+// A graph's video window: a child window at the client area's top-left at the film's own
+// size, showing the picture of the graph's position while the graph plays or is paused.
+class GraphFilm : public VideoWindow {
+ public:
+  GraphFilm(const MediaGraph& graph, std::unique_ptr<VideoDecoder> decoder, VideoWindows& windows)
+      : graph_(graph), decoder_(std::move(decoder)), windows_(windows) {
+    windows_.Add(this);
+  }
+  ~GraphFilm() override { windows_.Remove(this); }
+
+  bool Shown() const override { return graph_.IsRunning() || graph_.IsPaused(); }
+  bool CurrentPicture(VideoPicture& out) override {
+    const std::vector<uint32_t>* picture = nullptr;
+    try {
+      picture = decoder_->PictureAt(graph_.Position());
+    } catch (const std::bad_alloc&) {
+      return false;  // no room for the picture now: the window shows nothing this frame
+    }
+    if (!picture) return false;
+    out = {0, 0, decoder_->Width(), decoder_->Height(), picture->data()};
+    return true;
+  }
+
+ private:
+  const MediaGraph& graph_;
+  std::unique_ptr<VideoDecoder> decoder_;
+  VideoWindows& windows_;
+};
+
 std::filesystem::path FirstExisting(const std::vector<std::filesystem::path>& files) {
   for (const auto& f : files) {
     std::error_code ec;
@@ -60,7 +90,10 @@ MediaGraph::MediaGraph(std::unique_ptr<MediaSound> sound, std::function<void()> 
   sound_->SetEndCallback([this] { OnEnd(); });
 }
 
-MediaGraph::~MediaGraph() { sound_.reset(); }
+MediaGraph::~MediaGraph() {
+  film_.reset();
+  sound_.reset();
+}
 
 void MediaGraph::OnEnd() {
   // Mixing thread, mixer locked: only flags and the notifier.
@@ -156,7 +189,13 @@ std::unique_ptr<MediaGraph> Media::Render(Audio& audio, std::shared_ptr<const De
     sound = MakePcmSound(audio, media);
   if (!sound) return nullptr;
   ++graphsRendered;
-  return std::unique_ptr<MediaGraph>(new MediaGraph(std::move(sound), notifier_));
+  std::unique_ptr<MediaGraph> graph(new MediaGraph(std::move(sound), notifier_));
+  // A film the decoder cannot read still plays its sound, with no picture.
+  if (media->video) {
+    if (auto decoder = VideoDecoder::Open(*media->video))
+      graph->film_ = std::make_unique<GraphFilm>(*graph, std::move(decoder), videoWindows);
+  }
+  return graph;
 }
 
 }  // namespace platform

@@ -162,7 +162,9 @@ TEST_F(SdlInput, RecordsQueuedOnAnotherThreadWhileTheGameReadsAllArriveOnceInOrd
     for (size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i].offset, 0u) << "round " << round << ", record " << i;
       ASSERT_EQ(got[i].data, uint32_t(i + 1)) << "round " << round << ", record " << i;
-      if (i > 0) ASSERT_GT(got[i].sequence, got[i - 1].sequence) << "record " << i;
+      if (i > 0) {
+        ASSERT_GT(got[i].sequence, got[i - 1].sequence) << "record " << i;
+      }
     }
   }
   in.Close();

@@ -32,6 +32,12 @@ BlitResult NullDisplay::Present(const Surface& back, const Rect& src, const Rect
       uint32_t c = back.GetPixel(src.left + x, src.top + y);  // 0x00BBGGRR
       f.rgb[size_t(y) * f.width + x] = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
+  if (videoWindows) {
+    videoWindows->Compose([&](const VideoPicture& v) {
+      f.videos.push_back({v.x, v.y, v.width, v.height,
+                          std::vector<uint32_t>(v.pixels, v.pixels + size_t(v.width) * v.height)});
+    });
+  }
   frames.push_back(std::move(f));
   while (frames.size() > maxFrames && !frames.empty()) frames.pop_front();
   ++presents;

@@ -72,6 +72,7 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   fonts = std::make_unique<FontSystem>();
   net = std::make_unique<NullNetProviders>();
   display = std::make_unique<NullDisplay>();
+  display->videoWindows = &media->videoWindows;
 }
 
 }  // namespace platform
