@@ -9,15 +9,20 @@
 
 namespace {
 
-// The real display on SDL's dummy video driver: a window, a renderer and a present.
-TEST(SdlDisplay, PresentsIntoTheWindowAndEmulatesModes) {
-  TempDir dir;
-  auto p = platform::MakeSdlPlatform(dir.path());
+// A 64 x 48 window on SDL's dummy driver; false when there is no video driver.
+bool OpenWindow(platform::Window& window) {
   platform::WindowSpec spec;
   spec.clientWidth = 64;
   spec.clientHeight = 48;
   spec.captionUtf8 = "test";
-  if (!p->window->Create(spec)) GTEST_SKIP() << "no SDL video driver";
+  return window.Create(spec);
+}
+
+// The real display on SDL's dummy video driver: a window, a renderer and a present.
+TEST(SdlDisplay, PresentsIntoTheWindowAndEmulatesModes) {
+  TempDir dir;
+  auto p = platform::MakeSdlPlatform(dir.path());
+  if (!OpenWindow(*p->window)) GTEST_SKIP() << "no SDL video driver";
   platform::Display& display = *p->display;
   ASSERT_TRUE(display.Open(false));
   for (auto format : {platform::PixelFormat::Rgb565, platform::PixelFormat::Xrgb8888}) {
@@ -46,11 +51,7 @@ TEST(SdlDisplay, AFilmIsShownOverThePictureWhileItPlays) {
   if (!platform::WriteTestFilm(dir.path() / "film.avi", film))
     GTEST_SKIP() << "FFmpeg cannot write the film here";
   auto p = platform::MakeSdlPlatform(dir.path());
-  platform::WindowSpec spec;
-  spec.clientWidth = 64;
-  spec.clientHeight = 48;
-  spec.captionUtf8 = "test";
-  if (!p->window->Create(spec)) GTEST_SKIP() << "no SDL video driver";
+  if (!OpenWindow(*p->window)) GTEST_SKIP() << "no SDL video driver";
   platform::Display& display = *p->display;
   ASSERT_TRUE(display.Open(false));
   auto graph = p->media->Render(*p->audio, platform::DecodeMediaFile(dir.path() / "film.avi"));

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "gamedata/game.h"
 #include "harness/harness.h"
 #include "harness/temp_dir.h"
+#include "media/music/media_player_fixture.h"
 #include "media/music/media_players.h"
 #include "platform/null/null_audio.h"
 #include "platform/null/null_display.h"
@@ -28,38 +28,10 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-const char* const kGame = R"(
-record 0 10100 320
-record 0 10110 240
-record 0 10200 0
-
-scene 1
-  events play.evt
-  tune film.avi
-
-eventdata play.evt
-  direct 2
-  screen 0 0 320 240
-  object
-    kind sprite
-    state active
-    MotionType 3
-    EventObject 1
-  object
-    script
-      CmdFirstRunBranch 0 2
-      CmdAudioPlay 0 0 0          # tune 0, once
-    end
-end
-)";
-
 class FilmTest : public ::testing::Test {
  protected:
   void Start(int soundRate) {
-    gamedata::Game g;
-    std::string error;
-    ASSERT_TRUE(gamedata::ParseDescription(kGame, ".", g, &error)) << error;
-    h_ = std::make_unique<Harness>(g);
+    h_ = std::make_unique<Harness>(TunePlayingGame("film.avi", false));
     platform::TestFilm film;
     film.colours = kColours;
     film.soundRate = uint32_t(soundRate);

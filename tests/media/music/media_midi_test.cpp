@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "common/bytes.h"
-#include "gamedata/game.h"
 #include "harness/harness.h"
+#include "media/music/media_player_fixture.h"
 #include "media/music/media_players.h"
 #include "media/music/music_fixture.h"
 #include "media/sound/sound_fixture.h"
-#include "shell/window_proc.h"
 
 namespace {
 
@@ -78,21 +77,10 @@ double TempoMapMicros(const std::vector<uint8_t>& f) {
   return micros + double(endTick - tick) * tempo / division;
 }
 
-class MidiMediaTest : public SoundTest {
+class MidiMediaTest : public MediaPlayerFixture {
  protected:
   void SetUp() override {
     if (!HaveSoundFont()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
-  }
-  moMusic::MediaPlayer& player(int i) { return e().music.Media.Players[size_t(i)]; }
-  platform::MediaGraph& graph(int i, int copy = 0) { return *player(i).Graphs[size_t(copy)]; }
-  int PendingEvents() {
-    int n = 0;
-    for (const auto& m : platform_->nullWindow().queue) n += m.message == platform::WM_MEDIA_EVENT;
-    return n;
-  }
-  void DispatchMessages() {
-    platform::Msg m;
-    while (platform_->nullWindow().PeekMessage(m)) WindowProc(e(), m);
   }
 };
 
@@ -217,37 +205,7 @@ TEST(MidiMediaGame, ASceneTuneRecordNamingAMidiFileIsHeard) {
   const auto files = RealMidiFiles();
   if (files.empty() || !HaveSoundFont())
     GTEST_SKIP() << "openttd-openmsx or the sound font is missing";
-  const std::string game = R"(
-record 0 10100 320
-record 0 10110 240
-record 0 10200 0
-
-scene 1
-  events play.evt
-  tune theme.mid
-
-copy theme.mid )" + files.front().string() +
-                           R"(
-
-eventdata play.evt
-  direct 2
-  screen 0 0 320 240
-  object
-    kind sprite
-    state active
-    MotionType 3
-    EventObject 1
-  object
-    script
-      CmdFirstRunBranch 0 2
-      CmdAudioPlay 0 0 1          # tune 0, looping
-    end
-end
-)";
-  gamedata::Game g;
-  std::string error;
-  ASSERT_TRUE(gamedata::ParseDescription(game, ".", g, &error)) << error;
-  Harness h(g);
+  Harness h(TunePlayingGame("theme.mid", true, "copy theme.mid " + files.front().string() + "\n"));
   ASSERT_TRUE(h.StartRunning());
   h.Turns(3);
   const auto& player = h.engine().music.Media.Players[0];
