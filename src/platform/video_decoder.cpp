@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "platform/ffmpeg_input.h"
@@ -147,12 +148,14 @@ class FfmpegVideoDecoder : public VideoDecoder {
   }
 
   const std::vector<uint32_t>* PictureAt(int64_t position) override {
-    if (!current_ || position < current_->start || (next_ && position - next_->start > kSeekAhead))
+    if (!current_) {
+      // Nothing came of the last seek: the film holds no picture from there on.
+      if (position >= noneFrom_) return nullptr;
       SeekTo(position);
-    while (current_ && next_ && next_->start <= position) {
-      std::swap(current_, next_);
-      next_ = Decode(std::move(next_));
+    } else if (position < shownFrom_ || (next_ && position - next_->start > kSeekAhead)) {
+      SeekTo(position);
     }
+    Advance(position);
     return current_ ? &current_->pixels : nullptr;
   }
 
@@ -165,9 +168,18 @@ class FfmpegVideoDecoder : public VideoDecoder {
     draining_ = false;
     current_ = Decode(std::move(current_));
     next_ = current_ ? Decode(std::move(next_)) : nullptr;
+    noneFrom_ = current_ ? INT64_MAX : position;
+    // The first picture also stands for the moments before it starts.
+    shownFrom_ = current_ ? std::min(position, current_->start) : 0;
+    Advance(position);
+  }
+
+  // Moves on to the picture shown at `position`.
+  void Advance(int64_t position) {
     while (current_ && next_ && next_->start <= position) {
       std::swap(current_, next_);
       next_ = Decode(std::move(next_));
+      shownFrom_ = current_->start;
     }
   }
 
@@ -221,6 +233,8 @@ class FfmpegVideoDecoder : public VideoDecoder {
   AVRational timeBase_{1, 1};
   int64_t origin_ = 0;
   int64_t lastStart_ = 0;
+  int64_t shownFrom_ = 0;         // the earliest moment the current picture is shown for
+  int64_t noneFrom_ = INT64_MAX;  // a seek here found no picture
   bool draining_ = false;
   std::unique_ptr<Picture> current_;
   std::unique_ptr<Picture> next_;
