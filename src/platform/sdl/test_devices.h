@@ -44,5 +44,7 @@ std::optional<uint32_t> WindowPixel(Window& window, int x, int y);
 
 // Drops every queued SDL event (tests without a window never take them).
 void DiscardQueuedEvents();
+// Whether SDL takes text input (and with it input-method composition).
+bool TextInputActive();
 
 }  // namespace platform::sdl
