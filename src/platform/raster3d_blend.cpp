@@ -1,0 +1,157 @@
+// Colour stages of the span loops: the source colour times the diffuse colour plus the
+// specular colour, then blended with the target by the state's factors and written, eight
+// pixels at a time, with the same integer rounding as one pixel at a time.
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "platform/raster3d_chunk.h"
+#include "platform/raster3d_simd.h"
+
+namespace platform::raster {
+
+namespace {
+
+template <bool AlphaOnly, bool Specular>
+void Modulate(int n, Chunk& k) {
+  for (int i = 0; i < n; i += 8) {
+    __m128i r = MulDiv255(Load128(k.r + i), Load128(k.mr + i));
+    __m128i g = MulDiv255(Load128(k.g + i), Load128(k.mg + i));
+    __m128i b = MulDiv255(Load128(k.b + i), Load128(k.mb + i));
+    __m128i a = Load128(k.a + i);
+    if constexpr (!AlphaOnly) a = MulDiv255(a, Load128(k.ma + i));
+    if constexpr (Specular) {
+      const __m128i zero = _mm_setzero_si128(), full = Splat16(255);
+      auto add = [&](__m128i c, const int16_t* s) {
+        return _mm_min_epi16(_mm_max_epi16(_mm_adds_epi16(c, Load128(s + i)), zero), full);
+      };
+      r = add(r, k.sr);
+      g = add(g, k.sg);
+      b = add(b, k.sb);
+    }
+    Store128(k.oa + i, a);
+    Store128(k.or_ + i, r);
+    Store128(k.og + i, g);
+    Store128(k.ob + i, b);
+  }
+}
+
+template <BlendFactor F>
+[[gnu::always_inline]] inline __m128i FactorOf(__m128i srcAlpha, __m128i dst) {
+  if constexpr (F == BlendFactor::Zero) return _mm_setzero_si128();
+  if constexpr (F == BlendFactor::One) return Splat16(255);
+  if constexpr (F == BlendFactor::SrcAlpha) return srcAlpha;
+  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm_sub_epi16(Splat16(255), srcAlpha);
+  if constexpr (F == BlendFactor::DestColor) return dst;
+  if constexpr (F == BlendFactor::InvDestColor) return _mm_sub_epi16(Splat16(255), dst);
+  return _mm_setzero_si128();
+}
+
+// (s * sf + t * df + 127) / 255 limited to 255.
+template <BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline __m128i Mix(__m128i s, __m128i t, __m128i srcAlpha) {
+  __m128i sum = Splat16(127);
+  if constexpr (S != BlendFactor::Zero)
+    sum = _mm_adds_epu16(sum, _mm_mullo_epi16(s, FactorOf<S>(srcAlpha, t)));
+  if constexpr (D != BlendFactor::Zero)
+    sum = _mm_adds_epu16(sum, _mm_mullo_epi16(t, FactorOf<D>(srcAlpha, t)));
+  return BlendDiv255(sum);
+}
+
+template <bool Blend, BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline Planes Combine(const Planes& s, const Planes& t) {
+  if constexpr (!Blend) return {Splat16(255), s.r, s.g, s.b};
+  return {t.a, Mix<S, D>(s.r, t.r, s.a), Mix<S, D>(s.g, t.g, s.a), Mix<S, D>(s.b, t.b, s.a)};
+}
+
+// Eight pixels of the chunk from index i onto `p`, a 32-bit target.
+template <bool Blend, BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline void Write32(uint8_t* p, const Chunk& k, int i) {
+  const __m128i oldLo = Load128(p), oldHi = Load128(p + 16);
+  const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
+  Planes c = Combine<Blend, S, D>(s, ToPlanes(oldLo, oldHi));
+  __m128i lo, hi;
+  FromPlanes(c, lo, hi);
+  const __m128i keep = _mm_set1_epi32(int(0x00FFFFFFu | k.alphaKeep));
+  __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+  m = _mm_unpacklo_epi8(m, m);
+  const __m128i mLo = _mm_unpacklo_epi16(m, m), mHi = _mm_unpackhi_epi16(m, m);
+  lo = _mm_or_si128(_mm_and_si128(_mm_and_si128(lo, keep), mLo), _mm_andnot_si128(mLo, oldLo));
+  hi = _mm_or_si128(_mm_and_si128(_mm_and_si128(hi, keep), mHi), _mm_andnot_si128(mHi, oldHi));
+  Store128(p, lo);
+  Store128(p + 16, hi);
+}
+
+// Eight pixels onto a 5-6-5 target, dithered by the row's thresholds.
+template <bool Blend, BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline void Write16(uint8_t* p, const Chunk& k, int i) {
+  const __m128i old = Load128(p);
+  auto expand5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+  const __m128i g6 = _mm_and_si128(_mm_srli_epi16(old, 5), Splat16(63));
+  const Planes t{Splat16(255), expand5(_mm_srli_epi16(old, 11)),
+                 _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4)),
+                 expand5(_mm_and_si128(old, Splat16(31)))};
+  const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
+  Planes c = Combine<Blend, S, D>(s, t);
+  const int phase = (k.x + i) & 3;
+  const __m128i full = Splat16(255), rb = Load128(k.ditherRB[phase]), dg = Load128(k.ditherG[phase]);
+  const __m128i r = _mm_min_epi16(_mm_add_epi16(c.r, rb), full);
+  const __m128i g = _mm_min_epi16(_mm_add_epi16(c.g, dg), full);
+  const __m128i b = _mm_min_epi16(_mm_add_epi16(c.b, rb), full);
+  __m128i v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, Splat16(0xF8)), 8),
+                           _mm_slli_epi16(_mm_and_si128(g, Splat16(0xFC)), 3));
+  v = _mm_or_si128(v, _mm_srli_epi16(b, 3));
+  __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+  m = _mm_unpacklo_epi8(m, m);
+  Store128(p, _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, old)));
+}
+
+template <int Bytes, bool Blend, BlendFactor S, BlendFactor D>
+void Write(uint8_t* target, int n, const Chunk& k) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if constexpr (Bytes == 2)
+      Write16<Blend, S, D>(target + i * 2, k, i);
+    else
+      Write32<Blend, S, D>(target + i * 4, k, i);
+  }
+  if (i < n) {
+    // The last few pixels go through a copy, so nothing past the span is touched.
+    alignas(16) uint8_t part[8 * Bytes];
+    std::memcpy(part, target + i * Bytes, size_t(n - i) * Bytes);
+    if constexpr (Bytes == 2)
+      Write16<Blend, S, D>(part, k, i);
+    else
+      Write32<Blend, S, D>(part, k, i);
+    std::memcpy(target + i * Bytes, part, size_t(n - i) * Bytes);
+  }
+}
+
+constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,
+                                     BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
+                                     BlendFactor::DestColor, BlendFactor::InvDestColor};
+
+template <int Bytes, size_t... I>
+constexpr std::array<SpanDrawer::WriteFn, sizeof...(I)> BlendTable(std::index_sequence<I...>) {
+  return {Write<Bytes, true, kFactors[I / 6], kFactors[I % 6]>...};
+}
+
+template <int Bytes>
+SpanDrawer::WriteFn WriteFor(const SpanTriangle& t) {
+  static constexpr auto table = BlendTable<Bytes>(std::make_index_sequence<36>{});
+  if (!t.blend) return Write<Bytes, false, BlendFactor::One, BlendFactor::Zero>;
+  return table[size_t(t.src) * 6 + size_t(t.dst)];
+}
+
+}  // namespace
+
+SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t) {
+  if (t.alphaOnly) return t.specular ? Modulate<true, true> : Modulate<true, false>;
+  return t.specular ? Modulate<false, true> : Modulate<false, false>;
+}
+
+SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t) {
+  return t.bytes == 2 ? WriteFor<2>(t) : WriteFor<4>(t);
+}
+
+}  // namespace platform::raster

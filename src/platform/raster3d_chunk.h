@@ -1,0 +1,39 @@
+#pragma once
+// The working set of one chunk of a span, passed from stage to stage of the span loops.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/raster3d_span.h"
+
+namespace platform::raster {
+
+inline constexpr int kChunk = 64;  // pixels; a multiple of 8
+
+struct alignas(16) Chunk {
+  // The source colour before modulation (the texel, or white), 0..255 a channel.
+  uint16_t a[kChunk], r[kChunk], g[kChunk], b[kChunk];
+  // The diffuse colour as whole 0..255 factors, and the specular colour to add (-256..256).
+  uint16_t ma[kChunk], mr[kChunk], mg[kChunk], mb[kChunk];
+  int16_t sr[kChunk], sg[kChunk], sb[kChunk];
+  // The colour that is blended with the target.
+  uint16_t oa[kChunk], or_[kChunk], og[kChunk], ob[kChunk];
+  // 0xFF where the pixel passed the depth test.
+  uint8_t mask[kChunk];
+  // Texture taps: byte offsets of the four texels (point sampling uses the first) and the
+  // weights of the right column and the lower row.
+  ptrdiff_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
+  uint16_t wx[kChunk], wy[kChunk];
+  // The dither thresholds of this row for red and blue, and for green, by the first pixel's
+  // column modulo 4; all 0 without dithering.
+  uint16_t ditherRB[4][8], ditherG[4][8];
+  int x = 0;                    // the chunk's first column
+  uint32_t alphaKeep = 0;       // 0xFF000000 when the target keeps alpha, else 0
+};
+
+// The stages, chosen once per triangle.
+SpanDrawer::CoordFn ChooseCoords(const SpanTriangle& t);
+SpanDrawer::GatherFn ChooseGather(const SpanTriangle& t);
+SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t);
+SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t);
+
+}  // namespace platform::raster
