@@ -89,10 +89,18 @@ Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       depth_(size_t(width_) * size_t(height_), 1.0f),
-      rowMin_(size_t(height_), 1.0f) {}
+      rowMin_(size_t(height_), 1.0f),
+      rowUniform_(size_t(height_), 0) {}
+
+void Raster3D::Materialize(int y) {
+  if (!rowUniform_[size_t(y)]) return;
+  raster::FillDepth(depth_.data() + size_t(y) * size_t(width_), width_, rowMin_[size_t(y)]);
+  rowUniform_[size_t(y)] = 0;
+}
 
 float Raster3D::Depth(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1.0f;
+  if (rowUniform_[size_t(y)]) return rowMin_[size_t(y)];
   return depth_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
@@ -103,14 +111,17 @@ void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float dep
   if (l >= r || t >= b) return;
   target.Fill({l, t, r, b}, target.PixelFromArgb(argb));
   for (int y = t; y < b; ++y) {
-    std::fill_n(depth_.begin() + ptrdiff_t(size_t(y) * size_t(width_) + size_t(l)), r - l, depth);
-    // A whole row cleared has exactly this depth; a part lowers the row's bound, and an
-    // undefined depth leaves it unknown.
+    // A whole row cleared holds this depth alone and is kept as that value; a part lowers the
+    // row's bound, and an undefined depth leaves it unknown.
     float& lowest = rowMin_[size_t(y)];
-    if (std::isnan(depth) || (l == 0 && r == width_))
+    if (l == 0 && r == width_) {
       lowest = depth;
-    else
-      lowest = std::min(lowest, depth);
+      rowUniform_[size_t(y)] = 1;
+      continue;
+    }
+    Materialize(y);
+    raster::FillDepth(depth_.data() + size_t(y) * size_t(width_) + size_t(l), r - l, depth);
+    lowest = std::isnan(depth) ? depth : std::min(lowest, depth);
   }
 }
 
@@ -285,7 +296,9 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   t.dither = state.dither;
   t.depth = depth_.data();
   t.depthPitch = size_t(width_);
+  t.depthWidth = width_;
   t.rowMin = rowMin_.data();
+  t.rowUniform = rowUniform_.data();
   raster::SpanDrawer spans(t);
   for (int64_t py = y0; py <= y1; ++py) {
     // The row's span from the three edges, in whole pixels.
@@ -316,6 +329,7 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   int right = std::min({state.viewport.right, target.Width(), width_});
   int bottom = std::min({state.viewport.bottom, target.Height(), height_});
   if (x < left || y < top || x >= right || y >= bottom) return;
+  Materialize(y);
   float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
   float z = float(c.z);
   if (state.zTest && !(z <= zr)) return;

@@ -65,7 +65,7 @@ template <bool Blend, BlendFactor S, BlendFactor D>
 }
 
 // Eight pixels of the chunk from index i onto `p`, a 32-bit target.
-template <bool Blend, BlendFactor S, BlendFactor D>
+template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 [[gnu::always_inline]] inline void Write32(uint8_t* p, const Chunk& k, int i) {
   const __m128i oldLo = Load128(p), oldHi = Load128(p + 16);
   const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
@@ -73,17 +73,21 @@ template <bool Blend, BlendFactor S, BlendFactor D>
   __m128i lo, hi;
   FromPlanes(c, lo, hi);
   const __m128i keep = _mm_set1_epi32(int(0x00FFFFFFu | k.alphaKeep));
-  __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
-  m = _mm_unpacklo_epi8(m, m);
-  const __m128i mLo = _mm_unpacklo_epi16(m, m), mHi = _mm_unpackhi_epi16(m, m);
-  lo = _mm_or_si128(_mm_and_si128(_mm_and_si128(lo, keep), mLo), _mm_andnot_si128(mLo, oldLo));
-  hi = _mm_or_si128(_mm_and_si128(_mm_and_si128(hi, keep), mHi), _mm_andnot_si128(mHi, oldHi));
+  lo = _mm_and_si128(lo, keep);
+  hi = _mm_and_si128(hi, keep);
+  if constexpr (Masked) {
+    __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+    m = _mm_unpacklo_epi8(m, m);
+    const __m128i mLo = _mm_unpacklo_epi16(m, m), mHi = _mm_unpackhi_epi16(m, m);
+    lo = _mm_or_si128(_mm_and_si128(lo, mLo), _mm_andnot_si128(mLo, oldLo));
+    hi = _mm_or_si128(_mm_and_si128(hi, mHi), _mm_andnot_si128(mHi, oldHi));
+  }
   Store128(p, lo);
   Store128(p + 16, hi);
 }
 
 // Eight pixels onto a 5-6-5 target, dithered by the row's thresholds.
-template <bool Blend, BlendFactor S, BlendFactor D>
+template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 [[gnu::always_inline]] inline void Write16(uint8_t* p, const Chunk& k, int i) {
   const __m128i old = Load128(p);
   auto expand5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
@@ -101,28 +105,31 @@ template <bool Blend, BlendFactor S, BlendFactor D>
   __m128i v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, Splat16(0xF8)), 8),
                            _mm_slli_epi16(_mm_and_si128(g, Splat16(0xFC)), 3));
   v = _mm_or_si128(v, _mm_srli_epi16(b, 3));
-  __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
-  m = _mm_unpacklo_epi8(m, m);
-  Store128(p, _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, old)));
+  if constexpr (Masked) {
+    __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+    m = _mm_unpacklo_epi8(m, m);
+    v = _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, old));
+  }
+  Store128(p, v);
 }
 
-template <int Bytes, bool Blend, BlendFactor S, BlendFactor D>
+template <int Bytes, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 void Write(uint8_t* target, int n, const Chunk& k) {
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     if constexpr (Bytes == 2)
-      Write16<Blend, S, D>(target + i * 2, k, i);
+      Write16<Masked, Blend, S, D>(target + i * 2, k, i);
     else
-      Write32<Blend, S, D>(target + i * 4, k, i);
+      Write32<Masked, Blend, S, D>(target + i * 4, k, i);
   }
   if (i < n) {
     // The last few pixels go through a copy, so nothing past the span is touched.
     alignas(16) uint8_t part[8 * Bytes];
     std::memcpy(part, target + i * Bytes, size_t(n - i) * Bytes);
     if constexpr (Bytes == 2)
-      Write16<Blend, S, D>(part, k, i);
+      Write16<Masked, Blend, S, D>(part, k, i);
     else
-      Write32<Blend, S, D>(part, k, i);
+      Write32<Masked, Blend, S, D>(part, k, i);
     std::memcpy(target + i * Bytes, part, size_t(n - i) * Bytes);
   }
 }
@@ -131,15 +138,15 @@ constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,
                                      BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
                                      BlendFactor::DestColor, BlendFactor::InvDestColor};
 
-template <int Bytes, size_t... I>
+template <int Bytes, bool Masked, size_t... I>
 constexpr std::array<SpanDrawer::WriteFn, sizeof...(I)> BlendTable(std::index_sequence<I...>) {
-  return {Write<Bytes, true, kFactors[I / 6], kFactors[I % 6]>...};
+  return {Write<Bytes, Masked, true, kFactors[I / 6], kFactors[I % 6]>...};
 }
 
-template <int Bytes>
+template <int Bytes, bool Masked>
 SpanDrawer::WriteFn WriteFor(const SpanTriangle& t) {
-  static constexpr auto table = BlendTable<Bytes>(std::make_index_sequence<36>{});
-  if (!t.blend) return Write<Bytes, false, BlendFactor::One, BlendFactor::Zero>;
+  static constexpr auto table = BlendTable<Bytes, Masked>(std::make_index_sequence<36>{});
+  if (!t.blend) return Write<Bytes, Masked, false, BlendFactor::One, BlendFactor::Zero>;
   return table[size_t(t.src) * 6 + size_t(t.dst)];
 }
 
@@ -150,8 +157,9 @@ SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t) {
   return t.specular ? Modulate<false, true> : Modulate<false, false>;
 }
 
-SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t) {
-  return t.bytes == 2 ? WriteFor<2>(t) : WriteFor<4>(t);
+SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked) {
+  if (masked) return t.bytes == 2 ? WriteFor<2, true>(t) : WriteFor<4, true>(t);
+  return t.bytes == 2 ? WriteFor<2, false>(t) : WriteFor<4, false>(t);
 }
 
 }  // namespace platform::raster

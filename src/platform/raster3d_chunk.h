@@ -34,6 +34,7 @@ struct alignas(16) Chunk {
 SpanDrawer::CoordFn ChooseCoords(const SpanTriangle& t);
 SpanDrawer::GatherFn ChooseGather(const SpanTriangle& t);
 SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t);
-SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t);
+// `masked`: pixels whose mask is 0 (failed the depth test) are left as they are.
+SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked);
 
 }  // namespace platform::raster

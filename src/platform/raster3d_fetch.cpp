@@ -9,12 +9,11 @@ namespace platform::raster {
 namespace {
 
 // Texture coordinates along the span: q, u * q and v * q step by their planes' x slopes from
-// the cursor; the first pixel of a row takes the row's start values as they are.
-template <bool Linear, bool Affine, int Bpp>
-void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk& k) {
-  const Texture& tex = t.texture;
-  const ptrdiff_t pitch = tex.pitch;
-  const int w = tex.width, h = tex.height;
+// the cursor; the first pixel of a row takes the row's start values as they are. Leaves u
+// and v of every pixel in `u` and `v`.
+template <bool Affine>
+void Steps(const SpanTriangle& t, double (&cursor)[3], bool first, int n, double* us,
+           double* vs) {
   const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx;
   double q = cursor[0], uq = cursor[1], vq = cursor[2];
   for (int i = 0; i < n; ++i) {
@@ -24,9 +23,78 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
       q += dq;
     }
     const double r = Affine ? t.invQ : (q != 0 ? 1.0 / q : 0);
-    const double u = uq * r, v = vq * r;
-    if constexpr (Linear) {
-      const Bilinear b = BilinearTaps(u, v, w, h);
+    us[i] = uq * r;
+    vs[i] = vq * r;
+  }
+  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
+}
+
+// One axis of the linear filter for pixels i and i + 1 (BilinearAxis two at a time): the
+// texel before, the one after and the weight of the one after. False when a coordinate is
+// out of reach or needs wrapping from further away than one texture; the caller then takes
+// the pair one pixel at a time.
+[[gnu::always_inline]] inline bool AxisPair(__m128d c, int size, __m128i& i0, __m128i& i1,
+                                            __m128i& w) {
+  const __m128d t = _mm_sub_pd(_mm_mul_pd(c, _mm_set1_pd(double(size))), _mm_set1_pd(0.5));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
+  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(kTexelLimit))) != 3) return false;
+  __m128i ti = _mm_cvttpd_epi32(t);
+  __m128d tf = _mm_cvtepi32_pd(ti);
+  const __m128d above = _mm_cmpgt_pd(tf, t);  // truncated upwards: one less
+  tf = _mm_sub_pd(tf, _mm_and_pd(above, _mm_set1_pd(1.0)));
+  ti = _mm_add_epi32(ti, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  w = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(t, tf), _mm_set1_pd(256.0)));
+  const __m128i sz = _mm_set1_epi32(size);
+  __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(ti, _mm_set1_epi32(-1)), _mm_cmplt_epi32(ti, sz));
+  if ((_mm_movemask_epi8(inside) & 0xFF) != 0xFF) {
+    // Wrapped from outside the texture: the two lanes one at a time.
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ti);
+    ti = _mm_setr_epi32(WrapIndex(lanes[0], size), WrapIndex(lanes[1], size), 0, 0);
+  }
+  const __m128i next = _mm_add_epi32(ti, _mm_set1_epi32(1));
+  i0 = ti;
+  i1 = _mm_andnot_si128(_mm_cmpeq_epi32(next, sz), next);
+  return true;
+}
+
+// Byte offsets y * pitch + x * bytes of two texels (x, y in the low two 32-bit lanes, both
+// within the texture) as two 64-bit lanes.
+template <int Bpp>
+[[gnu::always_inline]] inline __m128i Offsets(__m128i x, __m128i y, __m128i pitch) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rows = _mm_mul_epu32(_mm_unpacklo_epi32(y, zero), pitch);
+  const __m128i cols = _mm_unpacklo_epi32(_mm_slli_epi32(x, Bpp == 4 ? 2 : 1), zero);
+  return _mm_add_epi64(rows, cols);
+}
+
+template <bool Linear, bool Affine, int Bpp>
+void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk& k) {
+  const Texture& tex = t.texture;
+  const ptrdiff_t pitch = tex.pitch;
+  const int w = tex.width, h = tex.height;
+  alignas(16) double us[kChunk], vs[kChunk];
+  Steps<Affine>(t, cursor, first, n, us, vs);
+  if constexpr (Linear) {
+    const __m128i pitches = _mm_set1_epi64x(pitch);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+      __m128i x0, x1, wx, y0, y1, wy;
+      if (!AxisPair(_mm_load_pd(us + i), w, x0, x1, wx) ||
+          !AxisPair(_mm_load_pd(vs + i), h, y0, y1, wy))
+        break;
+      Store128(k.t00 + i, Offsets<Bpp>(x0, y0, pitches));
+      Store128(k.t10 + i, Offsets<Bpp>(x1, y0, pitches));
+      Store128(k.t01 + i, Offsets<Bpp>(x0, y1, pitches));
+      Store128(k.t11 + i, Offsets<Bpp>(x1, y1, pitches));
+      const __m128i weights = _mm_unpacklo_epi32(wx, wy);  // wx0 wy0 wx1 wy1
+      k.wx[i] = uint16_t(_mm_cvtsi128_si32(weights));
+      k.wy[i] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 4)));
+      k.wx[i + 1] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 8)));
+      k.wy[i + 1] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 12)));
+    }
+    for (; i < n; ++i) {
+      const Bilinear b = BilinearTaps(us[i], vs[i], w, h);
       const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
       k.t00[i] = r0 + b.x0 * Bpp;
       k.t10[i] = r0 + b.x1 * Bpp;
@@ -34,16 +102,16 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
       k.t11[i] = r1 + b.x1 * Bpp;
       k.wx[i] = uint16_t(b.wx);
       k.wy[i] = uint16_t(b.wy);
-    } else {
-      k.t00[i] = Wrap(v * h, h) * pitch + ptrdiff_t(Wrap(u * w, w)) * Bpp;
     }
+  } else {
+    for (int i = 0; i < n; ++i)
+      k.t00[i] = Wrap(vs[i] * h, h) * pitch + ptrdiff_t(Wrap(us[i] * w, w)) * Bpp;
   }
   // The lanes past the span read texel 0 so that whole groups of eight can be fetched.
   for (int i = n; i % 8; ++i) {
     k.t00[i] = k.t10[i] = k.t01[i] = k.t11[i] = 0;
     k.wx[i] = k.wy[i] = 0;
   }
-  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
 }
 
 template <PixelFormat F>

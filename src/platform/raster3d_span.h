@@ -40,10 +40,17 @@ struct SpanTriangle {
   bool hasAlpha = false;
   float* depth = nullptr;  // the depth buffer's first row
   size_t depthPitch = 0;   // in floats
-  float* rowMin = nullptr;  // per row, no depth in the row is below it (NaN: unknown)
+  int depthWidth = 0;
+  // Per row, no depth in the row is below rowMin (NaN: unknown); a row marked in rowUniform
+  // holds rowMin at every pixel without its memory being written yet.
+  float* rowMin = nullptr;
+  uint8_t* rowUniform = nullptr;
 };
 
 struct Chunk;
+
+// Fills n depths with one value, four at a time (the compiler leaves this loop scalar).
+void FillDepth(float* p, ptrdiff_t n, float value);
 
 // Draws the spans of one triangle.
 class SpanDrawer {
@@ -70,6 +77,7 @@ class SpanDrawer {
   GatherFn gather_ = nullptr;
   ModulateFn modulate_ = nullptr;
   WriteFn write_ = nullptr;
+  WriteFn writeMasked_ = nullptr;
 };
 
 }  // namespace platform::raster

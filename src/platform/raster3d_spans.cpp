@@ -14,14 +14,20 @@ namespace {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+}  // namespace
+
+void FillDepth(float* p, ptrdiff_t n, float value);
+
+namespace {
+
 // Depth test and write of a span at one depth: every pixel passes where no depth of the row
-// lies below it, and the row's depths become a plain fill.
-void ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
+// lies below it, and the row's depths become a plain fill. True when the chunk's mask was
+// set (some pixels may have failed).
+bool ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
   if (zc <= rowMin) {
-    std::fill_n(zp, n, zc);
-    std::memset(k.mask, 0xFF, size_t(n));
+    FillDepth(zp, n, zc);
     rowMin = zc;
-    return;
+    return false;
   }
   const __m128 z = _mm_set1_ps(zc);
   int i = 0;
@@ -41,9 +47,17 @@ void ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
     any = any || pass;
   }
   if (any) rowMin = std::min(rowMin, zc);
+  return true;
 }
 
 }  // namespace
+
+void FillDepth(float* p, ptrdiff_t n, float value) {
+  const __m128 v = _mm_set1_ps(value);
+  ptrdiff_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(p + i, v);
+  for (; i < n; ++i) p[i] = value;
+}
 
 SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
   Chunk& k = *chunk_;
@@ -60,7 +74,8 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
     std::fill_n(k.b, kChunk, 255);
   }
   modulate_ = ChooseModulate(t);
-  write_ = ChooseWrite(t);
+  write_ = ChooseWrite(t, false);
+  writeMasked_ = ChooseWrite(t, true);
   constantColour_ = true;
   for (int i = 0; i < 4; ++i) constantColour_ = constantColour_ && t.d[i].dx == 0 && t.d[i].dy == 0;
   if (t.specular)
@@ -106,18 +121,32 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
   float* zrow = t.depth + size_t(y) * t.depthPitch;
   float& rowMin = t.rowMin[y];
+  // A span over the whole row at one depth in front of all of it: every pixel passes and the
+  // row's depth becomes that one value, kept without writing the row.
+  bool allPass = !t.zTest;
+  if (t.zTest) {
+    const float zc = float(z);
+    const bool constant = t.z.dx == 0 && SameBits(zc, float(z + t.z.dx));
+    if (constant && from == 0 && to == t.depthWidth - 1 && zc <= rowMin) {
+      rowMin = zc;
+      t.rowUniform[y] = 1;
+      allPass = true;
+    } else if (t.rowUniform[y]) {
+      FillDepth(zrow, t.depthWidth, rowMin);
+      t.rowUniform[y] = 0;
+    }
+  }
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
     k.x = int(x);
-    if (!t.zTest) {
-      std::memset(k.mask, 0xFF, size_t(n));
-    } else {
+    bool masked = false;
+    if (!allPass) {
       float* zp = zrow + x;
       const double dz = t.z.dx;
       const double z0 = first ? z : z + dz;
       if (dz == 0 && SameBits(float(z0), float(z0 + dz))) {
-        ConstantDepth(float(z0), zp, n, rowMin, k);
+        masked = ConstantDepth(float(z0), zp, n, rowMin, k);
         z = n > 1 ? z0 + dz : z0;
       } else {
         float lowest = rowMin;
@@ -132,6 +161,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
           }
         }
         rowMin = lowest;
+        masked = true;
       }
     }
     if (!constantSource_) {
@@ -157,7 +187,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
       }
       modulate_(n, k);
     }
-    write_(row + ptrdiff_t(x) * t.bytes, n, k);
+    (masked ? writeMasked_ : write_)(row + ptrdiff_t(x) * t.bytes, n, k);
     x += n;
   }
 }
