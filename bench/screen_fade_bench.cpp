@@ -38,8 +38,8 @@ void Fade(benchmark::State& state) {
                                    {640, 0, 0, 0.99f, diffuse, 0xFF000000, 1, 0}};
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   bench::PixmanImage dst(reference);
-  const pixman_color_t colour = brighten ? pixman_color_t{0x4C4C, 0x4C4C, 0x4C4C, 0x4C4C}
-                                         : pixman_color_t{0, 0, 0, 0x4C4C};
+  const pixman_color_t colour =
+      brighten ? pixman_color_t{0x4C4C, 0x4C4C, 0x4C4C, 0x4C4C} : pixman_color_t{0, 0, 0, 0x4C4C};
   bench::PixmanImage solid(pixman_image_create_solid_fill(&colour));
   // Brightening adds, darkening is OVER with black: pixman's ADD and OVER of a solid.
   const pixman_op_t op = brighten ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;

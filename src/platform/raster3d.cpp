@@ -276,8 +276,8 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   if (t.textured) {
     double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
     if (q != 0) {
-      double texels = std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width *
-                      t.texture.height;
+      double texels =
+          std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
       if (texels > 1.0) t.filter = state.minFilter;
     }
   }
@@ -300,23 +300,62 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   t.rowMin = rowMin_.data();
   t.rowUniform = rowUniform_.data();
   raster::SpanDrawer spans(t);
+  // Each edge bounds the row's span by a quotient of its edge value and its x slope; the
+  // quotients step from row to row by whole parts and remainders, with no division.
+  struct Bound {
+    int kind;      // 0 the edge is level (all or nothing), 1 it bounds from the left, 2 the right
+    int64_t e;     // level edges: the edge value less the bias
+    int64_t q, r;  // the quotient (first pixel past x0 inside, or last inside) and remainder
+    int64_t stepQ, stepR, divisor;
+  };
+  auto divFloor = [](int64_t n, int64_t d) {
+    return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+  };
+  Bound bounds[3];
+  for (int k = 0; k < 3; ++k) {
+    Bound& b = bounds[k];
+    const int64_t step = ex[k];
+    if (step == 0) {
+      b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1};
+    } else if (step > 0) {
+      // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
+      const int64_t need = bias[k] - rowStart[k];
+      const int64_t q = -divFloor(-need, step);
+      const int64_t a = divFloor(ey[k], step);
+      b = {1, 0, q, q * step - need, a, ey[k] - a * step, step};
+    } else {
+      // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
+      const int64_t room = rowStart[k] - bias[k], d = -step;
+      const int64_t q = divFloor(room, d);
+      const int64_t a = divFloor(ey[k], d);
+      b = {2, 0, q, room - q * d, a, ey[k] - a * d, d};
+    }
+  }
   for (int64_t py = y0; py <= y1; ++py) {
     // The row's span from the three edges, in whole pixels.
     int64_t from = x0, to = x1;
-    for (int k = 0; k < 3; ++k) {
-      int64_t e = rowStart[k], step = ex[k];
-      rowStart[k] += ey[k];
-      if (step == 0) {
-        if (e < bias[k]) from = to + 1;
-      } else if (step > 0) {
-        int64_t need = bias[k] - e;
-        if (need > 0) from = std::max(from, x0 + (need + step - 1) / step);
-      } else {
-        int64_t room = e - bias[k];
-        if (room < 0)
-          from = to + 1;
-        else
-          to = std::min(to, x0 + room / -step);
+    for (Bound& b : bounds) {
+      switch (b.kind) {
+        case 0:
+          if (b.e < 0) from = to + 1;
+          b.e += ey[&b - bounds];
+          break;
+        case 1:
+          if (b.q > 0) from = std::max(from, x0 + b.q);
+          // need falls by ey: q -= stepQ, r += stepR, carrying into q.
+          b.q -= b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
+          break;
+        default:
+          if (b.q < 0)
+            from = to + 1;
+          else
+            to = std::min(to, x0 + b.q);
+          b.q += b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
+          break;
       }
     }
     if (from <= to) spans.Row(py, from, to);
@@ -354,7 +393,8 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   if (state.alphaBlend) {
     Argb d = raster::ReadTarget(p, bytes);
     auto mix = [&](int s, int t) {
-      int sf = raster::Factor(state.srcBlend, col.a, t), df = raster::Factor(state.dstBlend, col.a, t);
+      int sf = raster::Factor(state.srcBlend, col.a, t),
+          df = raster::Factor(state.dstBlend, col.a, t);
       return Clamp255((s * sf + t * df + 127) / 255);
     };
     col = {d.a, mix(col.r, d.r), mix(col.g, d.g), mix(col.b, d.b)};

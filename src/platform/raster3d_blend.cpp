@@ -64,13 +64,13 @@ template <bool Blend, BlendFactor S, BlendFactor D>
   return {t.a, Mix<S, D>(s.r, t.r, s.a), Mix<S, D>(s.g, t.g, s.a), Mix<S, D>(s.b, t.b, s.a)};
 }
 
-// Eight pixels of the chunk from index i onto `p`, a 32-bit target.
+// Eight pixels of the chunk from index i over `p`, a 32-bit target: the pixels to store.
 template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
-[[gnu::always_inline]] inline void Write32(uint8_t* p, const Chunk& k, int i) {
+[[gnu::always_inline]] inline void Blend32(const uint8_t* p, const Chunk& k, int i, __m128i& lo,
+                                           __m128i& hi) {
   const __m128i oldLo = Load128(p), oldHi = Load128(p + 16);
   const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
   Planes c = Combine<Blend, S, D>(s, ToPlanes(oldLo, oldHi));
-  __m128i lo, hi;
   FromPlanes(c, lo, hi);
   const __m128i keep = _mm_set1_epi32(int(0x00FFFFFFu | k.alphaKeep));
   lo = _mm_and_si128(lo, keep);
@@ -82,13 +82,12 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
     lo = _mm_or_si128(_mm_and_si128(lo, mLo), _mm_andnot_si128(mLo, oldLo));
     hi = _mm_or_si128(_mm_and_si128(hi, mHi), _mm_andnot_si128(mHi, oldHi));
   }
-  Store128(p, lo);
-  Store128(p + 16, hi);
 }
 
-// Eight pixels onto a 5-6-5 target, dithered by the row's thresholds.
+// Eight pixels over a 5-6-5 target, dithered by the row's thresholds: the pixels to store.
 template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
-[[gnu::always_inline]] inline void Write16(uint8_t* p, const Chunk& k, int i) {
+[[gnu::always_inline]] inline void Blend16(const uint8_t* p, const Chunk& k, int i, __m128i& v,
+                                           __m128i&) {
   const __m128i old = Load128(p);
   auto expand5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
   const __m128i g6 = _mm_and_si128(_mm_srli_epi16(old, 5), Splat16(63));
@@ -98,40 +97,52 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
   const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
   Planes c = Combine<Blend, S, D>(s, t);
   const int phase = (k.x + i) & 3;
-  const __m128i full = Splat16(255), rb = Load128(k.ditherRB[phase]), dg = Load128(k.ditherG[phase]);
+  const __m128i full = Splat16(255), rb = Load128(k.ditherRB[phase]),
+                dg = Load128(k.ditherG[phase]);
   const __m128i r = _mm_min_epi16(_mm_add_epi16(c.r, rb), full);
   const __m128i g = _mm_min_epi16(_mm_add_epi16(c.g, dg), full);
   const __m128i b = _mm_min_epi16(_mm_add_epi16(c.b, rb), full);
-  __m128i v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, Splat16(0xF8)), 8),
-                           _mm_slli_epi16(_mm_and_si128(g, Splat16(0xFC)), 3));
+  v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, Splat16(0xF8)), 8),
+                   _mm_slli_epi16(_mm_and_si128(g, Splat16(0xFC)), 3));
   v = _mm_or_si128(v, _mm_srli_epi16(b, 3));
   if constexpr (Masked) {
     __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
     m = _mm_unpacklo_epi8(m, m);
     v = _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, old));
   }
-  Store128(p, v);
 }
 
 template <int Bytes, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 void Write(uint8_t* target, int n, const Chunk& k) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto blend = [&](const uint8_t* p, int i, __m128i& a, __m128i& b) [[gnu::always_inline]] {
     if constexpr (Bytes == 2)
-      Write16<Masked, Blend, S, D>(target + i * 2, k, i);
+      Blend16<Masked, Blend, S, D>(p, k, i, a, b);
     else
-      Write32<Masked, Blend, S, D>(target + i * 4, k, i);
-  }
-  if (i < n) {
-    // The last few pixels go through a copy, so nothing past the span is touched.
+      Blend32<Masked, Blend, S, D>(p, k, i, a, b);
+  };
+  auto store = [](uint8_t* p, __m128i a, __m128i b) [[gnu::always_inline]] {
+    Store128(p, a);
+    if constexpr (Bytes == 4) Store128(p + 16, b);
+  };
+  __m128i a, b;
+  if (n < 8) {
+    // A short span goes through a copy, so nothing past it is touched.
     alignas(16) uint8_t part[8 * Bytes];
-    std::memcpy(part, target + i * Bytes, size_t(n - i) * Bytes);
-    if constexpr (Bytes == 2)
-      Write16<Masked, Blend, S, D>(part, k, i);
-    else
-      Write32<Masked, Blend, S, D>(part, k, i);
-    std::memcpy(target + i * Bytes, part, size_t(n - i) * Bytes);
+    std::memcpy(part, target, size_t(n) * Bytes);
+    blend(part, 0, a, b);
+    store(part, a, b);
+    std::memcpy(target, part, size_t(n) * Bytes);
+    return;
   }
+  // The last eight pixels overlap the group before them: they are blended first, from the
+  // target as it was, and stored last, so the pixels both cover get the same value twice.
+  __m128i lastA, lastB;
+  blend(target + (n - 8) * Bytes, n - 8, lastA, lastB);
+  for (int i = 0; i + 8 < n; i += 8) {
+    blend(target + i * Bytes, i, a, b);
+    store(target + i * Bytes, a, b);
+  }
+  store(target + (n - 8) * Bytes, lastA, lastB);
 }
 
 constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,

@@ -26,8 +26,8 @@ struct alignas(16) Chunk {
   // The dither thresholds of this row for red and blue, and for green, by the first pixel's
   // column modulo 4; all 0 without dithering.
   uint16_t ditherRB[4][8], ditherG[4][8];
-  int x = 0;                    // the chunk's first column
-  uint32_t alphaKeep = 0;       // 0xFF000000 when the target keeps alpha, else 0
+  int x = 0;               // the chunk's first column
+  uint32_t alphaKeep = 0;  // 0xFF000000 when the target keeps alpha, else 0
 };
 
 // The stages, chosen once per triangle.

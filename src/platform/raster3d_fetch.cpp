@@ -8,107 +8,143 @@ namespace platform::raster {
 
 namespace {
 
-// Texture coordinates along the span: q, u * q and v * q step by their planes' x slopes from
-// the cursor; the first pixel of a row takes the row's start values as they are. Leaves u
-// and v of every pixel in `u` and `v`.
-template <bool Affine>
-void Steps(const SpanTriangle& t, double (&cursor)[3], bool first, int n, double* us,
-           double* vs) {
-  const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx;
-  double q = cursor[0], uq = cursor[1], vq = cursor[2];
-  for (int i = 0; i < n; ++i) {
-    if (i || !first) {
-      uq += du;
-      vq += dv;
-      q += dq;
-    }
-    const double r = Affine ? t.invQ : (q != 0 ? 1.0 / q : 0);
-    us[i] = uq * r;
-    vs[i] = vq * r;
-  }
-  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
-}
-
-// One axis of the linear filter for pixels i and i + 1 (BilinearAxis two at a time): the
-// texel before, the one after and the weight of the one after. False when a coordinate is
-// out of reach or needs wrapping from further away than one texture; the caller then takes
-// the pair one pixel at a time.
-[[gnu::always_inline]] inline bool AxisPair(__m128d c, int size, __m128i& i0, __m128i& i1,
-                                            __m128i& w) {
-  const __m128d t = _mm_sub_pd(_mm_mul_pd(c, _mm_set1_pd(double(size))), _mm_set1_pd(0.5));
+// floor(c * size - 0.5) x 256 (linear: the texel before the coordinate and, in the low 8
+// bits, the weight of the one after) or floor(c * size) (point) of two coordinates, in the
+// low two 32-bit lanes; false when either is too far out for 32 bits (the caller then takes
+// the pixels one at a time).
+template <bool Linear>
+[[gnu::always_inline]] inline bool FixedPair(__m128d c, double size, __m128i& out) {
+  __m128d t = _mm_mul_pd(c, _mm_set1_pd(size));
+  if constexpr (Linear) t = _mm_mul_pd(_mm_sub_pd(t, _mm_set1_pd(0.5)), _mm_set1_pd(256.0));
   const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
-  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(kTexelLimit))) != 3) return false;
-  __m128i ti = _mm_cvttpd_epi32(t);
-  __m128d tf = _mm_cvtepi32_pd(ti);
-  const __m128d above = _mm_cmpgt_pd(tf, t);  // truncated upwards: one less
-  tf = _mm_sub_pd(tf, _mm_and_pd(above, _mm_set1_pd(1.0)));
-  ti = _mm_add_epi32(ti, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
-  w = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(t, tf), _mm_set1_pd(256.0)));
-  const __m128i sz = _mm_set1_epi32(size);
-  __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(ti, _mm_set1_epi32(-1)), _mm_cmplt_epi32(ti, sz));
-  if ((_mm_movemask_epi8(inside) & 0xFF) != 0xFF) {
-    // Wrapped from outside the texture: the two lanes one at a time.
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ti);
-    ti = _mm_setr_epi32(WrapIndex(lanes[0], size), WrapIndex(lanes[1], size), 0, 0);
-  }
-  const __m128i next = _mm_add_epi32(ti, _mm_set1_epi32(1));
-  i0 = ti;
-  i1 = _mm_andnot_si128(_mm_cmpeq_epi32(next, sz), next);
+  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(double(1 << 30)))) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(t);
+  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t);  // rounded up: one less
+  out =
+      _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
   return true;
 }
 
-// Byte offsets y * pitch + x * bytes of two texels (x, y in the low two 32-bit lanes, both
-// within the texture) as two 64-bit lanes.
-template <int Bpp>
-[[gnu::always_inline]] inline __m128i Offsets(__m128i x, __m128i y, __m128i pitch) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i rows = _mm_mul_epu32(_mm_unpacklo_epi32(y, zero), pitch);
-  const __m128i cols = _mm_unpacklo_epi32(_mm_slli_epi32(x, Bpp == 4 ? 2 : 1), zero);
-  return _mm_add_epi64(rows, cols);
+// Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it
+// by one addition or subtraction, any others one at a time.
+[[gnu::always_inline]] inline __m128i Wrap4(__m128i i, int size) {
+  const __m128i sz = _mm_set1_epi32(size), minus1 = _mm_set1_epi32(-1);
+  i = _mm_add_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), sz));
+  i = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, _mm_sub_epi32(sz, _mm_set1_epi32(1))), sz));
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(i, minus1), _mm_cmplt_epi32(i, sz));
+  if (_mm_movemask_epi8(inside) == 0xFFFF) [[likely]]
+    return i;
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+  return _mm_setr_epi32(WrapIndex(lanes[0], size), WrapIndex(lanes[1], size),
+                        WrapIndex(lanes[2], size), WrapIndex(lanes[3], size));
 }
 
+// The texel after a wrapped one.
+[[gnu::always_inline]] inline __m128i Next4(__m128i i, int size) {
+  const __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+  return _mm_andnot_si128(_mm_cmpeq_epi32(next, _mm_set1_epi32(size)), next);
+}
+
+// Four byte offsets, rows (64-bit, two registers) plus columns x bytes (32-bit lanes).
+template <int Bpp>
+[[gnu::always_inline]] inline void StoreOffsets(ptrdiff_t* out, __m128i rowsLo, __m128i rowsHi,
+                                                __m128i x) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cols = _mm_slli_epi32(x, Bpp == 4 ? 2 : 1);
+  Store128(out, _mm_add_epi64(rowsLo, _mm_unpacklo_epi32(cols, zero)));
+  Store128(out + 2, _mm_add_epi64(rowsHi, _mm_unpackhi_epi32(cols, zero)));
+}
+
+// Four rows y x pitch as two registers of two 64-bit lanes.
+[[gnu::always_inline]] inline void RowOffsets(__m128i y, __m128i pitch, __m128i& lo, __m128i& hi) {
+  const __m128i even = _mm_mul_epu32(y, pitch), odd = _mm_mul_epu32(_mm_srli_epi64(y, 32), pitch);
+  lo = _mm_unpacklo_epi64(even, odd);
+  hi = _mm_unpackhi_epi64(even, odd);
+}
+
+inline void StoreWeights(uint16_t* out, __m128i w) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(w, w));
+}
+
+// Texture coordinates along the span: q, u * q and v * q step by their planes' x slopes from
+// the cursor (one pixel at a time, as the sums depend on their order); the first pixel of a
+// row takes the row's start values as they are. Then u and v, four pixels at a time, become
+// texel taps: the same floor and wrap as the one-pixel sampler, in whole numbers.
 template <bool Linear, bool Affine, int Bpp>
 void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk& k) {
   const Texture& tex = t.texture;
   const ptrdiff_t pitch = tex.pitch;
   const int w = tex.width, h = tex.height;
-  alignas(16) double us[kChunk], vs[kChunk];
-  Steps<Affine>(t, cursor, first, n, us, vs);
-  if constexpr (Linear) {
-    const __m128i pitches = _mm_set1_epi64x(pitch);
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-      __m128i x0, x1, wx, y0, y1, wy;
-      if (!AxisPair(_mm_load_pd(us + i), w, x0, x1, wx) ||
-          !AxisPair(_mm_load_pd(vs + i), h, y0, y1, wy))
-        break;
-      Store128(k.t00 + i, Offsets<Bpp>(x0, y0, pitches));
-      Store128(k.t10 + i, Offsets<Bpp>(x1, y0, pitches));
-      Store128(k.t01 + i, Offsets<Bpp>(x0, y1, pitches));
-      Store128(k.t11 + i, Offsets<Bpp>(x1, y1, pitches));
-      const __m128i weights = _mm_unpacklo_epi32(wx, wy);  // wx0 wy0 wx1 wy1
-      k.wx[i] = uint16_t(_mm_cvtsi128_si32(weights));
-      k.wy[i] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 4)));
-      k.wx[i + 1] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 8)));
-      k.wy[i + 1] = uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 12)));
+  const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx, invQ = t.invQ;
+  double q = cursor[0], uq = cursor[1], vq = cursor[2];
+  const __m128i pitches = _mm_set1_epi64x(pitch);
+  const double fw = w, fh = h;
+  const __m128i mask8 = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i < n; i += 4) {
+    // Four steps (the lanes past the span read texel 0), then the four pixels' taps; the
+    // steps of the next four overlap this group's arithmetic.
+    double us[4], vs[4];
+    auto step = [&](int j) {
+      if (i + j >= n) {
+        us[j] = vs[j] = 0;
+        return;
+      }
+      if (i + j || !first) {
+        uq += du;
+        vq += dv;
+        q += dq;
+      }
+      const double r = Affine ? invQ : (q != 0 ? 1.0 / q : 0);
+      us[j] = uq * r;
+      vs[j] = vq * r;
+    };
+    step(0), step(1), step(2), step(3);
+    __m128i ua, ub, va, vb;
+    // Built in registers: a store of two halves read back whole would stall.
+    if (!FixedPair<Linear>(_mm_setr_pd(us[0], us[1]), fw, ua) ||
+        !FixedPair<Linear>(_mm_setr_pd(us[2], us[3]), fw, ub) ||
+        !FixedPair<Linear>(_mm_setr_pd(vs[0], vs[1]), fh, va) ||
+        !FixedPair<Linear>(_mm_setr_pd(vs[2], vs[3]), fh, vb)) [[unlikely]] {
+      // Coordinates too far out for whole-number arithmetic: one pixel at a time.
+      for (int j = 0; j < 4; ++j) {
+        if constexpr (Linear) {
+          const Bilinear b = BilinearTaps(us[j], vs[j], w, h);
+          const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
+          k.t00[i + j] = r0 + b.x0 * Bpp;
+          k.t10[i + j] = r0 + b.x1 * Bpp;
+          k.t01[i + j] = r1 + b.x0 * Bpp;
+          k.t11[i + j] = r1 + b.x1 * Bpp;
+          k.wx[i + j] = uint16_t(b.wx);
+          k.wy[i + j] = uint16_t(b.wy);
+        } else {
+          k.t00[i + j] = Wrap(vs[j] * h, h) * pitch + ptrdiff_t(Wrap(us[j] * w, w)) * Bpp;
+        }
+      }
+      continue;
     }
-    for (; i < n; ++i) {
-      const Bilinear b = BilinearTaps(us[i], vs[i], w, h);
-      const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
-      k.t00[i] = r0 + b.x0 * Bpp;
-      k.t10[i] = r0 + b.x1 * Bpp;
-      k.t01[i] = r1 + b.x0 * Bpp;
-      k.t11[i] = r1 + b.x1 * Bpp;
-      k.wx[i] = uint16_t(b.wx);
-      k.wy[i] = uint16_t(b.wy);
+    const __m128i tu = _mm_unpacklo_epi64(ua, ub), tv = _mm_unpacklo_epi64(va, vb);
+    if constexpr (Linear) {
+      const __m128i x0 = Wrap4(_mm_srai_epi32(tu, 8), w), y0 = Wrap4(_mm_srai_epi32(tv, 8), h);
+      const __m128i x1 = Next4(x0, w), y1 = Next4(y0, h);
+      __m128i r0lo, r0hi, r1lo, r1hi;
+      RowOffsets(y0, pitches, r0lo, r0hi);
+      RowOffsets(y1, pitches, r1lo, r1hi);
+      StoreOffsets<Bpp>(k.t00 + i, r0lo, r0hi, x0);
+      StoreOffsets<Bpp>(k.t10 + i, r0lo, r0hi, x1);
+      StoreOffsets<Bpp>(k.t01 + i, r1lo, r1hi, x0);
+      StoreOffsets<Bpp>(k.t11 + i, r1lo, r1hi, x1);
+      StoreWeights(k.wx + i, _mm_and_si128(tu, mask8));
+      StoreWeights(k.wy + i, _mm_and_si128(tv, mask8));
+    } else {
+      __m128i rlo, rhi;
+      RowOffsets(Wrap4(tv, h), pitches, rlo, rhi);
+      StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(tu, w));
     }
-  } else {
-    for (int i = 0; i < n; ++i)
-      k.t00[i] = Wrap(vs[i] * h, h) * pitch + ptrdiff_t(Wrap(us[i] * w, w)) * Bpp;
   }
-  // The lanes past the span read texel 0 so that whole groups of eight can be fetched.
-  for (int i = n; i % 8; ++i) {
+  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
+  for (; i % 8; ++i) {
     k.t00[i] = k.t10[i] = k.t01[i] = k.t11[i] = 0;
     k.wx[i] = k.wy[i] = 0;
   }
@@ -126,12 +162,13 @@ template <PixelFormat F>
     if constexpr (F == PixelFormat::Xrgb8888) p.a = full;
     return p;
   } else {
-    __m128i v = _mm_setr_epi16(
-        int16_t(Load16(base + at[0])), int16_t(Load16(base + at[1])),
-        int16_t(Load16(base + at[2])), int16_t(Load16(base + at[3])),
-        int16_t(Load16(base + at[4])), int16_t(Load16(base + at[5])),
-        int16_t(Load16(base + at[6])), int16_t(Load16(base + at[7])));
-    auto expand5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+    __m128i v = _mm_setr_epi16(int16_t(Load16(base + at[0])), int16_t(Load16(base + at[1])),
+                               int16_t(Load16(base + at[2])), int16_t(Load16(base + at[3])),
+                               int16_t(Load16(base + at[4])), int16_t(Load16(base + at[5])),
+                               int16_t(Load16(base + at[6])), int16_t(Load16(base + at[7])));
+    auto expand5 = [](__m128i c) {
+      return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2));
+    };
     const __m128i m5 = Splat16(31);
     if constexpr (F == PixelFormat::Rgb565) {
       __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), Splat16(63));
