@@ -401,7 +401,7 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   } else {
     col.a = 255;
   }
-  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : 0;
+  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : -1;
   raster::WriteTarget(p, bytes, hasAlpha, col, dither);
   if (state.zTest) {
     zr = z;

@@ -84,8 +84,23 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
   }
 }
 
+// DitherChannel of eight pixels' channel c (0..255) by their thresholds.
+template <int Bits>
+[[gnu::always_inline]] inline __m128i DitherPlane(__m128i c, __m128i threshold) {
+  auto expand = [](__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(v, 8 - Bits), _mm_srli_epi16(v, 2 * Bits - 8));
+  };
+  __m128i lo = _mm_srli_epi16(c, 8 - Bits);
+  lo = _mm_add_epi16(lo, _mm_cmpgt_epi16(expand(lo), c));  // one level down if above c
+  const __m128i low = expand(lo), high = expand(_mm_add_epi16(lo, Splat16(1)));
+  // At the top level c - low is 0, so nothing is added.
+  const __m128i up = _mm_cmpgt_epi16(_mm_slli_epi16(_mm_sub_epi16(c, low), 4),
+                                     _mm_mullo_epi16(threshold, _mm_sub_epi16(high, low)));
+  return _mm_sub_epi16(lo, up);
+}
+
 // Eight pixels over a 5-6-5 target, dithered by the row's thresholds: the pixels to store.
-template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
+template <bool Dither, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 [[gnu::always_inline]] inline void Blend16(const uint8_t* p, const Chunk& k, int i, __m128i& v,
                                            __m128i&) {
   const __m128i old = Load128(p);
@@ -96,15 +111,16 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
                  expand5(_mm_and_si128(old, Splat16(31)))};
   const Planes s{Load128(k.oa + i), Load128(k.or_ + i), Load128(k.og + i), Load128(k.ob + i)};
   Planes c = Combine<Blend, S, D>(s, t);
-  const int phase = (k.x + i) & 3;
-  const __m128i full = Splat16(255), rb = Load128(k.ditherRB[phase]),
-                dg = Load128(k.ditherG[phase]);
-  const __m128i r = _mm_min_epi16(_mm_add_epi16(c.r, rb), full);
-  const __m128i g = _mm_min_epi16(_mm_add_epi16(c.g, dg), full);
-  const __m128i b = _mm_min_epi16(_mm_add_epi16(c.b, rb), full);
-  v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, Splat16(0xF8)), 8),
-                   _mm_slli_epi16(_mm_and_si128(g, Splat16(0xFC)), 3));
-  v = _mm_or_si128(v, _mm_srli_epi16(b, 3));
+  if constexpr (Dither) {
+    const __m128i threshold = Load128(k.dither[(k.x + i) & 3]);
+    v = _mm_or_si128(_mm_slli_epi16(DitherPlane<5>(c.r, threshold), 11),
+                     _mm_slli_epi16(DitherPlane<6>(c.g, threshold), 5));
+    v = _mm_or_si128(v, DitherPlane<5>(c.b, threshold));
+  } else {
+    v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(c.r, Splat16(0xF8)), 8),
+                     _mm_slli_epi16(_mm_and_si128(c.g, Splat16(0xFC)), 3));
+    v = _mm_or_si128(v, _mm_srli_epi16(c.b, 3));
+  }
   if constexpr (Masked) {
     __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
     m = _mm_unpacklo_epi8(m, m);
@@ -112,11 +128,11 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
   }
 }
 
-template <int Bytes, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
+template <int Bytes, bool Dither, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 void Write(uint8_t* target, int n, const Chunk& k) {
   auto blend = [&](const uint8_t* p, int i, __m128i& a, __m128i& b) [[gnu::always_inline]] {
     if constexpr (Bytes == 2)
-      Blend16<Masked, Blend, S, D>(p, k, i, a, b);
+      Blend16<Dither, Masked, Blend, S, D>(p, k, i, a, b);
     else
       Blend32<Masked, Blend, S, D>(p, k, i, a, b);
   };
@@ -149,15 +165,15 @@ constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,
                                      BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
                                      BlendFactor::DestColor, BlendFactor::InvDestColor};
 
-template <int Bytes, bool Masked, size_t... I>
+template <int Bytes, bool Dither, bool Masked, size_t... I>
 constexpr std::array<SpanDrawer::WriteFn, sizeof...(I)> BlendTable(std::index_sequence<I...>) {
-  return {Write<Bytes, Masked, true, kFactors[I / 6], kFactors[I % 6]>...};
+  return {Write<Bytes, Dither, Masked, true, kFactors[I / 6], kFactors[I % 6]>...};
 }
 
-template <int Bytes, bool Masked>
+template <int Bytes, bool Dither, bool Masked>
 SpanDrawer::WriteFn WriteFor(const SpanTriangle& t) {
-  static constexpr auto table = BlendTable<Bytes, Masked>(std::make_index_sequence<36>{});
-  if (!t.blend) return Write<Bytes, Masked, false, BlendFactor::One, BlendFactor::Zero>;
+  static constexpr auto table = BlendTable<Bytes, Dither, Masked>(std::make_index_sequence<36>{});
+  if (!t.blend) return Write<Bytes, Dither, Masked, false, BlendFactor::One, BlendFactor::Zero>;
   return table[size_t(t.src) * 6 + size_t(t.dst)];
 }
 
@@ -169,8 +185,9 @@ SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t) {
 }
 
 SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked) {
-  if (masked) return t.bytes == 2 ? WriteFor<2, true>(t) : WriteFor<4, true>(t);
-  return t.bytes == 2 ? WriteFor<2, false>(t) : WriteFor<4, false>(t);
+  if (t.bytes == 4) return masked ? WriteFor<4, false, true>(t) : WriteFor<4, false, false>(t);
+  if (t.dither) return masked ? WriteFor<2, true, true>(t) : WriteFor<2, true, false>(t);
+  return masked ? WriteFor<2, false, true>(t) : WriteFor<2, false, false>(t);
 }
 
 }  // namespace platform::raster

@@ -23,9 +23,8 @@ struct alignas(16) Chunk {
   // weights of the right column and the lower row.
   ptrdiff_t t00[kChunk], t10[kChunk], t01[kChunk], t11[kChunk];
   uint16_t wx[kChunk], wy[kChunk];
-  // The dither thresholds of this row for red and blue, and for green, by the first pixel's
-  // column modulo 4; all 0 without dithering.
-  uint16_t ditherRB[4][8], ditherG[4][8];
+  // The dither thresholds of eight pixels of this row, by the first one's column modulo 4.
+  uint16_t dither[4][8];
   int x = 0;               // the chunk's first column
   uint32_t alphaKeep = 0;  // 0xFF000000 when the target keeps alpha, else 0
 };

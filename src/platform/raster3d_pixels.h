@@ -154,10 +154,22 @@ inline int Factor(BlendFactor f, int srcAlpha, int dstChannel) {
 
 inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
-// The ordered 4 x 4 dither of 16-bit targets: a threshold 0..15 for each place on the screen,
-// scaled to the bits a channel loses (three for red and blue, two for green).
+// The ordered 4 x 4 dither of 16-bit targets: a threshold 0..15 for each place on the screen.
 inline constexpr uint8_t kDither4x4[4][4] = {
     {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// An 8-bit channel as `bits` bits, dithered: between the two levels around it, the upper one
+// where the channel's share of the way there (in sixteenths) exceeds the place's threshold.
+// Levels are the 8-bit values the target shows (the bits repeated), so a colour the target
+// shows exactly stays as it is.
+inline int DitherChannel(int c, int bits, int threshold) {
+  auto expand = [bits](int v) { return v << (8 - bits) | v >> (2 * bits - 8); };
+  int lo = c >> (8 - bits);
+  if (expand(lo) > c) --lo;
+  if (lo == (1 << bits) - 1) return lo;
+  const int low = expand(lo), high = expand(lo + 1);
+  return lo + ((c - low) * 16 > threshold * (high - low) ? 1 : 0);
+}
 
 // The target's pixel at a place, read and written as 8-bit channels.
 inline Argb ReadTarget(const uint8_t* p, int bytes) {
@@ -172,12 +184,13 @@ inline Argb ReadTarget(const uint8_t* p, int bytes) {
 }
 
 // Targets without alpha get 0 in their unused byte, as their fills do. `dither` is the
-// place's threshold on a dithered 16-bit target, else 0.
-inline void WriteTarget(uint8_t* p, int bytes, bool hasAlpha, const Argb& c, int dither = 0) {
+// place's threshold on a dithered 16-bit target, -1 for none.
+inline void WriteTarget(uint8_t* p, int bytes, bool hasAlpha, const Argb& c, int dither = -1) {
   if (bytes == 2) {
-    int r = std::min(c.r + (dither >> 1), 255), g = std::min(c.g + (dither >> 2), 255),
-        b = std::min(c.b + (dither >> 1), 255);
-    uint16_t v = uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    uint16_t v = dither < 0
+                     ? uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3))
+                     : uint16_t(DitherChannel(c.r, 5, dither) << 11 |
+                                DitherChannel(c.g, 6, dither) << 5 | DitherChannel(c.b, 5, dither));
     std::memcpy(p, &v, 2);
     return;
   }

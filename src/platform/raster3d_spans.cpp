@@ -62,8 +62,7 @@ void FillDepth(float* p, ptrdiff_t n, float value) {
 SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
   Chunk& k = *chunk_;
   k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
-  std::memset(k.ditherRB, 0, sizeof k.ditherRB);
-  std::memset(k.ditherG, 0, sizeof k.ditherG);
+  std::memset(k.dither, 0, sizeof k.dither);
   if (t.textured) {
     coords_ = ChooseCoords(t);
     gather_ = ChooseGather(t);
@@ -113,9 +112,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   if (t.dither && t.bytes == 2) {
     for (int phase = 0; phase < 4; ++phase)
       for (int j = 0; j < 8; ++j) {
-        const int threshold = kDither4x4[y & 3][(phase + j) & 3];
-        k.ditherRB[phase][j] = uint16_t(threshold >> 1);
-        k.ditherG[phase][j] = uint16_t(threshold >> 2);
+        k.dither[phase][j] = kDither4x4[y & 3][(phase + j) & 3];
       }
   }
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
