@@ -129,23 +129,30 @@ template <bool Dither, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 }
 
 template <int Bytes, bool Dither, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline void BlendGroup(const uint8_t* p, const Chunk& k, int i, __m128i& a,
+                                              __m128i& b) {
+  if constexpr (Bytes == 2)
+    Blend16<Dither, Masked, Blend, S, D>(p, k, i, a, b);
+  else
+    Blend32<Masked, Blend, S, D>(p, k, i, a, b);
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline void StoreGroup(uint8_t* p, __m128i a, __m128i b) {
+  Store128(p, a);
+  if constexpr (Bytes == 4) Store128(p + 16, b);
+}
+
+template <int Bytes, bool Dither, bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 void Write(uint8_t* target, int n, const Chunk& k) {
-  auto blend = [&](const uint8_t* p, int i, __m128i& a, __m128i& b) [[gnu::always_inline]] {
-    if constexpr (Bytes == 2)
-      Blend16<Dither, Masked, Blend, S, D>(p, k, i, a, b);
-    else
-      Blend32<Masked, Blend, S, D>(p, k, i, a, b);
-  };
-  auto store = [](uint8_t* p, __m128i a, __m128i b) [[gnu::always_inline]] {
-    Store128(p, a);
-    if constexpr (Bytes == 4) Store128(p + 16, b);
-  };
+  constexpr auto blend = BlendGroup<Bytes, Dither, Masked, Blend, S, D>;
+  constexpr auto store = StoreGroup<Bytes>;
   __m128i a, b;
   if (n < 8) {
     // A short span goes through a copy, so nothing past it is touched.
     alignas(16) uint8_t part[8 * Bytes];
     std::memcpy(part, target, size_t(n) * Bytes);
-    blend(part, 0, a, b);
+    blend(part, k, 0, a, b);
     store(part, a, b);
     std::memcpy(target, part, size_t(n) * Bytes);
     return;
@@ -153,9 +160,9 @@ void Write(uint8_t* target, int n, const Chunk& k) {
   // The last eight pixels overlap the group before them: they are blended first, from the
   // target as it was, and stored last, so the pixels both cover get the same value twice.
   __m128i lastA, lastB;
-  blend(target + (n - 8) * Bytes, n - 8, lastA, lastB);
+  blend(target + (n - 8) * Bytes, k, n - 8, lastA, lastB);
   for (int i = 0; i + 8 < n; i += 8) {
-    blend(target + i * Bytes, i, a, b);
+    blend(target + i * Bytes, k, i, a, b);
     store(target + i * Bytes, a, b);
   }
   store(target + (n - 8) * Bytes, lastA, lastB);

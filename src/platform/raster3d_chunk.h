@@ -7,7 +7,7 @@
 
 namespace platform::raster {
 
-inline constexpr int kChunk = 64;  // pixels; a multiple of 8
+inline constexpr int kChunk = 128;  // pixels; a multiple of 8
 
 struct alignas(16) Chunk {
   // The source colour before modulation (the texel, or white), 0..255 a channel.

@@ -85,28 +85,26 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
   for (; i < n; i += 4) {
     // Four steps (the lanes past the span read texel 0), then the four pixels' taps; the
     // steps of the next four overlap this group's arithmetic.
-    double us[4], vs[4];
-    auto step = [&](int j) {
-      if (i + j >= n) {
-        us[j] = vs[j] = 0;
-        return;
-      }
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, v0 = 0, v1 = 0, v2 = 0, v3 = 0;
+    auto step = [&](int j, double& u, double& v) [[gnu::always_inline]] {
+      if (i + j >= n) return;
       if (i + j || !first) {
         uq += du;
         vq += dv;
         q += dq;
       }
       const double r = Affine ? invQ : (q != 0 ? 1.0 / q : 0);
-      us[j] = uq * r;
-      vs[j] = vq * r;
+      u = uq * r;
+      v = vq * r;
     };
-    step(0), step(1), step(2), step(3);
+    step(0, u0, v0), step(1, u1, v1), step(2, u2, v2), step(3, u3, v3);
+    const double us[4] = {u0, u1, u2, u3}, vs[4] = {v0, v1, v2, v3};
     __m128i ua, ub, va, vb;
     // Built in registers: a store of two halves read back whole would stall.
-    if (!FixedPair<Linear>(_mm_setr_pd(us[0], us[1]), fw, ua) ||
-        !FixedPair<Linear>(_mm_setr_pd(us[2], us[3]), fw, ub) ||
-        !FixedPair<Linear>(_mm_setr_pd(vs[0], vs[1]), fh, va) ||
-        !FixedPair<Linear>(_mm_setr_pd(vs[2], vs[3]), fh, vb)) [[unlikely]] {
+    if (!FixedPair<Linear>(_mm_setr_pd(u0, u1), fw, ua) ||
+        !FixedPair<Linear>(_mm_setr_pd(u2, u3), fw, ub) ||
+        !FixedPair<Linear>(_mm_setr_pd(v0, v1), fh, va) ||
+        !FixedPair<Linear>(_mm_setr_pd(v2, v3), fh, vb)) [[unlikely]] {
       // Coordinates too far out for whole-number arithmetic: one pixel at a time.
       for (int j = 0; j < 4; ++j) {
         if constexpr (Linear) {
