@@ -87,16 +87,8 @@ template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
 // DitherChannel of eight pixels' channel c (0..255) by their thresholds.
 template <int Bits>
 [[gnu::always_inline]] inline __m128i DitherPlane(__m128i c, __m128i threshold) {
-  auto expand = [](__m128i v) {
-    return _mm_or_si128(_mm_slli_epi16(v, 8 - Bits), _mm_srli_epi16(v, 2 * Bits - 8));
-  };
-  __m128i lo = _mm_srli_epi16(c, 8 - Bits);
-  lo = _mm_add_epi16(lo, _mm_cmpgt_epi16(expand(lo), c));  // one level down if above c
-  const __m128i low = expand(lo), high = expand(_mm_add_epi16(lo, Splat16(1)));
-  // At the top level c - low is 0, so nothing is added.
-  const __m128i up = _mm_cmpgt_epi16(_mm_slli_epi16(_mm_sub_epi16(c, low), 4),
-                                     _mm_mullo_epi16(threshold, _mm_sub_epi16(high, low)));
-  return _mm_sub_epi16(lo, up);
+  const __m128i level = _mm_sub_epi16(c, _mm_srli_epi16(c, Bits));
+  return _mm_srli_epi16(_mm_add_epi16(level, _mm_srli_epi16(threshold, Bits - 4)), 8 - Bits);
 }
 
 // Eight pixels over a 5-6-5 target, dithered by the row's thresholds: the pixels to store.

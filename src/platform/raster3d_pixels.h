@@ -158,17 +158,14 @@ inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 inline constexpr uint8_t kDither4x4[4][4] = {
     {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// An 8-bit channel as `bits` bits, dithered: between the two levels around it, the upper one
-// where the channel's share of the way there (in sixteenths) exceeds the place's threshold.
-// Levels are the 8-bit values the target shows (the bits repeated), so a colour the target
-// shows exactly stays as it is.
+// An 8-bit channel as `bits` bits (5 or 6), dithered. The channel is first put on the scale
+// of the target's levels, where the 8-bit value of level v (the bits of v repeated) becomes v
+// whole: c - c / 2^bits. The place's threshold, as a fraction of one level, is added before
+// the level is taken, so a colour the target shows exactly stays as it is and one between
+// two levels takes the upper one at as many places of the 4 x 4 pattern as its share of the
+// way there.
 inline int DitherChannel(int c, int bits, int threshold) {
-  auto expand = [bits](int v) { return v << (8 - bits) | v >> (2 * bits - 8); };
-  int lo = c >> (8 - bits);
-  if (expand(lo) > c) --lo;
-  if (lo == (1 << bits) - 1) return lo;
-  const int low = expand(lo), high = expand(lo + 1);
-  return lo + ((c - low) * 16 > threshold * (high - low) ? 1 : 0);
+  return (c - (c >> bits) + (threshold >> (bits - 4))) >> (8 - bits);
 }
 
 // The target's pixel at a place, read and written as 8-bit channels.

@@ -373,8 +373,8 @@ TEST(Raster3D, WireframeAndPointsDrawOnlyOutlines) {
 // share of the upper level is the colour's share of the step; 32-bit targets are unchanged.
 TEST(Raster3D, DitherOrderedFourByFourOnSixteenBitTargets) {
   // Red 4, half of the step from level 0 (0) to level 1 (8), takes the upper level where the
-  // threshold is below 8.
-  const char* const halfway[4] = {"1010", "0101", "1010", "0101"};
+  // threshold is 8 or more.
+  const char* const halfway[4] = {"0101", "1010", "0101", "1010"};
   Surface target(8, 8, PixelFormat::Rgb565);
   Raster3D r(8, 8);
   RasterState s;
@@ -436,8 +436,8 @@ TEST(Raster3D, DitherAppliesToPoints) {
   // The corners land on 0,0 (threshold 0) and 1,0 (threshold 8).
   Quad q = MakeQuad(0, 0, 1, 3, 0, 0, 1, 1, 0xFF040000);
   Draw(r, target, q, nullptr, s);
-  EXPECT_EQ(target.RawPixel(0, 0) >> 11, 1u);
-  EXPECT_EQ(target.RawPixel(1, 0) >> 11, 0u);
+  EXPECT_EQ(target.RawPixel(0, 0) >> 11, 0u);
+  EXPECT_EQ(target.RawPixel(1, 0) >> 11, 1u);
 }
 
 }  // namespace
