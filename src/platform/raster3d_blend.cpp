@@ -160,6 +160,73 @@ void Write(uint8_t* target, int n, const Chunk& k) {
   store(target + (n - 8) * Bytes, lastA, lastB);
 }
 
+// Blends of one colour that add the same amount to every target channel: the destination
+// factor is one and the source factor does not depend on the target.
+template <bool Blend, BlendFactor S, BlendFactor D>
+constexpr bool AddsConstant() {
+  return Blend && D == BlendFactor::One && S != BlendFactor::DestColor &&
+         S != BlendFactor::InvDestColor;
+}
+
+// One colour over a 32-bit target, four pixels at a time with the channels side by side in
+// their lanes (no regrouping into planes): the chunk's first colour is every pixel's.
+// `colour` holds the pixel's channels in four lanes, twice; `add` the bytes added by blends
+// that add a constant; `keep` the target's alpha bits.
+template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
+[[gnu::always_inline]] inline __m128i BlendOne32(const uint8_t* p, const Chunk& k, int i,
+                                                 __m128i colour, __m128i alpha, __m128i add,
+                                                 __m128i keep) {
+  const __m128i old = Load128(p), zero = _mm_setzero_si128();
+  __m128i v;
+  if constexpr (AddsConstant<Blend, S, D>()) {
+    // (s * sf + t * 255 + 127) / 255 limited to 255 is t + (s * sf + 127) / 255 limited.
+    v = _mm_adds_epu8(old, add);
+  } else {
+    __m128i lo = _mm_unpacklo_epi8(old, zero), hi = _mm_unpackhi_epi8(old, zero);
+    if constexpr (Blend) {
+      lo = Mix<S, D>(colour, lo, alpha);
+      hi = Mix<S, D>(colour, hi, alpha);
+    } else {
+      lo = hi = colour;
+    }
+    v = _mm_packus_epi16(lo, hi);
+  }
+  v = _mm_and_si128(v, _mm_set1_epi32(0x00FFFFFF));
+  // Blending keeps the target's alpha, opaque drawing sets it; targets without alpha get 0.
+  v = _mm_or_si128(v, _mm_and_si128(Blend ? old : _mm_set1_epi32(-1), keep));
+  if constexpr (Masked) {
+    __m128i m = _mm_cvtsi32_si128(int(Load32(k.mask + i)));
+    m = _mm_unpacklo_epi8(m, m);
+    m = _mm_unpacklo_epi16(m, m);
+    v = _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, old));
+  }
+  return v;
+}
+
+template <bool Masked, bool Blend, BlendFactor S, BlendFactor D>
+void WriteOne32(uint8_t* target, int n, const Chunk& k) {
+  // The colour in a pixel's four lanes (b, g, r, a), twice; alpha in all of them.
+  const __m128i colour =
+      _mm_setr_epi16(int16_t(k.ob[0]), int16_t(k.og[0]), int16_t(k.or_[0]), int16_t(k.oa[0]),
+                     int16_t(k.ob[0]), int16_t(k.og[0]), int16_t(k.or_[0]), int16_t(k.oa[0]));
+  const __m128i alpha = Splat16(k.oa[0]), add = Load128(k.oneAdd);
+  const __m128i keep = _mm_set1_epi32(int(k.alphaKeep));
+  auto blend = [&](const uint8_t* p, int i) [[gnu::always_inline]] {
+    return BlendOne32<Masked, Blend, S, D>(p, k, i, colour, alpha, add, keep);
+  };
+  if (n < 4) {
+    alignas(16) uint8_t part[16];
+    std::memcpy(part, target, size_t(n) * 4);
+    Store128(part, blend(part, 0));
+    std::memcpy(target, part, size_t(n) * 4);
+    return;
+  }
+  // As in Write: the last four overlap the group before and are blended first.
+  const __m128i last = blend(target + (n - 4) * 4, n - 4);
+  for (int i = 0; i + 4 < n; i += 4) Store128(target + i * 4, blend(target + i * 4, i));
+  Store128(target + (n - 4) * 4, last);
+}
+
 constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,
                                      BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
                                      BlendFactor::DestColor, BlendFactor::InvDestColor};
@@ -167,6 +234,18 @@ constexpr BlendFactor kFactors[6] = {BlendFactor::Zero,      BlendFactor::One,
 template <int Bytes, bool Dither, bool Masked, size_t... I>
 constexpr std::array<SpanDrawer::WriteFn, sizeof...(I)> BlendTable(std::index_sequence<I...>) {
   return {Write<Bytes, Dither, Masked, true, kFactors[I / 6], kFactors[I % 6]>...};
+}
+
+template <bool Masked, size_t... I>
+constexpr std::array<SpanDrawer::WriteFn, sizeof...(I)> OneColourTable(std::index_sequence<I...>) {
+  return {WriteOne32<Masked, true, kFactors[I / 6], kFactors[I % 6]>...};
+}
+
+template <bool Masked>
+SpanDrawer::WriteFn WriteOneFor(const SpanTriangle& t) {
+  static constexpr auto table = OneColourTable<Masked>(std::make_index_sequence<36>{});
+  if (!t.blend) return WriteOne32<Masked, false, BlendFactor::One, BlendFactor::Zero>;
+  return table[size_t(t.src) * 6 + size_t(t.dst)];
 }
 
 template <int Bytes, bool Dither, bool Masked>
@@ -181,6 +260,11 @@ SpanDrawer::WriteFn WriteFor(const SpanTriangle& t) {
 SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t) {
   if (t.alphaOnly) return t.specular ? Modulate<true, true> : Modulate<true, false>;
   return t.specular ? Modulate<false, true> : Modulate<false, false>;
+}
+
+SpanDrawer::WriteFn ChooseWriteOne(const SpanTriangle& t, bool masked) {
+  if (t.bytes != 4) return ChooseWrite(t, masked);
+  return masked ? WriteOneFor<true>(t) : WriteOneFor<false>(t);
 }
 
 SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked) {

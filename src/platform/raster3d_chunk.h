@@ -25,6 +25,9 @@ struct alignas(16) Chunk {
   uint16_t wx[kChunk], wy[kChunk];
   // The dither thresholds of eight pixels of this row, by the first one's column modulo 4.
   uint16_t dither[4][8];
+  // One colour blended with a destination factor of one: what it adds to each byte of a
+  // 32-bit target pixel (b, g, r, 0, four times).
+  alignas(16) uint8_t oneAdd[16];
   int x = 0;               // the chunk's first column
   uint32_t alphaKeep = 0;  // 0xFF000000 when the target keeps alpha, else 0
 };
@@ -35,5 +38,7 @@ SpanDrawer::GatherFn ChooseGather(const SpanTriangle& t);
 SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t);
 // `masked`: pixels whose mask is 0 (failed the depth test) are left as they are.
 SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked);
+// The same for a chunk whose every pixel has the colour of its first.
+SpanDrawer::WriteFn ChooseWriteOne(const SpanTriangle& t, bool masked);
 
 }  // namespace platform::raster

@@ -91,6 +91,15 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
     if (!t.textured) {
       constantSource_ = true;
       modulate_(kChunk, k);
+      const int sf = Factor(t.src, k.oa[0], 0);
+      const uint16_t channels[3] = {k.ob[0], k.og[0], k.or_[0]};
+      for (int i = 0; i < 16; ++i) {
+        // (s * sf + 127) / 255, limited to 255 as blends are.
+        const int sum = (i & 3) == 3 ? 0 : channels[i & 3] * sf + 127;
+        k.oneAdd[i] = uint8_t((i & 3) == 3 ? 0 : std::min(sum / 255, 255));
+      }
+      write_ = ChooseWriteOne(t, false);
+      writeMasked_ = ChooseWriteOne(t, true);
     }
   }
 }
