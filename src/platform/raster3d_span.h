@@ -56,7 +56,6 @@ void FillDepth(float* p, ptrdiff_t n, float value);
 class SpanDrawer {
  public:
   explicit SpanDrawer(const SpanTriangle& t);
-  ~SpanDrawer();
   SpanDrawer(const SpanDrawer&) = delete;
   SpanDrawer& operator=(const SpanDrawer&) = delete;
 

@@ -59,7 +59,14 @@ void FillDepth(float* p, ptrdiff_t n, float value) {
   for (; i < n; ++i) p[i] = value;
 }
 
-SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
+// One triangle is drawn at a time, so the spans of every triangle share one working set,
+// zeroed once (the lanes past a span's end are read, never used).
+Chunk& WorkingChunk() {
+  static thread_local Chunk chunk{};
+  return chunk;
+}
+
+SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
   Chunk& k = *chunk_;
   k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
   std::memset(k.dither, 0, sizeof k.dither);
@@ -103,8 +110,6 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(new Chunk) {
     }
   }
 }
-
-SpanDrawer::~SpanDrawer() { delete chunk_; }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   const SpanTriangle& t = t_;
