@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
+
+#include "platform/raster3d_span.h"
 
 namespace platform {
 
@@ -18,177 +19,9 @@ constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = 16;
 
-struct Argb {
-  int a, r, g, b;
-};
-
-Argb Unpack(uint32_t c) {
-  return {int(c >> 24), int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
-}
-
-int Expand4(uint32_t v) { return int(v * 17); }
-int Expand5(uint32_t v) { return int(v << 3 | v >> 2); }
-int Expand6(uint32_t v) { return int(v << 2 | v >> 4); }
-
-// A texel as 8-bit channels; formats without alpha read opaque.
-[[gnu::always_inline]] inline Argb Texel(const uint8_t* row, int x, PixelFormat f) {
-  switch (f) {
-    case PixelFormat::Rgb565: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {255, Expand5(p >> 11), Expand6(p >> 5 & 63), Expand5(p & 31)};
-    }
-    case PixelFormat::Argb4444: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {Expand4(p >> 12), Expand4(p >> 8 & 15), Expand4(p >> 4 & 15), Expand4(p & 15)};
-    }
-    case PixelFormat::Argb1555: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {p & 0x8000 ? 255 : 0, Expand5(p >> 10 & 31), Expand5(p >> 5 & 31), Expand5(p & 31)};
-    }
-    case PixelFormat::Xrgb8888: {
-      uint32_t p;
-      std::memcpy(&p, row + x * 4, 4);
-      Argb c = Unpack(p);
-      c.a = 255;
-      return c;
-    }
-    case PixelFormat::Argb8888: {
-      uint32_t p;
-      std::memcpy(&p, row + x * 4, 4);
-      return Unpack(p);
-    }
-  }
-  return {255, 255, 255, 255};
-}
-
-template <PixelFormat F>
-[[gnu::always_inline]] inline Argb TexelOf(const uint8_t* row, int x) {
-  return Texel(row, x, F);
-}
-
-// A texel coordinate wrapped into 0..size-1; values too large to mean anything read 0.
-int Wrap(double t, int size) {
-  if (!(std::fabs(t) < 1e9)) return 0;
-  int64_t i = int64_t(t);
-  if (double(i) > t) --i;  // toward minus infinity
-  if (uint64_t(i) < uint64_t(size)) return int(i);
-  i %= size;
-  return int(i < 0 ? i + size : i);
-}
-
-struct Texture {
-  const uint8_t* pixels = nullptr;
-  int pitch = 0, width = 0, height = 0;
-  PixelFormat format = PixelFormat::Argb8888;
-
-  template <PixelFormat F>
-  [[gnu::always_inline]] Argb At(int x, int y) const {
-    return TexelOf<F>(pixels + ptrdiff_t(y) * pitch, x);
-  }
-  Argb At(int x, int y) const { return Texel(pixels + ptrdiff_t(y) * pitch, x, format); }
-
-  // Sampling for a texture whose format is known when the draw loop is compiled.
-  template <PixelFormat F>
-  [[gnu::always_inline]] Argb Sample(double u, double v, TextureFilter filter) const {
-    if (filter == TextureFilter::Point)
-      return At<F>(Wrap(u * width, width), Wrap(v * height, height));
-    double tx = u * width - 0.5, ty = v * height - 0.5;
-    if (!(std::fabs(tx) < 1e9) || !(std::fabs(ty) < 1e9)) return At<F>(0, 0);
-    double ix = double(int64_t(tx)), iy = double(int64_t(ty));
-    if (ix > tx) ix -= 1;
-    if (iy > ty) iy -= 1;
-    double fx = tx - ix, fy = ty - iy;
-    int x0 = Wrap(tx, width), y0 = Wrap(ty, height);
-    int x1 = x0 + 1 == width ? 0 : x0 + 1, y1 = y0 + 1 == height ? 0 : y0 + 1;
-    Argb p00 = At<F>(x0, y0), p10 = At<F>(x1, y0), p01 = At<F>(x0, y1), p11 = At<F>(x1, y1);
-    int wx = int(fx * 256), wy = int(fy * 256);
-    auto mix = [&](int c00, int c10, int c01, int c11) {
-      int top = c00 * (256 - wx) + c10 * wx, bottom = c01 * (256 - wx) + c11 * wx;
-      return (top * (256 - wy) + bottom * wy + 32768) >> 16;
-    };
-    return {mix(p00.a, p10.a, p01.a, p11.a), mix(p00.r, p10.r, p01.r, p11.r),
-            mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b)};
-  }
-
-  Argb Sample(double u, double v, TextureFilter filter) const {
-    switch (format) {
-      case PixelFormat::Rgb565:
-        return Sample<PixelFormat::Rgb565>(u, v, filter);
-      case PixelFormat::Xrgb8888:
-        return Sample<PixelFormat::Xrgb8888>(u, v, filter);
-      case PixelFormat::Argb8888:
-        return Sample<PixelFormat::Argb8888>(u, v, filter);
-      case PixelFormat::Argb4444:
-        return Sample<PixelFormat::Argb4444>(u, v, filter);
-      case PixelFormat::Argb1555:
-        return Sample<PixelFormat::Argb1555>(u, v, filter);
-    }
-    return {255, 255, 255, 255};
-  }
-};
-
-bool Bind(const Surface* s, Texture& t) {
-  if (!s || s->IsLost() || s->Width() <= 0 || s->Height() <= 0) return false;
-  t.pixels = s->Lock(t.pitch);
-  t.width = s->Width();
-  t.height = s->Height();
-  t.format = s->Format();
-  return t.pixels != nullptr;
-}
-
-int Factor(BlendFactor f, int channel, int srcAlpha, int dstChannel) {
-  (void)channel;
-  switch (f) {
-    case BlendFactor::Zero:
-      return 0;
-    case BlendFactor::One:
-      return 255;
-    case BlendFactor::SrcAlpha:
-      return srcAlpha;
-    case BlendFactor::InvSrcAlpha:
-      return 255 - srcAlpha;
-    case BlendFactor::DestColor:
-      return dstChannel;
-    case BlendFactor::InvDestColor:
-      return 255 - dstChannel;
-  }
-  return 0;
-}
-
-int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-
-// x / 255 for 0 <= x < 65536, without a division.
-[[gnu::always_inline]] inline int Div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// (s * sf + t * df + 127) / 255 limited to 255, for 8-bit channels and factors.
-[[gnu::always_inline]] inline int BlendSum(int sum) { return sum >= 65280 ? 255 : Div255(sum); }
-
-// The target's pixel at a place, read and written as 8-bit channels.
-Argb ReadTarget(const uint8_t* p, int bytes) {
-  if (bytes == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return {255, Expand5(v >> 11), Expand6(v >> 5 & 63), Expand5(v & 31)};
-  }
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return Unpack(v);
-}
-
-// Targets without alpha get 0 in their unused byte, as their fills do.
-void WriteTarget(uint8_t* p, int bytes, bool hasAlpha, const Argb& c) {
-  if (bytes == 2) {
-    uint16_t v = uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3));
-    std::memcpy(p, &v, 2);
-    return;
-  }
-  uint32_t v =
-      uint32_t(hasAlpha ? c.a : 0) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
-  std::memcpy(p, &v, 4);
-}
+using raster::Argb;
+using raster::Clamp255;
+using raster::Unpack;
 
 }  // namespace
 
@@ -255,10 +88,19 @@ double GuardDistance(const Corner& p, int side) {
 Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      depth_(size_t(width_) * size_t(height_), 1.0f) {}
+      depth_(size_t(width_) * size_t(height_), 1.0f),
+      rowMin_(size_t(height_), 1.0f),
+      rowUniform_(size_t(height_), 0) {}
+
+void Raster3D::Materialize(int y) {
+  if (!rowUniform_[size_t(y)]) return;
+  raster::FillDepth(depth_.data() + size_t(y) * size_t(width_), width_, rowMin_[size_t(y)]);
+  rowUniform_[size_t(y)] = 0;
+}
 
 float Raster3D::Depth(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1.0f;
+  if (rowUniform_[size_t(y)]) return rowMin_[size_t(y)];
   return depth_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
@@ -268,8 +110,19 @@ void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float dep
   int b = std::min({area.bottom, height_, target.Height()});
   if (l >= r || t >= b) return;
   target.Fill({l, t, r, b}, target.PixelFromArgb(argb));
-  for (int y = t; y < b; ++y)
-    std::fill_n(depth_.begin() + ptrdiff_t(size_t(y) * size_t(width_) + size_t(l)), r - l, depth);
+  for (int y = t; y < b; ++y) {
+    // A whole row cleared holds this depth alone and is kept as that value; a part lowers the
+    // row's bound, and an undefined depth leaves it unknown.
+    float& lowest = rowMin_[size_t(y)];
+    if (l == 0 && r == width_) {
+      lowest = depth;
+      rowUniform_[size_t(y)] = 1;
+      continue;
+    }
+    Materialize(y);
+    raster::FillDepth(depth_.data() + size_t(y) * size_t(width_) + size_t(l), r - l, depth);
+    lowest = std::isnan(depth) ? depth : std::min(lowest, depth);
+  }
 }
 
 size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t vertexCount,
@@ -387,10 +240,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
   double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
   double det = bx * cy - by * cx;
-  struct Plane {
-    double base, dx, dy;
-    double At(double px, double py) const { return base + dx * px + dy * py; }
-  };
+  using raster::Plane;
   auto plane = [&](double a0, double a1, double a2, bool flat) {
     if (flat) return Plane{a0, 0, 0};
     double da1 = a1 - a0, da2 = a2 - a0;
@@ -416,115 +266,99 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
     for (int i = 0; i < 3; ++i) specular = specular || p0.s[i] != 0 || p1.s[i] != 0 || p2.s[i] != 0;
   }
 
-  Texture tex;
-  bool textured = Bind(texture, tex);
+  raster::SpanTriangle t;
+  t.z = pz, t.q = pq, t.u = pu, t.v = pv;
+  for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
+  for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
+  t.textured = raster::Bind(texture, t.texture);
   // Minification when one pixel covers more than one texel.
-  TextureFilter filter = state.magFilter;
-  if (textured) {
+  t.filter = state.magFilter;
+  if (t.textured) {
     double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
     if (q != 0) {
-      double texels = std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * tex.width * tex.height;
-      if (texels > 1.0) filter = state.minFilter;
+      double texels =
+          std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
+      if (texels > 1.0) t.filter = state.minFilter;
     }
   }
-
-  int pitch = 0;
-  uint8_t* pixels = target.Lock(pitch);
-  if (!pixels) return;
-  int bytes = target.BytesPerPixel();
-  bool hasAlpha = target.Masks().alpha != 0;
-
-  const bool affine = pq.dx == 0 && pq.dy == 0;
-  const double invQ = affine && pq.base != 0 ? 1.0 / pq.base : 0;
-  // The rows, compiled once per texture format so that texel reads inline.
-  auto rows = [&](auto format) {
-    constexpr PixelFormat F = decltype(format)::value;
-    for (int64_t py = y0; py <= y1; ++py) {
-      // The row's span from the three edges, in whole pixels.
-      int64_t from = x0, to = x1;
-      for (int k = 0; k < 3; ++k) {
-        int64_t e = rowStart[k], step = ex[k];
-        rowStart[k] += ey[k];
-        if (step == 0) {
-          if (e < bias[k]) from = to + 1;
-        } else if (step > 0) {
-          int64_t need = bias[k] - e;
-          if (need > 0) from = std::max(from, x0 + (need + step - 1) / step);
-        } else {
-          int64_t room = e - bias[k];
-          if (room < 0)
+  t.pixels = target.Lock(t.pitch);
+  if (!t.pixels) return;
+  t.bytes = target.BytesPerPixel();
+  t.hasAlpha = target.Masks().alpha != 0;
+  t.affine = pq.dx == 0 && pq.dy == 0;
+  t.invQ = t.affine && pq.base != 0 ? 1.0 / pq.base : 0;
+  t.specular = specular;
+  t.alphaOnly = state.textureAlphaOnly;
+  t.zTest = state.zTest;
+  t.blend = state.alphaBlend;
+  t.src = state.srcBlend;
+  t.dst = state.dstBlend;
+  t.dither = state.dither;
+  t.depth = depth_.data();
+  t.depthPitch = size_t(width_);
+  t.depthWidth = width_;
+  t.rowMin = rowMin_.data();
+  t.rowUniform = rowUniform_.data();
+  raster::SpanDrawer spans(t);
+  // Each edge bounds the row's span by a quotient of its edge value and its x slope; the
+  // quotients step from row to row by whole parts and remainders, with no division.
+  struct Bound {
+    int kind;      // 0 the edge is level (all or nothing), 1 it bounds from the left, 2 the right
+    int64_t e;     // level edges: the edge value less the bias
+    int64_t q, r;  // the quotient (first pixel past x0 inside, or last inside) and remainder
+    int64_t stepQ, stepR, divisor;
+  };
+  auto divFloor = [](int64_t n, int64_t d) {
+    return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+  };
+  Bound bounds[3];
+  for (int k = 0; k < 3; ++k) {
+    Bound& b = bounds[k];
+    const int64_t step = ex[k];
+    if (step == 0) {
+      b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1};
+    } else if (step > 0) {
+      // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
+      const int64_t need = bias[k] - rowStart[k];
+      const int64_t q = -divFloor(-need, step);
+      const int64_t a = divFloor(ey[k], step);
+      b = {1, 0, q, q * step - need, a, ey[k] - a * step, step};
+    } else {
+      // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
+      const int64_t room = rowStart[k] - bias[k], d = -step;
+      const int64_t q = divFloor(room, d);
+      const int64_t a = divFloor(ey[k], d);
+      b = {2, 0, q, room - q * d, a, ey[k] - a * d, d};
+    }
+  }
+  for (int64_t py = y0; py <= y1; ++py) {
+    // The row's span from the three edges, in whole pixels.
+    int64_t from = x0, to = x1;
+    for (Bound& b : bounds) {
+      switch (b.kind) {
+        case 0:
+          if (b.e < 0) from = to + 1;
+          b.e += ey[&b - bounds];
+          break;
+        case 1:
+          if (b.q > 0) from = std::max(from, x0 + b.q);
+          // need falls by ey: q -= stepQ, r += stepR, carrying into q.
+          b.q -= b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
+          break;
+        default:
+          if (b.q < 0)
             from = to + 1;
           else
-            to = std::min(to, x0 + room / -step);
-        }
-      }
-      if (from > to) continue;
-      uint8_t* p = pixels + ptrdiff_t(py) * pitch + ptrdiff_t(from) * bytes;
-      float* zp = depth_.data() + size_t(py) * size_t(width_) + size_t(from);
-      double fx = double(from), fy = double(py);
-      double z = pz.At(fx, fy), q = pq.At(fx, fy), uq = pu.At(fx, fy), vq = pv.At(fx, fy);
-      float d[4], sp[3];
-      for (int i = 0; i < 4; ++i) d[i] = float(pd[i].At(fx, fy) + 0.5);
-      for (int i = 0; i < 3; ++i) sp[i] = float(ps[i].At(fx, fy) + 0.5);
-      for (int64_t px = from; px <= to; ++px, p += bytes, ++zp) {
-        if (px != from) {
-          z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx;
-          for (int i = 0; i < 4; ++i) d[i] += float(pd[i].dx);
-          if (specular)
-            for (int i = 0; i < 3; ++i) sp[i] += float(ps[i].dx);
-        }
-        float zf = float(z);
-        if (state.zTest && !(zf <= *zp)) continue;
-        Argb c{255, 255, 255, 255};
-        if (textured) {
-          if (affine) {
-            c = tex.template Sample<F>(uq * invQ, vq * invQ, filter);
-          } else {
-            double r = q != 0 ? 1.0 / q : 0;
-            c = tex.template Sample<F>(uq * r, vq * r, filter);
-          }
-        }
-        c.r = Div255(c.r * Clamp255(int(d[1])));
-        c.g = Div255(c.g * Clamp255(int(d[2])));
-        c.b = Div255(c.b * Clamp255(int(d[3])));
-        if (!state.textureAlphaOnly) c.a = Div255(c.a * Clamp255(int(d[0])));
-        if (specular) {
-          c.r = Clamp255(c.r + int(sp[0]));
-          c.g = Clamp255(c.g + int(sp[1]));
-          c.b = Clamp255(c.b + int(sp[2]));
-        }
-        if (state.alphaBlend) {
-          Argb t = ReadTarget(p, bytes);
-          auto mix = [&](int sc, int tc) {
-            int sf = Factor(state.srcBlend, sc, c.a, tc), df = Factor(state.dstBlend, sc, c.a, tc);
-            return BlendSum(sc * sf + tc * df + 127);
-          };
-          c = {t.a, mix(c.r, t.r), mix(c.g, t.g), mix(c.b, t.b)};
-        } else {
-          c.a = 255;
-        }
-        WriteTarget(p, bytes, hasAlpha, c);
-        if (state.zTest) *zp = zf;
+            to = std::min(to, x0 + b.q);
+          b.q += b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
+          break;
       }
     }
-  };
-  using P = PixelFormat;
-  switch (textured ? tex.format : P::Argb8888) {
-    case P::Rgb565:
-      rows(std::integral_constant<P, P::Rgb565>{});
-      break;
-    case P::Xrgb8888:
-      rows(std::integral_constant<P, P::Xrgb8888>{});
-      break;
-    case P::Argb8888:
-      rows(std::integral_constant<P, P::Argb8888>{});
-      break;
-    case P::Argb4444:
-      rows(std::integral_constant<P, P::Argb4444>{});
-      break;
-    case P::Argb1555:
-      rows(std::integral_constant<P, P::Argb1555>{});
-      break;
+    if (from <= to) spans.Row(py, from, to);
   }
 }
 
@@ -534,12 +368,13 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   int right = std::min({state.viewport.right, target.Width(), width_});
   int bottom = std::min({state.viewport.bottom, target.Height(), height_});
   if (x < left || y < top || x >= right || y >= bottom) return;
+  Materialize(y);
   float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
   float z = float(c.z);
   if (state.zTest && !(z <= zr)) return;
   Argb col{255, 255, 255, 255};
-  Texture tex;
-  if (Bind(texture, tex) && c.q != 0) col = tex.Sample(c.uq / c.q, c.vq / c.q, filter);
+  raster::Texture tex;
+  if (raster::Bind(texture, tex) && c.q != 0) col = tex.Sample(c.uq / c.q, c.vq / c.q, filter);
   col.r = col.r * Clamp255(int(c.d[1] + 0.5f)) / 255;
   col.g = col.g * Clamp255(int(c.d[2] + 0.5f)) / 255;
   col.b = col.b * Clamp255(int(c.d[3] + 0.5f)) / 255;
@@ -556,17 +391,23 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   bool hasAlpha = target.Masks().alpha != 0;
   uint8_t* p = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * bytes;
   if (state.alphaBlend) {
-    Argb d = ReadTarget(p, bytes);
+    Argb d = raster::ReadTarget(p, bytes);
     auto mix = [&](int s, int t) {
-      int sf = Factor(state.srcBlend, s, col.a, t), df = Factor(state.dstBlend, s, col.a, t);
+      int sf = raster::Factor(state.srcBlend, col.a, t),
+          df = raster::Factor(state.dstBlend, col.a, t);
       return Clamp255((s * sf + t * df + 127) / 255);
     };
     col = {d.a, mix(col.r, d.r), mix(col.g, d.g), mix(col.b, d.b)};
   } else {
     col.a = 255;
   }
-  WriteTarget(p, bytes, hasAlpha, col);
-  if (state.zTest) zr = z;
+  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : -1;
+  raster::WriteTarget(p, bytes, hasAlpha, col, dither);
+  if (state.zTest) {
+    zr = z;
+    float& lowest = rowMin_[size_t(y)];
+    lowest = std::min(lowest, z);
+  }
 }
 
 void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,

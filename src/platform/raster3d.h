@@ -39,6 +39,8 @@ struct RasterState {
   bool perspective = true;  // texture coordinates interpolated through rhw
   bool cullCounterClockwise = true;
   Rect viewport{0, 0, 1 << 30, 1 << 30};
+  // Ordered 4 x 4 dithering of what is written to 16-bit targets; 32-bit targets ignore it.
+  bool dither = false;
 };
 
 // A software rasterizer of screen-space triangles into a 16-bit 5-6-5 or 32-bit surface,
@@ -77,9 +79,17 @@ class Raster3D {
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
             const RasterState& state, TextureFilter filter);
 
+  // Writes a uniform row's depth out before single depths of it are read or written.
+  void Materialize(int y);
+
   int width_;
   int height_;
   std::vector<float> depth_;
+  // Per row, a bound no depth of the row lies below (NaN when unknown), so that a span at one
+  // depth in front of all of it skips the per-pixel test.
+  std::vector<float> rowMin_;
+  // Rows whose every depth is their rowMin_, not yet written out to depth_.
+  std::vector<uint8_t> rowUniform_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "media/d3d/d3d_fixture.h"
 #include "objects/plane_geometry.h"
@@ -142,25 +143,35 @@ TEST(Draw3D, BlendModesAndAlphaOfEachType) {
   }
 }
 
-// At alpha 100, zoom 100 and point filters the sprite shows its frame as a blit would.
+// At alpha 100, zoom 100 and point filters the sprite shows its frame as a blit would. With
+// the layer's dithering a 16-bit texture's green (a bit short of the screen's) lies between
+// two screen levels and is dithered between them.
 TEST(Draw3D, SpriteAtFullAlphaShowsItsFrame) {
-  for (int bits : {16, 32}) {
-    Sprite3D s(bits);
-    ASSERT_TRUE(s.ok());
-    mo4D::SetTextureFilter(s.e(), 1, 1);
-    s.sprite().Set(field::dXdwpos, 7.0f);
-    s.sprite().Set(field::dYdwpos, 5.0f);
-    s.Draw(35);
-    platform::Surface& back = s.t().back();
-    platform::Surface* tex = moDraw::ObjectSurface(s.e(), s.texture());
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) {
-        bool inside = x >= 7 && x < 23 && y >= 5 && y < 13;
-        uint32_t expected = inside ? back.PixelFromColor(tex->GetPixel(x - 7, y - 5)) : 0;
-        ASSERT_EQ(back.RawPixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF)
-            << bits << " bits at " << x << "," << y;
-      }
-  }
+  for (bool dither : {false, true})
+    for (int bits : {16, 32}) {
+      Sprite3D s(bits);
+      ASSERT_TRUE(s.ok());
+      s.e().d3d.Render.dither = dither;
+      mo4D::SetTextureFilter(s.e(), 1, 1);
+      s.sprite().Set(field::dXdwpos, 7.0f);
+      s.sprite().Set(field::dYdwpos, 5.0f);
+      s.Draw(35);
+      platform::Surface& back = s.t().back();
+      platform::Surface* tex = moDraw::ObjectSurface(s.e(), s.texture());
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+          bool inside = x >= 7 && x < 23 && y >= 5 && y < 13;
+          uint32_t expected = inside ? back.PixelFromColor(tex->GetPixel(x - 7, y - 5)) : 0;
+          uint32_t got = back.RawPixel(x, y) & 0xFFFFFF;
+          if (dither && bits == 16) {
+            ASSERT_EQ(got & 0xF81F, expected & 0xF81F) << "at " << x << "," << y;
+            ASSERT_LE(std::abs(int(got >> 5 & 63) - int(expected >> 5 & 63)), 1)
+                << "at " << x << "," << y;
+          } else {
+            ASSERT_EQ(got, expected & 0xFFFFFF) << bits << " bits at " << x << "," << y;
+          }
+        }
+    }
 }
 
 TEST(Draw3D, ObjectsWithoutAFlatDrawNothing) {

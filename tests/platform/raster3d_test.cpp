@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/raster3d_pixels.h"
+
 namespace {
 
 using platform::BlendFactor;
@@ -365,6 +367,77 @@ TEST(Raster3D, WireframeAndPointsDrawOnlyOutlines) {
     EXPECT_EQ(target.RawPixel(4, 6), 0u);
     EXPECT_EQ(target.RawPixel(1, 4) != 0, mode == platform::FillMode::Wireframe);
   }
+}
+
+// Dithering spreads a colour between two 5-6-5 levels over an ordered 4 x 4 pattern whose
+// share of the upper level is the colour's share of the step; 32-bit targets are unchanged.
+TEST(Raster3D, DitherOrderedFourByFourOnSixteenBitTargets) {
+  // Red 4, half of the step from level 0 (0) to level 1 (8), takes the upper level where the
+  // threshold is 8 or more.
+  const char* const halfway[4] = {"0101", "1010", "0101", "1010"};
+  Surface target(8, 8, PixelFormat::Rgb565);
+  Raster3D r(8, 8);
+  RasterState s;
+  s.dither = true;
+  Draw(r, target, MakeQuad(0, 0, 8, 8, 0, 0, 1, 1, 0xFF040000), nullptr, s);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(int(target.RawPixel(x, y) >> 11), halfway[y & 3][x & 3] - '0') << Where(x, y);
+  // Over each 4 x 4 tile, v eighths of a red step become 2 v pixels of the upper level.
+  for (int v = 0; v < 8; ++v) {
+    Surface t(4, 4, PixelFormat::Rgb565);
+    Raster3D tr(4, 4);
+    Draw(tr, t, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, 0xFF000000u | uint32_t(16 + v) << 16), nullptr, s);
+    int upper = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) upper += int(t.RawPixel(x, y) >> 11) - 2;
+    EXPECT_EQ(upper, 2 * v) << v;
+  }
+  // Colours the target shows exactly stay as they are: white, black and every level's
+  // 8-bit value.
+  for (uint32_t colour : {0xFFFFFFFFu, 0xFF000000u, 0xFF084108u, 0xFFF7FBF7u, 0xFF8C8A84u}) {
+    Surface t(4, 4, PixelFormat::Rgb565);
+    Raster3D tr(4, 4);
+    Draw(tr, t, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, colour), nullptr, s);
+    const uint32_t exact = t.PixelFromArgb(colour);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(t.RawPixel(x, y), exact) << std::hex << colour;
+  }
+  // Every grey drawn (eight pixels at a time) agrees with the one-pixel rule points use.
+  for (int c = 0; c < 256; ++c) {
+    Surface t(8, 4, PixelFormat::Rgb565);
+    Raster3D tr(8, 4);
+    Draw(tr, t, MakeQuad(0, 0, 8, 4, 0, 0, 1, 1, 0xFF000000u | uint32_t(c) * 0x010101u), nullptr,
+         s);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int m = platform::raster::kDither4x4[y][x & 3];
+        const uint32_t expected = uint32_t(platform::raster::DitherChannel(c, 5, m) << 11 |
+                                           platform::raster::DitherChannel(c, 6, m) << 5 |
+                                           platform::raster::DitherChannel(c, 5, m));
+        ASSERT_EQ(t.RawPixel(x, y), expected) << "grey " << c << " " << Where(x, y);
+      }
+  }
+  // A 32-bit target shows the colour as it is.
+  Surface wide(4, 4, PixelFormat::Xrgb8888);
+  Raster3D wr(4, 4);
+  Draw(wr, wide, MakeQuad(0, 0, 4, 4, 0, 0, 1, 1, 0xFF040302), nullptr, s);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(wide.RawPixel(x, y), 0x040302u) << Where(x, y);
+}
+
+// Points and lines are dithered like filled triangles.
+TEST(Raster3D, DitherAppliesToPoints) {
+  Surface target(4, 4, PixelFormat::Rgb565);
+  Raster3D r(4, 4);
+  RasterState s;
+  s.dither = true;
+  s.fill = platform::FillMode::Points;
+  // The corners land on 0,0 (threshold 0) and 1,0 (threshold 8).
+  Quad q = MakeQuad(0, 0, 1, 3, 0, 0, 1, 1, 0xFF040000);
+  Draw(r, target, q, nullptr, s);
+  EXPECT_EQ(target.RawPixel(0, 0) >> 11, 0u);
+  EXPECT_EQ(target.RawPixel(1, 0) >> 11, 1u);
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ int Init(Engine& e) {
 
   platform::RasterState& r = d.Render;
   r.zTest = true;
+  r.dither = true;
   r.specular = true;
   SetShadeMode(e, 1);
   SetAlphaOp(e, 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "media/d3d/d3d_fixture.h"
 #include "media/d3d/mo4d.h"
 
@@ -165,29 +167,41 @@ TEST(Flats, SameImageInARowBindsOnce) {
 }
 
 // A textured quad of the picture's size with point filtering shows the picture as a blit
-// would, at both depths.
+// would, at both depths. With the layer's dithering (on from start-up) a 16-bit texture's
+// green, which has a bit less than the screen's, falls between two screen levels and is
+// dithered between them; red and blue stay exact.
 TEST(Flats, DrawQuadAtPictureSizeMatchesTheBlit) {
-  for (int bits : {16, 32}) {
-    D3DTest t(bits);
-    ASSERT_TRUE(t.Start3D(48, 32));
-    auto colour = [](int x, int y) {
-      return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 20) << 8 | uint32_t(x * y * 3);
-    };
-    int tex = t.MakeTexture(12, 9, colour);
-    int f = mo4D::Flat::Load(t.e(), tex);
-    mo4D::SetTextureFilter(t.e(), 1, 1);
-    ASSERT_TRUE(mo4D::BeginScene(t.e()));
-    mo4D::DrawQuad(t.e(), 5, 7, f, 0, 0, 12, 9);
-    mo4D::EndScene(t.e());
-    platform::Surface* s = moDraw::ObjectSurface(t.e(), tex);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 48; ++x) {
-        bool inside = x >= 5 && x < 17 && y >= 7 && y < 16;
-        uint32_t expected = inside ? t.back().PixelFromColor(s->GetPixel(x - 5, y - 7)) : 0;
-        ASSERT_EQ(t.back().RawPixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF)
-            << bits << " bits at " << x << "," << y;
-      }
-  }
+  for (bool dither : {false, true})
+    for (int bits : {16, 32}) {
+      D3DTest t(bits);
+      ASSERT_TRUE(t.Start3D(48, 32));
+      EXPECT_TRUE(t.e().d3d.Render.dither);
+      t.e().d3d.Render.dither = dither;
+      auto colour = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 20) << 8 | uint32_t(x * y * 3);
+      };
+      int tex = t.MakeTexture(12, 9, colour);
+      int f = mo4D::Flat::Load(t.e(), tex);
+      mo4D::SetTextureFilter(t.e(), 1, 1);
+      ASSERT_TRUE(mo4D::BeginScene(t.e()));
+      mo4D::DrawQuad(t.e(), 5, 7, f, 0, 0, 12, 9);
+      mo4D::EndScene(t.e());
+      platform::Surface* s = moDraw::ObjectSurface(t.e(), tex);
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+          bool inside = x >= 5 && x < 17 && y >= 7 && y < 16;
+          uint32_t expected = inside ? t.back().PixelFromColor(s->GetPixel(x - 5, y - 7)) : 0;
+          uint32_t got = t.back().RawPixel(x, y) & 0xFFFFFF;
+          if (dither && bits == 16) {
+            ASSERT_EQ(got & 0xF81F, expected & 0xF81F) << "at " << x << "," << y;
+            int green = int(got >> 5 & 63), wanted = int(expected >> 5 & 63);
+            ASSERT_LE(std::abs(green - wanted), 1)
+                << "at " << x << "," << y << ": " << green << " for " << wanted;
+          } else {
+            ASSERT_EQ(got, expected & 0xFFFFFF) << bits << " bits at " << x << "," << y;
+          }
+        }
+    }
 }
 
 TEST(Flats, SourceRectKeepsThePlaceAndSetsSizeAndCoordinates) {

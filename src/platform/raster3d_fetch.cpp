@@ -1,0 +1,248 @@
+// Texture stages of the span loops: where each pixel reads the texture (the same double
+// precision steps as one pixel at a time), then the texel fetch and filter, eight pixels at a
+// time, into the chunk's source planes.
+#include "platform/raster3d_chunk.h"
+#include "platform/raster3d_simd.h"
+
+namespace platform::raster {
+
+namespace {
+
+// floor(c * size - 0.5) x 256 (linear: the texel before the coordinate and, in the low 8
+// bits, the weight of the one after) or floor(c * size) (point) of two coordinates, in the
+// low two 32-bit lanes; false when either is too far out for 32 bits (the caller then takes
+// the pixels one at a time).
+template <bool Linear>
+[[gnu::always_inline]] inline bool FixedPair(__m128d c, double size, __m128i& out) {
+  __m128d t = _mm_mul_pd(c, _mm_set1_pd(size));
+  if constexpr (Linear) t = _mm_mul_pd(_mm_sub_pd(t, _mm_set1_pd(0.5)), _mm_set1_pd(256.0));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
+  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(double(1 << 30)))) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(t);
+  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t);  // rounded up: one less
+  out =
+      _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  return true;
+}
+
+// Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it
+// by one addition or subtraction, any others one at a time.
+[[gnu::always_inline]] inline __m128i Wrap4(__m128i i, int size) {
+  const __m128i sz = _mm_set1_epi32(size), minus1 = _mm_set1_epi32(-1);
+  i = _mm_add_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), sz));
+  i = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, _mm_sub_epi32(sz, _mm_set1_epi32(1))), sz));
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(i, minus1), _mm_cmplt_epi32(i, sz));
+  if (_mm_movemask_epi8(inside) == 0xFFFF) [[likely]]
+    return i;
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+  return _mm_setr_epi32(WrapIndex(lanes[0], size), WrapIndex(lanes[1], size),
+                        WrapIndex(lanes[2], size), WrapIndex(lanes[3], size));
+}
+
+// The texel after a wrapped one.
+[[gnu::always_inline]] inline __m128i Next4(__m128i i, int size) {
+  const __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+  return _mm_andnot_si128(_mm_cmpeq_epi32(next, _mm_set1_epi32(size)), next);
+}
+
+// Four byte offsets, rows (64-bit, two registers) plus columns x bytes (32-bit lanes).
+template <int Bpp>
+[[gnu::always_inline]] inline void StoreOffsets(ptrdiff_t* out, __m128i rowsLo, __m128i rowsHi,
+                                                __m128i x) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cols = _mm_slli_epi32(x, Bpp == 4 ? 2 : 1);
+  Store128(out, _mm_add_epi64(rowsLo, _mm_unpacklo_epi32(cols, zero)));
+  Store128(out + 2, _mm_add_epi64(rowsHi, _mm_unpackhi_epi32(cols, zero)));
+}
+
+// Four rows y x pitch as two registers of two 64-bit lanes.
+[[gnu::always_inline]] inline void RowOffsets(__m128i y, __m128i pitch, __m128i& lo, __m128i& hi) {
+  const __m128i even = _mm_mul_epu32(y, pitch), odd = _mm_mul_epu32(_mm_srli_epi64(y, 32), pitch);
+  lo = _mm_unpacklo_epi64(even, odd);
+  hi = _mm_unpackhi_epi64(even, odd);
+}
+
+inline void StoreWeights(uint16_t* out, __m128i w) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(w, w));
+}
+
+// Texture coordinates along the span: q, u * q and v * q step by their planes' x slopes from
+// the cursor (one pixel at a time, as the sums depend on their order); the first pixel of a
+// row takes the row's start values as they are. Then u and v, four pixels at a time, become
+// texel taps: the same floor and wrap as the one-pixel sampler, in whole numbers.
+template <bool Linear, bool Affine, int Bpp>
+void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk& k) {
+  const Texture& tex = t.texture;
+  const ptrdiff_t pitch = tex.pitch;
+  const int w = tex.width, h = tex.height;
+  const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx, invQ = t.invQ;
+  double q = cursor[0], uq = cursor[1], vq = cursor[2];
+  const __m128i pitches = _mm_set1_epi64x(pitch);
+  const double fw = w, fh = h;
+  const __m128i mask8 = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i < n; i += 4) {
+    // Four steps (the lanes past the span read texel 0), then the four pixels' taps; the
+    // steps of the next four overlap this group's arithmetic.
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, v0 = 0, v1 = 0, v2 = 0, v3 = 0;
+    auto step = [&](int j, double& u, double& v) [[gnu::always_inline]] {
+      if (i + j >= n) return;
+      if (i + j || !first) {
+        uq += du;
+        vq += dv;
+        q += dq;
+      }
+      const double r = Affine ? invQ : (q != 0 ? 1.0 / q : 0);
+      u = uq * r;
+      v = vq * r;
+    };
+    step(0, u0, v0), step(1, u1, v1), step(2, u2, v2), step(3, u3, v3);
+    const double us[4] = {u0, u1, u2, u3}, vs[4] = {v0, v1, v2, v3};
+    __m128i ua, ub, va, vb;
+    // Built in registers: a store of two halves read back whole would stall.
+    if (!FixedPair<Linear>(_mm_setr_pd(u0, u1), fw, ua) ||
+        !FixedPair<Linear>(_mm_setr_pd(u2, u3), fw, ub) ||
+        !FixedPair<Linear>(_mm_setr_pd(v0, v1), fh, va) ||
+        !FixedPair<Linear>(_mm_setr_pd(v2, v3), fh, vb)) [[unlikely]] {
+      // Coordinates too far out for whole-number arithmetic: one pixel at a time.
+      for (int j = 0; j < 4; ++j) {
+        if constexpr (Linear) {
+          const Bilinear b = BilinearTaps(us[j], vs[j], w, h);
+          const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
+          k.t00[i + j] = r0 + b.x0 * Bpp;
+          k.t10[i + j] = r0 + b.x1 * Bpp;
+          k.t01[i + j] = r1 + b.x0 * Bpp;
+          k.t11[i + j] = r1 + b.x1 * Bpp;
+          k.wx[i + j] = uint16_t(b.wx);
+          k.wy[i + j] = uint16_t(b.wy);
+        } else {
+          k.t00[i + j] = Wrap(vs[j] * h, h) * pitch + ptrdiff_t(Wrap(us[j] * w, w)) * Bpp;
+        }
+      }
+      continue;
+    }
+    const __m128i tu = _mm_unpacklo_epi64(ua, ub), tv = _mm_unpacklo_epi64(va, vb);
+    if constexpr (Linear) {
+      const __m128i x0 = Wrap4(_mm_srai_epi32(tu, 8), w), y0 = Wrap4(_mm_srai_epi32(tv, 8), h);
+      const __m128i x1 = Next4(x0, w), y1 = Next4(y0, h);
+      __m128i r0lo, r0hi, r1lo, r1hi;
+      RowOffsets(y0, pitches, r0lo, r0hi);
+      RowOffsets(y1, pitches, r1lo, r1hi);
+      StoreOffsets<Bpp>(k.t00 + i, r0lo, r0hi, x0);
+      StoreOffsets<Bpp>(k.t10 + i, r0lo, r0hi, x1);
+      StoreOffsets<Bpp>(k.t01 + i, r1lo, r1hi, x0);
+      StoreOffsets<Bpp>(k.t11 + i, r1lo, r1hi, x1);
+      StoreWeights(k.wx + i, _mm_and_si128(tu, mask8));
+      StoreWeights(k.wy + i, _mm_and_si128(tv, mask8));
+    } else {
+      __m128i rlo, rhi;
+      RowOffsets(Wrap4(tv, h), pitches, rlo, rhi);
+      StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(tu, w));
+    }
+  }
+  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
+  for (; i % 8; ++i) {
+    k.t00[i] = k.t10[i] = k.t01[i] = k.t11[i] = 0;
+    k.wx[i] = k.wy[i] = 0;
+  }
+}
+
+template <PixelFormat F>
+[[gnu::always_inline]] inline Planes Fetch(const uint8_t* base, const ptrdiff_t* at) {
+  const __m128i full = Splat16(255);
+  if constexpr (F == PixelFormat::Argb8888 || F == PixelFormat::Xrgb8888) {
+    __m128i lo = _mm_setr_epi32(int(Load32(base + at[0])), int(Load32(base + at[1])),
+                                int(Load32(base + at[2])), int(Load32(base + at[3])));
+    __m128i hi = _mm_setr_epi32(int(Load32(base + at[4])), int(Load32(base + at[5])),
+                                int(Load32(base + at[6])), int(Load32(base + at[7])));
+    Planes p = ToPlanes(lo, hi);
+    if constexpr (F == PixelFormat::Xrgb8888) p.a = full;
+    return p;
+  } else {
+    __m128i v = _mm_setr_epi16(int16_t(Load16(base + at[0])), int16_t(Load16(base + at[1])),
+                               int16_t(Load16(base + at[2])), int16_t(Load16(base + at[3])),
+                               int16_t(Load16(base + at[4])), int16_t(Load16(base + at[5])),
+                               int16_t(Load16(base + at[6])), int16_t(Load16(base + at[7])));
+    auto expand5 = [](__m128i c) {
+      return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2));
+    };
+    const __m128i m5 = Splat16(31);
+    if constexpr (F == PixelFormat::Rgb565) {
+      __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), Splat16(63));
+      return {full, expand5(_mm_srli_epi16(v, 11)),
+              _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4)),
+              expand5(_mm_and_si128(v, m5))};
+    } else if constexpr (F == PixelFormat::Argb1555) {
+      return {_mm_and_si128(_mm_srai_epi16(v, 15), full),
+              expand5(_mm_and_si128(_mm_srli_epi16(v, 10), m5)),
+              expand5(_mm_and_si128(_mm_srli_epi16(v, 5), m5)), expand5(_mm_and_si128(v, m5))};
+    } else {
+      const __m128i m4 = Splat16(15), x17 = Splat16(17);
+      return {_mm_mullo_epi16(_mm_srli_epi16(v, 12), x17),
+              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 8), m4), x17),
+              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 4), m4), x17),
+              _mm_mullo_epi16(_mm_and_si128(v, m4), x17)};
+    }
+  }
+}
+
+template <PixelFormat F, bool Linear>
+void Gather(const Texture& tex, int n, Chunk& k) {
+  const uint8_t* base = tex.pixels;
+  for (int i = 0; i < n; i += 8) {
+    Planes c = Fetch<F>(base, k.t00 + i);
+    if constexpr (Linear) {
+      const Planes c10 = Fetch<F>(base, k.t10 + i), c01 = Fetch<F>(base, k.t01 + i),
+                   c11 = Fetch<F>(base, k.t11 + i);
+      const __m128i wx = Load128(k.wx + i), wy = Load128(k.wy + i);
+      const __m128i iwx = _mm_sub_epi16(Splat16(256), wx), iwy = _mm_sub_epi16(Splat16(256), wy);
+      c.a = Filter(c.a, c10.a, c01.a, c11.a, iwx, wx, iwy, wy);
+      c.r = Filter(c.r, c10.r, c01.r, c11.r, iwx, wx, iwy, wy);
+      c.g = Filter(c.g, c10.g, c01.g, c11.g, iwx, wx, iwy, wy);
+      c.b = Filter(c.b, c10.b, c01.b, c11.b, iwx, wx, iwy, wy);
+    }
+    Store128(k.a + i, c.a);
+    Store128(k.r + i, c.r);
+    Store128(k.g + i, c.g);
+    Store128(k.b + i, c.b);
+  }
+}
+
+template <bool Linear>
+SpanDrawer::GatherFn GatherFor(PixelFormat f) {
+  switch (f) {
+    case PixelFormat::Rgb565:
+      return Gather<PixelFormat::Rgb565, Linear>;
+    case PixelFormat::Xrgb8888:
+      return Gather<PixelFormat::Xrgb8888, Linear>;
+    case PixelFormat::Argb8888:
+      return Gather<PixelFormat::Argb8888, Linear>;
+    case PixelFormat::Argb4444:
+      return Gather<PixelFormat::Argb4444, Linear>;
+    case PixelFormat::Argb1555:
+      return Gather<PixelFormat::Argb1555, Linear>;
+  }
+  return nullptr;
+}
+
+template <bool Linear, bool Affine>
+SpanDrawer::CoordFn CoordsFor(int bytes) {
+  return bytes == 2 ? Coords<Linear, Affine, 2> : Coords<Linear, Affine, 4>;
+}
+
+}  // namespace
+
+SpanDrawer::CoordFn ChooseCoords(const SpanTriangle& t) {
+  const int bytes = MasksOf(t.texture.format).bitsPerPixel / 8;
+  const bool linear = t.filter == TextureFilter::Linear;
+  if (linear) return t.affine ? CoordsFor<true, true>(bytes) : CoordsFor<true, false>(bytes);
+  return t.affine ? CoordsFor<false, true>(bytes) : CoordsFor<false, false>(bytes);
+}
+
+SpanDrawer::GatherFn ChooseGather(const SpanTriangle& t) {
+  return t.filter == TextureFilter::Linear ? GatherFor<true>(t.texture.format)
+                                           : GatherFor<false>(t.texture.format);
+}
+
+}  // namespace platform::raster

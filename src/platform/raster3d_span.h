@@ -1,0 +1,82 @@
+#pragma once
+// The span loops of the 3D rasterizer: a triangle, once set up, is drawn one row span at a
+// time, each span in chunks of pixels that pass through fixed stages (depth test, texture
+// coordinates, texel fetch and filter, colour modulation, blend and write). Every stage is
+// chosen once per triangle from loops compiled for its texture format, filter, target depth
+// and blend pair, so no pixel branches on render state.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/raster3d.h"
+#include "platform/raster3d_pixels.h"
+
+namespace platform::raster {
+
+// An attribute's plane over the screen: value = base + dx * x + dy * y.
+struct Plane {
+  double base, dx, dy;
+  double At(double px, double py) const { return base + dx * px + dy * py; }
+};
+
+// Everything the span loops need of one triangle.
+struct SpanTriangle {
+  Plane z, q, u, v;
+  Plane d[4];  // diffuse a, r, g, b
+  Plane s[3];  // specular r, g, b
+  bool textured = false;
+  bool affine = false;  // q constant: texture coordinates divide by one value, invQ
+  double invQ = 0;
+  TextureFilter filter = TextureFilter::Point;
+  Texture texture;
+  bool specular = false;
+  bool alphaOnly = false;
+  bool zTest = false;
+  bool blend = false;
+  BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
+  bool dither = false;
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  int bytes = 4;
+  bool hasAlpha = false;
+  float* depth = nullptr;  // the depth buffer's first row
+  size_t depthPitch = 0;   // in floats
+  int depthWidth = 0;
+  // Per row, no depth in the row is below rowMin (NaN: unknown); a row marked in rowUniform
+  // holds rowMin at every pixel without its memory being written yet.
+  float* rowMin = nullptr;
+  uint8_t* rowUniform = nullptr;
+};
+
+struct Chunk;
+
+// Fills n depths with one value, four at a time (the compiler leaves this loop scalar).
+void FillDepth(float* p, ptrdiff_t n, float value);
+
+// Draws the spans of one triangle.
+class SpanDrawer {
+ public:
+  explicit SpanDrawer(const SpanTriangle& t);
+  SpanDrawer(const SpanDrawer&) = delete;
+  SpanDrawer& operator=(const SpanDrawer&) = delete;
+
+  // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
+  void Row(int64_t y, int64_t from, int64_t to);
+
+  using CoordFn = void (*)(const SpanTriangle&, double (&cursor)[3], bool first, int n, Chunk&);
+  using GatherFn = void (*)(const Texture&, int n, Chunk&);
+  using ModulateFn = void (*)(int n, Chunk&);
+  using WriteFn = void (*)(uint8_t* target, int n, const Chunk&);
+
+ private:
+  const SpanTriangle& t_;
+  Chunk* chunk_;
+  bool constantSource_ = false;  // the colour is the same at every pixel, computed once
+  bool constantColour_ = false;  // the diffuse and specular colours are
+  CoordFn coords_ = nullptr;
+  GatherFn gather_ = nullptr;
+  ModulateFn modulate_ = nullptr;
+  WriteFn write_ = nullptr;
+  WriteFn writeMasked_ = nullptr;
+};
+
+}  // namespace platform::raster

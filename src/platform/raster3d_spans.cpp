@@ -1,0 +1,206 @@
+// The span driver: per row, the start values of every attribute from its plane, then chunk
+// by chunk the depth test, the texture and colour stages and the write. Attributes step along
+// the row by their planes' x slopes in the precision one pixel at a time used (double for
+// depth and texture coordinates, float for colours), so every pixel sees the same values.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/raster3d_chunk.h"
+#include "platform/raster3d_simd.h"
+
+namespace platform::raster {
+
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+void FillDepth(float* p, ptrdiff_t n, float value);
+
+namespace {
+
+// Depth test and write of a span at one depth: every pixel passes where no depth of the row
+// lies below it, and the row's depths become a plain fill. True when the chunk's mask was
+// set (some pixels may have failed).
+bool ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
+  if (zc <= rowMin) {
+    FillDepth(zp, n, zc);
+    rowMin = zc;
+    return false;
+  }
+  const __m128 z = _mm_set1_ps(zc);
+  int i = 0;
+  bool any = false;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 old = _mm_loadu_ps(zp + i);
+    const __m128 pass = _mm_cmple_ps(z, old);
+    _mm_storeu_ps(zp + i, _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, old)));
+    const int bits = _mm_movemask_ps(pass);
+    for (int j = 0; j < 4; ++j) k.mask[i + j] = bits >> j & 1 ? 0xFF : 0;
+    any = any || bits;
+  }
+  for (; i < n; ++i) {
+    const bool pass = zc <= zp[i];
+    k.mask[i] = pass ? 0xFF : 0;
+    if (pass) zp[i] = zc;
+    any = any || pass;
+  }
+  if (any) rowMin = std::min(rowMin, zc);
+  return true;
+}
+
+}  // namespace
+
+void FillDepth(float* p, ptrdiff_t n, float value) {
+  const __m128 v = _mm_set1_ps(value);
+  ptrdiff_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(p + i, v);
+  for (; i < n; ++i) p[i] = value;
+}
+
+// One triangle is drawn at a time, so the spans of every triangle share one working set,
+// zeroed once (the lanes past a span's end are read, never used).
+Chunk& WorkingChunk() {
+  static thread_local Chunk chunk{};
+  return chunk;
+}
+
+SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
+  Chunk& k = *chunk_;
+  k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
+  std::memset(k.dither, 0, sizeof k.dither);
+  if (t.textured) {
+    coords_ = ChooseCoords(t);
+    gather_ = ChooseGather(t);
+  } else {
+    std::fill_n(k.a, kChunk, 255);
+    std::fill_n(k.r, kChunk, 255);
+    std::fill_n(k.g, kChunk, 255);
+    std::fill_n(k.b, kChunk, 255);
+  }
+  modulate_ = ChooseModulate(t);
+  write_ = ChooseWrite(t, false);
+  writeMasked_ = ChooseWrite(t, true);
+  constantColour_ = true;
+  for (int i = 0; i < 4; ++i) constantColour_ = constantColour_ && t.d[i].dx == 0 && t.d[i].dy == 0;
+  if (t.specular)
+    for (int i = 0; i < 3; ++i)
+      constantColour_ = constantColour_ && t.s[i].dx == 0 && t.s[i].dy == 0;
+  if (constantColour_) {
+    // Every pixel's colour is its plane's base: the slopes add nothing.
+    uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
+    for (int i = 0; i < 4; ++i)
+      std::fill_n(m[i], kChunk, uint16_t(Clamp255(int(float(t.d[i].base + 0.5)))));
+    int16_t* s[3] = {k.sr, k.sg, k.sb};
+    for (int i = 0; i < 3; ++i)
+      std::fill_n(s[i], kChunk, int16_t(std::clamp(int(float(t.s[i].base + 0.5)), -256, 256)));
+    if (!t.textured) {
+      constantSource_ = true;
+      modulate_(kChunk, k);
+      const int sf = Factor(t.src, k.oa[0], 0);
+      const uint16_t channels[3] = {k.ob[0], k.og[0], k.or_[0]};
+      for (int i = 0; i < 16; ++i) {
+        // (s * sf + 127) / 255, limited to 255 as blends are.
+        const int sum = (i & 3) == 3 ? 0 : channels[i & 3] * sf + 127;
+        k.oneAdd[i] = uint8_t((i & 3) == 3 ? 0 : std::min(sum / 255, 255));
+      }
+      write_ = ChooseWriteOne(t, false);
+      writeMasked_ = ChooseWriteOne(t, true);
+    }
+  }
+}
+
+void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
+  const SpanTriangle& t = t_;
+  Chunk& k = *chunk_;
+  const double fx = double(from), fy = double(y);
+  double z = t.z.At(fx, fy);
+  double cursor[3] = {t.q.At(fx, fy), t.u.At(fx, fy), t.v.At(fx, fy)};
+  float d[4], s[3];
+  float dd[4], ds[3];
+  if (!constantColour_) {
+    for (int i = 0; i < 4; ++i) d[i] = float(t.d[i].At(fx, fy) + 0.5), dd[i] = float(t.d[i].dx);
+    for (int i = 0; i < 3; ++i) s[i] = float(t.s[i].At(fx, fy) + 0.5), ds[i] = float(t.s[i].dx);
+  }
+  if (t.dither && t.bytes == 2) {
+    for (int phase = 0; phase < 4; ++phase)
+      for (int j = 0; j < 8; ++j) {
+        k.dither[phase][j] = kDither4x4[y & 3][(phase + j) & 3];
+      }
+  }
+  uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
+  float* zrow = t.depth + size_t(y) * t.depthPitch;
+  float& rowMin = t.rowMin[y];
+  // A span over the whole row at one depth in front of all of it: every pixel passes and the
+  // row's depth becomes that one value, kept without writing the row.
+  bool allPass = !t.zTest;
+  if (t.zTest) {
+    const float zc = float(z);
+    const bool constant = t.z.dx == 0 && SameBits(zc, float(z + t.z.dx));
+    if (constant && from == 0 && to == t.depthWidth - 1 && zc <= rowMin) {
+      rowMin = zc;
+      t.rowUniform[y] = 1;
+      allPass = true;
+    } else if (t.rowUniform[y]) {
+      FillDepth(zrow, t.depthWidth, rowMin);
+      t.rowUniform[y] = 0;
+    }
+  }
+  for (int64_t x = from; x <= to;) {
+    const int n = int(std::min<int64_t>(kChunk, to - x + 1));
+    const bool first = x == from;
+    k.x = int(x);
+    bool masked = false;
+    if (!allPass) {
+      float* zp = zrow + x;
+      const double dz = t.z.dx;
+      const double z0 = first ? z : z + dz;
+      if (dz == 0 && SameBits(float(z0), float(z0 + dz))) {
+        masked = ConstantDepth(float(z0), zp, n, rowMin, k);
+        z = n > 1 ? z0 + dz : z0;
+      } else {
+        float lowest = rowMin;
+        for (int i = 0; i < n; ++i) {
+          if (i || !first) z += dz;
+          const float zf = float(z);
+          const bool pass = zf <= zp[i];
+          k.mask[i] = pass ? 0xFF : 0;
+          if (pass) {
+            zp[i] = zf;
+            lowest = std::min(lowest, zf);
+          }
+        }
+        rowMin = lowest;
+        masked = true;
+      }
+    }
+    if (!constantSource_) {
+      if (t.textured) {
+        coords_(t, cursor, first, n, k);
+        gather_(t.texture, n, k);
+      }
+      if (!constantColour_) {
+        for (int i = 0; i < n; ++i) {
+          if (i || !first) {
+            for (int c = 0; c < 4; ++c) d[c] += dd[c];
+            if (t.specular)
+              for (int c = 0; c < 3; ++c) s[c] += ds[c];
+          }
+          k.ma[i] = uint16_t(Clamp255(int(d[0])));
+          k.mr[i] = uint16_t(Clamp255(int(d[1])));
+          k.mg[i] = uint16_t(Clamp255(int(d[2])));
+          k.mb[i] = uint16_t(Clamp255(int(d[3])));
+          k.sr[i] = int16_t(std::clamp(int(s[0]), -256, 256));
+          k.sg[i] = int16_t(std::clamp(int(s[1]), -256, 256));
+          k.sb[i] = int16_t(std::clamp(int(s[2]), -256, 256));
+        }
+      }
+      modulate_(n, k);
+    }
+    (masked ? writeMasked_ : write_)(row + ptrdiff_t(x) * t.bytes, n, k);
+    x += n;
+  }
+}
+
+}  // namespace platform::raster

@@ -1,0 +1,226 @@
+// The rasterizer against its reference (the per-pixel loop it replaced): thousands of seeded
+// random scenes of quads and triangles with every render state, texture format, clip, key,
+// blend and depth arrangement, at 16 and 32 bits, must come out bit for bit the same in
+// colour and in depth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/raster3d.h"
+#include "platform/raster3d_reference.h"
+
+namespace {
+
+using platform::BlendFactor;
+using platform::FillMode;
+using platform::PixelFormat;
+using platform::RasterState;
+using platform::Surface;
+using platform::TextureFilter;
+using platform::Vertex3D;
+
+struct Random {
+  std::mt19937 engine;
+  explicit Random(uint32_t seed) : engine(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
+  bool Chance(int percent) { return Int(0, 99) < percent; }
+  uint32_t Bits() { return uint32_t(engine()); }
+  template <class T, size_t N>
+  T Pick(const T (&items)[N]) {
+    return items[size_t(Int(0, int(N) - 1))];
+  }
+};
+
+const PixelFormat kFormats[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888,
+                                PixelFormat::Argb4444, PixelFormat::Argb1555};
+const BlendFactor kFactors[] = {BlendFactor::Zero,      BlendFactor::One,
+                                BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
+                                BlendFactor::DestColor, BlendFactor::InvDestColor};
+
+// A texture of random size and format; some texels are keyed out (alpha 0), as the colour
+// key fill leaves them, and some are plain patterns so filtering has gradients to mix.
+Surface RandomTexture(Random& rng) {
+  int w = rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 23);
+  int h = rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 23);
+  Surface t(w, h, rng.Pick(kFormats));
+  bool noise = rng.Chance(50);
+  int keyed = rng.Int(0, 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = noise ? rng.Bits() : uint32_t(x * 0x0B1731 + y * 0x2F0513) | 0xFF000000u;
+      uint32_t p = t.PixelFromArgb(v);
+      if (keyed && (x + y * 3) % (keyed + 2) == 0) p &= ~t.Masks().alpha;
+      t.SetRawPixel(x, y, p);
+    }
+  return t;
+}
+
+uint32_t RandomColour(Random& rng) {
+  switch (rng.Int(0, 4)) {
+    case 0:
+      return 0xFFFFFFFF;
+    case 1:
+      return uint32_t(rng.Int(0, 255)) << 24 | 0xFFFFFF;
+    case 2:
+      return uint32_t(rng.Int(0, 255)) << 24;
+    default:
+      return rng.Bits();
+  }
+}
+
+RasterState RandomState(Random& rng, int w, int h) {
+  RasterState s;
+  s.alphaBlend = rng.Chance(75);
+  s.srcBlend = rng.Pick(kFactors);
+  s.dstBlend = rng.Pick(kFactors);
+  if (rng.Chance(40)) {
+    // The pairs the 3D layer's blend modes use.
+    const BlendFactor pairs[][2] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                                    {BlendFactor::SrcAlpha, BlendFactor::One},
+                                    {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
+                                    {BlendFactor::InvDestColor, BlendFactor::Zero},
+                                    {BlendFactor::DestColor, BlendFactor::SrcAlpha}};
+    int i = rng.Int(0, 4);
+    s.srcBlend = pairs[i][0];
+    s.dstBlend = pairs[i][1];
+  }
+  s.minFilter = rng.Chance(50) ? TextureFilter::Point : TextureFilter::Linear;
+  s.magFilter = rng.Chance(50) ? TextureFilter::Point : TextureFilter::Linear;
+  s.textureAlphaOnly = rng.Chance(30);
+  s.gouraud = rng.Chance(70);
+  int fill = rng.Int(0, 19);
+  s.fill = fill == 0 ? FillMode::Wireframe : fill == 1 ? FillMode::Points : FillMode::Solid;
+  s.zTest = rng.Chance(70);
+  s.specular = rng.Chance(70);
+  s.perspective = rng.Chance(70);
+  s.cullCounterClockwise = rng.Chance(50);
+  if (rng.Chance(30)) {
+    int l = rng.Int(-4, w), t = rng.Int(-4, h);
+    s.viewport = {l, t, l + rng.Int(0, w + 4), t + rng.Int(0, h + 4)};
+  }
+  return s;
+}
+
+// Four corners in the flats' order (bottom-left, top-left, bottom-right, top-right).
+void RandomQuad(Random& rng, int w, int h, Vertex3D* v) {
+  float l = rng.Real(-8, float(w)), t = rng.Real(-8, float(h));
+  float r = l + rng.Real(0, float(w)), b = t + rng.Real(0, float(h));
+  if (rng.Chance(30)) {
+    // Whole or half pixels, as sprites drawn with point filtering are.
+    l = float(int(l)) - (rng.Chance(50) ? 0.5f : 0), t = float(int(t));
+    r = l + float(rng.Int(1, w)), b = t + float(rng.Int(1, h));
+  }
+  float xs[4] = {l, l, r, r}, ys[4] = {b, t, b, t};
+  int shape = rng.Int(0, 9);
+  if (shape < 3) {
+    // Turned about its centre.
+    float a = rng.Real(0, 6.3f), c = std::cos(a), s = std::sin(a);
+    float cx = (l + r) / 2, cy = (t + b) / 2;
+    for (int i = 0; i < 4; ++i) {
+      float dx = xs[i] - cx, dy = ys[i] - cy;
+      xs[i] = cx + c * dx - s * dy;
+      ys[i] = cy + s * dx + c * dy;
+    }
+  } else if (shape < 5) {
+    for (int i = 0; i < 4; ++i) xs[i] += rng.Real(-6, 6), ys[i] += rng.Real(-6, 6);
+  }
+  bool flatUv = rng.Chance(40);
+  float u0 = flatUv ? 0.01f : rng.Real(-2, 2), v0 = flatUv ? 0.01f : rng.Real(-2, 2);
+  float u1 = flatUv ? 0.99f : rng.Real(-2, 3), v1 = flatUv ? 0.99f : rng.Real(-2, 3);
+  float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v1, v0};
+  bool sameColour = rng.Chance(60), sameZ = rng.Chance(70), sameRhw = rng.Chance(60);
+  uint32_t colour = RandomColour(rng);
+  uint32_t specular = rng.Chance(70) ? 0xFF000000 : rng.Bits() & 0xFF3F3F3F;
+  float z = rng.Chance(50) ? 0 : rng.Real(-0.2f, 1.2f);
+  float rhw = rng.Chance(50) ? 0.99f : 1;
+  for (int i = 0; i < 4; ++i) {
+    v[i] = {xs[i],
+            ys[i],
+            sameZ ? z : rng.Real(-0.2f, 1.2f),
+            sameRhw ? rhw : rng.Real(0.1f, 3),
+            sameColour ? colour : RandomColour(rng),
+            specular,
+            us[i],
+            vs[i]};
+  }
+}
+
+template <class Raster>
+void DrawScene(Raster& raster, Surface& target, const std::vector<Vertex3D>& vertices,
+               const std::vector<uint16_t>& indices, const Surface* texture,
+               const RasterState& state) {
+  raster.DrawIndexed(target, vertices.data(), vertices.size(), indices.data(), indices.size(),
+                     texture, state);
+}
+
+void ExpectSame(const Surface& ours, const Surface& theirs, const platform::Raster3D& ourDepth,
+                const raster3d_reference::Raster3D& theirDepth, const std::string& what) {
+  for (int y = 0; y < ours.Height(); ++y)
+    for (int x = 0; x < ours.Width(); ++x) {
+      ASSERT_EQ(ours.RawPixel(x, y), theirs.RawPixel(x, y))
+          << what << " colour at " << x << "," << y;
+      float a = ourDepth.Depth(x, y), b = theirDepth.Depth(x, y);
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+          << what << " depth at " << x << "," << y << ": " << a << " vs " << b;
+    }
+}
+
+TEST(Raster3DCompare, RandomScenesMatchTheReference) {
+  Random rng(20261218);
+  const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
+  for (int scene = 0; scene < 3000; ++scene) {
+    int w = rng.Int(1, 48), h = rng.Int(1, 36);
+    PixelFormat format = scene % 2 ? PixelFormat::Rgb565 : rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
+        ours.SetRawPixel(x, y, p);
+        theirs.SetRawPixel(x, y, p);
+      }
+    // The depth buffer may be smaller or larger than the target.
+    int dw = rng.Chance(85) ? w : rng.Int(0, w + 8), dh = rng.Chance(85) ? h : rng.Int(0, h + 8);
+    platform::Raster3D mine(dw, dh);
+    raster3d_reference::Raster3D reference(dw, dh);
+    for (int c = rng.Int(0, 2); c > 0; --c) {
+      int l = rng.Int(-2, w), t = rng.Int(-2, h);
+      platform::Rect area{l, t, l + rng.Int(0, w), t + rng.Int(0, h)};
+      uint32_t colour = rng.Bits();
+      float depth = rng.Chance(50) ? 1.0f : rng.Real(-0.1f, 1.1f);
+      mine.Clear(ours, area, colour, depth);
+      reference.Clear(theirs, area, colour, depth);
+    }
+    Surface texture = RandomTexture(rng);
+    if (rng.Chance(3)) texture.MarkLost();
+    for (int draw = rng.Int(1, 4); draw > 0; --draw) {
+      RasterState state = RandomState(rng, w, h);
+      std::vector<Vertex3D> vertices;
+      std::vector<uint16_t> indices;
+      for (int n = rng.Int(1, 3); n > 0; --n) {
+        uint16_t base = uint16_t(vertices.size());
+        vertices.resize(vertices.size() + 4);
+        RandomQuad(rng, w, h, &vertices[base]);
+        if (rng.Chance(25)) {
+          // A lone triangle of any winding.
+          for (int i = 0; i < 3; ++i) indices.push_back(uint16_t(base + rng.Int(0, 3)));
+        } else {
+          for (uint16_t i : {0, 1, 2, 1, 3, 2}) indices.push_back(uint16_t(base + i));
+        }
+      }
+      if (rng.Chance(3))
+        for (Vertex3D& v : vertices) v.x = v.x * 1e7f, v.y = v.y * 3e6f;  // the guard band
+      const Surface* tex = rng.Chance(20) ? nullptr : &texture;
+      DrawScene(mine, ours, vertices, indices, tex, state);
+      DrawScene(reference, theirs, vertices, indices, tex, state);
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
