@@ -1,6 +1,7 @@
 #include "particles/emitter_update.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "common/numeric.h"
 #include "media/d3d/mo4d.h"
@@ -179,8 +180,10 @@ void ParticlePass(Engine& e, int32_t index) {
       Particle& p = em.at(slot);
       if (p.life == 0) continue;
       TrailPoint* t = em.trailOf(slot);
-      for (int32_t j = em.trail; j >= 1; --j) t[j] = t[j - 1];
-      t[0] = {p.x, p.y};
+      // The trail moves up one point and the head's place becomes point 0; carried along
+      // point by point, which for a trail of a few points beats a call to memmove.
+      TrailPoint carry{p.x, p.y};
+      for (int32_t j = 0; j <= em.trail; ++j) std::swap(carry, t[j]);
       if (p.life > 0) {
         int32_t style = r.Get(emMotionStyle);
         if (style >= 0 && size_t(style) < kParticleMotionStyles)

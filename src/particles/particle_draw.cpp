@@ -9,6 +9,7 @@
 #include "objects/draw_table.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
+#include "particles/heading.h"
 #include "particles/particle_canvas.h"
 
 namespace {
@@ -477,9 +478,7 @@ void SpriteTrail(Engine& e, int32_t owner, int32_t slot, int32_t drawer, bool ov
   double blend = d.Get(emBlendTail), zoom = d.Get(emZoomTail);
   double blendStep = d.Get(emBlendTrailStep), zoomStep = d.Get(emZoomTrailStep);
   const AngleState& a = e.angles;
-  auto heading = [&](double dx, double dy) {
-    return AngleOfOrDefault(a, dx, dy, sc.s->Get(dAngle));
-  };
+  auto heading = [&](double dx, double dy) { return HeadingOf(a, dx, dy, sc.s->Get(dAngle)); };
   if (p.life > 0) {
     for (int32_t i = std::min(p.life, n); i >= 1; --i) {
       Item(e, sc, t[i].x, t[i].y, heading(double(t[i - 1].x) - t[i].x, double(t[i - 1].y) - t[i].y),
@@ -538,8 +537,8 @@ ParticleDrawer MakeParticleDrawer(Engine& e, int32_t owner, int32_t drawer) {
   d.headInk = ParticleInkOf(e.draw, d.head);
   FillTrailInks(e.draw, d.rising, d.tailRed, d.tailGreen, d.tailBlue, d.trailRed, d.trailGreen,
                 d.trailBlue);
-  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed,
-                -d.trailGreen, -d.trailBlue);
+  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed, -d.trailGreen,
+                -d.trailBlue);
   // The target as the primitives keep it: the clip rectangle inside the locked surface.
   const moDraw::State& s = e.draw;
   if (s.LockedPixels) {

@@ -9,6 +9,7 @@
 #include "objects/object_tables.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
+#include "particles/heading.h"
 #include "script/interpreter.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Move(const ObjectRecord& r, Particle& p) {
 }
 
 void HeadingFromVelocity(Engine& e, Particle& p) {
-  p.angle = static_cast<float>(AngleOfOrDefault(e.angles, p.vx, p.vy, TruncToInt(p.angle)));
+  p.angle = static_cast<float>(HeadingOf(e.angles, p.vx, p.vy, TruncToInt(p.angle)));
 }
 
 void VelocityFromHeading(Engine& e, Particle& p) {
