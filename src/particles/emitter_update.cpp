@@ -172,7 +172,8 @@ void ParticlePass(Engine& e, int32_t index) {
     // Chains and style-12 scripts may change anything: after them the emitter is looked up
     // again, and a pool that shrank ends the pass.
     if (!look.Fresh() || look.em.capacity <= 0) return;
-    int32_t slot = int32_t((int64_t(start) + k) % cap);
+    // start + k, wrapped past the end: both are below cap, so one subtraction does it.
+    int32_t slot = start + k >= cap ? start + k - cap : start + k;
     if (slot >= look.em.capacity) continue;
     {
       EmitterRef& em = look.em;

@@ -47,5 +47,14 @@ int32_t HeadingOf(const AngleState& a, double dx, double dy, int32_t fallback) {
       return v < 0 ? v + a.AngleSteps : v;
     }
   }
+  // Straight up or down, the common case of particles launched along the vertical: atan2
+  // gives +-0 or +-pi there.
+  if (dx == 0 && dy != 0 && std::isfinite(dy)) {
+    if (dy < 0) return 0;
+    const double q = (std::signbit(dx) ? -std::numbers::pi : std::numbers::pi) /
+                     static_cast<double>(a.RadiansPerStepF);
+    auto v = static_cast<int32_t>(std::round(q));
+    return v < 0 ? v + a.AngleSteps : v;
+  }
   return AngleOfOrDefault(a, dx, dy, fallback);
 }
