@@ -31,10 +31,10 @@ TEST(HeadingOf, GivesTheExactStepForTheOddOffsets) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const double kNaN = std::nan("");
   const double cases[][2] = {
-      {0, 0},       {-0.0, 0}, {0, -0.0},      {0, 5},        {0, -5},        {5, 0},
-      {-5, 0},      {-0.0, 5}, {1e-300, 5},    {-1e-300, 5},  {kInf, 1},      {1, -kInf},
-      {kInf, kInf}, {kNaN, 1}, {1, kNaN},      {1e30, 1e-30}, {-1e-30, 1e30}, {-187, -70},
-      {3, -3},      {-3, -3},  {1e-45, 1e-45}, {4e38, -4e38},
+      {0, 0},      {-0.0, 0},    {0, -0.0},  {0, 5},         {0, -5},       {5, 0},
+      {-5, 0},     {-0.0, 5},    {-0.0, -5}, {1e-300, 5},    {-1e-300, 5},  {kInf, 1},
+      {1, -kInf},  {kInf, kInf}, {kNaN, 1},  {1, kNaN},      {1e30, 1e-30}, {-1e-30, 1e30},
+      {-187, -70}, {3, -3},      {-3, -3},   {1e-45, 1e-45}, {4e38, -4e38},
   };
   for (int steps : {256, 4096}) {
     auto a = Built(steps);
