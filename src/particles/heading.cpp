@@ -8,7 +8,7 @@
 namespace {
 
 // atan(t) for 0 <= t <= 1: a polynomial in t^2 that stays within 2e-8 of it.
-double AtanUnit(double t) {
+[[gnu::always_inline]] inline double AtanUnit(double t) {
   const double u = t * t;
   double s = 0.0028662257;
   s = s * u - 0.0161657367;
@@ -22,7 +22,7 @@ double AtanUnit(double t) {
 }
 
 // atan2(y, x) for finite, non-zero x and y, within 2e-8 (plus rounding).
-double QuickAtan2(double y, double x) {
+[[gnu::always_inline]] inline double QuickAtan2(double y, double x) {
   const double ax = std::fabs(x), ay = std::fabs(y);
   double r = ay > ax ? std::numbers::pi / 2 - AtanUnit(ax / ay) : AtanUnit(ay / ax);
   if (x < 0) r = std::numbers::pi - r;

@@ -121,10 +121,12 @@ void Plus(const Ctx<Bits>& c, Pen pen, int x, int y, uint32_t colour, bool cross
 }
 
 // A line between two screen points, or five of them with the plus-shaped brush.
+// Inlined with its lines into the trail code: the short segments trails are made of cost
+// little more than their pixels.
 template <int Bits>
-void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a, ScreenPoint b,
-            const ParticleInk& k) {
-  auto one = [&](int dx, int dy) {
+[[gnu::always_inline]] inline void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a,
+                                          ScreenPoint b, const ParticleInk& k) {
+  auto one = [&](int dx, int dy) __attribute__((always_inline)) {
     if (add)
       c.canvas.template Line<true>(a.x + dx, a.y + dy, b.x + dx, b.y + dy, k);
     else
