@@ -189,7 +189,7 @@ void ParticlePass(Engine& e, int32_t index) {
         int32_t style = r.Get(emMotionStyle);
         if (style >= 0 && size_t(style) < kParticleMotionStyles)
           if (ParticleMotionRoutine m = e.particles.ParticleMotionTable[size_t(style)])
-            m(e, index, slot);
+            if (!MoveLookedUp(e, m, r, p)) m(e, index, slot);
       }
     }
     if (!look.Fresh() || slot >= look.em.capacity) continue;

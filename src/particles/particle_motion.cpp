@@ -250,13 +250,29 @@ void ParticleMoveLinear(Engine& e, int32_t emitter, int32_t slot) {
   if (Particle* p = At(e, emitter, slot, r)) Move(*r, *p);
 }
 
+namespace {
+
+void MoveAccel(Engine& e, const ObjectRecord& r, Particle& p) {
+  Accelerate(r, p);
+  Move(r, p);
+  HeadingFromVelocity(e, p);
+}
+
+}  // namespace
+
 void ParticleMoveAccel(Engine& e, int32_t emitter, int32_t slot) {
   ObjectRecord* r;
-  Particle* p = At(e, emitter, slot, r);
-  if (!p) return;
-  Accelerate(*r, *p);
-  Move(*r, *p);
-  HeadingFromVelocity(e, *p);
+  if (Particle* p = At(e, emitter, slot, r)) MoveAccel(e, *r, *p);
+}
+
+bool MoveLookedUp(Engine& e, ParticleMotionRoutine m, const ObjectRecord& r, Particle& p) {
+  if (m == ParticleMoveAccel)
+    MoveAccel(e, r, p);
+  else if (m == ParticleMoveLinear)
+    Move(r, p);
+  else
+    return false;
+  return true;
 }
 
 void ParticleMoveCollide(Engine& e, int32_t emitter, int32_t slot) {
