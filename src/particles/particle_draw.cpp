@@ -60,6 +60,14 @@ struct Ctx {
                   d.headBlue - l * d.lifeBlue);
   }
   uint32_t LifeNow() const { return LifeColour(p->life); }
+  const ParticleInk& LifeInkNow() const {
+    if (!d.lifeInkKept || d.lifeInkLife != p->life) {
+      d.lifeInk = InkOf(LifeNow());
+      d.lifeInkLife = p->life;
+      d.lifeInkKept = true;
+    }
+    return d.lifeInk;
+  }
   ScreenPoint At(int64_t i) const { return {X(t[i].x), Y(t[i].y)}; }
   ScreenPoint Head() const { return {X(p->x), Y(p->y)}; }
 };
@@ -208,7 +216,7 @@ int Offset(Engine& e, int k) { return TruncToInt(RandomFraction(e) * k); }
 template <int Bits>
 void Spark(const Ctx<Bits>& c, Pen pen) {
   Engine& e = c.e();
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   int x = c.X(c.p->x), y = c.Y(c.p->y);
   Pixel(c, pen, x, y, col);
   int dx = Offset(e, 3) - 1;
@@ -224,7 +232,7 @@ void Spark(const Ctx<Bits>& c, Pen pen) {
 template <int Bits>
 void Scatter(const Ctx<Bits>& c, bool fromLeft) {
   Engine& e = c.e();
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   int x = c.X(c.p->x), y = c.Y(c.p->y);
   auto put = [&](int px, int py) {
     if (fromLeft)
@@ -253,7 +261,7 @@ void Ring(const Ctx<Bits>& c, bool add) {
   if (n < 1) return;
   int32_t step = c.d.drw->Get(emSegmentStep);
   int64_t cx = int64_t(own.Get(emOriginX)) + c.d.ox, cy = int64_t(own.Get(emOriginY)) + c.d.oy;
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   uint32_t at = uint32_t(TruncToInt(p.angle));
   auto corner = [&](uint32_t ang, int64_t& x, int64_t& y) {
     x = cx + TruncToInt64(SinStep(a, int32_t(ang)) * r);
@@ -298,7 +306,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
   } else if constexpr (Style == 6) {
     if (alive) cv.Put(x, y, c.InkOf(c.e().random.Next() < 0x4000 ? d.tail : d.head));
   } else if constexpr (Style == 7) {
-    if (alive) cv.Put(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.Put(x, y, c.LifeInkNow());
   } else if constexpr (Style == 8) {
     if (d.half)
       TrailDots(c, Pen::Put, c.n, 1);
@@ -309,7 +317,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
     if (d.half)
       Plus(c, Pen::Put, x, y, c.LifeNow(), true);
     else
-      cv.Put(x, y, c.InkOf(c.LifeNow()));
+      cv.Put(x, y, c.LifeInkNow());
   } else if constexpr (Style == 10) {
     if (alive) Scatter(c, false);
   } else if constexpr (Style == 11) {
@@ -322,15 +330,15 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
     TrailLines(c, false, false, true);
   } else if constexpr (Style == 15) {
     if (!alive) return;
-    const auto col = c.InkOf(c.LifeNow());
+    const auto col = c.LifeInkNow();
     cv.Put(x, y, col);
     cv.Put(x + 1, y, col);
     cv.Put(x, y + 1, col);
     cv.Put(x + 1, y + 1, col);
   } else if constexpr (Style == 20) {
-    if (alive) cv.Add(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.Add(x, y, c.LifeInkNow());
   } else if constexpr (Style == 21) {
-    if (alive) cv.AddFromLeft(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.AddFromLeft(x, y, c.LifeInkNow());
   } else if constexpr (Style == 22) {
     if (alive) Spark(c, Pen::Add);
   } else if constexpr (Style == 23) {
