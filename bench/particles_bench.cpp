@@ -1,6 +1,9 @@
 // One frame of 10,000 live particles moved and drawn by their emitter's update on a 640 x 480
 // back buffer, at 16 and 32 bits: trailing lines with gravity, and additive dots. The yardstick
 // in the same run is a copy of the whole back buffer (memcpy); the target is 3 ms a frame.
+// Every frame starts from the scene as it was emitted (particles, trails, the emitter's record
+// and the screen, put back untimed): left to run, gravity would carry the particles off the
+// screen and the figure would fall with the number of iterations.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -74,8 +77,18 @@ void BM_ParticleFrame(benchmark::State& state) {
   int pitch = 0;
   const uint8_t* pixels = back.Lock(pitch);
   std::vector<uint8_t> copy(size_t(pitch) * size_t(back.Height()));
-  bench::RunAgainstReference(
+  const ParticlePool startPool = e.particles.Pools[0];
+  const ObjectRecord startRecord = r;
+  std::vector<uint8_t> startScreen(pixels, pixels + copy.size());
+  bench::RunAgainstReferenceFrom(
       state,
+      [&] {
+        ParticlePool& pool = e.particles.Pools[0];
+        pool.Particles = startPool.Particles;
+        pool.Trails = startPool.Trails;
+        e.objects.ObjectTable[0] = startRecord;
+        std::memcpy(back.Lock(pitch), startScreen.data(), startScreen.size());
+      },
       [&] {
         UpdateEmitter(e, 0);
         benchmark::ClobberMemory();

@@ -54,13 +54,16 @@ struct PixmanImage {
 // Runs `ours` and `reference` once each per iteration, alternately, and reports our time as
 // the benchmark's time with the counters ours_ms, <name>_ms (per iteration; pixman_ms unless
 // the reference is named otherwise, memcpy_ms for a copy) and ratio (ours / reference).
-// Register the benchmark with ->UseManualTime().
-template <typename Ours, typename Reference>
-void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& reference,
-                         const char* referenceName = "pixman") {
+// `setup` runs before each iteration, untimed: it puts back a scene that `ours` wears away, so
+// the figure does not depend on how many iterations ran. Register the benchmark with
+// ->UseManualTime().
+template <typename Setup, typename Ours, typename Reference>
+void RunAgainstReferenceFrom(benchmark::State& state, Setup&& setup, Ours&& ours,
+                             Reference&& reference, const char* referenceName = "pixman") {
   using Clock = std::chrono::steady_clock;
   double oursTotal = 0, referenceTotal = 0;
   for (auto _ : state) {
+    setup();
     const auto t0 = Clock::now();
     ours();
     const auto t1 = Clock::now();
@@ -76,6 +79,14 @@ void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& refer
   state.counters["ours_ms"] = oursTotal / n * 1e3;
   state.counters[std::string(referenceName) + "_ms"] = referenceTotal / n * 1e3;
   state.counters["ratio"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
+}
+
+// The same for work that leaves its scene as it found it.
+template <typename Ours, typename Reference>
+void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& reference,
+                         const char* referenceName = "pixman") {
+  RunAgainstReferenceFrom(
+      state, [] {}, ours, reference, referenceName);
 }
 
 }  // namespace bench

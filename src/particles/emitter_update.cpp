@@ -1,6 +1,7 @@
 #include "particles/emitter_update.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "common/numeric.h"
 #include "media/d3d/mo4d.h"
@@ -171,7 +172,8 @@ void ParticlePass(Engine& e, int32_t index) {
     // Chains and style-12 scripts may change anything: after them the emitter is looked up
     // again, and a pool that shrank ends the pass.
     if (!look.Fresh() || look.em.capacity <= 0) return;
-    int32_t slot = int32_t((int64_t(start) + k) % cap);
+    // start + k, wrapped past the end: both are below cap, so one subtraction does it.
+    int32_t slot = start + k >= cap ? start + k - cap : start + k;
     if (slot >= look.em.capacity) continue;
     {
       EmitterRef& em = look.em;
@@ -179,13 +181,15 @@ void ParticlePass(Engine& e, int32_t index) {
       Particle& p = em.at(slot);
       if (p.life == 0) continue;
       TrailPoint* t = em.trailOf(slot);
-      for (int32_t j = em.trail; j >= 1; --j) t[j] = t[j - 1];
-      t[0] = {p.x, p.y};
+      // The trail moves up one point and the head's place becomes point 0; carried along
+      // point by point, which for a trail of a few points beats a call to memmove.
+      TrailPoint carry{p.x, p.y};
+      for (int32_t j = 0; j <= em.trail; ++j) std::swap(carry, t[j]);
       if (p.life > 0) {
         int32_t style = r.Get(emMotionStyle);
         if (style >= 0 && size_t(style) < kParticleMotionStyles)
           if (ParticleMotionRoutine m = e.particles.ParticleMotionTable[size_t(style)])
-            m(e, index, slot);
+            if (!MoveLookedUp(e, m, r, p)) m(e, index, slot);
       }
     }
     if (!look.Fresh() || slot >= look.em.capacity) continue;

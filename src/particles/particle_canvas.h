@@ -59,8 +59,10 @@ struct ParticleCanvas {
       At(x, y) = P(Sum(At(int64_t(x) - 1, y), k));
   }
 
+  // Lines wholly beyond one edge, and the short lines trails are mostly made of, are drawn
+  // here, where the caller inlines them; the rest by the walk below.
   template <bool kAdd>
-  void Line(int x1, int y1, int x2, int y2, const Ink& k) const {
+  [[gnu::always_inline]] void Line(int x1, int y1, int x2, int y2, const Ink& k) const {
     if (!d.pixels) return;
     // Every point of the walk lies between the ends on both axes: ends beyond the same edge
     // leave nothing to draw.
@@ -68,6 +70,25 @@ struct ParticleCanvas {
     if ((x1 < r.left && x2 < r.left) || (x1 >= r.right && x2 >= r.right) ||
         (y1 < r.top && y2 < r.top) || (y1 >= r.bottom && y2 >= r.bottom))
       return;
+    if (Inside(x1, y1) && Inside(x2, y2)) {
+      const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+      if (dx <= 1 && dy <= 1) {  // the walk plots just the ends
+        Plot<kAdd>(x1, y1, k);
+        if (dx + dy != 0) Plot<kAdd>(x2, y2, k);
+        return;
+      }
+    }
+    Walk<kAdd>(x1, y1, x2, y2, k);
+  }
+
+  template <bool kAdd>
+  void Plot(int x, int y, const Ink& k) const {
+    P& p = At(x, y);
+    p = kAdd ? P(Sum(p, k)) : P(k.pixel);
+  }
+
+  template <bool kAdd>
+  [[gnu::noinline]] void Walk(int x1, int y1, int x2, int y2, const Ink& k) const {
     if (!Inside(x1, y1) || !Inside(x2, y2)) {
       Engine& e = *d.e;
       if constexpr (sizeof(P) == 2)
@@ -80,15 +101,9 @@ struct ParticleCanvas {
     }
     // Both ends inside: Bresenham's walk from the end with the smaller major coordinate,
     // every point inside.
-    auto plot = [&](int x, int y) {
-      P& p = At(x, y);
-      p = kAdd ? P(Sum(p, k)) : P(k.pixel);
-    };
+    auto plot = [&](int x, int y) { Plot<kAdd>(x, y, k); };
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx <= 1 && dy <= 1) {  // the walk plots just the ends
-      plot(x1, y1);
-      if (dx + dy != 0) plot(x2, y2);
-    } else if (dx > dy) {
+    if (dx > dy) {
       if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
       const int step = y2 > y1 ? 1 : -1;
       int err = dx >> 1, y = y1;

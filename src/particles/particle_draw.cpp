@@ -9,6 +9,7 @@
 #include "objects/draw_table.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
+#include "particles/heading.h"
 #include "particles/particle_canvas.h"
 
 namespace {
@@ -59,6 +60,14 @@ struct Ctx {
                   d.headBlue - l * d.lifeBlue);
   }
   uint32_t LifeNow() const { return LifeColour(p->life); }
+  const ParticleInk& LifeInkNow() const {
+    if (!d.lifeInkKept || d.lifeInkLife != p->life) {
+      d.lifeInk = InkOf(LifeNow());
+      d.lifeInkLife = p->life;
+      d.lifeInkKept = true;
+    }
+    return d.lifeInk;
+  }
   ScreenPoint At(int64_t i) const { return {X(t[i].x), Y(t[i].y)}; }
   ScreenPoint Head() const { return {X(p->x), Y(p->y)}; }
 };
@@ -120,10 +129,12 @@ void Plus(const Ctx<Bits>& c, Pen pen, int x, int y, uint32_t colour, bool cross
 }
 
 // A line between two screen points, or five of them with the plus-shaped brush.
+// Inlined with its lines into the trail code: the short segments trails are made of cost
+// little more than their pixels.
 template <int Bits>
-void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a, ScreenPoint b,
-            const ParticleInk& k) {
-  auto one = [&](int dx, int dy) {
+[[gnu::always_inline]] inline void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a,
+                                          ScreenPoint b, const ParticleInk& k) {
+  auto one = [&](int dx, int dy) __attribute__((always_inline)) {
     if (add)
       c.canvas.template Line<true>(a.x + dx, a.y + dy, b.x + dx, b.y + dy, k);
     else
@@ -205,7 +216,7 @@ int Offset(Engine& e, int k) { return TruncToInt(RandomFraction(e) * k); }
 template <int Bits>
 void Spark(const Ctx<Bits>& c, Pen pen) {
   Engine& e = c.e();
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   int x = c.X(c.p->x), y = c.Y(c.p->y);
   Pixel(c, pen, x, y, col);
   int dx = Offset(e, 3) - 1;
@@ -221,7 +232,7 @@ void Spark(const Ctx<Bits>& c, Pen pen) {
 template <int Bits>
 void Scatter(const Ctx<Bits>& c, bool fromLeft) {
   Engine& e = c.e();
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   int x = c.X(c.p->x), y = c.Y(c.p->y);
   auto put = [&](int px, int py) {
     if (fromLeft)
@@ -250,7 +261,7 @@ void Ring(const Ctx<Bits>& c, bool add) {
   if (n < 1) return;
   int32_t step = c.d.drw->Get(emSegmentStep);
   int64_t cx = int64_t(own.Get(emOriginX)) + c.d.ox, cy = int64_t(own.Get(emOriginY)) + c.d.oy;
-  const auto col = c.InkOf(c.LifeNow());
+  const auto col = c.LifeInkNow();
   uint32_t at = uint32_t(TruncToInt(p.angle));
   auto corner = [&](uint32_t ang, int64_t& x, int64_t& y) {
     x = cx + TruncToInt64(SinStep(a, int32_t(ang)) * r);
@@ -295,7 +306,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
   } else if constexpr (Style == 6) {
     if (alive) cv.Put(x, y, c.InkOf(c.e().random.Next() < 0x4000 ? d.tail : d.head));
   } else if constexpr (Style == 7) {
-    if (alive) cv.Put(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.Put(x, y, c.LifeInkNow());
   } else if constexpr (Style == 8) {
     if (d.half)
       TrailDots(c, Pen::Put, c.n, 1);
@@ -306,7 +317,7 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
     if (d.half)
       Plus(c, Pen::Put, x, y, c.LifeNow(), true);
     else
-      cv.Put(x, y, c.InkOf(c.LifeNow()));
+      cv.Put(x, y, c.LifeInkNow());
   } else if constexpr (Style == 10) {
     if (alive) Scatter(c, false);
   } else if constexpr (Style == 11) {
@@ -319,15 +330,15 @@ void Draw(const ParticleDrawer& d, int32_t slot) {
     TrailLines(c, false, false, true);
   } else if constexpr (Style == 15) {
     if (!alive) return;
-    const auto col = c.InkOf(c.LifeNow());
+    const auto col = c.LifeInkNow();
     cv.Put(x, y, col);
     cv.Put(x + 1, y, col);
     cv.Put(x, y + 1, col);
     cv.Put(x + 1, y + 1, col);
   } else if constexpr (Style == 20) {
-    if (alive) cv.Add(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.Add(x, y, c.LifeInkNow());
   } else if constexpr (Style == 21) {
-    if (alive) cv.AddFromLeft(x, y, c.InkOf(c.LifeNow()));
+    if (alive) cv.AddFromLeft(x, y, c.LifeInkNow());
   } else if constexpr (Style == 22) {
     if (alive) Spark(c, Pen::Add);
   } else if constexpr (Style == 23) {
@@ -477,9 +488,7 @@ void SpriteTrail(Engine& e, int32_t owner, int32_t slot, int32_t drawer, bool ov
   double blend = d.Get(emBlendTail), zoom = d.Get(emZoomTail);
   double blendStep = d.Get(emBlendTrailStep), zoomStep = d.Get(emZoomTrailStep);
   const AngleState& a = e.angles;
-  auto heading = [&](double dx, double dy) {
-    return AngleOfOrDefault(a, dx, dy, sc.s->Get(dAngle));
-  };
+  auto heading = [&](double dx, double dy) { return HeadingOf(a, dx, dy, sc.s->Get(dAngle)); };
   if (p.life > 0) {
     for (int32_t i = std::min(p.life, n); i >= 1; --i) {
       Item(e, sc, t[i].x, t[i].y, heading(double(t[i - 1].x) - t[i].x, double(t[i - 1].y) - t[i].y),
@@ -538,8 +547,8 @@ ParticleDrawer MakeParticleDrawer(Engine& e, int32_t owner, int32_t drawer) {
   d.headInk = ParticleInkOf(e.draw, d.head);
   FillTrailInks(e.draw, d.rising, d.tailRed, d.tailGreen, d.tailBlue, d.trailRed, d.trailGreen,
                 d.trailBlue);
-  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed,
-                -d.trailGreen, -d.trailBlue);
+  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed, -d.trailGreen,
+                -d.trailBlue);
   // The target as the primitives keep it: the clip rectangle inside the locked surface.
   const moDraw::State& s = e.draw;
   if (s.LockedPixels) {

@@ -48,6 +48,11 @@ struct ParticleDrawer {
   double trailRed = 0, trailGreen = 0, trailBlue = 0;
   ParticleInk headInk;
   TrailInks rising, falling;
+  // The ink of the life colour last worked out, and the life it was for: particles emitted
+  // together share their life, so most ask for the colour the one before them did.
+  mutable bool lifeInkKept = false;
+  mutable int32_t lifeInkLife = 0;
+  mutable ParticleInk lifeInk;
   // The locked target as the primitives see it: no pixels, not locked; `in` is the clip
   // rectangle kept inside the target.
   uint8_t* pixels = nullptr;

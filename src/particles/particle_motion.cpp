@@ -9,6 +9,7 @@
 #include "objects/object_tables.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
+#include "particles/heading.h"
 #include "script/interpreter.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Move(const ObjectRecord& r, Particle& p) {
 }
 
 void HeadingFromVelocity(Engine& e, Particle& p) {
-  p.angle = static_cast<float>(AngleOfOrDefault(e.angles, p.vx, p.vy, TruncToInt(p.angle)));
+  p.angle = static_cast<float>(HeadingOf(e.angles, p.vx, p.vy, TruncToInt(p.angle)));
 }
 
 void VelocityFromHeading(Engine& e, Particle& p) {
@@ -249,13 +250,29 @@ void ParticleMoveLinear(Engine& e, int32_t emitter, int32_t slot) {
   if (Particle* p = At(e, emitter, slot, r)) Move(*r, *p);
 }
 
+namespace {
+
+void MoveAccel(Engine& e, const ObjectRecord& r, Particle& p) {
+  Accelerate(r, p);
+  Move(r, p);
+  HeadingFromVelocity(e, p);
+}
+
+}  // namespace
+
 void ParticleMoveAccel(Engine& e, int32_t emitter, int32_t slot) {
   ObjectRecord* r;
-  Particle* p = At(e, emitter, slot, r);
-  if (!p) return;
-  Accelerate(*r, *p);
-  Move(*r, *p);
-  HeadingFromVelocity(e, *p);
+  if (Particle* p = At(e, emitter, slot, r)) MoveAccel(e, *r, *p);
+}
+
+bool MoveLookedUp(Engine& e, ParticleMotionRoutine m, const ObjectRecord& r, Particle& p) {
+  if (m == ParticleMoveAccel)
+    MoveAccel(e, r, p);
+  else if (m == ParticleMoveLinear)
+    Move(r, p);
+  else
+    return false;
+  return true;
 }
 
 void ParticleMoveCollide(Engine& e, int32_t emitter, int32_t slot) {
