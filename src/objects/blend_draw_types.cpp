@@ -1,4 +1,5 @@
 // The blended sprite, stretched and number draw types.
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_frame.h"
@@ -7,8 +8,6 @@
 #include "objects/number_cells.h"
 
 namespace {
-
-bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The cell under the sprite captured into the work image, so that work-image (0, 0) stands for
 // screen (X, Y); the frame blended onto it there; the cell copied back. Only the cell comes
@@ -26,7 +25,7 @@ void Captured(Engine& e, int32_t object, Blend blend) {
   // The picture is built in the work image: a cell it cannot hold is not drawn, rather than
   // shown with whatever the work image held before.
   if (cw <= 0 || ch <= 0 || cw > work->Width() || ch > work->Height()) return;
-  if (!InInt(f.x + cw) || !InInt(f.y + ch)) return;
+  if (!InInt32(f.x + cw) || !InInt32(f.y + ch)) return;
 
   platform::Rect saved = d.ClipRect;
   moDraw::SetClip(e, 0, 0, e.shell.ScreenWidth, e.shell.ScreenHeight);
