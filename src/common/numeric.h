@@ -22,3 +22,12 @@ inline int64_t TruncToInt64(double v) {
   if (v <= -kLimit) return -(int64_t(1) << 62);
   return static_cast<int64_t>(v);
 }
+
+// Whether a wide integer fits a signed 32-bit one.
+inline bool InInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// A wide integer brought into the signed 32-bit range, saturating at its ends: sums and
+// products of values from game data are made wide and stored through here.
+inline int32_t SaturateToInt32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/numeric.h"
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -18,20 +20,8 @@ int MapSlot(int directions) {
 // land on an axis keeps the tiny residues of sin(pi) the games' numbers carry (a quarter turn
 // right at speed 2 leaves a y velocity of about -2.4e-16, not 0).
 void BuildSineTables(AngleState& a) {
-  constexpr double kTwoPi = 2.0 * std::numbers::pi;
   for (int j = 0; j < kSineEntries256; ++j) a.SineTable256[j] = std::sin(j * kTwoPi / 256.0);
   for (int j = 0; j < kSineEntries4096; ++j) a.SineTable4096[j] = std::sin(j * kTwoPi / 4096.0);
-}
-
-// The y of atan2(dx, -dy). A zero dy must stay +0: -0 would turn a zero offset into a half
-// turn.
-double Upward(double dy) { return dy == 0 ? 0.0 : -dy; }
-
-// A step count from a quotient of radians by the step size: half away from zero, then folded
-// into 0..S - 1.
-int32_t StepsOf(double quotient, int32_t steps) {
-  auto v = static_cast<int32_t>(std::round(quotient));
-  return v < 0 ? v + steps : v;
 }
 
 struct UnitVectorData {
@@ -42,8 +32,8 @@ struct UnitVectorData {
       int n = kDirectionCounts[i];
       for (int k = 0; k < n; ++k) {
         double turn = kTwoPi * k / n;
-        x[i][k] = static_cast<int32_t>(10000.0 * std::sin(turn));
-        y[i][k] = static_cast<int32_t>(-10000.0 * std::cos(turn));
+        x[i][k] = TruncToInt(10000.0 * std::sin(turn));
+        y[i][k] = TruncToInt(-10000.0 * std::cos(turn));
       }
     }
   }
@@ -79,7 +69,7 @@ void BuildAngleTables(AngleState& a, std::span<uint8_t> map, int directions, int
         double v = std::round(std::atan2(static_cast<double>(y), static_cast<double>(x)) *
                               directions / kTwoPi);
         if (v < 0) v += directions;
-        map[static_cast<size_t>(r) * side + c] = static_cast<uint8_t>(static_cast<int>(v));
+        map[static_cast<size_t>(r) * side + c] = static_cast<uint8_t>(TruncToInt(v));
       }
     }
   }
@@ -110,13 +100,23 @@ double NegCosStep(const AngleState& a, int32_t step) {
   return -CurrentSineTable(a)[static_cast<size_t>((step & a.AngleMask) + a.AngleSteps / 4)];
 }
 
+int32_t StepsOf(double quotient, int32_t steps) {
+  int32_t v = TruncToInt(std::round(quotient));
+  return v < 0 ? v + steps : v;
+}
+
+int32_t TruncatedStepsOf(double quotient, int32_t steps) {
+  int32_t v = TruncToInt(quotient);
+  return v < 0 ? v + steps : v;
+}
+
 int32_t AngleOf(const AngleState& a, double dx, double dy) {
-  return StepsOf(std::atan2(dx, Upward(dy)) / a.RadiansPerStep, a.AngleSteps);
+  return StepsOf(std::atan2(dx, -dy) / a.RadiansPerStep, a.AngleSteps);
 }
 
 int32_t AngleOfOrDefault(const AngleState& a, double dx, double dy, int32_t fallback) {
   if (dx == 0 && dy == 0) return fallback;
-  return StepsOf(std::atan2(dx, Upward(dy)) / static_cast<double>(a.RadiansPerStepF), a.AngleSteps);
+  return StepsOf(std::atan2(dx, -dy) / static_cast<double>(a.RadiansPerStepF), a.AngleSteps);
 }
 
 UnitVectors UnitVectorTable(int directions) {

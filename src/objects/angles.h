@@ -59,8 +59,15 @@ double SinStep(const AngleState& a, int32_t step);
 // Minus the cosine of step a: the y of a unit vector pointing at that step.
 double NegCosStep(const AngleState& a, int32_t step);
 
-// The direction of (dx, dy) in steps, rounded half away from zero, 0 to S - 1. A zero offset
-// points up.
+// A direction already scaled to steps (a quotient of radians by the step size), rounded half
+// away from zero, plus `steps` when negative. A quotient that is not a number gives 0.
+int32_t StepsOf(double quotient, int32_t steps);
+// The same truncated toward zero instead of rounded.
+int32_t TruncatedStepsOf(double quotient, int32_t steps);
+
+// The direction of (dx, dy) in steps, rounded half away from zero, 0 to S - 1: atan2(dx, -dy)
+// over the step size. A zero offset keeps the signs of its zeros: (+0, +0) measures
+// atan2(+0, -0), a half turn (down).
 int32_t AngleOf(const AngleState& a, double dx, double dy);
 // As AngleOf, but `fallback` for a zero offset, and the step size taken in single precision.
 int32_t AngleOfOrDefault(const AngleState& a, double dx, double dy, int32_t fallback);

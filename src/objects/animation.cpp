@@ -70,20 +70,6 @@ int32_t Animate(Engine& e, int32_t obj, Stepper s) {
 
 }  // namespace
 
-// The cell of frame f in the sheet. A sheet without columns has no cells to show.
-void SetSheetCell(ObjectRecord& o, int64_t f) {
-  int64_t columns = o.Get(field::SheetColumns);
-  if (columns == 0) return;
-  int64_t w = o.Get(field::CellWidth), h = o.Get(field::CellHeight);
-  int64_t x1 = (f % columns) * w;
-  int64_t y1 = int64_t(o.Get(field::cAnimY)) + (f / columns) * h;
-  // Huge cell sizes wrap as 32-bit words instead of overflowing.
-  o.Set(field::dDrawX1, static_cast<int32_t>(uint32_t(x1)));
-  o.Set(field::dDrawY1, static_cast<int32_t>(uint32_t(y1)));
-  o.Set(field::dDrawX2, static_cast<int32_t>(uint32_t(x1 + w)));
-  o.Set(field::dDrawY2, static_cast<int32_t>(uint32_t(y1 + h)));
-}
-
 int32_t AnimateForwardLoop(Engine& e, int32_t obj) { return Animate(e, obj, Stepper::ForwardLoop); }
 int32_t AnimateBackwardLoop(Engine& e, int32_t obj) {
   return Animate(e, obj, Stepper::BackwardLoop);

@@ -20,10 +20,6 @@ int32_t AnimateBackwardLoop(Engine& e, int32_t obj);
 int32_t AnimateForwardOnce(Engine& e, int32_t obj);
 int32_t AnimateBackwardOnce(Engine& e, int32_t obj);
 
-// Points the source rectangle `dDrawX1`-`dDrawY2` at frame f's cell of the sheet. A sheet
-// without columns has no cells: the rectangle stays as it is.
-void SetSheetCell(ObjectRecord& o, int64_t f);
-
 // The highest animation number a definition object holds: B[a + 1] must lie in the record
 // before its kind word.
 inline constexpr int32_t kMaxAnimation = (0x404 - 0x010) / 4 - 2;

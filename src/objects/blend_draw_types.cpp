@@ -1,6 +1,7 @@
 // The blended sprite, stretched and number draw types.
 #include <algorithm>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_frame.h"
@@ -9,8 +10,6 @@
 #include "objects/number_cells.h"
 
 namespace {
-
-bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The frame blended onto the cell under the sprite at (X, Y), and nothing outside the cell: a
 // smaller frame leaves the background as it was, a larger one is cut to the cell. The cell is
@@ -29,7 +28,7 @@ void Captured(Engine& e, int32_t object, Blend blend) {
   int64_t cw = o->Get(field::CellWidth), ch = o->Get(field::CellHeight);
   // A cell the work image could not hold is not drawn.
   if (cw <= 0 || ch <= 0 || cw > work->Width() || ch > work->Height()) return;
-  if (!InInt(f.x + cw) || !InInt(f.y + ch)) return;
+  if (!InInt32(f.x + cw) || !InInt32(f.y + ch)) return;
 
   const platform::Rect saved = d.ClipRect;
   const int64_t screenW = std::min(e.shell.ScreenWidth, d.BackSurfaceWidth);

@@ -4,12 +4,12 @@
 
 #include "common/numeric.h"
 #include "engine.h"
+#include "media/d3d/mo4d.h"
 #include "media/draw/blits.h"
 #include "objects/draw_frame.h"
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/screen_clip.h"
-#include "media/d3d/mo4d.h"
 
 namespace {
 
@@ -27,16 +27,13 @@ struct View {
   bool pointMagnification = true;
 };
 
-// A negative position is lowered by 0.999 first, so that truncation floors it.
-int32_t Floored(double v) { return TruncToInt(v < 0 ? v - 0.999 : v); }
-
 View ViewOf(const ObjectRecord& c) {
   View v;
   v.layer = c.Get(field::dLayer);
   v.x = c.Get(field::cXnpos);
   v.y = c.Get(field::cYnpos);
-  v.floorX = Floored(v.x);
-  v.floorY = Floored(v.y);
+  v.floorX = DrawPixel(v.x);
+  v.floorY = DrawPixel(v.y);
   v.zoom = static_cast<float>(c.Get(field::dZoom) * 0.01);
   v.zoomsPosition = c.Get(field::dFallSp) != 0;
   v.centreX = c.Get(field::CentOffX);

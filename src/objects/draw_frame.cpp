@@ -12,6 +12,10 @@ float LoweredDrawPosition(float position) {
 
 int32_t DrawCoordinate(float position) { return TruncToInt(position); }
 
+int32_t DrawPixel(double position) {
+  return TruncToInt(position < 0 ? position - 0.999 : position);
+}
+
 namespace {
 
 int ImageAt(const Engine& e, int64_t index) {

@@ -14,6 +14,9 @@ struct Engine;
 float LoweredDrawPosition(float position);
 // A draw position as the pixel the draw types use: truncated toward zero.
 int32_t DrawCoordinate(float position);
+// Both steps at once on a position in double precision: lowered by 0.999 when negative, then
+// truncated toward zero (saturating at the 32-bit range).
+int32_t DrawPixel(double position);
 
 // The plain image object and the working copy of the object's dBMPID; 0 when the number is
 // outside the scene's images (text windows use negative ones) or the image is missing.

@@ -155,23 +155,25 @@ void ResetObject(ObjectData& objects, int32_t index) {
   o->Set(cNowFlg, 0);
 
   if (o->Get(SheetAnim) != 0) {
-    // The sheet cell of the initial frame. A sheet without columns counts as one column,
-    // and the products wrap as 32-bit words instead of overflowing.
-    int64_t columns = o->Get(SheetColumns);
-    if (columns <= 0) columns = 1;
-    int64_t w = o->Get(CellWidth), h = o->Get(CellHeight);
-    int64_t x1 = (frame % columns) * w;
-    int64_t y1 = int64_t(o->Get(cAnimY)) + (frame / columns) * h;
-    o->Set(dDrawX1, static_cast<int32_t>(uint32_t(x1)));
-    o->Set(dDrawY1, static_cast<int32_t>(uint32_t(y1)));
-    o->Set(dDrawX2, static_cast<int32_t>(uint32_t(x1 + w)));
-    o->Set(dDrawY2, static_cast<int32_t>(uint32_t(y1 + h)));
+    SetSheetCell(*o, frame);
   } else {
     o->Set(dDrawX1, o->Get(SrcX1));
     o->Set(dDrawY1, o->Get(SrcY1));
     o->Set(dDrawX2, o->Get(SrcX2));
     o->Set(dDrawY2, o->Get(SrcY2));
   }
+}
+
+void SetSheetCell(ObjectRecord& o, int64_t f) {
+  int64_t columns = o.Get(field::SheetColumns);
+  if (columns == 0) return;
+  int64_t w = o.Get(field::CellWidth), h = o.Get(field::CellHeight);
+  int64_t x1 = (f % columns) * w;
+  int64_t y1 = int64_t(o.Get(field::cAnimY)) + (f / columns) * h;
+  o.Set(field::dDrawX1, static_cast<int32_t>(uint32_t(x1)));
+  o.Set(field::dDrawY1, static_cast<int32_t>(uint32_t(y1)));
+  o.Set(field::dDrawX2, static_cast<int32_t>(uint32_t(x1 + w)));
+  o.Set(field::dDrawY2, static_cast<int32_t>(uint32_t(y1 + h)));
 }
 
 void ClearNextObject(ObjectData& objects) {

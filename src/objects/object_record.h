@@ -211,6 +211,11 @@ enum ObjectKind : int32_t {
   kKindPausedEmitter = 16,
 };
 
+// A particle emitter, running or paused.
+inline bool IsEmitterKind(int32_t kind) {
+  return kind == kKindEmitter || kind == kKindPausedEmitter;
+}
+
 // One line of an event script: opcode and four arguments.
 struct ScriptLine {
   int32_t op = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0;
@@ -385,5 +390,12 @@ struct ObjectData;
 // Restarts object `index` from its initial fields (also event command 17). An index
 // outside the table does nothing.
 void ResetObject(ObjectData& objects, int32_t index);
+
+// Points the source rectangle `dDrawX1`-`dDrawY2` at frame f's cell of the sheet: column
+// f mod columns, row f / columns (integer division, so negative columns count from the other
+// side), each cell size wide and high below `cAnimY`; the corners wrap as 32-bit words. A
+// sheet without columns has no cells: the rectangle stays as it is. The restart and every
+// animation step take the cell through here.
+void SetSheetCell(ObjectRecord& o, int64_t f);
 // Prepares the scratch record (the last of the table) after the event data is read.
 void ClearNextObject(ObjectData& objects);

@@ -9,8 +9,6 @@ namespace {
 
 enum class Turn { Plain, Zoom, ZoomAlpha, ZoomAdd };
 
-bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
 // dAngle masked to one turn and stored back, as the blit's whole degrees: the object angle
 // counts clockwise, the blit's counter-clockwise.
 int BlitAngle(Engine& e, ObjectRecord& o) {
@@ -50,7 +48,7 @@ void Turned(Engine& e, int32_t object, Turn turn) {
     y += (ch >> 1) - (int64_t{TruncToInt(z * double(ch))} >> 1);
   }
   for (int64_t v : {x, y, x + cw, y + ch})
-    if (!InInt(v)) return;
+    if (!InInt32(v)) return;
   int x1 = int(x), y1 = int(y), x2 = int(x + cw), y2 = int(y + ch);
   float zoom = static_cast<float>(z), k = BlendStrength(*o);
   switch (turn) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/primitives.h"
 #include "media/draw/sheet_fonts.h"
@@ -17,7 +18,6 @@ constexpr uint32_t kCyan = 0xFFFF00;
 
 // Coordinates from record sums, kept in the 32-bit range of the primitives (which clip
 // everything that far out anyway).
-int Sat(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 LabelText WithL0(const ObjectRecord& o) {
   LabelText t;
@@ -41,7 +41,8 @@ void DebugBox(Engine& e, int32_t object, const Primitives& prim) {
     int64_t X = f.x, Y = f.y;
     int64_t r = X + o->Get(field::dSXsiz) - 1, b = Y + o->Get(field::dSYsiz) - 1;
     auto line = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
-      prim.line(e, Sat(x1), Sat(y1), Sat(x2), Sat(y2), colour, 1);
+      prim.line(e, SaturateToInt32(x1), SaturateToInt32(y1), SaturateToInt32(x2),
+                SaturateToInt32(y2), colour, 1);
     };
     auto box = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
       line(x1, y1, x2, y1, colour);  // top
@@ -55,8 +56,8 @@ void DebugBox(Engine& e, int32_t object, const Primitives& prim) {
     int64_t cx = X + o->Get(field::CentOffX), cy = Y + o->Get(field::CentOffY);
     int64_t radius = o->Get(field::cHitRan);
     if (radius != 0)
-      prim.ellipse(e, Sat(cx - radius), Sat(cy - radius), Sat(cx + radius), Sat(cy + radius), kRed,
-                   1);
+      prim.ellipse(e, SaturateToInt32(cx - radius), SaturateToInt32(cy - radius),
+                   SaturateToInt32(cx + radius), SaturateToInt32(cy + radius), kRed, 1);
     line(cx, Y, cx, b, kCyan);
     line(X, cy, r, cy, kCyan);
     moDraw::UnlockBackBuffer(e);

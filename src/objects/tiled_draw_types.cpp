@@ -28,8 +28,8 @@ template <int Bits>
 void Tiled(Engine& e, int32_t object, Layer layer) {
   ObjectRecord* o = e.objects.At(object);
   if (!o) return;
-  if (o->Get(field::dSXsiz) > e.shell.ScreenWidth || o->Get(field::dSYsiz) > e.shell.ScreenHeight)
-    return;
+  // The blends go through the object's flat when it has one; the size limit below guards
+  // only the software layer.
   if (layer == Layer::Alpha || layer == Layer::AddScaled) {
     int32_t flat = ObjectFlat(e, object);
     if (flat != 0) {
@@ -37,6 +37,8 @@ void Tiled(Engine& e, int32_t object, Layer layer) {
       return;
     }
   }
+  if (o->Get(field::dSXsiz) > e.shell.ScreenWidth || o->Get(field::dSYsiz) > e.shell.ScreenHeight)
+    return;
   moDraw::State& d = e.draw;
   int image = PlainImage(e, *o);
   platform::Surface* work = moDraw::ObjectSurface(e, d.WorkImage);

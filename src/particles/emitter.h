@@ -19,10 +19,6 @@ struct EmitterRef {
   TrailPoint* trailOf(int32_t slot) { return pool->Trail(size_t(slot)); }
 };
 
-inline bool IsEmitterKind(int32_t kind) {
-  return kind == kKindEmitter || kind == kKindPausedEmitter;
-}
-
 // True when `index` names a live object of the table (not the scratch record) that is an
 // emitter.
 inline bool IsEmitterObject(Engine& e, int32_t index) {

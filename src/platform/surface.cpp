@@ -215,10 +215,11 @@ uint32_t Surface::PixelFromColor(uint32_t c) const {
   return PixelFromArgb(0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
 }
 
-uint32_t Surface::PixelFromArgb(uint32_t argb) const {
-  PixelMasks m = Masks();
+uint32_t PackArgb(const PixelMasks& m, uint32_t argb) {
   return Place(argb >> 16 & 0xFF, m.red) | Place(argb >> 8 & 0xFF, m.green) |
          Place(argb & 0xFF, m.blue) | Place(argb >> 24, m.alpha);
 }
+
+uint32_t Surface::PixelFromArgb(uint32_t argb) const { return PackArgb(Masks(), argb); }
 
 }  // namespace platform

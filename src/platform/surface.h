@@ -20,6 +20,11 @@ struct PixelMasks {
 
 PixelMasks MasksOf(PixelFormat format);
 
+// The pixel value of a colour with alpha (8 bits each) in a layout: each channel keeps its
+// top bits (c >> 3 into five bits). Every texel and pixel written from a colour is packed
+// here, so a key compared with them must be too.
+uint32_t PackArgb(const PixelMasks& m, uint32_t argb);
+
 // What a blit or fill reports, in the display's terms: done, refused (a rectangle that does not
 // fit), or refused because a surface involved has lost its memory.
 enum class BlitResult { Ok, Refused, Lost };

@@ -34,14 +34,6 @@ std::optional<Offset> DirectionOffset(Engine& e, int32_t object, int32_t target)
   return CentreOffset(e, object, target);
 }
 
-// A direction already scaled to steps, rounded half away from zero, plus the step count when
-// negative. The atan2 it comes from keeps the signs of zeros: an offset of (+0, +0) points
-// down (a half turn).
-int32_t StepsOf(double quotient, int32_t steps) {
-  auto v = static_cast<int32_t>(std::round(quotient));
-  return v < 0 ? v + steps : v;
-}
-
 constexpr double kSteps256PerRadian = 40.74366543152521;   // 256 / 2 pi
 constexpr double kSteps4096PerRadian = 651.8986469044033;  // 4096 / 2 pi
 

@@ -2,6 +2,7 @@
 // (an emitter's working clip rectangle) and one character of the label.
 #include <algorithm>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "script/arguments.h"
 #include "script/drawing_commands.h"
@@ -10,7 +11,6 @@
 namespace {
 
 // Record words hold 32 bits: a corner past the range stops at its end.
-int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A slot's value, or the fallback when the slot argument is 0.
 int64_t SlotOr(Engine& e, int32_t object, int32_t slot, int64_t fallback) {
@@ -42,11 +42,11 @@ void CmdSetDrawRect(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a
   const int64_t top = a2 != 0 ? SlotInt(e, object, NextSlot(a2)) : t->Get(def.top);
   const int64_t width = SlotOr(e, object, a3, int64_t(t->Get(def.right)) - t->Get(def.left));
   const int64_t height = SlotOr(e, object, a4, int64_t(t->Get(def.bottom)) - t->Get(def.top));
-  const int32_t x1 = Saturate(left), y1 = Saturate(top);
+  const int32_t x1 = SaturateToInt32(left), y1 = SaturateToInt32(top);
   t->Set(set.left, x1);
   t->Set(set.top, y1);
-  t->Set(set.right, Saturate(x1 + width));
-  t->Set(set.bottom, Saturate(y1 + height));
+  t->Set(set.right, SaturateToInt32(x1 + width));
+  t->Set(set.bottom, SaturateToInt32(y1 + height));
 }
 
 // Label byte a1 (0 to 11) of object a4 becomes the low byte of slot a2, else of the literal

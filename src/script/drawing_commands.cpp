@@ -6,6 +6,7 @@
 #include "media/draw/mo_draw.h"
 #include "media/draw/pixel_format.h"
 #include "media/draw/primitives.h"
+#include "objects/draw_frame.h"
 #include "script/arguments.h"
 
 namespace {
@@ -39,9 +40,9 @@ struct Corners {
 };
 Corners ShapeCorners(Engine& e, int32_t object, const ObjectRecord& r, int32_t a1, int32_t a2,
                      int32_t a3, int32_t a4) {
-  const double ox = PixelOf(r.Get(field::cXnpos)), oy = PixelOf(r.Get(field::cYnpos));
-  return {PixelOf(ShapeSlot(e, object, a1) - ox), PixelOf(ShapeSlot(e, object, a2) - oy),
-          PixelOf(ShapeSlot(e, object, a3) - ox), PixelOf(ShapeSlot(e, object, a4) - oy)};
+  const double ox = DrawPixel(r.Get(field::cXnpos)), oy = DrawPixel(r.Get(field::cYnpos));
+  return {DrawPixel(ShapeSlot(e, object, a1) - ox), DrawPixel(ShapeSlot(e, object, a2) - oy),
+          DrawPixel(ShapeSlot(e, object, a3) - ox), DrawPixel(ShapeSlot(e, object, a4) - oy)};
 }
 
 void DrawLocked(Engine& e, Shape shape, const Corners& c, uint32_t colour) {
@@ -98,8 +99,6 @@ uint32_t ColourSlot(Engine& e, int32_t object, int32_t slot) {
 uint32_t FillChannel(int32_t v) { return uint32_t(std::clamp(v, 0, 255)); }
 
 }  // namespace
-
-int32_t PixelOf(double v) { return TruncToInt(v < 0 ? v - 0.999 : v); }
 
 void CmdClearScreen(Engine& e, int32_t, int32_t, int32_t, int32_t, int32_t) {
   moDraw::ClearScreen(e);

@@ -22,7 +22,3 @@ void CmdFillBox(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, i
 void CmdDrawEllipse(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdSetLabelChar(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 void CmdDrawBlendLine(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
-
-// Pixel rounding of a drawing coordinate: lowered by 0.999 when negative, then truncated
-// toward zero (saturating at the 32-bit range).
-int32_t PixelOf(double v);

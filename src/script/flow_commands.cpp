@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine.h"
+#include "objects/angles.h"
 #include "script/arguments.h"
 #include "script/interpreter.h"
 
@@ -147,13 +148,15 @@ void CmdLoopCounter(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) 
   }
 }
 
+// Only the lower bound of the literal forms is kept as a 32-bit float; the upper one stays
+// a double, which shows in the last bit of some draws.
 void CmdRandomVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args) {
-  SetVar(e, object, a1, RandomBetween(e, HundredthsAsFloat(a2), HundredthsAsFloat(a3)));
+  SetVar(e, object, a1, RandomBetween(e, HundredthsAsFloat(a2), a3 * 0.01));
 }
 
 void CmdAddRandomVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args) {
   double x = X(e, object, a1);
-  SetVar(e, object, a1, x + RandomBetween(e, HundredthsAsFloat(a2), HundredthsAsFloat(a3)));
+  SetVar(e, object, a1, x + RandomBetween(e, HundredthsAsFloat(a2), a3 * 0.01));
 }
 
 void CmdRandomBetweenVars(Engine& e, Args object, Args a1, Args a2, Args a3, Args) {
@@ -234,8 +237,6 @@ void CmdIfGreater(Engine& e, Args o, Args a1, Args a2, Args a3, Args a4) {
 }
 
 void CmdGetDigit(Engine& e, Args object, Args a1, Args a2, Args a3, Args) {
-  static constexpr int64_t kPowers[11] = {1,      1,       10,       100,       1000,      10000,
-                                          100000, 1000000, 10000000, 100000000, 1000000000};
   if (a2 < 0 || a2 > 10) {
     // No such digit position: the digit is 0 and lies beyond the number.
     SetVar(e, object, a3, 0.0);
@@ -244,7 +245,7 @@ void CmdGetDigit(Engine& e, Args object, Args a1, Args a2, Args a3, Args) {
   }
   int64_t m = TruncToInt(X(e, object, a1));
   if (m < 0) m = -m;
-  int64_t p = kPowers[a2];
+  int64_t p = PowersOfTen[a2];
   SetVar(e, object, a3, double((m / p) % 10));
   SetRetVal(e, object, p > m && p > 1 ? 0 : 1);
 }

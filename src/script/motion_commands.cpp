@@ -43,19 +43,10 @@ Vector VectorAt(const AngleState& a, AngleForm f, int32_t k, double s) {
   return {s * t[size_t(k)], -s * t[size_t(k + f.steps / 4)]};
 }
 
-// The direction of (x, y) in configured steps, half away from zero, folded into 0..S - 1.
-// Unlike AngleOf a zero vector keeps the signs of its zeros, so a motion cancelled to (+0, +0)
-// reads as a half turn, as scripts that test the angle after stopping expect.
-int32_t HeadingOf(const AngleState& a, double x, double y, bool truncate) {
-  double q = std::atan2(x, -y) / a.RadiansPerStep;
-  auto v = static_cast<int32_t>(truncate ? std::trunc(q) : std::round(q));
-  return v < 0 ? v + a.AngleSteps : v;
-}
-
 // The polar pair recomputed from the velocity as it now stands.
 void PolarFromVelocity(const AngleState& a, ObjectRecord& o) {
   double x = o.Get(field::cXadd), y = o.Get(field::cYadd);
-  o.Set(field::cMAngle, HeadingOf(a, x, y, false));
+  o.Set(field::cMAngle, AngleOf(a, x, y));
   SetF(o, field::cMSpeed, std::sqrt(x * x + y * y));
 }
 
@@ -212,7 +203,7 @@ void CmdAddPolarMotion(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_
   double x = speed * SinStep(an, m) + s * SinStep(an, k);
   double y = speed * NegCosStep(an, m) + s * NegCosStep(an, k);
   // This one truncates the direction where the velocity commands round it.
-  o->Set(field::cMAngle, HeadingOf(an, x, y, true));
+  o->Set(field::cMAngle, TruncatedStepsOf(std::atan2(x, -y) / an.RadiansPerStep, an.AngleSteps));
   SetF(*o, field::cMSpeed, std::sqrt(x * x + y * y));
 }
 

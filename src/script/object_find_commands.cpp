@@ -28,10 +28,11 @@ void FindFirstInState(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t
 
 // cRetVal = the active sprite of a1..a2 whose centre is nearest the running object's, 0 when
 // there is none. `accept` filters the candidates. Squared distances are compared; the best
-// one is kept as a 32-bit float, and an equal distance keeps the lower number.
+// one is kept as a 32-bit float, and an equal distance keeps the lower number. The caller
+// has cleared cRetVal before reading its slot arguments, so a slot argument naming cRetVal
+// reads 0.
 template <typename Accept>
 void FindNearest(Engine& e, int32_t object, int32_t a1, int32_t a2, Accept accept) {
-  SetRetVal(e, object, 0);
   const ObjectRecord* r = e.objects.At(object);
   if (!r) return;
   double rx = CentreX(*r), ry = CentreY(*r);
@@ -62,6 +63,7 @@ void CmdFindStoppedObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int
 }
 
 void CmdFindNearestObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3, int32_t) {
+  SetRetVal(e, object, 0);
   // The excluded number is read even when a3 is 0: slot 0 reads 0, so object 0 is excluded.
   int32_t excluded = SlotInt(e, object, a3);
   FindNearest(e, object, a1, a2,
@@ -70,6 +72,7 @@ void CmdFindNearestObject(Engine& e, int32_t object, int32_t a1, int32_t a2, int
 
 void CmdFindNearestOnLayer(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a3,
                            int32_t a4) {
+  SetRetVal(e, object, 0);
   int32_t layer = IntOperand(e, object, a4, a3);
   FindNearest(e, object, a1, a2,
               [layer](int32_t, const ObjectRecord& c) { return c.Get(field::dLayer) == layer; });

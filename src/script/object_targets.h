@@ -13,9 +13,6 @@
 inline bool IsScriptedKind(int32_t kind) {
   return kind == kKindSprite || (kind >= kKindCamera && kind <= kKindCameraByBottom);
 }
-inline bool IsEmitterKind(int32_t kind) {
-  return kind == kKindEmitter || kind == kKindPausedEmitter;
-}
 
 // An object argument where 0 stands for the running object.
 inline int32_t RunningOr(int32_t object, int32_t target) { return target == 0 ? object : target; }

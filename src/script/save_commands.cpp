@@ -18,8 +18,6 @@ constexpr int32_t kLastGlobal = 599;
 
 bool IsGlobalSlot(int32_t slot) { return slot >= kFirstGlobal && slot <= kLastGlobal; }
 
-bool IsEmitterKind(int32_t kind) { return kind == kKindEmitter || kind == kKindPausedEmitter; }
-
 // A live object number: one of the scene's N objects (the scratch record is none).
 bool IsLiveObject(const Engine& e, int32_t n) { return n >= 0 && n < e.objects.Count(); }
 

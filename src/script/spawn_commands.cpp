@@ -1,6 +1,7 @@
 // Spawning: a scene prepares sprites in the stopped state; these commands take stopped
 // sprites from a range, place them after the running object and make them active. Nothing
 // is ever allocated.
+#include "common/numeric.h"
 #include "engine.h"
 #include "objects/angles.h"
 #include "script/arguments.h"
@@ -47,16 +48,18 @@ void PlaceByMode(Engine& e, int32_t object, int32_t i, int32_t mode, bool withZ)
   ObjectRecord& c = e.objects.ObjectTable[size_t(i)];
   if (!r) return;
   bool centred = mode >= 3;
-  int32_t offX = centred ? r->Get(field::CentOffX) - c.Get(field::CentOffX) : 0;
-  int32_t offY = centred ? r->Get(field::CentOffY) - c.Get(field::CentOffY) : 0;
+  // Offsets and sums are made wide: centre offsets and positions come from game data and
+  // scripts, and the stored start saturates at the 32-bit range.
+  int64_t offX = centred ? int64_t(r->Get(field::CentOffX)) - c.Get(field::CentOffX) : 0;
+  int64_t offY = centred ? int64_t(r->Get(field::CentOffY)) - c.Get(field::CentOffY) : 0;
   // The offset is added after the truncation of the position.
-  c.Set(field::cInitX, TruncToInt(r->Get(field::cXnpos)) + offX);
-  c.Set(field::cInitY, TruncToInt(r->Get(field::cYnpos)) + offY);
+  c.Set(field::cInitX, SaturateToInt32(TruncToInt(r->Get(field::cXnpos)) + offX));
+  c.Set(field::cInitY, SaturateToInt32(TruncToInt(r->Get(field::cYnpos)) + offY));
   if (withZ) c.Set(field::InitZ, TruncToInt(r->Get(field::cZnpos)));
   ResetObject(e.objects, i);
 
-  float x = NarrowToFloat(double(r->Get(field::cXnpos)) + offX);
-  float y = NarrowToFloat(double(r->Get(field::cYnpos)) + offY);
+  float x = NarrowToFloat(double(r->Get(field::cXnpos)) + double(offX));
+  float y = NarrowToFloat(double(r->Get(field::cYnpos)) + double(offY));
   c.Set(field::cXnpos, x);
   c.Set(field::cYnpos, y);
   if (withZ) c.Set(field::cZnpos, r->Get(field::cZnpos));

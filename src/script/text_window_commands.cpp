@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/blits.h"
 #include "media/draw/fonts.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int32_t kDefaultSize = 24;
 constexpr uint32_t kShadowColour = 0x101010;  // RGB(16, 16, 16)
-
-int32_t ClampToInt(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The block of variables from slot k of the running object.
 struct Block {
@@ -45,9 +44,9 @@ struct WindowRect {
   int left, top, right, bottom;
 };
 WindowRect HitRect(const ObjectRecord& o, int64_t dx, int64_t dy) {
-  return {ClampToInt(o.Get(field::cHitX1) + dx), ClampToInt(o.Get(field::cHitY1) + dy),
-          ClampToInt(int64_t(o.Get(field::cHitX2)) + 1 + dx),
-          ClampToInt(int64_t(o.Get(field::cHitY2)) + 1 + dy)};
+  return {SaturateToInt32(o.Get(field::cHitX1) + dx), SaturateToInt32(o.Get(field::cHitY1) + dy),
+          SaturateToInt32(int64_t(o.Get(field::cHitX2)) + 1 + dx),
+          SaturateToInt32(int64_t(o.Get(field::cHitY2)) + 1 + dy)};
 }
 
 // Creates the window's font on the drawing target in `colour`, the background transparent.

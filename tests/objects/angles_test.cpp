@@ -23,10 +23,20 @@ struct AngleCase {
 TEST(AngleOf, PointsUpAndTurnsClockwiseIn256Steps) {
   auto a = Built(256);
   const AngleCase cases[] = {
-      {0, -10, 0},     {10, 0, 64},    {0, 10, 128},
-      {-10, 0, 192},   {-1, -1000, 0},  // -0.04 of a step rounds to 0, not to 255
-      {-10, -10, 224}, {10, 10, 96},   {1, -1000, 0},
-      {-10, 10, 160},  {0, 0, 0},      {0, -0.0, 0},  // a zero offset points up
+      {0, -10, 0},
+      {10, 0, 64},
+      {0, 10, 128},
+      {-10, 0, 192},
+      {-1, -1000, 0},  // -0.04 of a step rounds to 0, not to 255
+      {-10, -10, 224},
+      {10, 10, 96},
+      {1, -1000, 0},
+      {-10, 10, 160},
+      // A zero offset takes the direction atan2 gives to the signs of its zeros: (+0, +0)
+      // measures atan2(+0, -0), a half turn; a y of -0 measures atan2(+0, +0), up.
+      {0, 0, 128},
+      {-0.0, 0, 128},
+      {0, -0.0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(AngleOf(*a, c.dx, c.dy), c.steps) << "at (" << c.dx << ", " << c.dy << ")";
@@ -39,6 +49,7 @@ TEST(AngleOf, StaysInsideTheTurnNearTheHalfTurn) {
     EXPECT_EQ(AngleOf(*a, -1e-9, 10), steps / 2) << steps;
     EXPECT_EQ(AngleOf(*a, -0.0, 10), steps / 2) << steps;
     EXPECT_EQ(AngleOf(*a, 1e-9, 10), steps / 2) << steps;
+    EXPECT_EQ(AngleOf(*a, 0, 0), steps / 2) << steps;
   }
 }
 

@@ -325,3 +325,26 @@ TEST(Draw3D, TiledBackgroundCoversTheScreenAndScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The size limit of the software tiled layers guards their work image; through a flat the
+// quads need no work image, so a large stretch size still draws.
+TEST(Draw3D, TiledFlatLayersIgnoreTheStretchSize) {
+  for (int type : {27, 28}) {
+    SCOPED_TRACE(type);
+    Sprite3D s(32, 640, 480, 64, 64);
+    ASSERT_TRUE(s.ok());
+    s.e().shell.ScreenWidth = 640;
+    s.e().shell.ScreenHeight = 480;
+    s.sprite().Set(field::dDrawX2, 64);
+    s.sprite().Set(field::dDrawY2, 64);
+    s.sprite().Set(field::dSXsiz, 641);
+    s.sprite().Set(field::dSYsiz, 4000);
+    s.e().d3d.PrimitiveCount = 0;
+    s.Draw(type);
+    EXPECT_EQ(s.e().d3d.PrimitiveCount, 13 * 10 * 6);
+  }
+}
+
+}  // namespace

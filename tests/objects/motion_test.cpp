@@ -194,7 +194,7 @@ TEST(AngleToObject, AimingUpRightAndDown) {
       {"down, 4096", 4096, 0, 50, 2048},
       {"up-left", 256, -10, -10, 224},
       {"nearly up, left", 256, -1, -1000, 0},
-      {"on the same centre", 256, 0, 0, 0},
+      {"on the same centre: atan2(+0, -0), a half turn", 256, 0, 0, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

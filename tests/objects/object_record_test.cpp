@@ -186,9 +186,13 @@ TEST(ResetObject, SheetCellOfTheInitialFrame) {
     int32_t columns, w, h, animY;
     int32_t x1, y1, x2, y2;
   } cases[] = {
-      {5, 4, 32, 16, 64, 32, 80, 64, 96}, {0, 4, 32, 16, 64, 0, 64, 32, 80},
-      {7, 4, 10, 10, 0, 30, 10, 40, 20},  {3, 0, 8, 8, 0, 0, 24, 8, 32},  // no columns: one column
-      {3, -2, 8, 8, 0, 0, 24, 8, 32},  // negative columns: one column
+      {5, 4, 32, 16, 64, 32, 80, 64, 96},
+      {0, 4, 32, 16, 64, 0, 64, 32, 80},
+      {7, 4, 10, 10, 0, 30, 10, 40, 20},
+      // The same cell rule as the animation step: negative columns divide as integers do
+      // (3 mod -2 = 1, 3 / -2 = -1), a sheet without columns keeps the rectangle it had.
+      {3, -2, 8, 8, 0, 8, -8, 16, 0},
+      {3, 0, 8, 8, 0, 11, 12, 13, 14},
   };
   for (const Case& c : cases) {
     ObjectData d = Table(1);
@@ -199,6 +203,10 @@ TEST(ResetObject, SheetCellOfTheInitialFrame) {
     o.Set(field::CellWidth, c.w);
     o.Set(field::CellHeight, c.h);
     o.Set(field::cAnimY, c.animY);
+    o.Set(field::dDrawX1, 11);
+    o.Set(field::dDrawY1, 12);
+    o.Set(field::dDrawX2, 13);
+    o.Set(field::dDrawY2, 14);
     ResetObject(d, 0);
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " columns " << c.columns);
     EXPECT_EQ(o.Get(field::dDrawX1), c.x1);

@@ -12,6 +12,7 @@
 #include "drawing_fixture.h"
 #include "media/draw/primitives.h"
 #include "object_fixture.h"
+#include "objects/draw_frame.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ TEST(PixelRounding, LowersNegativeValuesBeforeTruncating) {
                 {-1e30, INT32_MIN},
                 {std::numeric_limits<double>::quiet_NaN(), 0},
                 {-std::numeric_limits<double>::infinity(), INT32_MIN}};
-  for (const auto& c : kCases) EXPECT_EQ(PixelOf(c.v), c.pixel) << c.v;
+  for (const auto& c : kCases) EXPECT_EQ(DrawPixel(c.v), c.pixel) << c.v;
 }
 
 }  // namespace

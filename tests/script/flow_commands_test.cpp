@@ -282,6 +282,28 @@ TEST_F(RandomCommands, EachCommandDrawsOneNumberInItsRange) {
   }
 }
 
+// Only the lower bound is kept as a 32-bit float; the upper one stays a double, which shows
+// in the last bit of some draws (0.1 has no exact float).
+TEST_F(RandomCommands, OnlyTheLowerBoundIsNarrowed) {
+  struct Row {
+    const char* script;
+    double base;
+  } rows[] = {{"CmdRandomVar f0 3 10", 0}, {"CmdAddRandomVar f0 3 10", 10}};
+  for (const Row& row : rows) {
+    Script(kEvent, row.script);
+    e.random.Seed(1);
+    const double lo = static_cast<float>(3 * 0.01), hi = 10 * 0.01;
+    for (int k = 0; k < 100; ++k) {
+      Set("f0", 10);
+      Random expected = e.random;
+      int r = expected.Next();
+      Run();
+      float want = static_cast<float>(row.base + (lo + r * (1.0 / 32768.0) * (hi - lo)));
+      ASSERT_EQ(static_cast<float>(Var("f0")), want) << row.script << " draw " << k << " r=" << r;
+    }
+  }
+}
+
 TEST_F(RandomCommands, SeedCommandRepeatsASequence) {
   Script(kEvent, "CmdSetRandomSeed 5\nCmdRandomVar f0 0 10000\nCmdRandomVar f1 0 10000");
   Run();

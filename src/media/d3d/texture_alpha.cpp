@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "common/numeric.h"
 #include "engine.h"
 #include "media/d3d/mo4d.h"
@@ -7,16 +9,15 @@ namespace mo4D {
 
 namespace {
 
-// The colour key as a texel of the given layout: each channel scaled to its mask's range.
+// The colour key as a texel of the given layout, converted the way the texels themselves
+// were written: each channel (a byte divided by 255) back to its byte, then packed. Scaling
+// the fraction to the channel's range instead (trunc(c x 31)) misses about half of all key
+// colours at 16 bits, where the texels keep the top bits of each byte.
 uint32_t KeyTexel(const State& d, const platform::PixelMasks& m) {
-  auto place = [](float c, uint32_t mask) -> uint32_t {
-    if (!mask) return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    uint32_t max = mask >> shift;
-    return (uint32_t(TruncToInt(double(c) * max)) << shift) & mask;
+  auto byte = [](float c) -> uint32_t {
+    return uint32_t(std::clamp(TruncToInt(double(c) * 255.0 + 0.5), 0, 255));
   };
-  return place(d.KeyRed, m.red) | place(d.KeyGreen, m.green) | place(d.KeyBlue, m.blue);
+  return platform::PackArgb(m, byte(d.KeyRed) << 16 | byte(d.KeyGreen) << 8 | byte(d.KeyBlue));
 }
 
 }  // namespace

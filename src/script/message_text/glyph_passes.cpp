@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/fonts.h"
 
@@ -62,8 +63,6 @@ uint32_t Colour(const GlyphColours& c, PassColour p) {
   }
 }
 
-int Int(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // Selects the font of the block: a scene font by its face name, else a style number.
 void CreateFont(Engine& e, const MessageBlock& block, int32_t size) {
   int32_t font = block.Get(msgFont);
@@ -113,7 +112,7 @@ void DrawGlyph(Engine& e, const MessageBlock& block, const MessageSettings& s, i
   for (size_t p = 0; p < st.count; ++p) {
     const Pass& pass = st.passes[p];
     moDraw::SetTextColors(e, Colour(colours, pass.colour), 0, 1);
-    moDraw::DrawTextAt(e, Int(penX + pass.dx), Int(y + pass.dy), glyph);
+    moDraw::DrawTextAt(e, SaturateToInt32(penX + pass.dx), SaturateToInt32(y + pass.dy), glyph);
   }
   moDraw::ReleaseFont(e);
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_frame.h"
@@ -221,8 +222,8 @@ void InlinePicture(OutputStep& s) {
     return;
   }
   if (int image = PlainImage(e, *o)) {
-    int64_t x = std::clamp<int64_t>(s.penX, INT32_MIN, INT32_MAX);
-    int64_t y = std::clamp<int64_t>(s.penY, INT32_MIN, INT32_MAX);
+    int64_t x = SaturateToInt32(s.penX);
+    int64_t y = SaturateToInt32(s.penY);
     moDraw::BltKeyed(e, int(x), int(y), image, o->Get(field::dDrawX1), o->Get(field::dDrawY1),
                      o->Get(field::dDrawX2), o->Get(field::dDrawY2));
   }

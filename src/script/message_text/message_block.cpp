@@ -31,9 +31,7 @@ MessageSettings ReadSettings(const MessageBlock& block, int64_t margin) {
   s.lineGap = block.Get(msgLineGap);
   s.baseSize = BaseSizeOf(block);
   int32_t large = block.Get(msgLargeSize);
-  s.largeSize = large >= 1
-                    ? large
-                    : int32_t(std::clamp<int64_t>(2 * int64_t{s.baseSize}, INT32_MIN, INT32_MAX));
+  s.largeSize = large >= 1 ? large : SaturateToInt32(2 * int64_t{s.baseSize});
   int32_t small = block.Get(msgSmallSize);
   s.smallSize = small >= 1 ? small : std::max(s.baseSize / 2, 1);
   // A step beyond the margin would scroll rows of the margin into the text area; a margin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "script/scene_image_copies.h"
@@ -17,7 +18,6 @@ bool InScene(const SceneData& s, int32_t k) {
 
 // Positions that reach the image routines as int; anything beyond is kept at the limit,
 // where the clip removes it.
-int Int(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -50,8 +50,9 @@ void ClearPage(Engine& e, const MessageWindow& w) {
 
 void ScrollPage(Engine& e, const MessageWindow& w, int32_t step) {
   if (!w.copy) return;
-  moDraw::BltOpaqueTo(e, w.copy, Int(w.x1), Int(w.y1), w.copy, Int(w.x1), Int(w.y1 + step),
-                      w.cellWidth, w.cellHeight);
+  moDraw::BltOpaqueTo(e, w.copy, SaturateToInt32(w.x1), SaturateToInt32(w.y1), w.copy,
+                      SaturateToInt32(w.x1), SaturateToInt32(w.y1 + step), w.cellWidth,
+                      w.cellHeight);
   if (!w.display) return;
   if (w.background) {
     moDraw::BltOpaqueTo(e, w.display, 0, 0, w.background, 0, 0, w.cellWidth, w.cellHeight);
@@ -65,8 +66,9 @@ void ShowTextArea(Engine& e, const MessageWindow& w) {
   if (!w.display || !w.copy) return;
   if (w.background)
     moDraw::BltOpaqueTo(e, w.display, 0, 0, w.background, 0, 0, w.cellWidth, w.cellHeight);
-  moDraw::BltKeyedTo(e, w.display, Int(w.x1), Int(w.y1), w.copy, Int(w.x1), Int(w.y1), Int(w.x2),
-                     Int(w.y2));
+  moDraw::BltKeyedTo(e, w.display, SaturateToInt32(w.x1), SaturateToInt32(w.y1), w.copy,
+                     SaturateToInt32(w.x1), SaturateToInt32(w.y1), SaturateToInt32(w.x2),
+                     SaturateToInt32(w.y2));
 }
 
 }  // namespace message_text

@@ -170,6 +170,37 @@ TEST(Mo4DKey, KeyColourInTheChosenFormatGivesTheTextureItsAlpha) {
   }
 }
 
+// The key is compared in the texture's own layout, converted as the texels themselves were:
+// every colour a picture holds can be its key, at either depth.
+TEST(Mo4DKey, EveryKeyColourMatchesItsOwnTexels) {
+  auto channel = [](int c) { return static_cast<float>(c / 255.0); };
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    D3DTest t(bits);
+    ASSERT_TRUE(t.Start3D());
+    // A mid-tone key, and a colour one step of five bits away from it.
+    int tex = t.MakeTexture(2, 1, [](int x, int) { return x == 0 ? 0xFFC8A078u : 0xFFC0A078u; });
+    ASSERT_NE(tex, 0);
+    mo4D::SetColorKey(t.e(), channel(200), channel(160), channel(120));
+    mo4D::ColorKeyToAlpha(t.e(), tex);
+    platform::Surface* s = moDraw::ObjectSurface(t.e(), tex);
+    uint32_t alpha = s->Masks().alpha;
+    EXPECT_EQ(s->RawPixel(0, 0) & alpha, 0u);
+    EXPECT_EQ(s->RawPixel(1, 0) & alpha, alpha);
+    // Every grey level keys its own texel.
+    int greys = t.MakeTexture(256, 1, [](int x, int) {
+      return 0xFF000000u | uint32_t(x) << 16 | uint32_t(x) << 8 | uint32_t(x);
+    });
+    ASSERT_NE(greys, 0);
+    platform::Surface* g = moDraw::ObjectSurface(t.e(), greys);
+    for (int c = 0; c < 256; ++c) {
+      mo4D::SetColorKey(t.e(), channel(c), channel(c), channel(c));
+      mo4D::ColorKeyToAlpha(t.e(), greys);
+      ASSERT_EQ(g->RawPixel(c, 0) & alpha, 0u) << "grey " << c;
+    }
+  }
+}
+
 TEST(Mo4DKey, MaskOfAnotherSizeLeavesTheTextureAlone) {
   D3DTest t;
   ASSERT_TRUE(t.Start3D());
