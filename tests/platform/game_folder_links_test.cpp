@@ -133,6 +133,23 @@ TEST_P(GameFolderLinks, ALinkLoopResolvesToNothing) {
   EXPECT_FALSE(folder().WriteAll("a\\x.dat", "x", 1));
 }
 
+TEST_P(GameFolderLinks, AnOpenFileStaysTheFileThatWasOpened) {
+  Put(game() / "tune.ogg", "tune");
+  auto file = folder().Open("TUNE.OGG");
+  ASSERT_TRUE(file);
+  // The name is then made to point elsewhere; what an outside library opens does not change.
+  fs::remove(game() / "tune.ogg");
+  fs::create_symlink(outside() / "victim.txt", game() / "tune.ogg");
+  EXPECT_EQ(Slurp(file->OpenName()), "tune");
+  std::FILE* stream = file->ToStream();
+  ASSERT_NE(stream, nullptr);
+  char text[8] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text, stream), 4u);
+  EXPECT_STREQ(text, "tune");
+  std::fclose(stream);
+  EXPECT_FALSE(folder().Open("tune.ogg"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Open, GameFolderLinks,
                          ::testing::Values(platform::BeneathOpen::Kernel,
                                            platform::BeneathOpen::Walk),
