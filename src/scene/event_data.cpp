@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine.h"
+#include "media/error_box.h"
 #include "platform/text_encoding.h"
 #include "scene/zero_run.h"
-#include "shell/error_box.h"
 
 namespace {
 

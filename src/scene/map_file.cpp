@@ -4,7 +4,7 @@
 
 #include "common/bytes.h"
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 MapRecord EmptyMap() {
   MapRecord m;

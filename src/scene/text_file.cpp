@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 std::vector<std::string> SplitTextFile(const std::vector<uint8_t>& file) {
   std::string text;

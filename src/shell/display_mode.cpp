@@ -1,7 +1,7 @@
 #include "shell/display_mode.h"
 
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "media/error_box.h"
 #include "platform/library.h"
 #include "shell/display_mode.h"
-#include "shell/error_box.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/pxtone.h"
@@ -19,8 +19,6 @@ std::string GetProgramDirectory(Engine& e, int /*flag*/) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
-
-int GetDisplayBitDepth(Engine& e) { return e.platform.window->Desktop().bitsPerPixel; }
 
 void InitScreen(Engine& e) {
   if (e.script.sColor == 1) {
