@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -44,6 +45,21 @@ class StopSignal : public ::testing::TestWithParam<StopCase> {
     return h.Start() && h.Turn() != LoopTurn::Quit && h.engine().shell.BusyFlag;
   }
   void TearDown() override { platform::RemoveStopSignals(); }
+
+  // Runs `signals` in a child process of a started game: the child must end with `status`
+  // and leave the game folder as it was.
+  void ExpectEndedAtOnce(const std::function<void()>& signals, int status) {
+    Harness h(GameWithASave());
+    ASSERT_TRUE(StartAsTheCaseSays(h));
+    auto before = Snapshot(h.folder());
+    EXPECT_EXIT(
+        {
+          signals();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(status), "");
+    EXPECT_EQ(Snapshot(h.folder()), before);
+  }
 };
 
 TEST_P(StopSignal, TheFirstOneShutsDownNormallyAtTheNextTurn) {
@@ -61,34 +77,25 @@ TEST_P(StopSignal, TheFirstOneShutsDownNormallyAtTheNextTurn) {
 }
 
 TEST_P(StopSignal, ASecondOneEndsTheProcessAtOnceWritingNothing) {
-  Harness h(GameWithASave());
-  ASSERT_TRUE(StartAsTheCaseSays(h));
-  auto before = Snapshot(h.folder());
-  EXPECT_EXIT(
-      {
+  int second = GetParam().signal == SIGTERM ? SIGINT : SIGTERM;
+  ExpectEndedAtOnce(
+      [&] {
         platform::InstallStopSignals();
         raise(GetParam().signal);
-        raise(GetParam().signal == SIGTERM ? SIGINT : SIGTERM);
-        std::_Exit(0);
+        raise(second);
       },
-      ::testing::ExitedWithCode(128 + (GetParam().signal == SIGTERM ? SIGINT : SIGTERM)), "");
-  EXPECT_EQ(Snapshot(h.folder()), before);
+      128 + second);
 }
 
 TEST_P(StopSignal, ATurnThatDoesNotComeInTimeEndsTheProcess) {
-  Harness h(GameWithASave());
-  ASSERT_TRUE(StartAsTheCaseSays(h));
-  auto before = Snapshot(h.folder());
-  EXPECT_EXIT(
-      {
+  ExpectEndedAtOnce(
+      [&] {
         platform::InstallStopSignals(50);
         raise(GetParam().signal);
         // A load step that goes on and on.
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        std::_Exit(0);
       },
-      ::testing::ExitedWithCode(128 + GetParam().signal), "");
-  EXPECT_EQ(Snapshot(h.folder()), before);
+      128 + GetParam().signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
