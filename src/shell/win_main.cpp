@@ -65,6 +65,7 @@ bool StartProgram(Engine& e, const std::string& fullCommandLine, const std::stri
   sh.WindowCreated = 1;
 
   e.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+  e.platform.window->DisableTextInput();
   InitScreen(e);
   ResetFrameClock(e);
   return true;
