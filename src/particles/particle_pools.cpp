@@ -45,6 +45,7 @@ bool IsEmitter(const ObjectRecord& r) {
 void AllocParticleArrays(Engine& e) {
   ObjectData& d = e.objects;
   std::vector<ParticlePool>& pools = e.particles.Pools;
+  ++e.particles.Changes;
   pools.clear();
   pools.resize(size_t(d.Count()));
   for (int32_t i = 0; i < d.Count(); ++i) {
@@ -70,6 +71,7 @@ void FreeParticleArrays(Engine& e) {
     if (IsEmitter(r)) r.Set(kPoolWord, 0);
   }
   e.particles.Pools.clear();
+  ++e.particles.Changes;
 }
 
 ParticlePool* PoolOf(Engine& e, int32_t index) {
