@@ -38,6 +38,8 @@ bool MediaPlayer::Open(Engine& e, const std::string& name, int32_t copies) {
     return false;
   }
   CopyCount = copies;
+  // `file` stays open until the graphs are made: a film's decoder opens its own reading of
+  // it through the descriptor's name as its graph is rendered.
   for (int32_t c = 0; c < copies; ++c) {
     auto graph = e.platform.media->Render(*e.platform.audio, media);
     if (!graph) {
