@@ -2,6 +2,8 @@
 // each (cut short, one byte changed), so the corpus replays as a plain test without libFuzzer.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,6 +14,16 @@ int main(int argc, char** argv) {
   size_t runs = 0;
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;
+    if (!std::filesystem::is_directory(argv[i], ec)) {
+      // The picture suites are not part of a clone: say where they go; skip, or fail in CI.
+      std::printf(
+          "the picture suite %s is not installed: put it there or configure with "
+          "ORV_TESTDATA_DIR set to a folder holding it\n",
+          argv[i]);
+      const char* ci = std::getenv("CI");
+      bool inCi = ci && *ci && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+      return inCi ? 1 : 77;
+    }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);

@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
+#include "platform/stop_signals.h"
 #include "shell/win_main.h"
 
 namespace {
@@ -18,6 +19,8 @@ std::string Quoted(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any library can install handlers of its own.
+  platform::InstallStopSignals();
   std::string program = argc > 0 ? argv[0] : "orvane";
   std::error_code ec;
   if (program.find('/') != std::string::npos) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,29 +10,77 @@
 
 namespace platform {
 
+// An open, read-only file of the game folder. It owns its descriptor.
+class GameFile {
+ public:
+  GameFile() = default;
+  explicit GameFile(int fd) : fd_(fd) {}
+  ~GameFile();
+  GameFile(GameFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  GameFile& operator=(GameFile&& other) noexcept;
+  GameFile(const GameFile&) = delete;
+  GameFile& operator=(const GameFile&) = delete;
+
+  int Fd() const { return fd_; }
+  // A name an outside library that insists on a path can open: this very file, through the
+  // process's own descriptor table, so no link planted meanwhile can change what it opens.
+  // Valid while this object lives.
+  std::string OpenName() const;
+  // Hands the descriptor to a C stream, which closes it from then on; nullptr on failure
+  // (the descriptor is then closed).
+  std::FILE* ToStream();
+
+ private:
+  int fd_ = -1;
+};
+
+// The steps of writing a file of the game folder, in the order they run.
+enum class WriteStep { Create, Write, SyncFile, Close, Rename, SyncFolder };
+
 // The game folder: where names from game data (CP932 bytes, backslashes, any letter case)
 // meet the real file system. A name is decoded to UTF-8 before its separators are looked
 // at, split at either slash, and each component matched case-insensitively against the
 // folder's real entries. Absolute names, drive letters and names that would climb out of
 // the folder are refused, exactly as a file that cannot be opened.
+//
+// Symbolic links are followed only while they stay beneath the folder: a relative target
+// is resolved against the link's own folder and may not climb above the game folder; an
+// absolute target is refused. Every open then resolves beneath the folder's own descriptor
+// without following any link, so a link swapped in meanwhile makes the open fail instead of
+// leading elsewhere.
 class GameFolder {
  public:
   explicit GameFolder(std::filesystem::path root);
 
   const std::filesystem::path& Root() const { return root_; }
 
-  // The real path of an existing file or folder, or nothing.
+  // Where an existing file or folder is, links resolved: for messages and comparisons only.
+  // Open game files with Open, never by this path.
   std::optional<std::filesystem::path> Resolve(std::string_view cp932Name) const;
-  // The real path to write a file at: the folders must exist, the last component may be new
-  // (an existing entry of another letter case is reused).
-  std::optional<std::filesystem::path> ResolveForWriting(std::string_view cp932Name) const;
+  // An existing regular file, opened for reading.
+  std::optional<GameFile> Open(std::string_view cp932Name) const;
 
   bool ReadAll(std::string_view cp932Name, std::vector<uint8_t>& out) const;
+  // Replaces the file whole or not at all: the data goes to a new file of a name nobody can
+  // know in advance, created exclusively beside the target, flushed to disk, renamed over
+  // the target, and then the folder itself is flushed. False when any step fails; the old
+  // file is then as it was, unless only the last flush failed.
   bool WriteAll(std::string_view cp932Name, const void* data, size_t size) const;
+
+  // For tests: called before each step of a write; returning false makes that step fail.
+  void SetWriteStepHook(std::function<bool(WriteStep)> hook) { writeStepHook_ = std::move(hook); }
 
  private:
   std::optional<std::vector<std::string>> Split(std::string_view cp932Name) const;
+  bool Step(WriteStep step) const;
+
   std::filesystem::path root_;
+  std::function<bool(WriteStep)> writeStepHook_;
 };
+
+// How opens resolve beneath the folder: the kernel's own beneath-resolution (openat2) where
+// the kernel has it, else one component at a time. Tests force the walk to check it too.
+enum class BeneathOpen { Kernel, Walk };
+void SetBeneathOpen(BeneathOpen how);
 
 }  // namespace platform

@@ -49,7 +49,8 @@ class Window {
 
   // Removes the next message; false when the queue is empty.
   virtual bool PeekMessage(Msg& out) = 0;
-  // Blocks until a message is available (returns at once when one is queued).
+  // Blocks until a message is available (returns at once when one is queued), or for a
+  // fraction of a second at most, so the main loop still sees a stop signal.
   virtual void WaitMessage() = 0;
   virtual void PostMessage(const Msg& msg) = 0;
   virtual void PostQuitMessage(int exitCode) = 0;

@@ -78,10 +78,10 @@ void PlayPxtone(Engine& e, const AudioRecord& a, bool loop) {
   const PxtoneApi* px = Pxtone(e);
   if (!px || px->TuneIsStreaming()) return;
   px->TuneRelease();
-  // The library opens the file itself: it gets the name resolved inside the game folder,
-  // and a name that resolves to nothing there counts as a tune that does not load.
-  auto path = e.platform.files->Resolve(a.Name);
-  if (!path || !px->TuneLoad(nullptr, nullptr, path->string().c_str())) {
+  // The library opens the file itself: it gets the file already opened inside the game
+  // folder, and a name that opens nothing there counts as a tune that does not load.
+  auto file = e.platform.files->Open(a.Name);
+  if (!file || !px->TuneLoad(nullptr, nullptr, file->OpenName().c_str())) {
     ReportPxtoneFailure(e, *px, loop);
     return;
   }

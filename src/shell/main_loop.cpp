@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
+#include "platform/stop_signals.h"
 #include "shell/frames.h"
 #include "shell/window_proc.h"
 
@@ -48,6 +49,8 @@ void UpdateCursorVisibility(Engine& e) {
 LoopTurn RunLoopTurn(Engine& e) {
   ShellState& sh = e.shell;
   platform::Window& window = *e.platform.window;
+  // A stop signal asks for the shutdown the close box starts.
+  if (platform::TakeStopRequest()) window.PostMessage({platform::WM_CLOSE, 0, 0});
   platform::Msg msg;
   while (window.PeekMessage(msg)) {
     if (msg.message == platform::WM_QUIT) {

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "media/error_box.h"
+#include "platform/library.h"
 #include "shell/display_mode.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
@@ -12,7 +13,9 @@
 #include "shell/settings.h"
 
 std::string GetProgramDirectory(Engine& e, int /*flag*/) {
-  std::string dir = e.platform.files->Root().string();
+  // Where the player's own program is, not the game: nothing of the game folder is code.
+  (void)e;
+  std::string dir = platform::ProgramDirectory().string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }

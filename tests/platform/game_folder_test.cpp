@@ -19,8 +19,8 @@ TEST(GameFolder, MatchesEachComponentWithoutCaseAndEitherSlash) {
   TempDir dir;
   Touch(dir.path() / "Data" / "Title.BMP");
   platform::GameFolder folder(dir.path());
-  for (const char* name : {"data\\title.bmp", "DATA/TITLE.bmp", "Data\\Title.BMP", "data//title.bmp",
-                           ".\\data\\title.bmp", "data\\x\\..\\title.bmp"}) {
+  for (const char* name : {"data\\title.bmp", "DATA/TITLE.bmp", "Data\\Title.BMP",
+                           "data//title.bmp", ".\\data\\title.bmp", "data\\x\\..\\title.bmp"}) {
     auto p = folder.Resolve(name);
     ASSERT_TRUE(p) << name;
     EXPECT_EQ(*p, dir.path() / "Data" / "Title.BMP") << name;
@@ -42,11 +42,12 @@ TEST(GameFolder, RefusesNamesThatLeaveTheFolder) {
   Touch(dir.path() / "inside.txt");
   Touch(dir.path().parent_path() / "outside-orv-test.txt");
   platform::GameFolder folder(dir.path());
-  for (const char* name : {"/etc/passwd", "\\etc\\passwd", "C:\\windows\\win.ini", "c:x",
-                           "..\\outside-orv-test.txt", "../outside-orv-test.txt",
-                           "a\\..\\..\\outside-orv-test.txt", "", "."}) {
+  for (const char* name :
+       {"/etc/passwd", "\\etc\\passwd", "C:\\windows\\win.ini", "c:x", "..\\outside-orv-test.txt",
+        "../outside-orv-test.txt", "a\\..\\..\\outside-orv-test.txt", "", "."}) {
     EXPECT_FALSE(folder.Resolve(name)) << name;
-    EXPECT_FALSE(folder.ResolveForWriting(name)) << name;
+    EXPECT_FALSE(folder.Open(name)) << name;
+    EXPECT_FALSE(folder.WriteAll(name, "x", 1)) << name;
   }
   std::filesystem::remove(dir.path().parent_path() / "outside-orv-test.txt");
 }

@@ -149,10 +149,12 @@ TEST_F(SaveState, AFailedWriteKeepsTheOldSave) {
   ASSERT_EQ(::SaveState(e(), "keep.sav"), 1);
   std::vector<uint8_t> old = ReadFile(h.folder() / "keep.sav");
   // The file is written beside the save and then put in its place: make that impossible.
-  fs::create_directories(h.folder() / "keep.sav.part" / "x");
+  e().platform.files->SetWriteStepHook(
+      [](platform::WriteStep s) { return s != platform::WriteStep::Rename; });
   Stir(e(), 2);
   EXPECT_EQ(::SaveState(e(), "keep.sav"), 0);
   EXPECT_EQ(ReadFile(h.folder() / "keep.sav"), old);
+  e().platform.files->SetWriteStepHook(nullptr);
 }
 
 TEST_F(SaveState, NamesThatLeaveTheGameFolderAreNotWritten) {

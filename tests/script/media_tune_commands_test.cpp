@@ -22,7 +22,7 @@ class MediaTuneCommandTest : public SoundCommandTest {
   MediaTuneCommandTest() : SoundCommandTest(48000) { e.script.Tunes = &DefaultTuneDevices(); }
   void SetUp() override {
     if (!std::filesystem::exists(kWav)) GTEST_SKIP() << "alsa-utils is not installed";
-    std::filesystem::create_symlink(kWav, dir_.path() / "center.wav");
+    std::filesystem::copy_file(kWav, dir_.path() / "center.wav");
   }
   moMusic::MediaPlayer& player(int i) { return e.music.Media.Players[size_t(i)]; }
 };

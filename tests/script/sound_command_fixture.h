@@ -85,10 +85,12 @@ inline void BindFakePxtone(Engine& e, FakePxtone& fake) {
     return 1;
   };
   px.TuneLoad = [](void*, const char*, const char* name) {
-    // The library is handed the file's place in the game folder: the name is what counts.
-    std::string n = name;
-    size_t slash = n.find_last_of('/');
-    gPxtone->calls.push_back("Load " + (slash == std::string::npos ? n : n.substr(slash + 1)));
+    // The library is handed the file already opened in the game folder; the name of the
+    // file that opens is what counts.
+    std::error_code ec;
+    std::filesystem::path opened = std::filesystem::read_symlink(name, ec);
+    if (ec) opened = name;
+    gPxtone->calls.push_back("Load " + opened.filename().string());
     return gPxtone->loadResult;
   };
   px.TuneSetLoop = [](int loop) { gPxtone->calls.push_back("SetLoop " + std::to_string(loop)); };

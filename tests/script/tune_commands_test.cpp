@@ -284,7 +284,7 @@ class OggTuneTest : public SoundCommandTest {
     for (long n; (n = ogg.Read(chunk.data(), 4096)) > 0;)
       for (long i = 0; i + 1 < n; i += 2) decoded_.push_back(LoadI16(&chunk[size_t(i)]));
     if (decoded_.size() / size_t(channels_) < size_t(rate_) * 3) GTEST_SKIP() << "too short";
-    std::filesystem::create_symlink(kOggFile, dir_.path() / "tune.ogg");
+    std::filesystem::copy_file(kOggFile, dir_.path() / "tune.ogg");
     AudioRecord& a = AddTune(kAudioOgg, "tune.ogg");
     a.SoundSlot = moSound::LoadObjectOgg(e, a.Name, a.Stream, 1);
     ASSERT_GE(a.SoundSlot, 0);

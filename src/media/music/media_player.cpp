@@ -30,14 +30,16 @@ bool MediaPlayer::Open(Engine& e, const std::string& name, int32_t copies) {
   Release();
   // Every name goes through the game folder: a drive-letter path or one that climbs out of
   // the folder opens nothing.
-  auto path = e.platform.files->Resolve(name);
+  auto file = e.platform.files->Open(name);
   std::shared_ptr<const platform::DecodedMedia> media;
-  if (path) media = platform::DecodeMediaFile(*path);
+  if (file) media = platform::DecodeMediaFile(file->OpenName());
   if (!media || !e.platform.media || !e.platform.audio) {
     Release();
     return false;
   }
   CopyCount = copies;
+  // `file` stays open until the graphs are made: a film's decoder opens its own reading of
+  // it through the descriptor's name as its graph is rendered.
   for (int32_t c = 0; c < copies; ++c) {
     auto graph = e.platform.media->Render(*e.platform.audio, media);
     if (!graph) {

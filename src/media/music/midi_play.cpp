@@ -11,8 +11,8 @@ void PlayMidi(Engine& e, const std::string& name, bool loop) {
   if (!m.DirectMusicReady) {
     if (m.MidiPlaying) Stop(e);
     // Only a file of the game folder is opened; any other name opens nothing.
-    if (auto path = e.platform.files->Resolve(name)) {
-      detail::Send(e, "open \"" + path->string() + "\" type sequencer alias midi");
+    if (auto file = e.platform.files->Open(name)) {
+      detail::Send(e, "open \"" + file->OpenName() + "\" type sequencer alias midi");
       detail::Send(e, "seek midi to start");
       detail::Send(e, "play midi notify");
     }

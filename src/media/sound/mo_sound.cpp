@@ -113,10 +113,10 @@ constexpr const char* kLoadPlace = "moSound::LoadObject";
 bool DecodeWholeOgg(Engine& e, const std::string& name, std::vector<uint8_t>& format,
                     std::vector<uint8_t>& data, bool& noMemory) {
   noMemory = false;
-  auto path = e.platform.files->Resolve(name);
-  if (!path) return false;
+  auto file = e.platform.files->Open(name);
+  if (!file) return false;
   OggFile ogg;
-  if (!ogg.Open(*path)) return false;
+  if (!ogg.Open(std::move(*file))) return false;
   int64_t frames = ogg.PcmTotal();
   // A length the decoder cannot give is no Ogg file we can load.
   if (frames < 0) return false;

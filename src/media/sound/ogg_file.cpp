@@ -19,12 +19,23 @@ OggFile::~OggFile() {
   if (impl_->open) ov_clear(&impl_->file);
 }
 
+bool OggFile::Open(platform::GameFile file) { return Open(file.ToStream()); }
+
 bool OggFile::Open(const std::filesystem::path& path) {
+  return Open(std::fopen(path.c_str(), "rb"));
+}
+
+bool OggFile::Open(std::FILE* stream) {
   if (impl_->open) {
     ov_clear(&impl_->file);
     impl_->open = false;
   }
-  if (ov_fopen(path.c_str(), &impl_->file) != 0) return false;
+  if (!stream) return false;
+  // Once open, the decoder closes the stream itself when it is cleared.
+  if (ov_open_callbacks(stream, &impl_->file, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+    std::fclose(stream);
+    return false;
+  }
   impl_->open = true;
   vorbis_info* info = ov_info(&impl_->file, -1);
   if (!info || info->channels <= 0 || info->rate <= 0) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+
+#include "platform/files.h"
 
 namespace moSound {
 
@@ -14,6 +17,8 @@ class OggFile {
   OggFile& operator=(const OggFile&) = delete;
 
   // False when the file is missing or not Ogg Vorbis.
+  bool Open(platform::GameFile file);
+  // A file that is not game data (the system's own sounds).
   bool Open(const std::filesystem::path& path);
   int Channels() const { return channels_; }
   uint32_t Rate() const { return rate_; }
@@ -25,6 +30,9 @@ class OggFile {
   bool SeekStart();
 
  private:
+  // Takes the stream over, also when it fails.
+  bool Open(std::FILE* stream);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int channels_ = 0;

@@ -76,10 +76,10 @@ int LoadObjectOgg(Engine& e, const std::string& name, std::unique_ptr<StreamBloc
   if (slot < 0) return -1;
 
   block = std::make_unique<StreamBlock>();
-  auto path = e.platform.files->Resolve(name);
-  if (!path) return -1;
+  auto file = e.platform.files->Open(name);
+  if (!file) return -1;
   block->Decoder = std::make_unique<OggFile>();
-  if (!block->Decoder->Open(*path)) return -1;
+  if (!block->Decoder->Open(std::move(*file))) return -1;
 
   const OggFile& ogg = *block->Decoder;
   platform::WaveFormat format;

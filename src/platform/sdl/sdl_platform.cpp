@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <dlfcn.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -12,8 +11,8 @@
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
@@ -73,38 +72,6 @@ class SteadyClock : public Clock {
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-// "pxtone.dll" becomes "libpxtone.so" or "pxtone.so", first beside the game, then wherever
-// the dynamic loader looks.
-class DlLibrary : public Library {
- public:
-  explicit DlLibrary(const GameFolder& folder) : folder_(folder) {}
-
-  void* Open(const std::string& windowsName) override {
-    std::string base = windowsName;
-    if (base.size() > 4 && (base.ends_with(".dll") || base.ends_with(".DLL")))
-      base.resize(base.size() - 4);
-    const std::string names[] = {"lib" + base + ".so", base + ".so"};
-    for (const auto& n : names) {
-      if (auto path = folder_.Resolve(n)) {
-        if (void* h = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
-      }
-    }
-    for (const auto& n : names) {
-      if (void* h = dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
-    }
-    return nullptr;
-  }
-  void* Symbol(void* module, const std::string& name) override {
-    return module ? dlsym(module, name.c_str()) : nullptr;
-  }
-  void Close(void* module) override {
-    if (module) dlclose(module);
-  }
-
- private:
-  const GameFolder& folder_;
 };
 
 class ExecProcess : public Process {
@@ -173,7 +140,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->files = std::make_unique<GameFolder>(gameFolder);
   p->fonts = std::make_unique<FontSystem>();
   p->net = std::make_unique<NoNetProviders>();
-  p->library = std::make_unique<sdl::DlLibrary>(*p->files);
+  p->library = std::make_unique<SharedLibraries>(ProgramDirectory());
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
   p->media = std::make_unique<Media>(sdl::PostMediaEvent, DebianSoundFonts());

@@ -7,6 +7,11 @@
 #include "platform/sdl/sdl_keys.h"
 
 namespace platform::sdl {
+namespace {
+
+constexpr int kWaitSliceMs = 200;
+
+}  // namespace
 
 bool IsHeadless() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -21,7 +26,8 @@ bool EnsureVideo() {
   static int state = 0;  // 0 not tried, 1 up, -1 failed
   if (state == 0) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // SIGTERM and SIGINT are the player's own (stop_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     state = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
   }
   return state == 1;
@@ -196,8 +202,9 @@ void SdlWindow::WaitMessage() {
     SDL_Delay(10);
     return;
   }
+  // Not for ever: a stop signal wakes no event wait, and the loop must come round to it.
   SDL_Event e;
-  if (SDL_WaitEvent(&e)) Translate(e);
+  if (SDL_WaitEventTimeout(&e, kWaitSliceMs)) Translate(e);
 }
 
 void SdlWindow::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }

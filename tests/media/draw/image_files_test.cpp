@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/test_data.h"
 #include "media/draw/bmp_reader.h"
 #include "media/draw/png_reader.h"
 
@@ -12,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using moDraw::Picture;
 
-const fs::path kTestData = ORV_TESTDATA_DIR;
+fs::path Bmps() { return TestDataDir("bmpsuite") / "bmpsuite"; }
+fs::path Pngs() { return TestDataDir("pngsuite") / "pngsuite"; }
 
 std::vector<uint8_t> ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -50,10 +52,11 @@ struct GoodBmp {
 class GoodBmpFiles : public ::testing::TestWithParam<GoodBmp> {};
 
 TEST_P(GoodBmpFiles, DecodeToTheReferencePicture) {
-  std::vector<uint8_t> refBytes = ReadFile(kTestData / "bmpsuite/g" / GetParam().reference);
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
+  std::vector<uint8_t> refBytes = ReadFile(Bmps() / "g" / GetParam().reference);
   auto ref = moDraw::ReadBmp(refBytes.data(), refBytes.size());
   ASSERT_TRUE(ref);
-  std::vector<uint8_t> bytes = ReadFile(kTestData / "bmpsuite/g" / GetParam().name);
+  std::vector<uint8_t> bytes = ReadFile(Bmps() / "g" / GetParam().name);
   ASSERT_FALSE(bytes.empty()) << GetParam().name;
   auto pic = moDraw::ReadBmp(bytes.data(), bytes.size());
   ASSERT_TRUE(pic) << GetParam().name;
@@ -90,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BmpFiles, RunLengthAndPlainFormsAgree) {
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
   for (auto [a, b] : {std::pair{"pal4.bmp", "pal4rle.bmp"}, std::pair{"pal8.bmp", "pal8rle.bmp"}}) {
-    auto fa = ReadFile(kTestData / "bmpsuite/g" / a), fb = ReadFile(kTestData / "bmpsuite/g" / b);
+    auto fa = ReadFile(Bmps() / "g" / a), fb = ReadFile(Bmps() / "g" / b);
     auto pa = moDraw::ReadBmp(fa.data(), fa.size()), pb = moDraw::ReadBmp(fb.data(), fb.size());
     ASSERT_TRUE(pa && pb) << a;
     EXPECT_EQ(pa->argb, pb->argb) << a << " and " << b;
@@ -99,7 +103,8 @@ TEST(BmpFiles, RunLengthAndPlainFormsAgree) {
 }
 
 TEST(BmpFiles, EveryGoodFileLoads) {
-  auto files = FilesIn(kTestData / "bmpsuite/g", ".bmp");
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
+  auto files = FilesIn(Bmps() / "g", ".bmp");
   ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     auto bytes = ReadFile(f);
@@ -108,7 +113,8 @@ TEST(BmpFiles, EveryGoodFileLoads) {
 }
 
 TEST(BmpFiles, EveryBrokenFileIsRefused) {
-  auto files = FilesIn(kTestData / "bmpsuite/b", ".bmp");
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
+  auto files = FilesIn(Bmps() / "b", ".bmp");
   ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     auto bytes = ReadFile(f);
@@ -117,8 +123,9 @@ TEST(BmpFiles, EveryBrokenFileIsRefused) {
 }
 
 TEST(BmpFiles, EveryTruncationOfAGoodFileIsRefused) {
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
   for (const char* name : {"pal8rle.bmp", "rgb24.bmp", "pal4rle.bmp", "rgb16-565.bmp"}) {
-    auto bytes = ReadFile(kTestData / "bmpsuite/g" / name);
+    auto bytes = ReadFile(Bmps() / "g" / name);
     for (size_t n = 0; n + 1 < bytes.size(); n += 1 + n / 8) {
       std::vector<uint8_t> part(bytes.begin(), bytes.begin() + ptrdiff_t(n));
       EXPECT_FALSE(moDraw::ReadBmp(part.data(), part.size())) << name << " cut at " << n;
@@ -127,7 +134,8 @@ TEST(BmpFiles, EveryTruncationOfAGoodFileIsRefused) {
 }
 
 TEST(BmpFiles, TheMarkedFormLoadsOnlyThroughTheMarkedPath) {
-  auto bytes = ReadFile(kTestData / "bmpsuite/g/pal8.bmp");
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
+  auto bytes = ReadFile(Bmps() / "g/pal8.bmp");
   std::vector<uint8_t> marked{0x51};
   marked.insert(marked.end(), bytes.begin(), bytes.end());
   EXPECT_FALSE(moDraw::ReadBmp(marked.data(), marked.size()));
@@ -222,10 +230,11 @@ std::optional<Sng> ParseSng(const fs::path& path) {
 class PngSuite : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PngSuite, DecodesToTheDumpedPixels) {
-  fs::path png = kTestData / "pngsuite" / (GetParam() + ".png");
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  fs::path png = Pngs() / (GetParam() + ".png");
   auto dib = moDraw::LoadPngBitmap(ReadFile(png));
   ASSERT_TRUE(dib) << png;
-  auto sng = ParseSng(kTestData / "pngsuite" / (GetParam() + ".sng"));
+  auto sng = ParseSng(Pngs() / (GetParam() + ".sng"));
   ASSERT_TRUE(sng) << "dump of " << png;
   Picture pic = moDraw::DibToPicture(*dib);
   ASSERT_EQ(pic.width, sng->width);
@@ -238,7 +247,9 @@ TEST_P(PngSuite, DecodesToTheDumpedPixels) {
 
 std::vector<std::string> SuiteNames() {
   std::vector<std::string> names;
-  for (const auto& p : FilesIn(kTestData / "pngsuite", ".png")) names.push_back(p.stem().string());
+  for (const auto& p : FilesIn(Pngs(), ".png")) names.push_back(p.stem().string());
+  // Without the suite one case stands for it, to say where the suite goes.
+  if (names.empty()) names.push_back("missing");
   return names;
 }
 
@@ -258,7 +269,8 @@ struct DepthCase {
 class PngDepths : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(PngDepths, GiveTheBitmapFormatOfTheTable) {
-  auto dib = moDraw::LoadPngBitmap(ReadFile(kTestData / "pngsuite" / GetParam().name));
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto dib = moDraw::LoadPngBitmap(ReadFile(Pngs() / GetParam().name));
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->bitsPerPixel, GetParam().bitsPerPixel);
   EXPECT_EQ(dib->colors.size(), GetParam().colors);
@@ -277,9 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"basn4a16.png", 32, 0}));
 
 TEST(PngFiles, TwoBitPaletteKeepsItsValuesAndColours) {
-  auto dib = moDraw::LoadPngBitmap(ReadFile(kTestData / "pngsuite/basn3p02.png"));
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto dib = moDraw::LoadPngBitmap(ReadFile(Pngs() / "basn3p02.png"));
   ASSERT_TRUE(dib);
-  auto sng = ParseSng(kTestData / "pngsuite/basn3p02.sng");
+  auto sng = ParseSng(Pngs() / "basn3p02.sng");
   ASSERT_TRUE(sng);
   for (size_t k = 0; k < 4; ++k) {
     uint32_t c = sng->palette[k];
@@ -297,7 +310,8 @@ TEST(PngFiles, TwoBitPaletteKeepsItsValuesAndColours) {
 }
 
 TEST(PngFiles, OneBitGreyHasABlackAndWhiteTable) {
-  auto dib = moDraw::LoadPngBitmap(ReadFile(kTestData / "pngsuite/basn0g01.png"));
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto dib = moDraw::LoadPngBitmap(ReadFile(Pngs() / "basn0g01.png"));
   ASSERT_TRUE(dib);
   ASSERT_EQ(dib->colors.size(), 2u);
   EXPECT_EQ(dib->colors[0], (std::array<uint8_t, 4>{0, 0, 0, 0}));
@@ -305,7 +319,8 @@ TEST(PngFiles, OneBitGreyHasABlackAndWhiteTable) {
 }
 
 TEST(PngFiles, SixteenBitColourWithAlphaKeepsTheHighBytesInBlueGreenRedAlphaOrder) {
-  auto dib = moDraw::LoadPngBitmap(ReadFile(kTestData / "pngsuite/basn6a16.png"));
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto dib = moDraw::LoadPngBitmap(ReadFile(Pngs() / "basn6a16.png"));
   ASSERT_TRUE(dib);
   // The dump's first pixel of the second row is ffff f7bc 0000 0000.
   const uint8_t* p = dib->Row(1);
@@ -316,7 +331,8 @@ TEST(PngFiles, SixteenBitColourWithAlphaKeepsTheHighBytesInBlueGreenRedAlphaOrde
 }
 
 TEST(PngFiles, TheMarkerByteIsSkipped) {
-  auto bytes = ReadFile(kTestData / "pngsuite/basn3p08.png");
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto bytes = ReadFile(Pngs() / "basn3p08.png");
   std::vector<uint8_t> marked{0x51};
   marked.insert(marked.end(), bytes.begin(), bytes.end());
   auto a = moDraw::LoadPngBitmap(bytes), b = moDraw::LoadPngBitmap(marked);
@@ -326,8 +342,9 @@ TEST(PngFiles, TheMarkerByteIsSkipped) {
 }
 
 TEST(PngFiles, DamagedAndTruncatedFilesAreRefused) {
+  ORV_REQUIRE_TEST_DATA("pngsuite");
   for (const char* name : {"basn2c08.png", "basn3p02.png", "basn6a16.png"}) {
-    auto bytes = ReadFile(kTestData / "pngsuite" / name);
+    auto bytes = ReadFile(Pngs() / name);
     ASSERT_FALSE(bytes.empty());
     for (size_t n = 0; n + 12 < bytes.size(); n += 1 + n / 6) {
       std::vector<uint8_t> part(bytes.begin(), bytes.begin() + ptrdiff_t(n));
@@ -348,7 +365,8 @@ TEST(PngFiles, DamagedAndTruncatedFilesAreRefused) {
 }
 
 TEST(PngFiles, AHugeDeclaredSizeIsRefused) {
-  auto bytes = ReadFile(kTestData / "pngsuite/basn0g01.png");
+  ORV_REQUIRE_TEST_DATA("pngsuite");
+  auto bytes = ReadFile(Pngs() / "basn0g01.png");
   ASSERT_GT(bytes.size(), 24u);
   // Width in the header chunk, big-endian at offset 16; the checksum no longer matches either.
   bytes[16] = 0x7F;

@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "harness/test_data.h"
 #include "media/draw/draw_fixture.h"
 
 namespace {
 
-const std::filesystem::path kTestData = ORV_TESTDATA_DIR;
-
-std::vector<uint8_t> SuiteFile(const char* rel) {
-  std::ifstream in(kTestData / rel, std::ios::binary);
+std::vector<uint8_t> SuiteFile(const std::string& rel) {
+  std::ifstream in(TestDataDir(rel.substr(0, rel.find('/'))) / rel, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -41,6 +40,7 @@ TEST_P(ImageObjects, LoadsABmpIntoTheFirstFreeSlotWithTheLoadKey) {
 }
 
 TEST_P(ImageObjects, TheLookupChainFindsMarkedBmpAndPng) {
+  ORV_REQUIRE_TEST_DATA("pngsuite");
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start());
   std::vector<uint8_t> marked{0x51};
@@ -64,6 +64,7 @@ TEST_P(ImageObjects, TheLookupChainFindsMarkedBmpAndPng) {
 }
 
 TEST_P(ImageObjects, AMissingOrBrokenPictureFailsWithItsMessageAndLeavesTheSlotFree) {
+  ORV_REQUIRE_TEST_DATA("bmpsuite");
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start());
   t.WriteFile("broken.bmp", SuiteFile("bmpsuite/b/badrle.bmp"));
@@ -193,6 +194,7 @@ TEST_P(ImageObjects, TexturesAreRoundedAsTheDeviceAsks) {
 }
 
 TEST_P(ImageObjects, TextureAlphaFromItsMaskOrItsKey) {
+  ORV_REQUIRE_TEST_DATA("pngsuite");
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start());
   t.e().draw.Texture.HasTextureFormat = true;

@@ -89,7 +89,7 @@ TEST_F(MidiMediaTest, EveryOpenmsxTuneOpensWithTheDurationOfItsTempoMapAndIsHear
   if (files.empty()) GTEST_SKIP() << "openttd-openmsx is not installed";
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = "m" + std::to_string(i) + ".mid";
-    std::filesystem::create_symlink(files[i], dir_.path() / name);
+    std::filesystem::copy_file(files[i], dir_.path() / name);
     ASSERT_EQ(MediaOpen(e(), name, 1), 0) << files[i];
     ASSERT_TRUE(player(0).InUse) << files[i];
     const double expected = TempoMapMicros(ReadFileBytes(files[i])) * 10;

@@ -50,8 +50,8 @@ class MediaPlayerTest : public MediaPlayerFixture {
   void SetUp() override {
     if (!std::filesystem::exists(kWav) || !std::filesystem::exists(kOgg))
       GTEST_SKIP() << "alsa-utils or sound-theme-freedesktop is not installed";
-    std::filesystem::create_symlink(kWav, dir_.path() / "Tune.wav");
-    std::filesystem::create_symlink(kOgg, dir_.path() / "bell.oga");
+    std::filesystem::copy_file(kWav, dir_.path() / "Tune.wav");
+    std::filesystem::copy_file(kOgg, dir_.path() / "bell.oga");
     wav_ = WavSamples(kWav);
   }
 

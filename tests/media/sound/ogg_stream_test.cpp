@@ -109,7 +109,7 @@ TEST_P(DrivenStream, OutputIsTheDecodedTuneAcrossManyHalves) {
   const DrivenCase& c = GetParam();
   if (!std::filesystem::exists(kOggFolder / c.file))
     GTEST_SKIP() << "needs sound-theme-freedesktop";
-  std::filesystem::create_symlink(kOggFolder / c.file, dir_.path() / "tune.oga");
+  std::filesystem::copy_file(kOggFolder / c.file, dir_.path() / "tune.oga");
   int channels = 0;
   uint32_t rate = 0;
   auto samples = DecodeAll(kOggFolder / c.file, channels, rate);

@@ -141,8 +141,9 @@ TEST_F(SoundEffects, VoicesMadeBeforeAFailingOneAreReleased) {
   EXPECT_FALSE(slot(0).InUse);
   EXPECT_EQ(slot(0).VoiceCount, 1);
 
-  std::filesystem::create_symlink("/usr/share/sounds/freedesktop/stereo/bell.oga",
-                                  dir_.path() / "bell.oga");
+  std::error_code ec;
+  std::filesystem::copy_file("/usr/share/sounds/freedesktop/stereo/bell.oga",
+                             dir_.path() / "bell.oga", ec);
   if (!std::filesystem::exists(dir_.path() / "bell.oga")) return;
   std::unique_ptr<moSound::StreamBlock> block;
   out().buffersBeforeFailure = 1;

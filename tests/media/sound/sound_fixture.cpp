@@ -77,7 +77,7 @@ std::vector<std::pair<std::string, std::filesystem::path>> SoundTest::LinkAll(
   std::vector<std::pair<std::string, std::filesystem::path>> out;
   for (size_t i = 0; i < files.size(); ++i) {
     std::string name = "f" + std::to_string(100 + i).substr(1) + extension;
-    std::filesystem::create_symlink(files[i], dir_.path() / name);
+    std::filesystem::copy_file(files[i], dir_.path() / name);
     out.emplace_back(name, files[i]);
   }
   return out;

@@ -33,8 +33,9 @@ class SoundTest : public ::testing::Test {
   explicit SoundTest(const std::filesystem::path& folder = {}, uint32_t outputRate = 44100);
 
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
-  // Links every file of `folder` with this extension into the game folder under a short
-  // name ("f00.oga", ...): the real files are used in place, whatever their name length.
+  // Copies every file of `folder` with this extension into the game folder under a short
+  // name ("f00.oga", ...), whatever their name length (a link leading out of the game folder
+  // would not be followed).
   std::vector<std::pair<std::string, std::filesystem::path>> LinkAll(
       const std::filesystem::path& folder, const std::string& extension);
   platform::NullAudio& out() { return platform_->nullAudio(); }
