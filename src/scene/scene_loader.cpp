@@ -330,6 +330,7 @@ void FreeSceneData(Engine& e) {
   s.TextTable.clear();
   s.SaveNameList.clear();
   s.FontNameList.clear();
+  s.Held.Release();
   s.ImageCount = s.ImagesLoaded = s.SoundsLoaded = s.TunesLoaded = 0;
   if (e.shell.pxtone.Bound()) {
     if (e.shell.pxtone.TuneStop) e.shell.pxtone.TuneStop();
