@@ -6,10 +6,16 @@ namespace moDraw {
 
 namespace {
 
+// Blocks of a fixed length, so the compiler turns each block into vector instructions.
+constexpr size_t kBlock = 16;
+
 template <class Pixel, class Convert>
 void ConvertRow(const uint32_t* argb, size_t count, uint8_t* out, Convert convert) {
   Pixel* p = reinterpret_cast<Pixel*>(out);
-  for (size_t i = 0; i < count; ++i) p[i] = Pixel(convert(argb[i]));
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) p[i + k] = Pixel(convert(argb[i + k]));
+  for (; i < count; ++i) p[i] = Pixel(convert(argb[i]));
 }
 
 }  // namespace
@@ -65,11 +71,17 @@ void DibRowToArgb(const Dib& dib, const std::array<uint32_t, 256>& palette, int 
                    uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
       }
       break;
-    case 24:
-      for (size_t x = 0; x < w; ++x)
-        out[x] = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
-                 row[3 * x];
+    case 24: {
+      auto pixel = [&](size_t x) {
+        return 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
+               row[3 * x];
+      };
+      size_t x = 0;
+      for (; x + kBlock <= w; x += kBlock)
+        for (size_t k = 0; k < kBlock; ++k) out[x + k] = pixel(x + k);
+      for (; x < w; ++x) out[x] = pixel(x);
       break;
+    }
     case 8:
       for (size_t x = 0; x < w; ++x) out[x] = palette[row[x]];
       break;
