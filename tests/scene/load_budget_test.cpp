@@ -50,25 +50,31 @@ Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
   if (pipe(pipeFds) != 0) return {};
   pid_t child = fork();
   if (child == 0) {
-    close(pipeFds[0]);
-    rlimit limit{kAddressLimit, kAddressLimit};
-    setrlimit(RLIMIT_AS, &limit);
-    bool quit = false;
-    if (h.Start()) {
-      if (closeWhenLoaded) {
-        for (int i = 0;
-             i < 100 && (h.engine().shell.AppState != 2 || h.engine().shell.SceneChangePending);
-             ++i)
-          h.Turn();
-        h.Post(platform::WM_CLOSE);
+    // Nothing may leave the child but through _exit: an exception (an allocation failure the
+    // player did not catch) is an abort of the player, status 3.
+    int status = 3;
+    try {
+      close(pipeFds[0]);
+      rlimit limit{kAddressLimit, kAddressLimit};
+      setrlimit(RLIMIT_AS, &limit);
+      bool quit = false;
+      if (h.Start()) {
+        if (closeWhenLoaded) {
+          for (int i = 0;
+               i < 100 && (h.engine().shell.AppState != 2 || h.engine().shell.SceneChangePending);
+               ++i)
+            h.Turn();
+          h.Post(platform::WM_CLOSE);
+        }
+        quit = h.RunUntilQuit(400);
       }
-      quit = h.RunUntilQuit(400);
+      std::string report;
+      for (const auto& box : h.dialog().boxes) report += box.text + '\x1e';
+      (void)!write(pipeFds[1], report.data(), report.size());
+      status = quit ? 0 : 2;
+    } catch (...) {
     }
-    std::string report;
-    for (const auto& box : h.dialog().boxes) report += box.text + '\x1e';
-    (void)!write(pipeFds[1], report.data(), report.size());
-    close(pipeFds[1]);
-    _exit(quit ? 0 : 2);
+    _exit(status);
   }
   close(pipeFds[1]);
   std::string report;
