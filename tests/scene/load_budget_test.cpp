@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/memory_budget.h"
 #include "gamedata/files.h"
 #include "harness/harness.h"
 #include "harness/picture_files.h"
@@ -188,6 +189,71 @@ TEST(LoadBudget, PicturesWithinTheLimitButBeyondTheBudgetStopTheGame) {
   EXPECT_GE(refused, 1);
   EXPECT_LE(refused, 7);
   EXPECT_EQ(out.messages.size(), size_t(refused));
+}
+
+// In process, with the budget lowered to reach it with small files.
+struct LoadedScene {
+  explicit LoadedScene(const gamedata::Game& g, uint64_t limit = kLoadBudgetBytes) : h(g) {
+    Engine& e = h.engine();
+    e.budget.SetLimit(limit);
+    ReadSceneFile(e, "scene.scn");
+    e.script.sScene = 1;
+    for (int i = 0; i < 100 && result == 0; ++i) result = LoadSceneStep(e);
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& box : h.dialog().boxes) out.push_back(box.text);
+    return out;
+  }
+  Harness h;
+  int result = 0;
+};
+
+gamedata::Game SceneOfEverything() {
+  gamedata::EventFile events;
+  for (int i = 0; i < 10; ++i) events.Add();
+  MapRecord map;
+  map.Width = 100;
+  map.Height = 40;
+  map.Cells.assign(4000, 1);
+  gamedata::Game g = GameWith(events);
+  g.Record(1, kCodeMap, "m.map").Map("m.map", map);
+  g.Record(1, kCodeText, "t.txt").Text("t.txt", "one%%two%%" + std::string(5000, 'x'));
+  return g;
+}
+
+TEST(LoadBudget, TheSceneHoldsItsTablesUntilItIsFreed) {
+  LoadedScene s(SceneOfEverything());
+  ASSERT_EQ(s.result, 1);
+  Engine& e = s.h.engine();
+  // The object table with its scratch record, the cells, the two entries.
+  EXPECT_GE(e.budget.Held(), 11 * ObjectRecord::kSize + 4000);
+  EXPECT_LT(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5100);
+  FreeSceneData(e);
+  EXPECT_EQ(e.budget.Held(), 0u);
+}
+
+TEST(LoadBudget, EachFileBeyondTheBudgetGetsItsOwnMessage) {
+  const uint64_t table = 11 * ObjectRecord::kSize;
+  const char* text = "テキストファイルが開けませんでした。\nアプリケーションを終了します。";
+  struct Case {
+    const char* name;
+    uint64_t limit;
+    std::vector<std::string> messages;
+    int result;
+  } cases[] = {
+      // The event data is read before the map, the texts after both.
+      {"EventsAndMap", 2000, {kEventMessage, kMapMessage}, -1},
+      {"Map", table + 1000, {kMapMessage}, -1},
+      // Room for the map file while it is read, not for the larger text file.
+      {"Text", table + 4000 + 4032 + 200, {text}, 1},
+  };
+  for (const Case& c : cases) {
+    LoadedScene s(SceneOfEverything(), c.limit);
+    EXPECT_EQ(s.result, c.result) << c.name;
+    EXPECT_EQ(s.Messages(), c.messages) << c.name;
+    EXPECT_EQ(s.h.engine().shell.QuitFlag, 1) << c.name;
+  }
 }
 
 }  // namespace
