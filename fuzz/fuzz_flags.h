@@ -1,6 +1,7 @@
 #pragma once
 // The flags every fuzz target runs with unless the command line gives its own: inputs up to
-// 1 MiB, so the readers meet files as large as the memory budget is about, and memory limits
+// 1 MiB from the start (not grown slowly from small ones), so the readers meet files as large
+// as the memory budget is about, and memory limits
 // that make going beyond the budget a finding (no single allocation above it, and the whole
 // process within a few times it).
 #include <cstddef>
@@ -14,6 +15,7 @@ namespace fuzz {
 inline void AddDefaultFlags(int* argc, char*** argv) {
   static std::vector<std::string> flags = {
       "-max_len=1048576",
+      "-len_control=0",
       "-malloc_limit_mb=" + std::to_string(kLoadBudgetBytes >> 20),
       "-rss_limit_mb=" + std::to_string(3 * (kLoadBudgetBytes >> 20)),
   };

@@ -115,8 +115,14 @@ void FillScriptTables(Engine& e) {
 
 // One engine on the null platform for every input of a target: building an engine costs more
 // than most inputs, so it is built once and each input puts back what the last one changed.
+// The engines' memory budget: smaller than the player's, so an input that fills it (pools and
+// tables sized by hostile records) still runs in milliseconds; the rules are the same.
+constexpr uint64_t kTargetBudget = uint64_t(64) << 20;
+
 struct TargetEngine {
-  explicit TargetEngine(const fs::path& root) : platform(root), engine(platform) {}
+  explicit TargetEngine(const fs::path& root) : platform(root), engine(platform) {
+    engine.budget.SetLimit(kTargetBudget);
+  }
   // What every target resets: the messages shown and the quit request.
   Engine& Next() {
     platform.nullDialog().boxes.clear();
@@ -170,8 +176,12 @@ int IncludeEvents(const uint8_t* data, size_t size) {
 }
 
 int MapFile(const uint8_t* data, size_t size) {
+  // Cells are the one thing a map allocates, and a 32-byte header can ask for 64 MiB of them:
+  // a small budget refuses those before they cost a fill, as the player's budget would.
+  MemoryBudget budget(uint64_t(4) << 20);
+  BudgetLease cells(budget);
   MapRecord m;
-  if (ParseMapFile(Bytes(data, size), m)) {
+  if (ParseMapFile(Bytes(data, size), m, &cells)) {
     if (m.Cells.size() != size_t(int64_t(m.Width) * m.Height)) __builtin_trap();
     (void)m.Cell(m.Width - 1, m.Height - 1);
   }
@@ -244,6 +254,7 @@ int SaveFile(const uint8_t* data, size_t size) {
   CmdPokeSaveVar(e, 0, 0, 0, 505, 500);
   LoadState(e, "save0.dat");
   FreeParticleArrays(e);
+  if (e.budget.Held() != 0) __builtin_trap();  // the pools gave back all they took
   return 0;
 }
 

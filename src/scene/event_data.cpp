@@ -69,6 +69,11 @@ bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out, BudgetLea
   return true;
 }
 
+void ReportEventDataFailure(Engine& e) {
+  ShowMessage(e, kEventDataMessage);
+  e.shell.QuitFlag = 1;
+}
+
 void LoadEventData(Engine& e, const char* name) {
   ObjectData& d = e.objects;
   d.ObjectTable.clear();
@@ -77,8 +82,7 @@ void LoadEventData(Engine& e, const char* name) {
   EventImage image;
   BudgetLease loading(e.budget), records(e.budget);
   if (!ReadEventFile(e, name, loading, records, image)) {
-    ShowMessage(e, kEventDataMessage);
-    e.shell.QuitFlag = 1;
+    ReportEventDataFailure(e);
     return;
   }
   d.ObjectTable = std::move(image.records);

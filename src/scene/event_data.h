@@ -37,6 +37,9 @@ bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out,
 // quit flag and leaves an empty table.
 void LoadEventData(Engine& e, const char* name);
 
+// The failure of the scene's event data: its message and the quit request.
+void ReportEventDataFailure(Engine& e);
+
 // Copies records k to k + n - 1 of an include file over records index to index + n - 1.
 enum class IncludeResult { Ok, OutOfRange };
 IncludeResult SpliceInclude(ObjectData& objects, int32_t index, const EventImage& include);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "gamedata/files.h"
 #include "harness/harness.h"
 #include "harness/picture_files.h"
+#include "media/sound/mo_sound.h"
 #include "objects/object_state.h"
 #include "platform/messages.h"
 #include "scene/scene_file.h"
@@ -254,6 +257,43 @@ TEST(LoadBudget, EachFileBeyondTheBudgetGetsItsOwnMessage) {
     EXPECT_EQ(s.Messages(), c.messages) << c.name;
     EXPECT_EQ(s.h.engine().shell.QuitFlag, 1) << c.name;
   }
+}
+
+TEST(LoadBudget, ParticlePoolsBeyondTheBudgetFailTheEventData) {
+  gamedata::EventFile events;
+  ObjectRecord& emitter = events.Add();
+  emitter.SetKind(kKindEmitter);
+  emitter.SetWordAt(0x008, 1 << 20);  // capacity
+  emitter.SetWordAt(0x00C, 15);       // trail length: 168 MiB of pools in all
+  LoadedScene s(GameWith(events), uint64_t(64) << 20);
+  EXPECT_EQ(s.result, -1);
+  EXPECT_EQ(s.Messages(), std::vector<std::string>{kEventMessage});
+  EXPECT_EQ(s.h.engine().particles.Held.Bytes(), 0u);
+}
+
+TEST(LoadBudget, ASoundBeyondTheBudgetCannotMakeItsBuffer) {
+  const std::filesystem::path wav = "/usr/share/sounds/alsa/Front_Right.wav";
+  if (!std::filesystem::exists(wav)) GTEST_SKIP() << "alsa-utils is not installed";
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  gamedata::Game g = GameWith();
+  g.File("s.wav", bytes);
+  Harness h(g);
+  ASSERT_TRUE(h.Start());
+  Engine& e = h.engine();
+  uint64_t before = e.budget.Held();
+  int slot = moSound::LoadObject(e, "s.wav", 2);
+  ASSERT_GE(slot, 0);
+  // Two voices of the samples.
+  EXPECT_GE(e.budget.Held() - before, 2 * (bytes.size() - 44));
+  moSound::ReleaseObject(e, slot);
+  EXPECT_EQ(e.budget.Held(), before);
+
+  e.budget.SetLimit(before + bytes.size() * 2);  // the file and its samples, not the voices
+  h.dialog().boxes.clear();
+  EXPECT_EQ(moSound::LoadObject(e, "s.wav", 1), -1);
+  ASSERT_EQ(h.dialog().boxes.size(), 1u);
+  EXPECT_EQ(h.dialog().boxes[0].text, "サウンドバッファが生成できません");
 }
 
 }  // namespace
