@@ -1,13 +1,23 @@
 // Throughput of the software 3D rasterizer: 2,000 textured 32 x 32 quads a frame onto a
-// 640 x 480 back buffer, alpha-blended with linear filtering, at 16 and 32 bits.
+// 640 x 480 back buffer, alpha-blended with linear filtering, at 16 and 32 bits, against pixman
+// compositing the same quads (bilinear-filtered, transformed, OVER with the vertex alpha as a
+// solid mask).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "pixman_reference.h"
 #include "platform/raster3d.h"
 #include "platform/surface.h"
 
 namespace {
 
 using platform::PixelFormat;
+
+constexpr int kQuads = 2000;
+
+float QuadX(int i) { return float((i * 37) % 608); }
+float QuadY(int i) { return float((i * 53) % 448); }
 
 void Quads(benchmark::State& state) {
   const bool sixteen = state.range(0) == 16;
@@ -23,23 +33,46 @@ void Quads(benchmark::State& state) {
   s.srcBlend = platform::BlendFactor::SrcAlpha;
   s.dstBlend = platform::BlendFactor::InvSrcAlpha;
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-  std::vector<platform::Vertex3D> quads(2000 * 4);
-  for (int i = 0; i < 2000; ++i) {
-    float x = float((i * 37) % 608), y = float((i * 53) % 448);
+  std::vector<platform::Vertex3D> quads(kQuads * 4);
+  for (int i = 0; i < kQuads; ++i) {
+    const float x = QuadX(i), y = QuadY(i);
     platform::Vertex3D* v = &quads[size_t(i) * 4];
     v[0] = {x, y + 32, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.01f, 0.99f};
     v[1] = {x, y, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.01f, 0.01f};
     v[2] = {x + 32, y + 32, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.99f, 0.99f};
     v[3] = {x + 32, y, 0, 1, 0xC0FFFFFF, 0xFF000000, 0.99f, 0.01f};
   }
-  for (auto _ : state) {
-    raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
-    for (int i = 0; i < 2000; ++i)
-      raster.DrawIndexed(target, &quads[size_t(i) * 4], 4, indices, 6, &texture, s);
-    benchmark::DoNotOptimize(target.RawPixel(1, 1));
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * 2000);
+
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  pixman_color_t alpha = {0, 0, 0, 0xC0C0};
+  bench::PixmanImage mask(pixman_image_create_solid_fill(&alpha));
+  // Texels 0.32 .. 31.68 spread over 32 pixels, as the quads' coordinates ask.
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(31.36 / 32),
+                              pixman_double_to_fixed(31.36 / 32));
+  transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(0.32);
+  pixman_image_set_transform(src, &transform);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+        for (int i = 0; i < kQuads; ++i)
+          raster.DrawIndexed(target, &quads[size_t(i) * 4], 4, indices, 6, &texture, s);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      },
+      [&] {
+        target.Fill({0, 0, 640, 480}, 0);
+        for (int i = 0; i < kQuads; ++i)
+          pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, int(QuadX(i)),
+                                   int(QuadY(i)), 32, 32);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
 }
-BENCHMARK(Quads)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(Quads)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@ packages=(
   console-setup-linux  # the 8 x 8 console font the SYSFONT sheet is made from
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev  # the benchmarks' yardstick
   sound-theme-freedesktop alsa-utils openttd-openmsx
 )
 

@@ -63,6 +63,10 @@ class Window {
 
   // Negative while the virtual key is held (the high bit of GetKeyState).
   virtual short GetKeyState(int virtualKey) = 0;
+
+  // Switches text input, and with it any input method, off for the window: the game reads
+  // keys, never composed text.
+  virtual void DisableTextInput() = 0;
 };
 
 // What the desktop tells a window as it is created and shown: its size, its place, that it

@@ -104,7 +104,11 @@ void ApplySceneSave(Engine& e, const SaveHead& head, const std::vector<SaveBlock
   e.script.GlobalVars = head.Globals;
   FreeParticleArrays(e);
   std::copy(head.Records.begin(), head.Records.end(), d.ObjectTable.begin());
-  // The table keeps its size; the update ranges are limited to it.
+  // The stored total is the scene's from now on: a file of fewer objects ends the table
+  // there, the record after the last stored one becoming the scratch record, so no pass,
+  // command or later save reaches the objects past it. The update ranges are limited to the
+  // stored objects.
+  d.ObjectTable.resize(head.Records.size() + 1);
   ObjectCounts c = head.Counts;
   int32_t n = d.Count();
   c.Total = n;

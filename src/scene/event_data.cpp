@@ -6,9 +6,9 @@
 
 #include "common/budgeted_read.h"
 #include "engine.h"
+#include "media/error_box.h"
 #include "platform/text_encoding.h"
 #include "scene/zero_run.h"
-#include "shell/error_box.h"
 
 namespace {
 

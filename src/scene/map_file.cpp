@@ -6,7 +6,7 @@
 #include "common/budgeted_read.h"
 #include "common/bytes.h"
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 MapRecord EmptyMap() {
   MapRecord m;

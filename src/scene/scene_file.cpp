@@ -5,7 +5,7 @@
 
 #include "common/bytes.h"
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 std::string SceneRecord::Text() const {
   auto end = std::find(text.begin(), text.end(), '\0');

@@ -344,14 +344,21 @@ void FreeSceneData(Engine& e) {
     if (e.shell.pxtone.TuneStop) e.shell.pxtone.TuneStop();
     if (e.shell.pxtone.TuneRelease) e.shell.pxtone.TuneRelease();
   }
-  // What the old scene's input left: the input-test mask, the joysticks' x and y and their
-  // logical buttons. (The key variables and the frame's render guard are cleared here too
-  // as their owners land.)
-  e.script.LastInputMask = 0;
+  // What the old scene's input left: the input-test mask, the render guard, the keys, the
+  // joysticks' x and y and their logical buttons. Input read while the next scene loads is
+  // dropped, so a key let go meanwhile would otherwise stay down in it.
+  ScriptState& v = e.script;
+  v.LastInputMask = 0;
+  e.shell.InRender = 0;
+  for (int32_t* key : {&v.sKArwU, &v.sKArwD, &v.sKArwL, &v.sKArwR, &v.sKeySp, &v.sKeySh, &v.sKey_Z,
+                       &v.sKey_X, &v.sKey_C})
+    *key = 0;
   for (moSystem::JoystickState& j : e.input.JoystickStates) {
     j.Axes[moSystem::kAxisX] = 0;
     j.Axes[moSystem::kAxisY] = 0;
     j.Buttons.fill(0);
   }
   e.random.Seed(e.random.LastSeed());
+  // The half-rate drawing of the new scene starts on its first frame.
+  v.dHalfAB = 1;
 }

@@ -5,7 +5,7 @@
 
 #include "common/budgeted_read.h"
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "media/error_box.h"
 #include "media/sound/mo_sound.h"
 #include "platform/text_encoding.h"
 #include "script/arguments.h"
 #include "script/tune_devices.h"
-#include "shell/error_box.h"
 
 namespace {
 

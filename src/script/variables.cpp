@@ -6,8 +6,8 @@
 
 #include "common/numeric.h"
 #include "engine.h"
+#include "media/desktop_window.h"
 #include "script/script_numbers.h"
-#include "shell/window_proc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/display_mode.h"
 
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 namespace {
 
@@ -11,7 +11,9 @@ void UseWindow(ShellState& sh, int width, int height) {
 }
 
 // Mode 2, also taken by a "No" answer and by scaled modes that do not fit: a window of the
-// screen size; a width of -1 asks for a borderless window covering the desktop.
+// screen size; a width of -1 asks for a borderless window covering the desktop. The screen
+// then takes the size it is shown at, so that the work image and everything placed against
+// the screen's size see real numbers.
 void PlainWindow(Engine& e, const platform::DesktopInfo& desktop) {
   ShellState& sh = e.shell;
   if (sh.ScreenWidth == -1) {
@@ -22,6 +24,8 @@ void PlainWindow(Engine& e, const platform::DesktopInfo& desktop) {
       sh.FullScreenFlag = 1;
       UseWindow(sh, 640, 480);
     }
+    sh.ScreenWidth = sh.WindowClientWidth;
+    sh.ScreenHeight = sh.WindowClientHeight;
     return;
   }
   UseWindow(sh, sh.ScreenWidth, sh.ScreenHeight);

@@ -1,7 +1,7 @@
 #include "shell/pxtone.h"
 
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 void BindPxtone(Engine& e) {
   PxtoneApi& px = e.shell.pxtone;

@@ -6,11 +6,11 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
+#include "media/error_box.h"
 #include "save/save_state.h"
 #include "scene/carry_over.h"
 #include "scene/color_keys.h"
 #include "scene/scene_loader.h"
-#include "shell/error_box.h"
 #include "shell/shutdown.h"
 
 namespace {

@@ -20,6 +20,11 @@ void ReleaseGameSystem(Engine& e) {
   if (sh.GameSystemReleased || sh.InitFailed) return;
   FreeSceneData(e);
   e.scene.SceneTable.clear();
+  // The images made at the game system's start; 0 is no image (slots 0 to 3 are internal).
+  if (e.draw.WorkImage > 0) moDraw::ReleaseObject(e, e.draw.WorkImage);
+  if (sh.SysFontImage > 0) moDraw::ReleaseObject(e, sh.SysFontImage);
+  e.draw.WorkImage = 0;
+  sh.SysFontImage = 0;
   e.scene.Carried = {};
   if (sh.FadeFlat > 0) mo4D::Flat::Release(e, sh.FadeFlat);
   sh.FadeFlat = -1;
@@ -49,10 +54,10 @@ int ShutdownEngine(Engine& e) {
 bool SaveTempState(Engine& e) {
   ShellState& sh = e.shell;
   // Once written it stays: the game stops where it was saved and a second save would only
-  // store the same state again. While a scene loads, or once the shutdown has begun, there
-  // is no whole game to store.
+  // store the same state again. While a scene loads or waits to, or once the shutdown has
+  // begun, there is no whole game to store.
   if (sh.TempSaved) return true;
-  if (sh.BusyFlag || sh.ShutdownStarted) return false;
+  if (sh.BusyFlag || sh.SceneChangePending || sh.ShutdownStarted) return false;
   if (SaveState(e, kTempStateFile)) sh.TempSaved = 1;
   return sh.TempSaved != 0;
 }

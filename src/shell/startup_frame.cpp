@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
+#include "media/error_box.h"
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/tile_draw_types.h"
@@ -14,7 +15,6 @@
 #include "platform/text_encoding.h"
 #include "script/command_table.h"
 #include "script/variables.h"
-#include "shell/error_box.h"
 #include "shell/frames.h"
 #include "shell/shutdown.h"
 

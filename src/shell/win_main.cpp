@@ -4,8 +4,8 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
+#include "media/error_box.h"
 #include "shell/display_mode.h"
-#include "shell/error_box.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/pxtone.h"
@@ -16,8 +16,6 @@ std::string GetProgramDirectory(Engine& e, int /*flag*/) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
-
-int GetDisplayBitDepth(Engine& e) { return e.platform.window->Desktop().bitsPerPixel; }
 
 void InitScreen(Engine& e) {
   if (e.script.sColor == 1) {
@@ -64,6 +62,7 @@ bool StartProgram(Engine& e, const std::string& fullCommandLine, const std::stri
   sh.WindowCreated = 1;
 
   e.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+  e.platform.window->DisableTextInput();
   InitScreen(e);
   ResetFrameClock(e);
   return true;

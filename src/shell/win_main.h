@@ -17,4 +17,3 @@ void InitScreen(Engine& e);
 
 // The folder of the game's files, ending in a separator.
 std::string GetProgramDirectory(Engine& e, int flag = 0);
-int GetDisplayBitDepth(Engine& e);

@@ -170,32 +170,18 @@ void OnKeyDown(Engine& e, int key) {
   }
   if (key == VK_RETURN && alt) {
     if (sh.BusyFlag) return;
+    // From full screen to a window of the desktop's depth, from a window to full screen.
+    int mode = e.script.sScreen == 1 ? 2 : 1;
+    int colour = e.script.sScreen == 1 ? (sh.DesktopBitDepth == 32 ? 2 : 1) : 0;
+    if (sh.SceneChangePending) {
+      // A script has asked for another scene, whose load has not begun: the game holds the
+      // new scene's number and the old scene's objects. The relaunch waits for the new scene
+      // as a script's display change does.
+      sh.ScreenChangeRequest = mode;
+      sh.ColorChangeRequest = colour;
+      return;
+    }
     SaveTempState(e);
-    if (e.script.sScreen == 1)
-      RestartWithScreenMode(e, 2, sh.DesktopBitDepth == 32 ? 2 : 1);
-    else
-      RestartWithScreenMode(e, 1, 0);
+    RestartWithScreenMode(e, mode, colour);
   }
-}
-
-void ClipCursorToRect(Engine& e, int left, int top, int right, int bottom) {
-  Rect r{left, top, right, bottom};
-  e.platform.window->ClipCursor(&r);
-  e.shell.CursorClipRect = r;
-  e.shell.CursorClipped = 1;
-}
-
-void ClipCursorToWindow(Engine& e) {
-  const ShellState& sh = e.shell;
-  int w = e.draw.BackSurfaceWidth, h = e.draw.BackSurfaceHeight;
-  if (sh.FullScreenFlag)
-    ClipCursorToRect(e, 0, 0, w, h);
-  else
-    ClipCursorToRect(e, sh.ClientOriginX, sh.ClientOriginY, sh.ClientOriginX + w,
-                     sh.ClientOriginY + h);
-}
-
-void ReleaseCursorClip(Engine& e) {
-  e.platform.window->ClipCursor(nullptr);
-  e.shell.CursorClipped = 0;
 }

@@ -14,7 +14,3 @@ void DestroyMainWindow(Engine& e);
 
 // Esc, Alt+F4 and Alt+Enter.
 void OnKeyDown(Engine& e, int key);
-
-void ClipCursorToRect(Engine& e, int left, int top, int right, int bottom);
-void ClipCursorToWindow(Engine& e);
-void ReleaseCursorClip(Engine& e);

@@ -204,7 +204,10 @@ TEST_F(SaveState, ADamagedFileIsRefusedAndNothingOfItIsApplied) {
   EXPECT_EQ(LoadState(e(), "missing.sav"), 0);
 }
 
-TEST_F(SaveState, AFileOfFewerObjectsLoadsThoseAndKeepsTheRest) {
+// The stored counts are the scene's from then on: the objects past the stored total are no
+// longer part of the game (no pass, command or save reaches them), and the update ranges stay
+// inside the stored objects.
+TEST_F(SaveState, AFileOfFewerObjectsLeavesOnlyThoseInTheScene) {
   Stir(e(), 3);
   SaveBytes b;
   b.Head(1, 40).Counts(2, 9, 1, 7);
@@ -212,16 +215,25 @@ TEST_F(SaveState, AFileOfFewerObjectsLoadsThoseAndKeepsTheRest) {
   b.Record(MarkedRecord(kKindSprite, kStateStopped, 101));
   b.Screen(0, 0, 10, 10).Text("SM").MapHeader(4, 3, 1).Zeros(12).MapHeader(2, 1, 2).Zeros(2);
   WriteFile(h.folder() / "two.sav", b.bytes);
-  ObjectRecord third = e().objects.ObjectTable[2];
+  ASSERT_EQ(e().objects.Count(), 4);
   ASSERT_EQ(LoadState(e(), "two.sav"), 1);
+  EXPECT_EQ(e().objects.Count(), 2);
+  EXPECT_EQ(e().objects.ObjectTable.size(), 3u);  // and the scratch record
   EXPECT_EQ(e().objects.ObjectTable[0].Get(field::cXpos), 100.0f);
   EXPECT_EQ(e().objects.ObjectTable[1].Kind(), kKindSprite);
-  EXPECT_EQ(e().objects.ObjectTable[2].bytes, third.bytes);
-  // The update ranges stay inside the table of four.
-  EXPECT_EQ(e().objects.Counts, (ObjectCounts{4, 4, 0, 0, 1, 3}));
-  // Object 1 is no emitter any more: it has no particles.
+  EXPECT_EQ(e().objects.Counts, (ObjectCounts{2, 2, 0, 0, 1, 1}));
+  // Object 1 is no emitter any more: it has no particles; object 3's pool is gone.
   EXPECT_EQ(PoolOf(e(), 1)->Capacity(), 0u);
+  EXPECT_EQ(PoolOf(e(), 3), nullptr);
   EXPECT_EQ(e().scene.MapTable[0].Cells, std::vector<uint8_t>(12, 0));
+  // Saved again, the game holds the two objects.
+  ASSERT_EQ(::SaveState(e(), "again.sav"), 1);
+  std::vector<uint8_t> again = ReadFile(h.folder() / "again.sav");
+  ASSERT_GE(again.size(), 428u);
+  EXPECT_EQ(ObjectCounts::Read(again.data() + 404), (ObjectCounts{2, 2, 0, 0, 1, 1}));
+  h.Turns(2);
+  EXPECT_TRUE(h.dialog().boxes.empty());
+  EXPECT_EQ(e().objects.Count(), 2);
 }
 
 TEST_F(SaveState, AFileOfGlobalsOnlyRestoresTheGlobalsAlone) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "save_game.h"
+#include "script/object_commands.h"
 #include "script/variables.h"
 #include "shell/shutdown.h"
 
@@ -75,6 +76,49 @@ TEST(TempState, AScriptsDisplayChangeRelaunchesThroughTheTemporaryState) {
   ExpectSameGame(saved, got);
 }
 
+// Alt+Enter that arrives after a script has asked for another scene, before its load began:
+// the temporary state must not pair the new scene's number with the old scene's objects.
+// Scene 2 has fewer objects than scene 1 (a reload of such a pair fails); scene 4 as many (it
+// would load the wrong ones).
+TEST(TempState, AltEnterRightAfterASceneChangeRelaunchesIntoTheNewSceneWithItsOwnObjects) {
+  for (int32_t next : {4, 2}) {
+    SCOPED_TRACE(testing::Message() << "scene " << next);
+    Harness fresh(SaveGame());
+    ASSERT_TRUE(fresh.StartRunning("-wm window", 40));
+    ASSERT_TRUE(LoadScene(fresh, next));
+    GameState want = GameState::Of(fresh.engine());
+
+    Harness before(SaveGame());
+    ASSERT_TRUE(before.StartRunning("-wm window", 40));
+    Stir(before.engine(), 7);
+    CmdChangeScene(before.engine(), 0, next, 0, 0, 0);  // what the last frame's script did
+    before.KeyDown(platform::VK_RETURN, true);
+    before.Turns(12);
+    auto& relaunches = before.platform().nullProcess().relaunches;
+    ASSERT_EQ(relaunches.size(), 1u);
+    EXPECT_EQ(relaunches[0], "orvane -reload -wm full -vs 90 -va 90");
+
+    Harness after(SaveGame());
+    fs::copy_file(before.folder() / "orvtemp.bin", after.folder() / "orvtemp.bin");
+    ASSERT_TRUE(after.StartRunning(Arguments(relaunches[0]), 40));
+    EXPECT_TRUE(after.dialog().boxes.empty());
+    EXPECT_EQ(after.engine().shell.QuitFlag, 0);
+    GameState got = GameState::Of(after.engine());
+    EXPECT_EQ(got.scene, next);
+    EXPECT_EQ(got.globals[5], 7005);  // the globals live on across the scene change
+    EXPECT_EQ(got.counts, want.counts);
+    ASSERT_EQ(got.records.size(), want.records.size());
+    for (size_t i = 0; i < want.records.size(); ++i) {
+      EXPECT_EQ(got.records[i].Kind(), want.records[i].Kind()) << "object " << i;
+      EXPECT_EQ(got.records[i].Get(field::cXpos), want.records[i].Get(field::cXpos))
+          << "object " << i;
+    }
+    EXPECT_EQ(got.particles.size(), want.particles.size());
+    for (size_t i = 0; i < want.particles.size() && i < got.particles.size(); ++i)
+      EXPECT_EQ(got.particles[i].size(), want.particles[i].size()) << "object " << i;
+  }
+}
+
 TEST(TempState, ATemporaryStateThatCannotBeReadEndsTheNewProgramWithItsMessage) {
   Harness before(SaveGame());
   ASSERT_TRUE(before.StartRunning("-wm window", 40));
@@ -94,7 +138,7 @@ TEST(TempState, ATemporaryStateThatCannotBeReadEndsTheNewProgramWithItsMessage) 
   EXPECT_EQ(after.engine().shell.ShutdownDone, 1);
 }
 
-TEST(TempState, TheTemporarySaveIsRefusedWhileASceneLoadsAndWrittenOnlyOnce) {
+TEST(TempState, TheTemporarySaveIsRefusedWhileASceneLoadsOrWaitsToAndWrittenOnlyOnce) {
   Harness h(SaveGame());
   ASSERT_TRUE(h.StartRunning("-wm window", 40));
   Engine& e = h.engine();
@@ -102,6 +146,10 @@ TEST(TempState, TheTemporarySaveIsRefusedWhileASceneLoadsAndWrittenOnlyOnce) {
   EXPECT_FALSE(SaveTempState(e));
   EXPECT_FALSE(fs::exists(h.folder() / "orvtemp.bin"));
   e.shell.BusyFlag = 0;
+  e.shell.SceneChangePending = 1;  // asked for, not begun: the objects are the old scene's
+  EXPECT_FALSE(SaveTempState(e));
+  EXPECT_FALSE(fs::exists(h.folder() / "orvtemp.bin"));
+  e.shell.SceneChangePending = 0;
   EXPECT_TRUE(SaveTempState(e));
   EXPECT_EQ(e.shell.TempSaved, 1);
   std::vector<uint8_t> first = ReadFile(h.folder() / "orvtemp.bin");

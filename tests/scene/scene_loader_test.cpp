@@ -374,6 +374,25 @@ TEST(SceneLoader, FreeingReleasesEverythingInOrderAndReseeds) {
   EXPECT_TRUE(l.devices.calls.empty());
 }
 
+// Keys and the half-frame flag start every scene afresh: the old scene's key-up events are
+// lost while the new one loads, and the half-rate drawing starts on the same frame each time.
+TEST(SceneLoader, FreeingClearsTheKeysTheRenderGuardAndStartsTheHalfFrame) {
+  gamedata::Game g;
+  g.Record(1, kCodeEventData, "e.evt").EventData("e.evt", Events({Sprite(0, 0)}));
+  Loader l(g);
+  ASSERT_EQ(l.Run().back(), 1);
+  ScriptState& s = l.e().script;
+  int32_t* keys[] = {&s.sKArwU, &s.sKArwR, &s.sKArwD, &s.sKArwL, &s.sKeySp,
+                     &s.sKeySh, &s.sKey_Z, &s.sKey_X, &s.sKey_C};
+  for (int32_t* k : keys) *k = 1;
+  s.dHalfAB = 0;
+  l.e().shell.InRender = 1;
+  FreeSceneData(l.e());
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(*keys[i], 0) << "key " << i;
+  EXPECT_EQ(s.dHalfAB, 1);
+  EXPECT_EQ(l.e().shell.InRender, 0);
+}
+
 TEST(SceneLoader, ASceneChangeCarriesWhatObjectsAskFor) {
   auto scene = [](int32_t b0, int32_t dataCp, int32_t kind) {
     std::vector<ObjectRecord> objects(6, Sprite(0, 40));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/harness.h"
+#include "shell/shutdown.h"
 
 using namespace platform;
 
@@ -147,7 +148,8 @@ TEST(Closing, EscAltF4AndTheCloseBoxEachShutDownOnce) {
       {"Esc", [](Harness& h) { h.KeyDown(VK_ESCAPE); }},
       {"Alt+F4", [](Harness& h) { h.KeyDown(VK_F4, true); }},
       {"close box", [](Harness& h) { h.Post(WM_CLOSE); }},
-      {"close box twice", [](Harness& h) {
+      {"close box twice",
+       [](Harness& h) {
          h.Post(WM_CLOSE);
          h.Post(WM_CLOSE);
        }},
@@ -177,6 +179,24 @@ TEST(Closing, EscWhileBusyDoesNothingButTheCloseBoxStillCloses) {
   EXPECT_TRUE(h.RunUntilQuit(10));
   EXPECT_EQ(h.engine().shell.ShutdownDone, 1);
   EXPECT_EQ(h.window().destroyCalls, 1);
+}
+
+// The game system gives back the images it made at its start before the device layers go.
+TEST(Closing, ReleasingTheGameSystemGivesBackTheWorkAndFontImages) {
+  Harness h(SettingsOnlyGame());
+  ASSERT_TRUE(h.StartRunning("-wm window"));
+  Engine& e = h.engine();
+  int work = e.draw.WorkImage, font = e.shell.SysFontImage;
+  ASSERT_GT(work, 3);
+  ASSERT_GT(font, 3);
+  ASSERT_TRUE(e.draw.ImageObjectTable[size_t(work)].surface);
+  ASSERT_TRUE(e.draw.ImageObjectTable[size_t(font)].surface);
+  ReleaseGameSystem(e);
+  EXPECT_FALSE(e.draw.ImageObjectTable[size_t(work)].surface);
+  EXPECT_FALSE(e.draw.ImageObjectTable[size_t(font)].surface);
+  EXPECT_EQ(e.draw.WorkImage, 0);
+  EXPECT_EQ(e.shell.SysFontImage, 0);
+  EXPECT_TRUE(e.draw.Started);  // the display itself is the engine's to close
 }
 
 TEST(Closing, AFailedDisplayStopsAtTheFirstFrame) {

@@ -28,7 +28,9 @@ struct FrameRig {
     g_body = nullptr;
     clock().now = start;
     e.shell.FullScreenFlag = 0;
-    EXPECT_EQ(moDraw::Screen(e, 640, 480, 1), 1);
+    // A small screen: the pacing does not depend on its size, and some cases run a thousand
+    // frames, every one of them cleared and presented.
+    EXPECT_EQ(moDraw::Screen(e, 64, 48, 1), 1);
     e.shell.AppState = 2;
     e.script.sRfMode = 0;
     InitObjectKindTable(e);

@@ -116,8 +116,8 @@ ModeResult Choose(int mode, int w, int h, platform::DesktopInfo desktop) {
   e.shell.DesktopBitDepth = desktop.bitsPerPixel;
   ChooseDisplayMode(e, desktop);
   const ShellState& s = e.shell;
-  return {s.FullScreenFlag,     s.DesktopSizeWindow, s.WindowClientWidth, s.WindowClientHeight,
-          s.DisplayWidth,       s.DisplayHeight,     s.ScreenWidth,       s.ScreenHeight};
+  return {s.FullScreenFlag, s.DesktopSizeWindow, s.WindowClientWidth, s.WindowClientHeight,
+          s.DisplayWidth,   s.DisplayHeight,     s.ScreenWidth,       s.ScreenHeight};
 }
 
 }  // namespace
@@ -136,13 +136,15 @@ TEST(DisplayMode, WindowModesAgainstDesktops) {
       {6, 640, 480, {1920, 1080, 32}, {0, 0, 320, 240, 320, 240, 640, 480}},
       {7, 641, 481, {1920, 1080, 32}, {0, 0, 160, 120, 160, 120, 641, 481}},
       {2, 800, 600, {1920, 1080, 32}, {0, 0, 800, 600, 0, 0, 800, 600}},
-      // Width -1: a borderless desktop-size window, or full screen 640 x 480 below 16 bits.
-      {2, -1, 480, {1920, 1080, 32}, {0, 1, 1920, 1080, 0, 0, -1, 480}},
-      {2, -1, 480, {1920, 1080, 8}, {1, 0, 640, 480, 0, 0, -1, 480}},
+      // Width -1: a borderless desktop-size window, or full screen 640 x 480 below 16 bits;
+      // the screen takes the size it is shown at.
+      {2, -1, 480, {1920, 1080, 32}, {0, 1, 1920, 1080, 0, 0, 1920, 1080}},
+      {2, -1, 480, {1920, 1080, 8}, {1, 0, 640, 480, 0, 0, 640, 480}},
       // Width -1 in full screen and scaled modes stands for the desktop size.
       {1, -1, 480, {1920, 1080, 32}, {1, 0, 0, 0, 0, 0, 1920, 1080}},
       {6, -1, 480, {1920, 1080, 32}, {0, 0, 960, 540, 960, 540, 1920, 1080}},
-      {3, -1, 480, {1920, 1080, 32}, {0, 1, 1920, 1080, 0, 0, -1, 480}},
+      {3, -1, 480, {1920, 1080, 32}, {0, 1, 1920, 1080, 0, 0, 1920, 1080}},
+      {5, -1, 480, {1920, 1080, 8}, {1, 0, 640, 480, 0, 0, 640, 480}},
   };
   for (const auto& c : cases) {
     ModeResult r = Choose(c.mode, c.w, c.h, c.desktop);
@@ -156,6 +158,35 @@ TEST(DisplayMode, WindowModesAgainstDesktops) {
     EXPECT_EQ(r.displayH, c.want.displayH);
     EXPECT_EQ(r.screenW, c.want.screenW);
     EXPECT_EQ(r.screenH, c.want.screenH);
+  }
+}
+
+// A desktop-size screen starts whole in every mode: the screen, the work image and the
+// loading text all take the size the game is shown at.
+TEST(DisplayMode, ADesktopSizeScreenStartsWithoutAnErrorInEveryMode) {
+  struct Case {
+    const char* args;
+    int depth;
+    int screenW, screenH;
+  } cases[] = {
+      {"", 32, 800, 600},         {"-wm window", 32, 800, 600}, {"-wm w2", 32, 800, 600},
+      {"-wm w4", 32, 800, 600},   {"-wm wh", 32, 800, 600},     {"-wm wq", 32, 800, 600},
+      {"-wm full", 32, 800, 600}, {"-wm window", 8, 640, 480},  {"-wm w3", 8, 640, 480},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "\"" << c.args << "\" on a " << c.depth << "-bit desktop");
+    Harness h(SettingsOnlyGame(-1, 480));
+    h.window().desktop = {800, 600, c.depth};
+    h.dialog().questionAnswer = BoxAnswer::No;
+    ASSERT_TRUE(h.StartRunning(c.args));
+    Engine& e = h.engine();
+    for (const auto& box : h.dialog().boxes) EXPECT_NE(box.kind, BoxKind::Warning) << box.text;
+    EXPECT_EQ(e.shell.ScreenWidth, c.screenW);
+    EXPECT_EQ(e.shell.ScreenHeight, c.screenH);
+    EXPECT_EQ(e.draw.BackSurfaceWidth, c.screenW);
+    EXPECT_EQ(e.draw.BackSurfaceHeight, c.screenH);
+    EXPECT_NE(e.draw.WorkImage, 0);
+    EXPECT_EQ(e.draw.WorkImageSide, c.screenW);
   }
 }
 
@@ -197,6 +228,15 @@ TEST(MainWindow, CaptionedWindowIsCentredAndFullScreenCoversTheDesktop) {
   EXPECT_EQ(f.window().spec.clientWidth, 1024);
   EXPECT_EQ(f.window().spec.clientHeight, 768);
   EXPECT_EQ(f.engine().draw.BackSurfaceWidth, 640);
+}
+
+// The game reads keys, never composed text: text input and any input method are off for its
+// window from its creation on.
+TEST(MainWindow, TextInputIsSwitchedOffForTheGameWindow) {
+  Harness h(SettingsOnlyGame());
+  ASSERT_TRUE(h.Start("-wm window"));
+  EXPECT_TRUE(h.window().created);
+  EXPECT_TRUE(h.window().textInputOff);
 }
 
 TEST(MainWindow, CreationFailureStopsSilently) {

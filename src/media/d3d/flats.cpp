@@ -4,7 +4,7 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/image_objects.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 namespace mo4D {
 

@@ -4,7 +4,7 @@
 
 #include "common/numeric.h"
 #include "engine.h"
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 namespace mo4D {
 

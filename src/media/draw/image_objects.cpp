@@ -11,8 +11,8 @@
 #include "media/draw/picture_rows.h"
 #include "media/draw/png_reader.h"
 #include "media/draw/resources.h"
+#include "media/error_box.h"
 #include "platform/text_encoding.h"
-#include "shell/error_box.h"
 
 namespace moDraw {
 

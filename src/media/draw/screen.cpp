@@ -1,14 +1,14 @@
 #include "engine.h"
 #include "media/d3d/mo4d.h"
+#include "media/desktop_window.h"
 #include "media/draw/mo_draw.h"
 #include "media/draw/pixel_format.h"
+#include "media/error_box.h"
 #include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
 #include "media/net/network.h"
 #include "media/sound/mo_sound.h"
 #include "platform/text_encoding.h"
-#include "shell/error_box.h"
-#include "shell/win_main.h"
 
 namespace moDraw {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine.h"
+#include "media/desktop_window.h"
+#include "media/error_box.h"
 #include "media/music/mo_music.h"
-#include "shell/error_box.h"
-#include "shell/window_proc.h"
 
 namespace moSystem {
 namespace {

@@ -1,11 +1,11 @@
 #include <new>
 
 #include "engine.h"
+#include "media/error_box.h"
 #include "media/music/mci_link.h"
 #include "media/music/mo_music.h"
 #include "media/sound/mo_sound.h"
 #include "platform/text_encoding.h"
-#include "shell/error_box.h"
 
 namespace moMusic {
 namespace {

@@ -9,10 +9,10 @@
 #include "common/bytes.h"
 #include "common/numeric.h"
 #include "engine.h"
+#include "media/error_box.h"
 #include "media/sound/ogg_file.h"
 #include "media/sound/riff_wave.h"
 #include "media/sound/sound_slots.h"
-#include "shell/error_box.h"
 
 namespace moSound {
 

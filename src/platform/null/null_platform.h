@@ -7,9 +7,9 @@
 
 #include "platform/null/null_audio.h"
 #include "platform/null/null_cdaudio.h"
-#include "platform/null/null_midi.h"
-#include "platform/null/null_input.h"
 #include "platform/null/null_display.h"
+#include "platform/null/null_input.h"
+#include "platform/null/null_midi.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -64,6 +64,7 @@ class NullWindow : public Window {
     auto it = keysDown.find(virtualKey);
     return it != keysDown.end() && it->second ? short(-128) : short(0);
   }
+  void DisableTextInput() override { textInputOff = true; }
 
   // Test controls and records.
   DesktopInfo desktop{1920, 1080, 32};
@@ -83,6 +84,7 @@ class NullWindow : public Window {
   bool clipped = false;
   Rect clip;
   std::map<int, bool> keysDown;
+  bool textInputOff = false;
 };
 
 class NullDialog : public Dialog {

@@ -93,6 +93,9 @@ void SdlWindow::SetTitle(const std::string& utf8) {
   if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+// SDL starts text input with its video; stopping it also closes any input method.
+void SdlWindow::DisableTextInput() { SDL_StopTextInput(); }
+
 void SdlWindow::PostQuitMessage(int exitCode) {
   posted_.push_back({WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
 }

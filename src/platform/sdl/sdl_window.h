@@ -35,6 +35,7 @@ class SdlWindow : public Window {
   void SetCursorPos(int x, int y) override;
   void ClipCursor(const Rect* rect) override;
   short GetKeyState(int virtualKey) override;
+  void DisableTextInput() override;
 
   SDL_Window* Handle() const { return window_; }
 

@@ -77,4 +77,6 @@ void DiscardQueuedEvents() {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+bool TextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
+
 }  // namespace platform::sdl

@@ -37,5 +37,7 @@ void InjectMouseMotion(int dx, int dy);
 void InjectMouseWheel(int notches);
 // Drops every queued SDL event (tests without a window never take them).
 void DiscardQueuedEvents();
+// Whether SDL takes text input (and with it input-method composition).
+bool TextInputActive();
 
 }  // namespace platform::sdl

@@ -1,4 +1,4 @@
-#include "shell/error_box.h"
+#include "media/error_box.h"
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"

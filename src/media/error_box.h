@@ -3,6 +3,9 @@
 
 struct Engine;
 
+// The message boxes live with the device layers, the first to need them, so that nothing
+// below the shell has to reach up to report a failure.
+
 // The caption of the main window and of every message box.
 inline constexpr const char* kCaption = "Orvane v2.4.2";
 
