@@ -229,9 +229,10 @@ TEST(LoadBudget, TheSceneHoldsItsTablesUntilItIsFreed) {
   LoadedScene s(SceneOfEverything());
   ASSERT_EQ(s.result, 1);
   Engine& e = s.h.engine();
-  // The object table with its scratch record, the cells, the two entries.
-  EXPECT_GE(e.budget.Held(), 11 * ObjectRecord::kSize + 4000);
-  EXPECT_LT(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5100);
+  // The object table with its scratch record, the cells, the text's entries (counted at the
+  // text's length) and the empty particle pools.
+  EXPECT_GE(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5010);
+  EXPECT_LT(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5010 + 1024);
   FreeSceneData(e);
   EXPECT_EQ(e.budget.Held(), 0u);
 }
