@@ -1,6 +1,10 @@
 // One frame of 10,000 live particles moved and drawn by their emitter's update on a 640 x 480
-// back buffer, at 16 and 32 bits: trailing lines with gravity, and additive dots.
+// back buffer, at 16 and 32 bits: trailing lines with gravity, and additive dots. The yardstick
+// in the same run is a copy of the whole back buffer (memcpy); the target is 3 ms a frame.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "bench_screen.h"
 #include "engine.h"
@@ -12,6 +16,7 @@
 #include "particles/emitter.h"
 #include "particles/emitter_update.h"
 #include "particles/particle_motion.h"
+#include "pixman_reference.h"
 #include "platform/null/null_platform.h"
 
 namespace {
@@ -65,10 +70,21 @@ void BM_ParticleFrame(benchmark::State& state) {
     state.SkipWithError("the pool did not fill");
     return;
   }
-  for (auto _ : state) {
-    UpdateEmitter(e, 0);
-    benchmark::ClobberMemory();
-  }
+  platform::Surface& back = *e.draw.BackBuffer;
+  int pitch = 0;
+  const uint8_t* pixels = back.Lock(pitch);
+  std::vector<uint8_t> copy(size_t(pitch) * size_t(back.Height()));
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        UpdateEmitter(e, 0);
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        std::memcpy(copy.data(), pixels, copy.size());
+        benchmark::ClobberMemory();
+      },
+      "memcpy");
   state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
@@ -80,4 +96,5 @@ BENCHMARK(BM_ParticleFrame)
     ->Args({32, 3})
     ->Args({16, 20})
     ->Args({32, 20})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/surface.h"
 
@@ -51,10 +52,12 @@ struct PixmanImage {
 };
 
 // Runs `ours` and `reference` once each per iteration, alternately, and reports our time as
-// the benchmark's time with the counters ours_ms, pixman_ms (per iteration) and ratio
-// (ours / pixman). Register the benchmark with ->UseManualTime().
+// the benchmark's time with the counters ours_ms, <name>_ms (per iteration; pixman_ms unless
+// the reference is named otherwise, memcpy_ms for a copy) and ratio (ours / reference).
+// Register the benchmark with ->UseManualTime().
 template <typename Ours, typename Reference>
-void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& reference) {
+void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& reference,
+                         const char* referenceName = "pixman") {
   using Clock = std::chrono::steady_clock;
   double oursTotal = 0, referenceTotal = 0;
   for (auto _ : state) {
@@ -71,7 +74,7 @@ void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& refer
   const double n = double(state.iterations());
   if (n <= 0) return;
   state.counters["ours_ms"] = oursTotal / n * 1e3;
-  state.counters["pixman_ms"] = referenceTotal / n * 1e3;
+  state.counters[std::string(referenceName) + "_ms"] = referenceTotal / n * 1e3;
   state.counters["ratio"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct Engine;
@@ -14,5 +15,8 @@ void ShowMessage(Engine& e, const std::string& utf8Text);
 // The device layers' failure report: switches the display back to the desktop surface,
 // then shows only the text; `where` names the failing operation and is not shown.
 int ShowError(Engine& e, const char* where, const std::string& utf8Text);
+// What a failure report appends to name the device's error: ":code:" and the code in
+// upper-case hexadecimal.
+std::string ErrorCodeText(uint32_t code);
 // The Yes/No question; true for Yes.
 bool AskYesNo(Engine& e, const std::string& utf8Text);

@@ -96,6 +96,8 @@ void SpawnParticle(Engine& e, int32_t index, EmitterRef& em, int32_t slot) {
   // The slot is taken before the spawn chain fires: a chain leading back to this emitter
   // must find it used rather than spawn a second particle over it.
   p.life = 1;
+  // A spawn chain (like the death chain) fires only numbers above 0: 0 is no chain here,
+  // while tile hits and the hit commands fire whatever emitter the number names, object 0 too.
   int32_t chain = r.Get(emSpawnChain);
   if (chain > 0) {
     Particle copy = p;
@@ -138,7 +140,6 @@ void SetUpMirror(Engine& e, int32_t emitter) {
 
 void FireChain(Engine& e, int32_t target, int32_t count, int32_t flags, float x, float y,
                int32_t heading, int32_t speed) {
-  if (target <= 0) return;
   EmitterRef t = EmitterAt(e, target);
   if (!t) return;
   t.rec->Set(emOriginX, TruncToInt(x));
@@ -161,6 +162,7 @@ void EmitParticles(Engine& e, int32_t emitter) {
   ParticleData& pd = e.particles;
   if (pd.EmitDepth >= kMaxEmitDepth) return;
   ++pd.EmitDepth;
+  ++pd.Changes;
   ObjectRecord& r = *em.rec;
   const AngleState& a = e.angles;
 

@@ -16,7 +16,8 @@ void SetUpMirror(Engine& e, int32_t emitter);
 
 // Fires the chained emitter `target` at (x, y) with `count` particles: with `flags` bit 0 its
 // heading becomes `heading`, with bit 1 its speed `speed`. A target that is no emitter fires
-// nothing.
+// nothing; object 0 fires when it is an emitter (the spawn and death chains, for which 0
+// means no chain, test that before they call).
 void FireChain(Engine& e, int32_t target, int32_t count, int32_t flags, float x, float y,
                int32_t heading, int32_t speed);
 // Fires a chain with the heading of the particle's velocity and its speed in hundredths.

@@ -77,11 +77,38 @@ int32_t Lock(Engine& e) {
   return e.script.sColor != 0 ? moDraw::LockBackBuffer32(e) : moDraw::LockBackBuffer16(e);
 }
 
-void DrawSlot(Engine& e, int32_t owner, int32_t slot, int32_t drawer, int32_t style) {
+void DrawSlot(Engine& e, const ParticleDrawer& d, int32_t slot, int32_t style) {
   if (style < 0 || size_t(style) >= kParticleDrawStyles) return;
-  ParticleDrawRoutine d = e.particles.ParticleDrawTable[size_t(style)];
-  if (d) d(e, owner, slot, drawer);
+  if (ParticleDrawRoutine r = e.particles.ParticleDrawTable[size_t(style)]) r(d, slot);
 }
+
+// What a pass looked up, kept while nothing that could change it has run
+// (`ParticleData::Changes`).
+struct PassLookups {
+  Engine& e;
+  int32_t owner, drawer;
+  uint32_t seen;
+  EmitterRef em;
+  ParticleDrawer d;
+
+  PassLookups(Engine& e, int32_t owner, int32_t drawer)
+      : e(e),
+        owner(owner),
+        drawer(drawer),
+        seen(e.particles.Changes),
+        em(EmitterAt(e, owner)),
+        d(MakeParticleDrawer(e, owner, drawer)) {}
+  // Looks everything up again when something may have changed it; false when the owner is
+  // no emitter any more.
+  bool Fresh() {
+    if (seen != e.particles.Changes) {
+      seen = e.particles.Changes;
+      em = EmitterAt(e, owner);
+      d = MakeParticleDrawer(e, owner, drawer);
+    }
+    return bool(em);
+  }
+};
 
 // The screen copied into the work image, which becomes the drawing target; false when there is
 // no work image.
@@ -110,11 +137,9 @@ void EndWork(Engine& e, const WorkTarget& w) {
 
 // Every particle of `owner` that is not free, in slot order, drawn with `drawer`'s look.
 void DrawAll(Engine& e, int32_t owner, int32_t drawer, int32_t style) {
-  EmitterRef src = EmitterAt(e, owner);
-  for (int32_t k = 0; src && k < src.capacity; ++k) {
-    if (src.at(k).life != 0) DrawSlot(e, owner, k, drawer, style);
-    src = EmitterAt(e, owner);
-  }
+  PassLookups look(e, owner, drawer);
+  for (int32_t k = 0; look.Fresh() && k < look.em.capacity; ++k)
+    if (look.em.at(k).life != 0) DrawSlot(e, look.d, k, style);
 }
 
 // Draws the particles of `owner` with the look of `drawer`, inside the lock the style needs
@@ -138,19 +163,19 @@ void DrawParticles(Engine& e, int32_t owner, int32_t drawer, bool capture) {
 
 // The pass over the pool: trail shift, motion, follow, cull and draw, ageing and death.
 void ParticlePass(Engine& e, int32_t index) {
-  EmitterRef em = EmitterAt(e, index);
-  if (!em) return;
-  int32_t cap = em.capacity;
-  int32_t start = cap > 0 ? int32_t(std::clamp(em.rec->Get(emCursor), 0, cap - 1)) : 0;
+  PassLookups look(e, index, index);
+  if (!look.em) return;
+  int32_t cap = look.em.capacity;
+  int32_t start = cap > 0 ? int32_t(std::clamp(look.em.rec->Get(emCursor), 0, cap - 1)) : 0;
   for (int32_t k = 0; k < cap; ++k) {
-    // Chains and style-12 scripts may change anything: the emitter is looked up again for
-    // every slot, and a pool that shrank ends the pass.
-    em = EmitterAt(e, index);
-    if (!em || em.capacity <= 0) return;
+    // Chains and style-12 scripts may change anything: after them the emitter is looked up
+    // again, and a pool that shrank ends the pass.
+    if (!look.Fresh() || look.em.capacity <= 0) return;
     int32_t slot = int32_t((int64_t(start) + k) % cap);
-    if (slot >= em.capacity) continue;
-    ObjectRecord& r = *em.rec;
+    if (slot >= look.em.capacity) continue;
     {
+      EmitterRef& em = look.em;
+      ObjectRecord& r = *em.rec;
       Particle& p = em.at(slot);
       if (p.life == 0) continue;
       TrailPoint* t = em.trailOf(slot);
@@ -163,8 +188,8 @@ void ParticlePass(Engine& e, int32_t index) {
             m(e, index, slot);
       }
     }
-    em = EmitterAt(e, index);
-    if (!em || slot >= em.capacity) continue;
+    if (!look.Fresh() || slot >= look.em.capacity) continue;
+    EmitterRef& em = look.em;
     ObjectRecord& q = *em.rec;
     Particle* p = &em.at(slot);
     int32_t follow = q.Get(emFollow);
@@ -182,18 +207,17 @@ void ParticlePass(Engine& e, int32_t index) {
       if (!draw && p->life > 0) p->life = -1;
     }
     if (draw) {
-      DrawSlot(e, index, slot, index, q.Get(emDrawStyle));
-      em = EmitterAt(e, index);
-      if (!em || slot >= em.capacity) continue;
-      p = &em.at(slot);
+      DrawSlot(e, look.d, slot, q.Get(emDrawStyle));
+      if (!look.Fresh() || slot >= look.em.capacity) continue;
+      p = &look.em.at(slot);
     }
-    ObjectRecord& s = *em.rec;
+    ObjectRecord& s = *look.em.rec;
     if (p->life != INT32_MAX) p->life += 1;
     if (p->life == 0) s.Set(emLive, int32_t(uint32_t(s.Get(emLive)) - 1u));
     // Only a living particle can die: a damaged life of 0 or less never re-kills the dying.
     if (p->life > 0 && p->life > s.Get(emMaxLife)) {
       Particle dead = *p;
-      p->life = int32_t(-(int64_t(em.trail) + 1));
+      p->life = int32_t(-(int64_t(look.em.trail) + 1));
       int32_t chain = s.Get(emChainA);
       if (chain > 0)
         FireChainFromVelocity(

@@ -9,42 +9,11 @@
 #include "objects/draw_table.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
+#include "particles/particle_canvas.h"
 
 namespace {
 
 using namespace field;
-
-// The primitives of one pixel depth.
-template <int Bits>
-struct Prim;
-template <>
-struct Prim<16> {
-  static void Put(Engine& e, int x, int y, uint32_t c) { moDraw::PutPixel16(e, x, y, c); }
-  static void Add(Engine& e, int x, int y, uint32_t c) { moDraw::PutPixelAdd16(e, x, y, c); }
-  static void FromLeft(Engine& e, int x, int y, uint32_t c) {
-    moDraw::PutPixelAddFromLeft16(e, x, y, c);
-  }
-  static void Line(Engine& e, int x1, int y1, int x2, int y2, uint32_t c) {
-    moDraw::DrawLine16(e, x1, y1, x2, y2, c, 1);
-  }
-  static void LineAdd(Engine& e, int x1, int y1, int x2, int y2, uint32_t c) {
-    moDraw::DrawLineAdd16(e, x1, y1, x2, y2, c, 1);
-  }
-};
-template <>
-struct Prim<32> {
-  static void Put(Engine& e, int x, int y, uint32_t c) { moDraw::PutPixel32(e, x, y, c); }
-  static void Add(Engine& e, int x, int y, uint32_t c) { moDraw::PutPixelAdd32(e, x, y, c); }
-  static void FromLeft(Engine& e, int x, int y, uint32_t c) {
-    moDraw::PutPixelAddFromLeft32(e, x, y, c);
-  }
-  static void Line(Engine& e, int x1, int y1, int x2, int y2, uint32_t c) {
-    moDraw::DrawLine32(e, x1, y1, x2, y2, c, 1);
-  }
-  static void LineAdd(Engine& e, int x1, int y1, int x2, int y2, uint32_t c) {
-    moDraw::DrawLineAdd32(e, x1, y1, x2, y2, c, 1);
-  }
-};
 
 // A colour component: computed in floating point, truncated, its low 8 bits used.
 uint32_t Component(double v) { return uint32_t(TruncToInt(v)) & 0xFF; }
@@ -58,104 +27,107 @@ int Screen(double v, int32_t offset) {
   return int(std::clamp<int64_t>(s, -(int64_t(1) << 30), int64_t(1) << 30));
 }
 
-// One particle being drawn: its owner's pool and the drawer's settings.
-struct Ctx {
-  Engine* e = nullptr;
-  EmitterRef own;
-  const ObjectRecord* drw = nullptr;
-  Particle* p = nullptr;
-  TrailPoint* t = nullptr;
-  int32_t n = 0;  // trail points besides the head
-  int32_t ox = 0, oy = 0;
+// A point of the owner's particle space on the screen.
+struct ScreenPoint {
+  int x, y;
+};
 
-  int X(double px) const { return Screen(px, ox); }
-  int Y(double py) const { return Screen(py, oy); }
-  uint32_t Head() const {
-    return Colour(drw->Get(emHeadRed), drw->Get(emHeadGreen), drw->Get(emHeadBlue));
-  }
-  uint32_t Tail() const {
-    return Colour(drw->Get(emTailRed), drw->Get(emTailGreen), drw->Get(emTailBlue));
-  }
+// One particle being drawn by a drawer at one pixel depth.
+template <int Bits>
+struct Ctx {
+  using P = std::conditional_t<Bits == 16, uint16_t, uint32_t>;
+  using Ink = typename ParticleCanvas<P>::Ink;
+  const ParticleDrawer& d;
+  ParticleCanvas<P> canvas;
+  Particle* p;
+  TrailPoint* t;
+  int32_t n;  // trail points besides the head
+
+  Ctx(const ParticleDrawer& d, int32_t slot)
+      : d(d),
+        canvas{d},
+        p(&d.own.pool->Particles[size_t(slot)]),
+        t(d.own.pool->Trail(size_t(slot))),
+        n(d.own.trail) {}
+
+  Engine& e() const { return *d.e; }
+  int X(double px) const { return Screen(px, d.ox); }
+  int Y(double py) const { return Screen(py, d.oy); }
+  Ink InkOf(uint32_t colour) const { return canvas.InkOf(colour); }
   uint32_t LifeColour(double l) const {
-    return Colour(drw->Get(emHeadRed) - l * drw->Get(emLifeStepRed),
-                  drw->Get(emHeadGreen) - l * drw->Get(emLifeStepGreen),
-                  drw->Get(emHeadBlue) - l * drw->Get(emLifeStepBlue));
+    return Colour(d.headRed - l * d.lifeRed, d.headGreen - l * d.lifeGreen,
+                  d.headBlue - l * d.lifeBlue);
   }
   uint32_t LifeNow() const { return LifeColour(p->life); }
+  ScreenPoint At(int64_t i) const { return {X(t[i].x), Y(t[i].y)}; }
+  ScreenPoint Head() const { return {X(p->x), Y(p->y)}; }
 };
 
-bool Make(Engine& e, int32_t owner, int32_t slot, int32_t drawer, Ctx& c) {
-  c.e = &e;
-  c.own = EmitterAt(e, owner);
-  EmitterRef d = EmitterAt(e, drawer);
-  if (!c.own || !d || slot < 0 || slot >= c.own.capacity) return false;
-  c.drw = d.rec;
-  c.p = &c.own.at(slot);
-  c.t = c.own.trailOf(slot);
-  c.n = c.own.trail;
-  c.ox = d.rec->Get(emOffsetX);
-  c.oy = d.rec->Get(emOffsetY);
-  return true;
-}
-
-// The trail colour: accumulators from the tail (rising) or the head (falling), moved by the
-// trail steps after each point or segment.
+// The trail colours of one particle, in drawing order.
 struct TrailColour {
-  double r, g, b, sr, sg, sb;
-  TrailColour(const ObjectRecord& d, bool rising) {
-    sr = d.Get(emTrailStepRed), sg = d.Get(emTrailStepGreen), sb = d.Get(emTrailStepBlue);
-    if (rising) {
-      r = d.Get(emTailRed), g = d.Get(emTailGreen), b = d.Get(emTailBlue);
-    } else {
-      r = d.Get(emHeadRed), g = d.Get(emHeadGreen), b = d.Get(emHeadBlue);
-      sr = -sr, sg = -sg, sb = -sb;
-    }
+  const TrailInks& inks;
+  int next = 0;
+  double r = 0, g = 0, b = 0;
+  TrailColour(const ParticleDrawer& d, bool rising) : inks(rising ? d.rising : d.falling) {}
+  const ParticleInk& Next(const moDraw::State& s) {
+    if (next < TrailInks::kKept) return inks.kept[size_t(next++)];
+    if (next++ == TrailInks::kKept) r = inks.red, g = inks.green, b = inks.blue;
+    spare = ParticleInkOf(s, Colour(r, g, b));
+    r += inks.stepRed, g += inks.stepGreen, b += inks.stepBlue;
+    return spare;
   }
-  uint32_t Next() {
-    uint32_t c = Colour(r, g, b);
-    r += sr, g += sg, b += sb;
-    return c;
-  }
+  ParticleInk spare;
 };
+
+// Works out the first kept colours of a trail and where the accumulators then stand.
+void FillTrailInks(const moDraw::State& s, TrailInks& t, double r, double g, double b, double sr,
+                   double sg, double sb) {
+  t.stepRed = sr, t.stepGreen = sg, t.stepBlue = sb;
+  for (ParticleInk& k : t.kept) {
+    k = ParticleInkOf(s, Colour(r, g, b));
+    r += sr, g += sg, b += sb;
+  }
+  t.red = r, t.green = g, t.blue = b;
+}
 
 enum class Pen { Put, Add };
 
 template <int Bits>
-void Pixel(Engine& e, Pen pen, int x, int y, uint32_t c) {
+void Pixel(const Ctx<Bits>& c, Pen pen, int x, int y, const typename Ctx<Bits>::Ink& k) {
   if (pen == Pen::Add)
-    Prim<Bits>::Add(e, x, y, c);
+    c.canvas.Add(x, y, k);
   else
-    Prim<Bits>::Put(e, x, y, c);
+    c.canvas.Put(x, y, k);
 }
 
 // The plus in the general order (right, left, below, above, centre) or in the cross
 // styles' order (left, right, above, below, centre).
 template <int Bits>
-void Plus(Engine& e, Pen pen, int x, int y, uint32_t c, bool crossOrder) {
+void Plus(const Ctx<Bits>& c, Pen pen, int x, int y, uint32_t colour, bool crossOrder) {
+  const auto k = c.InkOf(colour);
   if (crossOrder) {
-    Pixel<Bits>(e, pen, x - 1, y, c);
-    Pixel<Bits>(e, pen, x + 1, y, c);
-    Pixel<Bits>(e, pen, x, y - 1, c);
-    Pixel<Bits>(e, pen, x, y + 1, c);
+    Pixel(c, pen, x - 1, y, k);
+    Pixel(c, pen, x + 1, y, k);
+    Pixel(c, pen, x, y - 1, k);
+    Pixel(c, pen, x, y + 1, k);
   } else {
-    Pixel<Bits>(e, pen, x + 1, y, c);
-    Pixel<Bits>(e, pen, x - 1, y, c);
-    Pixel<Bits>(e, pen, x, y + 1, c);
-    Pixel<Bits>(e, pen, x, y - 1, c);
+    Pixel(c, pen, x + 1, y, k);
+    Pixel(c, pen, x - 1, y, k);
+    Pixel(c, pen, x, y + 1, k);
+    Pixel(c, pen, x, y - 1, k);
   }
-  Pixel<Bits>(e, pen, x, y, c);
+  Pixel(c, pen, x, y, k);
 }
 
-// A line, or five of them with the plus-shaped brush.
+// A line between two screen points, or five of them with the plus-shaped brush.
 template <int Bits>
-void Stroke(const Ctx& c, bool add, bool brush, double x1, double y1, double x2, double y2,
-            uint32_t colour) {
-  int ax = c.X(x1), ay = c.Y(y1), bx = c.X(x2), by = c.Y(y2);
+void Stroke(const Ctx<Bits>& c, bool add, bool brush, ScreenPoint a, ScreenPoint b,
+            const ParticleInk& k) {
   auto one = [&](int dx, int dy) {
     if (add)
-      Prim<Bits>::LineAdd(*c.e, ax + dx, ay + dy, bx + dx, by + dy, colour);
+      c.canvas.template Line<true>(a.x + dx, a.y + dy, b.x + dx, b.y + dy, k);
     else
-      Prim<Bits>::Line(*c.e, ax + dx, ay + dy, bx + dx, by + dy, colour);
+      c.canvas.template Line<false>(a.x + dx, a.y + dy, b.x + dx, b.y + dy, k);
   };
   if (brush) {
     one(-1, 0);
@@ -169,79 +141,93 @@ void Stroke(const Ctx& c, bool add, bool brush, double x1, double y1, double x2,
 // Trail dots: alive, the points from `from` down to 0 rising, then the particle (or the plus
 // at it); dying, the shrinking dots.
 template <int Bits>
-void TrailDots(const Ctx& c, Pen pen, int32_t from, int headFigure /*0 pixel, 1 plus*/) {
-  TrailColour tc(*c.drw, true);
+void TrailDots(const Ctx<Bits>& c, Pen pen, int32_t from, int headFigure /*0 pixel, 1 plus*/) {
+  TrailColour tc(c.d, true);
   const Particle& p = *c.p;
   if (p.life > 0) {
     for (int32_t i = from; i >= 0; --i)
-      Pixel<Bits>(*c.e, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next());
+      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next(c.e().draw));
     if (headFigure == 1)
-      Plus<Bits>(*c.e, pen, c.X(p.x), c.Y(p.y), c.Head(), false);
+      Plus(c, pen, c.X(p.x), c.Y(p.y), c.d.head, false);
     else
-      Pixel<Bits>(*c.e, pen, c.X(p.x), c.Y(p.y), c.Head());
+      Pixel(c, pen, c.X(p.x), c.Y(p.y), c.d.headInk);
   } else {
     for (int64_t i = c.n; i >= 0 && i > int64_t(p.life) + c.n; --i)
-      Pixel<Bits>(*c.e, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next());
+      Pixel(c, pen, c.X(c.t[i].x), c.Y(c.t[i].y), tc.Next(c.e().draw));
   }
 }
 
 // Trail lines: alive, segments min(life, n) down to 1 and the head line; dying, the shrinking
-// lines. `lifeColour` draws them all in the life colour (of emMaxLife while dying).
+// lines. `lifeColour` draws them all in the life colour (of emMaxLife while dying). Each point
+// is placed on the screen once, for the two segments that meet there.
 template <int Bits>
-void TrailLines(const Ctx& c, bool add, bool brush, bool lifeColour) {
-  TrailColour tc(*c.drw, true);
+void TrailLines(const Ctx<Bits>& c, bool add, bool brush, bool lifeColour) {
+  TrailColour tc(c.d, true);
   const Particle& p = *c.p;
-  uint32_t one = lifeColour ? c.LifeColour(p.life > 0 ? p.life : c.own.rec->Get(emMaxLife)) : 0;
-  auto colour = [&] { return lifeColour ? one : tc.Next(); };
+  const ParticleInk one =
+      lifeColour ? c.InkOf(c.LifeColour(p.life > 0 ? p.life : c.d.maxLife)) : ParticleInk{};
+  auto colour = [&]() -> const ParticleInk& { return lifeColour ? one : tc.Next(c.e().draw); };
+  auto segments = [&](int64_t from, int64_t to) {  // segments from down to `to`
+    if (from < to) return;
+    ScreenPoint b = c.At(from);
+    for (int64_t i = from; i >= to; --i) {
+      ScreenPoint a = c.At(i - 1);
+      Stroke(c, add, brush, a, b, colour());
+      b = a;
+    }
+  };
   if (p.life > 0) {
-    for (int32_t i = std::min(p.life, c.n); i >= 1; --i)
-      Stroke<Bits>(c, add, brush, c.t[i - 1].x, c.t[i - 1].y, c.t[i].x, c.t[i].y, colour());
-    Stroke<Bits>(c, add, brush, p.x, p.y, c.t[0].x, c.t[0].y, lifeColour ? one : c.Head());
+    segments(std::min(p.life, c.n), 1);
+    Stroke(c, add, brush, c.Head(), c.At(0), lifeColour ? one : c.d.headInk);
   } else {
-    for (int64_t i = c.n; i >= 1 && i > int64_t(p.life) + c.n + 1; --i)
-      Stroke<Bits>(c, add, brush, c.t[i - 1].x, c.t[i - 1].y, c.t[i].x, c.t[i].y, colour());
+    segments(c.n, std::max<int64_t>(1, int64_t(p.life) + c.n + 2));
   }
 }
 
 // Head lines: alive, the head line in the head colour; then, alive or dying, segments 1 to
 // n - 1 falling from the head.
 template <int Bits>
-void HeadLines(const Ctx& c, bool brush) {
+void HeadLines(const Ctx<Bits>& c, bool brush) {
   const Particle& p = *c.p;
-  if (p.life > 0) Stroke<Bits>(c, false, brush, p.x, p.y, c.t[0].x, c.t[0].y, c.Head());
-  TrailColour tc(*c.drw, false);
-  for (int32_t i = 1; i <= c.n - 1; ++i)
-    Stroke<Bits>(c, false, brush, c.t[i - 1].x, c.t[i - 1].y, c.t[i].x, c.t[i].y, tc.Next());
+  if (p.life > 0) Stroke(c, false, brush, c.Head(), c.At(0), c.d.headInk);
+  TrailColour tc(c.d, false);
+  if (c.n < 2) return;
+  ScreenPoint a = c.At(0);
+  for (int32_t i = 1; i <= c.n - 1; ++i) {
+    ScreenPoint b = c.At(i);
+    Stroke(c, false, brush, a, b, tc.Next(c.e().draw));
+    a = b;
+  }
 }
 
 int Offset(Engine& e, int k) { return TruncToInt(RandomFraction(e) * k); }
 
 template <int Bits>
-void Spark(const Ctx& c, Pen pen) {
-  Engine& e = *c.e;
-  uint32_t col = c.LifeNow();
+void Spark(const Ctx<Bits>& c, Pen pen) {
+  Engine& e = c.e();
+  const auto col = c.InkOf(c.LifeNow());
   int x = c.X(c.p->x), y = c.Y(c.p->y);
-  Pixel<Bits>(e, pen, x, y, col);
+  Pixel(c, pen, x, y, col);
   int dx = Offset(e, 3) - 1;
   int dy = Offset(e, 3) - 1;
   for (int k = 0; k < 3; ++k) {
-    Pixel<Bits>(e, pen, x + dx, y + dy, col);
+    Pixel(c, pen, x + dx, y + dy, col);
     dx += Offset(e, 3) - 1;
     dy += Offset(e, 3) - 1;
   }
-  Pixel<Bits>(e, pen, x + dx, y + dy, col);
+  Pixel(c, pen, x + dx, y + dy, col);
 }
 
 template <int Bits>
-void Scatter(const Ctx& c, bool fromLeft) {
-  Engine& e = *c.e;
-  uint32_t col = c.LifeNow();
+void Scatter(const Ctx<Bits>& c, bool fromLeft) {
+  Engine& e = c.e();
+  const auto col = c.InkOf(c.LifeNow());
   int x = c.X(c.p->x), y = c.Y(c.p->y);
   auto put = [&](int px, int py) {
     if (fromLeft)
-      Prim<Bits>::FromLeft(e, px, py, col);
+      c.canvas.AddFromLeft(px, py, col);
     else
-      Prim<Bits>::Put(e, px, py, col);
+      c.canvas.Put(px, py, col);
   };
   for (int k = 0; k < 2; ++k) {
     int dx = Offset(e, 6) - 3;
@@ -254,17 +240,17 @@ void Scatter(const Ctx& c, bool fromLeft) {
 }
 
 template <int Bits>
-void Ring(const Ctx& c, bool add) {
+void Ring(const Ctx<Bits>& c, bool add) {
   const Particle& p = *c.p;
-  const ObjectRecord& own = *c.own.rec;
-  const AngleState& a = c.e->angles;
+  const ObjectRecord& own = *c.d.own.rec;
+  const AngleState& a = c.e().angles;
   double ox = own.Get(emOriginX), oy = own.Get(emOriginY);
   double r = std::sqrt((ox - p.x) * (ox - p.x) + (oy - p.y) * (oy - p.y));
-  int32_t n = c.drw->Get(emSegments);
+  int32_t n = c.d.drw->Get(emSegments);
   if (n < 1) return;
-  int32_t step = c.drw->Get(emSegmentStep);
-  int64_t cx = int64_t(own.Get(emOriginX)) + c.ox, cy = int64_t(own.Get(emOriginY)) + c.oy;
-  uint32_t col = c.LifeNow();
+  int32_t step = c.d.drw->Get(emSegmentStep);
+  int64_t cx = int64_t(own.Get(emOriginX)) + c.d.ox, cy = int64_t(own.Get(emOriginY)) + c.d.oy;
+  const auto col = c.InkOf(c.LifeNow());
   uint32_t at = uint32_t(TruncToInt(p.angle));
   auto corner = [&](uint32_t ang, int64_t& x, int64_t& y) {
     x = cx + TruncToInt64(SinStep(a, int32_t(ang)) * r);
@@ -280,84 +266,84 @@ void Ring(const Ctx& c, bool add) {
     int64_t qx, qy;
     corner(at, qx, qy);
     if (add)
-      Prim<Bits>::LineAdd(*c.e, clampi(qx), clampi(qy), clampi(px), clampi(py), col);
+      c.canvas.template Line<true>(clampi(qx), clampi(qy), clampi(px), clampi(py), col);
     else
-      Prim<Bits>::Line(*c.e, clampi(qx), clampi(qy), clampi(px), clampi(py), col);
+      c.canvas.template Line<false>(clampi(qx), clampi(qy), clampi(px), clampi(py), col);
     px = qx, py = qy;
   }
 }
 
 // The styles by number, for one depth.
 template <int Bits, int Style>
-void Draw(Engine& e, int32_t owner, int32_t slot, int32_t drawer) {
-  Ctx c;
-  if (!Make(e, owner, slot, drawer, c)) return;
+void Draw(const ParticleDrawer& d, int32_t slot) {
+  if (!d || slot < 0 || slot >= d.own.capacity) return;
+  const Ctx<Bits> c(d, slot);
   const Particle& p = *c.p;
   bool alive = p.life > 0;
   int x = c.X(p.x), y = c.Y(p.y);
-  bool half = e.script.dHalfAB != 0;
+  const auto& cv = c.canvas;
   if constexpr (Style == 1) {
-    if (alive) Prim<Bits>::Put(e, x, y, c.Head());
+    if (alive) cv.Put(x, y, d.headInk);
   } else if constexpr (Style == 2) {
-    TrailDots<Bits>(c, Pen::Put, c.n, 0);
+    TrailDots(c, Pen::Put, c.n, 0);
   } else if constexpr (Style == 3) {
-    TrailLines<Bits>(c, false, false, false);
+    TrailLines(c, false, false, false);
   } else if constexpr (Style == 4) {
-    if (alive) Spark<Bits>(c, Pen::Put);
+    if (alive) Spark(c, Pen::Put);
   } else if constexpr (Style == 5) {
-    HeadLines<Bits>(c, false);
+    HeadLines(c, false);
   } else if constexpr (Style == 6) {
-    if (alive) Prim<Bits>::Put(e, x, y, e.random.Next() < 0x4000 ? c.Tail() : c.Head());
+    if (alive) cv.Put(x, y, c.InkOf(c.e().random.Next() < 0x4000 ? d.tail : d.head));
   } else if constexpr (Style == 7) {
-    if (alive) Prim<Bits>::Put(e, x, y, c.LifeNow());
+    if (alive) cv.Put(x, y, c.InkOf(c.LifeNow()));
   } else if constexpr (Style == 8) {
-    if (half)
-      TrailDots<Bits>(c, Pen::Put, c.n, 1);
+    if (d.half)
+      TrailDots(c, Pen::Put, c.n, 1);
     else if (alive)
-      Prim<Bits>::Put(e, x, y, c.Head());
+      cv.Put(x, y, d.headInk);
   } else if constexpr (Style == 9) {
     if (!alive) return;
-    if (half)
-      Plus<Bits>(e, Pen::Put, x, y, c.LifeNow(), true);
+    if (d.half)
+      Plus(c, Pen::Put, x, y, c.LifeNow(), true);
     else
-      Prim<Bits>::Put(e, x, y, c.LifeNow());
+      cv.Put(x, y, c.InkOf(c.LifeNow()));
   } else if constexpr (Style == 10) {
-    if (alive) Scatter<Bits>(c, false);
+    if (alive) Scatter(c, false);
   } else if constexpr (Style == 11) {
-    if (alive) Ring<Bits>(c, false);
+    if (alive) Ring(c, false);
   } else if constexpr (Style == 12) {
-    TrailLines<Bits>(c, false, true, false);
+    TrailLines(c, false, true, false);
   } else if constexpr (Style == 13) {
-    HeadLines<Bits>(c, true);
+    HeadLines(c, true);
   } else if constexpr (Style == 14) {
-    TrailLines<Bits>(c, false, false, true);
+    TrailLines(c, false, false, true);
   } else if constexpr (Style == 15) {
     if (!alive) return;
-    uint32_t col = c.LifeNow();
-    Prim<Bits>::Put(e, x, y, col);
-    Prim<Bits>::Put(e, x + 1, y, col);
-    Prim<Bits>::Put(e, x, y + 1, col);
-    Prim<Bits>::Put(e, x + 1, y + 1, col);
+    const auto col = c.InkOf(c.LifeNow());
+    cv.Put(x, y, col);
+    cv.Put(x + 1, y, col);
+    cv.Put(x, y + 1, col);
+    cv.Put(x + 1, y + 1, col);
   } else if constexpr (Style == 20) {
-    if (alive) Prim<Bits>::Add(e, x, y, c.LifeNow());
+    if (alive) cv.Add(x, y, c.InkOf(c.LifeNow()));
   } else if constexpr (Style == 21) {
-    if (alive) Prim<Bits>::FromLeft(e, x, y, c.LifeNow());
+    if (alive) cv.AddFromLeft(x, y, c.InkOf(c.LifeNow()));
   } else if constexpr (Style == 22) {
-    if (alive) Spark<Bits>(c, Pen::Add);
+    if (alive) Spark(c, Pen::Add);
   } else if constexpr (Style == 23) {
-    TrailDots<Bits>(c, Pen::Add, std::min(p.life, c.n), 1);
+    TrailDots(c, Pen::Add, std::min(p.life, c.n), 1);
   } else if constexpr (Style == 24) {
-    if (alive) Plus<Bits>(e, Pen::Add, x, y, c.LifeNow(), true);
+    if (alive) Plus(c, Pen::Add, x, y, c.LifeNow(), true);
   } else if constexpr (Style == 25) {
-    if (alive) Scatter<Bits>(c, true);
+    if (alive) Scatter(c, true);
   } else if constexpr (Style == 26) {
-    TrailLines<Bits>(c, true, false, false);
+    TrailLines(c, true, false, false);
   } else if constexpr (Style == 27) {
-    if (alive) Ring<Bits>(c, true);
+    if (alive) Ring(c, true);
   } else if constexpr (Style == 28) {
-    TrailLines<Bits>(c, true, true, false);
+    TrailLines(c, true, true, false);
   } else if constexpr (Style == 29) {
-    TrailLines<Bits>(c, true, false, true);
+    TrailLines(c, true, false, true);
   }
 }
 
@@ -380,14 +366,31 @@ void SetTable(Engine& e) {
 
 // ---- Sprite particles ----
 
+// A sprite particle is looked up afresh for every draw: the sprite's draw type runs between
+// two, and the sprite may even be the emitter itself.
+struct SpriteParticle {
+  EmitterRef own;
+  const ObjectRecord* drw = nullptr;
+  Particle* p = nullptr;
+  TrailPoint* t = nullptr;
+  int32_t n = 0;  // trail points besides the head
+};
+
 struct SpriteCtx {
-  Ctx c;
+  SpriteParticle c;
   ObjectRecord* s = nullptr;
   int32_t sprite = 0;
 };
 
 bool MakeSprite(Engine& e, int32_t owner, int32_t slot, int32_t drawer, SpriteCtx& sc) {
-  if (!Make(e, owner, slot, drawer, sc.c)) return false;
+  SpriteParticle& c = sc.c;
+  c.own = EmitterAt(e, owner);
+  EmitterRef d = EmitterAt(e, drawer);
+  if (!c.own || !d || slot < 0 || slot >= c.own.capacity) return false;
+  c.drw = d.rec;
+  c.p = &c.own.at(slot);
+  c.t = c.own.trailOf(slot);
+  c.n = c.own.trail;
   sc.sprite = sc.c.drw->Get(emSprite);
   sc.s = e.objects.At(sc.sprite);
   return sc.s && sc.sprite < e.objects.Count();
@@ -447,6 +450,7 @@ void Item(Engine& e, SpriteCtx& sc, double px, double py, int32_t h, double g, d
   if (d.Get(emBlendFade) != 0) s.Set(dBlend, TruncToInt(blend));
   if (d.Get(emZoomFade) != 0) s.Set(dZoom, static_cast<float>(zoom));
   CallDrawRoutine(e, sc.sprite);
+  ++e.particles.Changes;
 }
 
 void SpriteHead(Engine& e, int32_t owner, int32_t slot, int32_t drawer, bool overLife) {
@@ -496,17 +500,55 @@ void SpriteTrail(Engine& e, int32_t owner, int32_t slot, int32_t drawer, bool ov
 
 }  // namespace
 
-void ParticleDrawSprite(Engine& e, int32_t owner, int32_t slot, int32_t drawer) {
-  SpriteHead(e, owner, slot, drawer, false);
+void ParticleDrawSprite(const ParticleDrawer& d, int32_t slot) {
+  SpriteHead(*d.e, d.owner, slot, d.drawer, false);
 }
-void ParticleDrawSpriteTrail(Engine& e, int32_t owner, int32_t slot, int32_t drawer) {
-  SpriteTrail(e, owner, slot, drawer, false);
+void ParticleDrawSpriteTrail(const ParticleDrawer& d, int32_t slot) {
+  SpriteTrail(*d.e, d.owner, slot, d.drawer, false);
 }
-void ParticleDrawSpriteLife(Engine& e, int32_t owner, int32_t slot, int32_t drawer) {
-  SpriteHead(e, owner, slot, drawer, true);
+void ParticleDrawSpriteLife(const ParticleDrawer& d, int32_t slot) {
+  SpriteHead(*d.e, d.owner, slot, d.drawer, true);
 }
-void ParticleDrawSpriteTrailLife(Engine& e, int32_t owner, int32_t slot, int32_t drawer) {
-  SpriteTrail(e, owner, slot, drawer, true);
+void ParticleDrawSpriteTrailLife(const ParticleDrawer& d, int32_t slot) {
+  SpriteTrail(*d.e, d.owner, slot, d.drawer, true);
+}
+
+ParticleDrawer MakeParticleDrawer(Engine& e, int32_t owner, int32_t drawer) {
+  ParticleDrawer d;
+  d.e = &e;
+  d.owner = owner;
+  d.drawer = drawer;
+  d.own = EmitterAt(e, owner);
+  EmitterRef dr = EmitterAt(e, drawer);
+  if (!d.own || !dr) return d;
+  const ObjectRecord& r = *dr.rec;
+  d.drw = dr.rec;
+  d.ox = r.Get(emOffsetX);
+  d.oy = r.Get(emOffsetY);
+  d.maxLife = d.own.rec->Get(emMaxLife);
+  d.half = e.script.dHalfAB != 0;
+  d.headRed = r.Get(emHeadRed), d.headGreen = r.Get(emHeadGreen), d.headBlue = r.Get(emHeadBlue);
+  d.tailRed = r.Get(emTailRed), d.tailGreen = r.Get(emTailGreen), d.tailBlue = r.Get(emTailBlue);
+  d.lifeRed = r.Get(emLifeStepRed), d.lifeGreen = r.Get(emLifeStepGreen);
+  d.lifeBlue = r.Get(emLifeStepBlue);
+  d.trailRed = r.Get(emTrailStepRed), d.trailGreen = r.Get(emTrailStepGreen);
+  d.trailBlue = r.Get(emTrailStepBlue);
+  d.head = Colour(d.headRed, d.headGreen, d.headBlue);
+  d.tail = Colour(d.tailRed, d.tailGreen, d.tailBlue);
+  d.headInk = ParticleInkOf(e.draw, d.head);
+  FillTrailInks(e.draw, d.rising, d.tailRed, d.tailGreen, d.tailBlue, d.trailRed, d.trailGreen,
+                d.trailBlue);
+  FillTrailInks(e.draw, d.falling, d.headRed, d.headGreen, d.headBlue, -d.trailRed,
+                -d.trailGreen, -d.trailBlue);
+  // The target as the primitives keep it: the clip rectangle inside the locked surface.
+  const moDraw::State& s = e.draw;
+  if (s.LockedPixels) {
+    d.pixels = s.LockedPixels;
+    d.pitch = s.LockedPitch;
+    d.in = {std::max(s.ClipRect.left, 0), std::max(s.ClipRect.top, 0),
+            std::min(s.ClipRect.right, s.LockedWidth), std::min(s.ClipRect.bottom, s.LockedHeight)};
+  }
+  return d;
 }
 
 void SetParticleDrawTable16(Engine& e) { SetTable<16>(e); }

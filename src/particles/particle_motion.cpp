@@ -393,6 +393,7 @@ void ParticleRunScript(Engine& e, int32_t emitter, int32_t slot) {
   s->Set(cHitEvt, 0);
   s->Set(ParentFrame, 0);
   MotionScript(e, scratch);
+  ++e.particles.Changes;
   // The script may have changed anything, the pools included: look everything up again.
   p = At(e, emitter, slot, r);
   s = e.objects.At(scratch);

@@ -46,6 +46,7 @@ bool AllocParticleArrays(Engine& e) {
   ObjectData& d = e.objects;
   std::vector<ParticlePool>& pools = e.particles.Pools;
   BudgetLease& held = e.particles.Held;
+  ++e.particles.Changes;
   pools.clear();
   held = BudgetLease(e.budget);
   bool fits = held.Take(uint64_t(d.Count()) * sizeof(ParticlePool));
@@ -80,6 +81,7 @@ void FreeParticleArrays(Engine& e) {
   }
   e.particles.Pools.clear();
   e.particles.Held.Release();
+  ++e.particles.Changes;
 }
 
 ParticlePool* PoolOf(Engine& e, int32_t index) {

@@ -8,12 +8,13 @@
 #include "particles/particle_pools.h"
 
 struct Engine;
+struct ParticleDrawer;
 
 // A particle motion style: moves particle `slot` of emitter `emitter`.
 using ParticleMotionRoutine = void (*)(Engine& e, int32_t emitter, int32_t slot);
-// A particle draw style: draws particle `slot` of emitter `owner` with the settings of emitter
-// `drawer` (the same emitter except when one emitter mirrors another's particles).
-using ParticleDrawRoutine = void (*)(Engine& e, int32_t owner, int32_t slot, int32_t drawer);
+// A particle draw style: draws particle `slot` of the drawer's owner with the drawer's settings
+// (particle_draw.h).
+using ParticleDrawRoutine = void (*)(const ParticleDrawer& d, int32_t slot);
 
 inline constexpr size_t kParticleMotionStyles = 13;  // ParticleMotionStyle 0-12
 inline constexpr size_t kParticleDrawStyles = 30;    // ParticleDrawStyle 0-29
@@ -28,4 +29,7 @@ struct ParticleData {
   // Emissions nested inside one another (chains fire emitters from inside an emission or a
   // particle pass); bounded so a cycle of chains cannot recurse without end.
   int32_t EmitDepth = 0;
+  // Counts what can change emitters or pools while a pass runs: every emission, pool rebuild,
+  // particle script and sprite particle drawn. A pass keeps what it looked up while it stands.
+  uint32_t Changes = 0;
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "platform/video_windows.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -40,6 +41,9 @@ class Display {
   virtual void RestorePrimary() = 0;
   // Lets go of the device.
   virtual void Close() = 0;
+
+  // The video windows laid over the picture at every present (none when null).
+  VideoWindows* videoWindows = nullptr;
 };
 
 }  // namespace platform

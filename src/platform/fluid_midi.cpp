@@ -1,7 +1,5 @@
 #include "platform/fluid_midi.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,22 +7,11 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/fluid_synth_setup.h"
 #include "platform/midi_file.h"
 
 namespace platform {
 namespace {
-
-void Quiet(int, const char*, void*) {}
-
-// The library reports damaged files and missing presets on stderr; the system has its own
-// way of failing quietly, so only its panics stay.
-void SilenceLibraryLog() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, Quiet, nullptr);
-  });
-}
 
 bool Renderable(const WaveFormat& f) {
   return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) &&
@@ -171,34 +158,13 @@ class FluidRenderer : public StreamSource {
       if (synth_) return true;
       rate = format_.samplesPerSec;
     }
-    if (soundFont_.empty()) return false;
-    SilenceLibraryLog();
-    fluid_settings_t* settings = new_fluid_settings();
-    if (!settings) return false;
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setint(settings, "synth.reverb.active", reverb_ ? 1 : 0);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_settings_setnum(settings, "synth.gain", 0.4);
-    // The player keeps time by the samples rendered, not by a timer thread: the tune moves
-    // exactly as fast as the mixer plays it, also offline.
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
-      if (synth) delete_fluid_synth(synth);
-      delete_fluid_settings(settings);
-      return false;
-    }
+    GmSynth made(soundFont_, rate, reverb_);
+    if (!made) return false;
     std::lock_guard<std::mutex> g(lock_);
-    if (synth_ || format_.samplesPerSec != rate) {
-      // Another load won, or the format changed meanwhile: keep what is there.
-      delete_fluid_synth(synth);
-      delete_fluid_settings(settings);
-      return synth_ != nullptr;
-    }
-    settings_ = settings;
-    synth_ = synth;
+    // Another load won, or the format changed meanwhile: keep what is there.
+    if (synth_ || format_.samplesPerSec != rate) return synth_ != nullptr;
+    owned_ = std::move(made);
+    synth_ = owned_.get();
     return true;
   }
 
@@ -213,10 +179,8 @@ class FluidRenderer : public StreamSource {
 
   void DeleteAll() {
     DeletePlayer();
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    owned_.Reset();
     synth_ = nullptr;
-    settings_ = nullptr;
     smf_.clear();
   }
 
@@ -224,7 +188,7 @@ class FluidRenderer : public StreamSource {
   const bool reverb_;
   mutable std::mutex lock_;
   WaveFormat format_;
-  fluid_settings_t* settings_ = nullptr;
+  GmSynth owned_;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
   std::vector<uint8_t> smf_;

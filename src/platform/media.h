@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/midi_file.h"
+#include "platform/video_decoder.h"
+#include "platform/video_windows.h"
 
 namespace platform {
 
@@ -16,20 +19,35 @@ enum : int32_t {
   kMediaUserAbort = 2,  // the user ended the playback
 };
 
-// A media file's sound, decoded once into 16-bit PCM at the file's own rate (mono or
-// stereo); every graph made from it plays the same samples.
+// A standard MIDI file as a media file holds it: its bytes and how its ticks map to time.
+struct MidiTune {
+  std::vector<uint8_t> bytes;
+  MidiTempoMap tempo;
+};
+
+// A media file's sound, read once at open. Sampled sound is decoded into 16-bit PCM at the
+// file's own rate (mono or stereo) and every graph made from it plays the same samples; a
+// standard MIDI file is kept as it is and rendered by a synthesizer of each graph as it
+// plays.
 struct DecodedMedia {
   WaveFormat format;
   std::shared_ptr<const std::vector<uint8_t>> samples;
+  std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no samples
+  // Set for a film: its pictures are decoded as it plays. A film without sound has a silent
+  // track of its length.
+  std::shared_ptr<const VideoTrack> video;
   uint32_t Frames() const {
-    return format.blockAlign ? uint32_t(samples->size() / format.blockAlign) : 0;
+    return format.blockAlign && samples ? uint32_t(samples->size() / format.blockAlign) : 0;
   }
 };
 
-// Decodes the first audio stream of the file at `path` (a real path the game folder gave).
-// Nothing when the file cannot be read, is of no known format, has no sound, or its sound
-// would not fit one mixer buffer. A video stream of the file is not shown.
+// Reads the file at `path` (a real path the game folder gave): a standard MIDI file (bare,
+// or in a RIFF "RMID" file), or the first audio stream and the first film of a file FFmpeg
+// reads. Nothing when the file cannot be read, is of no known format, has neither sound nor
+// a film, or its sound would not fit one mixer buffer.
 std::shared_ptr<const DecodedMedia> DecodeMediaFile(const std::filesystem::path& path);
+
+class MediaSound;
 
 // One playback of a decoded file through the mixer: running, paused or stopped, with a
 // position in 100-ns units, a rate, a volume in hundredths of a decibel and a balance. When
@@ -65,6 +83,10 @@ class MediaGraph {
   bool SetBalance(int32_t balance);
   int32_t Balance() const;
 
+  // Whether the graph has a film, and whether its video window shows now.
+  bool HasFilm() const { return film_ != nullptr; }
+  bool WindowShown() const { return film_ && film_->Shown(); }
+
   // Whether completion events call the notifier.
   void SetNotify(bool on) { notify_ = on; }
   // Takes the next queued event without waiting; false when there is none.
@@ -73,12 +95,10 @@ class MediaGraph {
  private:
   friend class Media;
   enum class State { Stopped, Paused, Running };
-  MediaGraph(std::shared_ptr<const DecodedMedia> media, std::unique_ptr<SoundBuffer> buffer,
-             std::function<void()> notifier);
+  MediaGraph(std::unique_ptr<MediaSound> sound, std::function<void()> notifier);
   void OnEnd();
   void QueueComplete();
 
-  std::shared_ptr<const DecodedMedia> media_;
   std::function<void()> notifier_;
   std::atomic<bool> notify_{false};
   std::atomic<int32_t> completions_{0};
@@ -86,25 +106,32 @@ class MediaGraph {
   std::atomic<bool> atEnd_{false};
   State state_ = State::Stopped;
   double rate_ = 1.0;
+  // The film's window, when there is a film; it reads the sound's position.
+  std::unique_ptr<VideoWindow> film_;
   // Last: it goes first, so the mixer never calls back into a half-destroyed graph.
-  std::unique_ptr<SoundBuffer> buffer_;
+  std::unique_ptr<MediaSound> sound_;
 };
 
 // Makes media graphs. `notifier` is how a graph's event reaches the main window: it must be
 // safe to call from the mixing thread.
 class Media {
  public:
-  explicit Media(std::function<void()> notifier) : notifier_(std::move(notifier)) {}
+  // MIDI files are rendered with the first of `soundFonts` that exists.
+  explicit Media(std::function<void()> notifier, std::vector<std::filesystem::path> soundFonts = {})
+      : notifier_(std::move(notifier)), soundFonts_(std::move(soundFonts)) {}
   virtual ~Media() = default;
 
   // A stopped graph at position 0 playing into the mixer of `audio`, or nothing when the
-  // mixer refuses a buffer.
+  // mixer refuses a buffer or no synthesizer can render a MIDI file.
   std::unique_ptr<MediaGraph> Render(Audio& audio, std::shared_ptr<const DecodedMedia> media);
   // Graphs made so far (a test reads this).
   int32_t graphsRendered = 0;
+  // The video windows of the graphs with films; the display shows them.
+  VideoWindows videoWindows;
 
  private:
   std::function<void()> notifier_;
+  std::vector<std::filesystem::path> soundFonts_;
 };
 
 }  // namespace platform

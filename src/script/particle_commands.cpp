@@ -7,6 +7,8 @@
 #include "particles/emission.h"
 #include "particles/emitter.h"
 #include "script/arguments.h"
+#include "script/hit_group.h"
+#include "script/hit_targets.h"
 
 namespace {
 
@@ -233,51 +235,34 @@ int32_t TestEmitter(Engine& e, int32_t run, int32_t emitter, int32_t m, Shape sh
 
 void Range(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t m, int32_t a4, Shape shape) {
   int64_t hits = 0;
-  int64_t last = std::min<int64_t>(a2, int64_t(e.objects.Count()) - 1);
-  for (int64_t n = std::max<int32_t>(a1, 0); n <= last; ++n)
-    hits += TestEmitter(e, object, int32_t(n), m, shape, Set::NoBounce, a4, 0);
+  const HitRange span = ClampHitRange(e, a1, a2);
+  for (int32_t n = span.first; n <= span.last; ++n)
+    hits += TestEmitter(e, object, n, m, shape, Set::NoBounce, a4, 0);
   SetRetVal(e, object, int32_t(std::min<int64_t>(hits, INT32_MAX)));
 }
 
-bool IsMember(const ObjectRecord& o, int32_t i, int32_t group) {
-  return o.Kind() == kKindSprite && o.State() == kStateActive &&
-         (i == group || int64_t(i) + o.Get(cParent) == group);
-}
-
+// Every alive particle of the range's emitters against each member of the running object's
+// group, the members and their shapes found once; op 253 first against the group's box.
 void GroupRange(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t m, int32_t a4,
                 bool circle) {
-  ObjectData& od = e.objects;
-  // The group box: the smallest box holding every member's current box.
-  bool any = false;
-  HitBox g{};
-  for (int32_t i = 0; i < od.Count(); ++i) {
-    const ObjectRecord& o = od.ObjectTable[size_t(i)];
-    if (!IsMember(o, i, object)) continue;
-    HitBox b = CurrentHitBox(o);
-    if (!any) g = b;
-    g = {std::min(g.left, b.left), std::min(g.top, b.top), std::max(g.right, b.right),
-         std::max(g.bottom, b.bottom)};
-    any = true;
-  }
+  const HitGroup g(e, object);
   int64_t hits = 0;
-  int64_t last = std::min<int64_t>(a2, int64_t(od.Count()) - 1);
-  for (int64_t n = std::max<int32_t>(a1, 0); n <= last && any; ++n) {
-    int32_t emitter = int32_t(n);
+  const HitRange span = ClampHitRange(e, a1, a2);
+  for (int32_t emitter = span.first; emitter <= span.last && !g.empty(); ++emitter) {
     EmitterRef em = EmitterAt(e, emitter);
     if (!em) continue;
-    Shape shape = circle ? Shape::Circle : Shape::Box;
-    Extent ex = ExtentOf(e, *em.rec, m, shape);
+    Extent ex = ExtentOf(e, *em.rec, m, circle ? Shape::Circle : Shape::Box);
     for (int32_t k = 0; k < em.capacity; ++k) {
-      Particle p = em.at(k);
-      if (p.life <= 0) continue;
-      if (!circle && !BoxMeets(g, p.x, p.y, ex)) continue;
+      // The position tested is the one the particle had before any response to it.
+      const Particle& live = em.at(k);
+      if (live.life <= 0) continue;
+      const float x = live.x, y = live.y;
+      if (!circle && !BoxMeets(g.box(), x, y, ex)) continue;
       bool touched = false;
-      for (int32_t i = 0; i < od.Count(); ++i) {
-        const ObjectRecord& o = od.ObjectTable[size_t(i)];
-        if (!IsMember(o, i, object)) continue;
-        bool hit = circle ? CircleMeets(CurrentHitCircle(o), p.x, p.y, ex.r)
-                          : BoxMeets(CurrentHitBox(o), p.x, p.y, ex);
-        if (!hit) continue;
+      for (size_t i = 0; i < g.size(); ++i) {
+        const GroupMember& member = g[i];
+        if (circle ? !CircleMeets(member.circle, x, y, ex.r) : !BoxMeets(member.box, x, y, ex))
+          continue;
         touched = true;
         Respond(e, object, emitter, k, Set::NoBounce, a4, Bounce{});
       }

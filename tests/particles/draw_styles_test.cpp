@@ -81,7 +81,7 @@ TEST(ParticleDrawStyles, Figures) {
       TrailPoint* t = w.Trail(1, 0);
       for (int j = 0; j <= c.trail; ++j) t[j] = {float(10 - 2 * j), 10};
       ASSERT_EQ(bits == 32 ? moDraw::LockBackBuffer32(w.e()) : moDraw::LockBackBuffer16(w.e()), 1);
-      w.e().particles.ParticleDrawTable[size_t(c.style)](w.e(), 1, 0, 1);
+      w.e().particles.ParticleDrawTable[size_t(c.style)](MakeParticleDrawer(w.e(), 1, 1), 0);
       moDraw::UnlockBackBuffer(w.e());
       EXPECT_EQ(Lit(w), c.lit);
     }
@@ -99,7 +99,7 @@ TEST(ParticleDrawStyles, TrailLinesStartAtTheTailColourAndEndAtTheHead) {
   TrailPoint* t = w.Trail(1, 0);
   for (int j = 0; j <= 5; ++j) t[j] = {float(10 - 2 * j), 10};
   moDraw::LockBackBuffer32(w.e());
-  w.e().particles.ParticleDrawTable[3](w.e(), 1, 0, 1);
+  w.e().particles.ParticleDrawTable[3](MakeParticleDrawer(w.e(), 1, 1), 0);
   moDraw::UnlockBackBuffer(w.e());
   EXPECT_EQ(w.Pixel(8, 10), w.Raw(200 << 8));  // segment 1: the tail colour
   EXPECT_EQ(w.Pixel(12, 10), w.Raw(200));      // the head line: the head colour
@@ -118,7 +118,7 @@ TEST(ParticleDrawStyles, TwinkleTakesTailOrHeadByTheDraw) {
     Random probe = w.e().random;
     bool tail = probe.Next() < 0x4000;
     moDraw::LockBackBuffer32(w.e());
-    w.e().particles.ParticleDrawTable[6](w.e(), 1, 0, 1);
+    w.e().particles.ParticleDrawTable[6](MakeParticleDrawer(w.e(), 1, 1), 0);
     moDraw::UnlockBackBuffer(w.e());
     EXPECT_EQ(w.Pixel(3, 3), w.Raw(tail ? 200 << 8 : 200)) << k;
   }
@@ -146,7 +146,7 @@ TEST(ParticleDrawStyles, SpriteFramesSpreadOverTheLife) {
   };
   for (Step st : {Step{1, 0}, Step{9, 0}, Step{10, 1}, Step{19, 1}, Step{50, 5}, Step{59, 5}}) {
     p.life = st.life;
-    w.e().particles.ParticleDrawTable[18](w.e(), 1, 0, 1);
+    w.e().particles.ParticleDrawTable[18](MakeParticleDrawer(w.e(), 1, 1), 0);
     EXPECT_EQ(s.Get(field::cNowFrm), st.frame) << st.life;
     EXPECT_EQ(s.Get(field::dDrawX1), (st.frame % 3) * 8) << st.life;
     EXPECT_EQ(s.Get(field::dDrawY1), (st.frame / 3) * 8) << st.life;
@@ -198,3 +198,40 @@ TEST(ParticleMotion, AScriptMovesEachParticleButNeverItsLifeOrTrail) {
 }
 
 }  // namespace
+
+// A particle script that draws a shape takes the lock the emitter already holds: the shape's
+// unlock must not end the emitter's, or every particle after it draws nothing.
+TEST(ParticleMotion, AScriptThatDrawsAShapeLeavesTheParticlesDrawn) {
+  struct Case {
+    const char* title;
+    int32_t opcode;
+  };
+  const Case cases[] = {{"line", 219}, {"box", 220}, {"ellipse", 222}, {"added line", 241}};
+  for (int bits : {16, 32}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.title << " at " << bits << " bits");
+      ParticleWorld w(bits, 4);
+      InitCommandTable(w.e());
+      InitVarGetterTable(w.e());
+      InitVarSetterTable(w.e());
+      ObjectRecord& em = w.Emitter(1, 3, 0, 10);
+      em.Set(field::emMotionStyle, 12);
+      em.Set(field::emDrawStyle, 1);
+      em.Set(field::emHeadRed, 255);
+      em.Set(field::emEvent, 2);
+      w.obj(2).SetKind(kKindEvent);
+      // Every corner from slot 0: the shape lies off screen, only its lock and unlock matter.
+      w.obj(2).SetLine(0, {c.opcode, 0, 0, 0, 0});
+      w.Alloc();
+      SetUpEmitter(w.e(), 1);
+      for (int k = 0; k < 3; ++k) {
+        Particle& p = w.P(1, k);
+        p.life = 1, p.x = float(4 + 4 * k), p.y = 6;
+        w.Trail(1, k)[0] = {p.x, p.y};
+      }
+      em.Set(field::emLive, 3);
+      UpdateEmitter(w.e(), 1);
+      EXPECT_EQ(Lit(w), (Points{{4, 6}, {8, 6}, {12, 6}}));
+    }
+  }
+}

@@ -139,3 +139,50 @@ TEST(Emission, DamagedRecordsNeverReachPastThePool) {
 }
 
 }  // namespace
+
+// Object 0 is an emitter like any other: tile responses fire it when their chain names 0, while
+// the spawn and death chains take 0 for "no chain" and fire nothing.
+TEST(Emission, ChainZeroFiresObjectZeroFromTileHitsOnly) {
+  struct Case {
+    const char* title;
+    int spawnChain, deathChain;
+    int response;  // -1: no map to hit
+    int fired;     // particles object 0 got
+  };
+  const Case cases[] = {
+      {"spawn chain 0", 0, -1, -1, 0},
+      {"death chain A 0", -1, 0, -1, 0},
+      {"tile response 2 with chain A 0", -1, -1, 2, 1},
+      {"tile response 3 with chain B 0", -1, -1, 3, 1},
+      {"tile response 5 with chains A and B 0", -1, -1, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ParticleWorld w(32, 4);
+    ObjectRecord& zero = w.Emitter(0, 8);
+    zero.Set(field::emCount, 5);
+    ObjectRecord& em = w.Emitter(1, 1, 0, 1);
+    em.Set(field::emSpawnChain, c.spawnChain);
+    em.Set(field::emChainA, c.response >= 0 ? 0 : c.deathChain);
+    em.Set(field::emChainB, c.response >= 0 ? 0 : -1);
+    em.Set(field::emChainACount, 1);
+    em.Set(field::emChainBCount, 1);
+    em.Set(field::emSpawnChainCount, 1);
+    em.Set(field::emCount, 1);
+    if (c.response >= 0) {
+      em.Set(field::emMotionStyle, 3);
+      em.Set(field::emMap, 2);
+      em.Set(field::emTileLow, 1);
+      em.Set(field::emResponse, c.response);
+      w.Map(2, 4, 4, 16, {{1, 0}, {1, 1}, {1, 2}, {1, 3}});
+      em.Set(field::emOriginX, 14);
+      em.Set(field::emOriginY, 20);
+      em.Set(field::emSpeed, 300);
+      em.Set(field::emDirection, 64);  // right, into the solid column
+    }
+    w.Alloc();
+    EmitParticles(w.e(), 1);
+    UpdateEmitter(w.e(), 1);  // moves it (into the wall) and, at life 1, ends it
+    EXPECT_EQ(zero.Get(field::emLive), c.fired);
+  }
+}

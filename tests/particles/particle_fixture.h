@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "common/numeric.h"
 #include "media/draw/draw_fixture.h"
@@ -57,6 +58,16 @@ class ParticleWorld {
     FreeParticleArrays(e());
     AllocParticleArrays(e());
   }
+  // Object k a map layer over map 0 of `width` x `height` cells of `size` pixels, the cells
+  // (column, row) of `solid` holding 1 and the others 0.
+  void Map(int k, int width, int height, int size, const std::vector<std::pair<int, int>>& solid) {
+    obj(k).SetKind(kKindMapLayer);
+    MapRecord map;
+    map.Width = width, map.Height = height, map.CellSize = size;
+    map.Cells.assign(size_t(width * height), 0);
+    for (auto [col, row] : solid) map.Cells[size_t(row * width + col)] = 1;
+    e().scene.MapTable = {map};
+  }
   Particle& P(int k, int slot) { return PoolOf(e(), k)->Particles.at(size_t(slot)); }
   TrailPoint* Trail(int k, int slot) { return PoolOf(e(), k)->Trail(size_t(slot)); }
   uint32_t Pixel(int x, int y) { return t_.back().RawPixel(x, y); }
@@ -69,3 +80,27 @@ class ParticleWorld {
   DrawTest t_;
   bool started_ = false;
 };
+
+// Where two worlds running the same scene first differ (the random generator, an object
+// record, a pool, a back-buffer pixel), or empty.
+inline std::string WorldDifference(ParticleWorld& a, ParticleWorld& b) {
+  Engine &ea = a.e(), &eb = b.e();
+  if (ea.random.State() != eb.random.State()) return "random state";
+  for (size_t k = 0; k < ea.objects.ObjectTable.size(); ++k)
+    if (ea.objects.ObjectTable[k].bytes != eb.objects.ObjectTable[k].bytes)
+      return "record of object " + std::to_string(k);
+  for (int32_t k = 0; k < ea.objects.Count(); ++k) {
+    const ParticlePool *pa = PoolOf(ea, k), *pb = PoolOf(eb, k);
+    if (!pa || !pb) {
+      if (pa || pb) return "pool of object " + std::to_string(k);
+      continue;
+    }
+    if (pa->Particles != pb->Particles) return "particles of object " + std::to_string(k);
+    if (pa->Trails != pb->Trails) return "trails of object " + std::to_string(k);
+  }
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y))
+        return "pixel at " + std::to_string(x) + "," + std::to_string(y);
+  return "";
+}

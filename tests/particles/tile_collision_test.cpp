@@ -54,12 +54,7 @@ TEST(TileCollision, Responses) {
     em.Set(field::emTileLow, 1);
     em.Set(field::emBounce, 100);
     em.Set(field::emResponse, c.response);
-    w.obj(2).SetKind(kKindMapLayer);
-    MapRecord map;
-    map.Width = 4, map.Height = 4, map.CellSize = 16;
-    map.Cells.assign(16, 0);
-    for (auto [col, row] : c.solid) map.Cells[size_t(row * 4 + col)] = 1;
-    w.e().scene.MapTable = {map};
+    w.Map(2, 4, 4, 16, c.solid);
     w.Alloc();
     SetUpEmitter(w.e(), 1);
     Particle& p = w.P(1, 0);

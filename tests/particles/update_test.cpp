@@ -217,7 +217,7 @@ TEST(ParticleDraw, TrailDotsRiseFromTheTailAtBothDepths) {
     ASSERT_EQ(w.e().script.sColor != 0 ? moDraw::LockBackBuffer32(w.e())
                                        : moDraw::LockBackBuffer16(w.e()),
               1);
-    w.e().particles.ParticleDrawTable[2](w.e(), 1, 0, 1);
+    w.e().particles.ParticleDrawTable[2](MakeParticleDrawer(w.e(), 1, 1), 0);
     moDraw::UnlockBackBuffer(w.e());
     auto grey = [&](uint32_t v) { return w.Raw(v | v << 8 | v << 16); };
     EXPECT_EQ(w.Pixel(0, 2), grey(0));

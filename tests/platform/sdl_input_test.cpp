@@ -2,7 +2,9 @@
 // a joystick made in software come out as the records the event queue expects.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -125,6 +127,46 @@ TEST_F(SdlInput, ADeviceKeepsOnlyItsNewestRecordsWhenItsBufferOverflows) {
   ASSERT_TRUE(m->Acquire());
   for (int i = 1; i <= 6; ++i) sdl::InjectMouseMotion(i, 0);
   ExpectRecords(ReadAll(*m), {{0, 3}, {0, 4}, {0, 5}, {0, 6}}, "overflow");
+  in.Close();
+}
+
+// SDL hands events to the input layer on whichever thread queues them; the game reads the
+// same buffers at the same time. Every record must arrive once, whole and in order.
+TEST_F(SdlInput, RecordsQueuedOnAnotherThreadWhileTheGameReadsAllArriveOnceInOrder) {
+  platform::Input& in = *p_->input;
+  ASSERT_TRUE(in.Open());
+  constexpr int kMotions = 30000;
+  platform::InputDevice* m = in.CreateMouse(kMotions);
+  ASSERT_TRUE(m->Acquire());
+  // A few rounds: a race between the two threads shows within them.
+  for (int round = 0; round < 4; ++round) {
+    std::atomic<bool> done{false};
+    std::thread desktop([&] {
+      for (int i = 1; i <= kMotions; ++i) {
+        sdl::InjectMouseMotion(i, 0);
+        if (i % 4096 == 0) sdl::DiscardQueuedEvents();  // keeps SDL's own queue from filling
+      }
+      done = true;
+    });
+    std::vector<InputRecord> got;
+    std::vector<InputRecord> chunk(2);
+    while (true) {
+      bool last = done;
+      int n = m->Read(chunk.data(), static_cast<int>(chunk.size()));
+      if (n < 0) break;
+      got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+      if (last && n == 0) break;
+    }
+    desktop.join();
+    ASSERT_EQ(got.size(), size_t(kMotions)) << "round " << round;
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].offset, 0u) << "round " << round << ", record " << i;
+      ASSERT_EQ(got[i].data, uint32_t(i + 1)) << "round " << round << ", record " << i;
+      if (i > 0) {
+        ASSERT_GT(got[i].sequence, got[i - 1].sequence) << "record " << i;
+      }
+    }
+  }
   in.Close();
 }
 

@@ -123,6 +123,28 @@ TEST_F(ParticleCommands, ResponsesAndChains) {
   }
 }
 
+// A chain naming object 0 fires it when it is an emitter.
+TEST_F(ParticleCommands, ChainZeroFiresObjectZeroWhenItIsAnEmitter) {
+  ParticleWorld z(32, 6);
+  InitVarGetterTable(z.e());
+  InitVarSetterTable(z.e());
+  ObjectRecord& zero = z.Emitter(0, 8);
+  ObjectRecord& em = z.Emitter(kEmitter, 4, 2);
+  ObjectRecord& r = z.obj(kRunner);
+  r.SetKind(kKindSprite);
+  r.SetState(kStateActive);
+  r.Set(field::cHitX2, 10);
+  r.Set(field::cHitY2, 10);
+  z.Alloc();
+  em.Set(field::emChainA, 0);
+  em.Set(field::emChainACount, 2);
+  Particle& p = z.P(kEmitter, 0);
+  p.life = 3, p.x = 5, p.y = 5;
+  CmdParticleHitBox(z.e(), kRunner, kEmitter, 1, 100, 2);
+  EXPECT_EQ(zero.Get(field::emLive), 2);
+  EXPECT_EQ(p.life, -3);
+}
+
 TEST_F(ParticleCommands, TrailTestOfOp203) {
   // a3 = 0: no trail point is tested and a bounce has restitution 0.
   Particle& p = Put(0, 5, 1, 5, -10, 0, 2, 128);

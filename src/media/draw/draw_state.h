@@ -110,6 +110,11 @@ struct State {
   int32_t LockedPitch = 0;
   int32_t LockedWidth = 0;
   int32_t LockedHeight = 0;
+  // Locks taken inside a held one (a shape a particle script draws while its emitter holds the
+  // lock) share it: the surface and pixel width it was taken for, and how many are open.
+  const platform::Surface* LockedSurface = nullptr;
+  int32_t LockedPixelBytes = 0;
+  int32_t LockDepth = 0;
 
   // Fonts: the installed-face list, the font in use, and the last text colours.
   FontState Fonts;

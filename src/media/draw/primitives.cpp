@@ -46,7 +46,13 @@ uint32_t Sum(const State& d, uint32_t p, uint32_t c) {
 template <typename P>
 int Lock(Engine& e) {
   State& d = e.draw;
-  d.LockedPixels = nullptr;
+  if (d.LockedPixels) {
+    // Already locked: the inner lock shares the held one when it is for the same target and
+    // pixel width, and its unlock leaves the held one standing. Any other is refused.
+    if (d.LockedSurface != d.BackSurface || d.LockedPixelBytes != int32_t(sizeof(P))) return 0;
+    ++d.LockDepth;
+    return 1;
+  }
   if (!d.BackSurface) return 0;
   int pitch = 0;
   uint8_t* pixels = d.BackSurface->Lock(pitch);
@@ -57,6 +63,9 @@ int Lock(Engine& e) {
   d.LockedWidth = std::min(
       d.LockedPitch, d.BackSurface->Width() * d.BackSurface->BytesPerPixel() / int(sizeof(P)));
   d.LockedHeight = d.BackSurface->Height();
+  d.LockedSurface = d.BackSurface;
+  d.LockedPixelBytes = int32_t(sizeof(P));
+  d.LockDepth = 1;
   return 1;
 }
 
@@ -290,8 +299,11 @@ int LockBackBuffer16(Engine& e) { return Lock<uint16_t>(e); }
 int LockBackBuffer32(Engine& e) { return Lock<uint32_t>(e); }
 void UnlockBackBuffer(Engine& e) {
   State& d = e.draw;
-  if (d.LockedPixels && d.BackSurface) d.BackSurface->Unlock();
+  if (!d.LockedPixels || --d.LockDepth > 0) return;
+  if (d.LockedSurface) d.LockedSurface->Unlock();
   d.LockedPixels = nullptr;
+  d.LockedSurface = nullptr;
+  d.LockDepth = 0;
 }
 
 int PutPixel16(Engine& e, int x, int y, uint32_t c) { return Put<uint16_t>(e, x, y, c); }

@@ -54,9 +54,10 @@ int CheckLoad(Engine& e, const char* where, const std::string& name, int voices,
 bool CreateVoice(Engine& e, const char* where, Slot& s, int i, const platform::WaveFormat& format,
                  uint32_t bytes) {
   bool globalFocus = (e.shell.WindowFlags & 2) != 0;
-  s.Voices[i] = e.platform.audio->CreateBuffer(format, bytes, globalFocus);
+  platform::AudioError error = platform::AudioError::None;
+  s.Voices[i] = e.platform.audio->CreateBuffer(format, bytes, globalFocus, &error);
   if (s.Voices[i]) return true;
-  ShowError(e, where, "サウンドバッファが生成できません");
+  ShowError(e, where, "サウンドバッファが生成できません" + ErrorCodeText(uint32_t(error)));
   return false;
 }
 

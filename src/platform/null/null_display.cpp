@@ -87,6 +87,12 @@ BlitResult NullDisplay::Present(const Surface& back, const Rect& src, const Rect
     else
       ConvertRow<uint32_t>(row, f.width, red, green, blue, out);
   }
+  if (videoWindows) {
+    videoWindows->Compose([&](const VideoPicture& v) {
+      f.videos.push_back({v.x, v.y, v.width, v.height,
+                          std::vector<uint32_t>(v.pixels, v.pixels + size_t(v.width) * v.height)});
+    });
+  }
   frames.push_back(std::move(f));
   while (frames.size() > maxFrames && !frames.empty()) frames.pop_front();
   ++presents;

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// One presented frame: the source rectangle of the back buffer as 0x00RRGGBB pixels, and the
-// rectangle it was shown in.
+// One presented frame: the source rectangle of the back buffer as 0x00RRGGBB pixels, the
+// rectangle it was shown in, and the video windows laid over it.
 struct PresentedFrame {
   int width = 0;
   int height = 0;
@@ -17,6 +17,17 @@ struct PresentedFrame {
   Rect dest;
 
   uint32_t At(int x, int y) const { return rgb[size_t(y) * width + x]; }
+
+  // A video window shown over the picture: where in the client area, and what it showed.
+  struct Video {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int px, int py) const { return rgb[size_t(py) * width + px]; }
+  };
+  std::vector<Video> videos;  // bottom first
   // Writes the frame as an 8-bit RGB PNG; false on a write error.
   bool WritePng(const std::filesystem::path& path) const;
 };

@@ -8,13 +8,15 @@
 
 namespace platform {
 
+// The General MIDI sound font of the null platform.
+inline const std::filesystem::path kNullSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 // The null MIDI facility: the same synthesizer, rendering only when a test mixes the null
 // audio output, with a port list and failures a test can set. It reads Debian's small
 // General MIDI sound font, so results do not depend on which larger ones are installed.
 class NullMidi : public FluidMidi {
  public:
-  explicit NullMidi(uint32_t outputRate = 44100)
-      : FluidMidi({"/usr/share/sounds/sf2/TimGM6mb.sf2"}, outputRate) {
+  explicit NullMidi(uint32_t outputRate = 44100) : FluidMidi({kNullSoundFont}, outputRate) {
     MidiPortCaps synth;
     FluidMidi::EnumPort(0, synth);
     ports.push_back(synth);

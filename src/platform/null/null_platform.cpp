@@ -60,13 +60,19 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   files = std::make_unique<GameFolder>(gameFolder);
   audio = std::make_unique<NullAudio>();
   // The mix runs on the test's own thread, so the event message goes straight to the queue.
-  media = std::make_unique<Media>([this] { window->PostMessage({WM_MEDIA_EVENT, 0, 0}); });
+  // MIDI files play with Debian's small General MIDI sound font, as the null MIDI port does.
+  media = std::make_unique<Media>(
+      [this] {
+        window->PostMessage({WM_MEDIA_EVENT, 0, 0});
+      },
+      std::vector<std::filesystem::path>{kNullSoundFont});
   midi = std::make_unique<NullMidi>(audio->mixer().OutputRate());
   cdaudio = std::make_unique<NullCdAudio>();
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
   net = std::make_unique<NullNetProviders>();
   display = std::make_unique<NullDisplay>();
+  display->videoWindows = &media->videoWindows;
 }
 
 }  // namespace platform

@@ -58,6 +58,7 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   if (!window_.Exists()) {
     texture_ = nullptr;
     renderer_ = nullptr;
+    videos_.Release(false);
     return BlitResult::Refused;
   }
   if (!renderer_ || !EnsureTexture(back)) return BlitResult::Refused;
@@ -73,6 +74,7 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, &s, &d);
+  videos_.Compose(renderer_, videoWindows);
   if (syncNext_ != syncOn_ && SDL_RenderSetVSync(renderer_, syncNext_ ? 1 : 0) == 0)
     syncOn_ = syncNext_;
   syncNext_ = false;
@@ -85,8 +87,10 @@ void SdlDisplay::Close() {
   if (!window_.Exists()) {
     texture_ = nullptr;
     renderer_ = nullptr;
+    videos_.Release(false);
     return;
   }
+  videos_.Release();
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);

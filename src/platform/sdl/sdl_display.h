@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/sdl/sdl_video_overlay.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
@@ -46,6 +47,7 @@ class SdlDisplay : public Display {
   bool syncNext_ = false;
   bool syncOn_ = false;
   DisplayMode mode_;
+  SdlVideoOverlay videos_;
 };
 
 }  // namespace platform::sdl

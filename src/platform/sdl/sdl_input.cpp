@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -15,22 +16,30 @@ namespace platform::sdl {
 namespace {
 
 // A device's buffer: records are kept only while it is acquired, the oldest dropped first when
-// it is full.
+// it is full. SDL adds records on whichever thread queues an event while the game reads them:
+// both sides cross under the input system's one lock (`Add` is called with it held). SDL is
+// never called with that lock held, since SDL's own joystick lock is held while it hands over
+// events.
 class SdlDevice : public Joystick {
  public:
-  explicit SdlDevice(int bufferSize) : capacity_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+  SdlDevice(std::mutex& lock, int bufferSize)
+      : lock_(lock), capacity_(static_cast<size_t>(std::max(bufferSize, 1))) {}
 
   bool Acquire() override {
     if (!Attached()) return false;
+    std::lock_guard g(lock_);
     acquired_ = true;
     return true;
   }
   void Unacquire() override {
+    std::lock_guard g(lock_);
     acquired_ = false;
     buffer_.clear();
   }
   int Read(InputRecord* out, int room) override {
-    if (!acquired_ || !Attached()) {
+    bool attached = Attached();
+    std::lock_guard g(lock_);
+    if (!acquired_ || !attached) {
       acquired_ = false;
       return -1;
     }
@@ -52,6 +61,8 @@ class SdlDevice : public Joystick {
 
  protected:
   virtual bool Attached() const { return true; }
+
+  std::mutex& lock_;
 
  private:
   size_t capacity_;
@@ -109,8 +120,8 @@ uint32_t HatDirection(Uint8 hat) {
 
 class SdlJoystick : public SdlDevice {
  public:
-  SdlJoystick(SDL_Joystick* js, int bufferSize)
-      : SdlDevice(bufferSize), js_(js), id_(SDL_JoystickInstanceID(js)) {
+  SdlJoystick(std::mutex& lock, SDL_Joystick* js, int bufferSize)
+      : SdlDevice(lock, bufferSize), js_(js), id_(SDL_JoystickInstanceID(js)) {
     for (int a = 0; a < kAxes; ++a) last_[a] = Current(a);
     for (int h = 0; h < joystick::kHats; ++h)
       hats_[h] =
@@ -119,22 +130,28 @@ class SdlJoystick : public SdlDevice {
   ~SdlJoystick() override { SDL_JoystickClose(js_); }
 
   SDL_JoystickID Id() const { return id_; }
+  // With the lock held, from the watch.
   void Removed() { removed_ = true; }
 
+  // Not under the lock: the update hands SDL's events to the watch, which takes it.
   void Poll() override { SDL_JoystickUpdate(); }
   bool SetRange(uint32_t axis, int32_t min, int32_t max) override {
     int a = AxisSlot(axis);
     if (a < 0 || min >= max) return false;
+    Sint16 raw = Raw(a);
+    std::lock_guard g(lock_);
     scale_[a].min = min;
     scale_[a].max = max;
-    last_[a] = Current(a);
+    last_[a] = scale_[a].Apply(raw);
     return true;
   }
   bool SetDeadZone(uint32_t axis, uint32_t tenThousandths) override {
     int a = AxisSlot(axis);
     if (a < 0 || tenThousandths > 10000) return false;
+    Sint16 raw = Raw(a);
+    std::lock_guard g(lock_);
     scale_[a].deadZone = tenThousandths;
-    last_[a] = Current(a);
+    last_[a] = scale_[a].Apply(raw);
     return true;
   }
 
@@ -163,14 +180,12 @@ class SdlJoystick : public SdlDevice {
   bool Attached() const override { return !removed_ && SDL_JoystickGetAttached(js_); }
 
  private:
-  int32_t Current(int a) const {
-    Sint16 raw = a < SDL_JoystickNumAxes(js_) ? SDL_JoystickGetAxis(js_, a) : 0;
-    return scale_[a].Apply(raw);
-  }
+  Sint16 Raw(int a) const { return a < SDL_JoystickNumAxes(js_) ? SDL_JoystickGetAxis(js_, a) : 0; }
+  int32_t Current(int a) const { return scale_[a].Apply(Raw(a)); }
 
   SDL_Joystick* js_;
   SDL_JoystickID id_;
-  bool removed_ = false;
+  std::atomic<bool> removed_{false};
   std::array<AxisScale, kAxes> scale_{};
   std::array<int32_t, kAxes> last_{};
   std::array<uint32_t, joystick::kHats> hats_{};
@@ -211,13 +226,13 @@ class SdlInput : public Input {
   InputDevice* CreateKeyboard(int bufferSize) override {
     if (!open_) return nullptr;
     std::lock_guard lock(mutex_);
-    keyboard_ = std::make_unique<SdlDevice>(bufferSize);
+    keyboard_ = std::make_unique<SdlDevice>(mutex_, bufferSize);
     return keyboard_.get();
   }
   InputDevice* CreateMouse(int bufferSize) override {
     if (!open_) return nullptr;
     std::lock_guard lock(mutex_);
-    mouse_ = std::make_unique<SdlDevice>(bufferSize);
+    mouse_ = std::make_unique<SdlDevice>(mutex_, bufferSize);
     return mouse_.get();
   }
   int JoystickCount() override { return open_ && joysticksUp_ ? SDL_NumJoysticks() : 0; }
@@ -225,26 +240,39 @@ class SdlInput : public Input {
     if (index < 0 || index >= JoystickCount()) return nullptr;
     SDL_Joystick* js = SDL_JoystickOpen(index);
     if (!js) return nullptr;
+    auto joystick = std::make_unique<SdlJoystick>(mutex_, js, bufferSize);
+    SdlJoystick* made = joystick.get();
     std::lock_guard lock(mutex_);
-    joysticks_.push_back(std::make_unique<SdlJoystick>(js, bufferSize));
-    return joysticks_.back().get();
+    joysticks_.push_back(std::move(joystick));
+    return made;
   }
   void ReleaseDevice(InputDevice* device) override {
     if (!device) return;
-    std::lock_guard lock(mutex_);
-    if (keyboard_.get() == device) keyboard_.reset();
-    if (mouse_.get() == device) mouse_.reset();
-    std::erase_if(joysticks_, [device](const auto& j) { return j.get() == device; });
+    // Taken out under the lock, closed after it (closing a joystick calls SDL).
+    std::unique_ptr<InputDevice> gone;
+    {
+      std::lock_guard lock(mutex_);
+      if (keyboard_.get() == device) gone = std::move(keyboard_);
+      if (mouse_.get() == device) gone = std::move(mouse_);
+      auto it = std::find_if(joysticks_.begin(), joysticks_.end(),
+                             [device](const auto& j) { return j.get() == device; });
+      if (it != joysticks_.end()) {
+        gone = std::move(*it);
+        joysticks_.erase(it);
+      }
+    }
   }
   void Close() override {
     if (!open_) return;
     SDL_DelEventWatch(&SdlInput::Watch, this);
+    std::vector<std::unique_ptr<SdlJoystick>> joysticks;
     {
       std::lock_guard lock(mutex_);
       keyboard_.reset();
       mouse_.reset();
-      joysticks_.clear();
+      joysticks.swap(joysticks_);
     }
+    joysticks.clear();
     if (joysticksUp_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     joysticksUp_ = false;

@@ -176,7 +176,8 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->library = std::make_unique<sdl::DlLibrary>(*p->files);
   p->process = std::make_unique<sdl::ExecProcess>();
   p->audio = sdl::OpenAudio();
-  p->media = std::make_unique<Media>(sdl::PostMediaEvent);
+  p->media = std::make_unique<Media>(sdl::PostMediaEvent, DebianSoundFonts());
+  p->display->videoWindows = &p->media->videoWindows;
   p->midi = std::make_unique<FluidMidi>(DebianSoundFonts(), p->audio->mixer().OutputRate());
   p->cdaudio = std::make_unique<NoCdDrive>();
   p->input = sdl::MakeSdlInput(*p->clock);

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/sdl_window.h"
+
 namespace platform::sdl {
 
 VirtualJoystick::VirtualJoystick(int axes, int buttons, int hats) {
@@ -70,6 +75,21 @@ void InjectMouseWheel(int notches) {
   e.wheel.y = notches;
   e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   SDL_PushEvent(&e);
+}
+
+std::optional<uint32_t> WindowPixel(Window& window, int x, int y) {
+  auto* w = dynamic_cast<SdlWindow*>(&window);
+  SDL_Surface* s = w && w->Handle() ? SDL_GetWindowSurface(w->Handle()) : nullptr;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || SDL_LockSurface(s) != 0) return {};
+  Uint32 raw = 0;
+  std::memcpy(&raw,
+              static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch +
+                  x * s->format->BytesPerPixel,
+              std::min<int>(4, s->format->BytesPerPixel));
+  Uint8 r, g, b;
+  SDL_GetRGB(raw, s->format, &r, &g, &b);
+  SDL_UnlockSurface(s);
+  return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
 }
 
 void DiscardQueuedEvents() {

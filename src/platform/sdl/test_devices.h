@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+
+#include "platform/window.h"
 
 namespace platform::sdl {
 
@@ -35,6 +38,10 @@ void InjectKey(int scancode, bool down, bool repeat = false);
 void InjectMouseButton(int sdlButton, bool down);  // SDL buttons: 1 left, 2 middle, 3 right
 void InjectMouseMotion(int dx, int dy);
 void InjectMouseWheel(int notches);
+// The pixel (0x00RRGGBB) the window shows at (x, y) of its client area after a present, or
+// nothing when its picture cannot be read back here.
+std::optional<uint32_t> WindowPixel(Window& window, int x, int y);
+
 // Drops every queued SDL event (tests without a window never take them).
 void DiscardQueuedEvents();
 // Whether SDL takes text input (and with it input-method composition).

@@ -338,6 +338,25 @@ TEST_P(Primitives, NothingIsDrawnWithoutALock) {
   EXPECT_TRUE(Drawn().empty());
 }
 
+// A lock taken while one is held shares it: its unlock leaves the outer lock standing, and
+// only the outermost unlock ends it. A lock of another target meanwhile is refused.
+TEST_P(Primitives, LocksNest) {
+  ASSERT_TRUE(t.Start(8, 8));
+  ASSERT_EQ(f.lock(t.e()), 1);
+  ASSERT_EQ(f.lock(t.e()), 1);
+  moDraw::UnlockBackBuffer(t.e());
+  EXPECT_EQ(f.put(t.e(), 1, 1, kWhite), 1);
+  platform::Surface* back = t.e().draw.BackSurface;
+  t.e().draw.BackSurface =
+      moDraw::ObjectSurface(t.e(), t.MakeObject(4, 4, [](int, int) { return 0u; }));
+  EXPECT_EQ(f.lock(t.e()), 0);
+  t.e().draw.BackSurface = back;
+  EXPECT_EQ(f.put(t.e(), 2, 2, kWhite), 1);
+  moDraw::UnlockBackBuffer(t.e());
+  EXPECT_EQ(f.put(t.e(), 3, 3, kWhite), 0);
+  EXPECT_EQ(Drawn(), (Points{{1, 1}, {2, 2}}));
+}
+
 // A drawing target smaller than the clip rectangle (an image the primitives were pointed at)
 // is never written outside.
 TEST_P(Primitives, ASmallTargetStaysInsideItsOwnPixels) {

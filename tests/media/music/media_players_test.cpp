@@ -11,9 +11,9 @@
 
 #include "common/bytes.h"
 #include "media/input/mo_system.h"
+#include "media/music/media_player_fixture.h"
 #include "media/music/mo_music.h"
 #include "media/sound/sound_fixture.h"
-#include "shell/window_proc.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ double Loudness(const std::vector<int16_t>& mix, int side) {
 
 // Players over the null output at 48 kHz, the rate of the WAV files, so that one output
 // frame is one file frame at normal speed.
-class MediaPlayerTest : public SoundTest {
+class MediaPlayerTest : public MediaPlayerFixture {
  protected:
-  MediaPlayerTest() : SoundTest({}, 48000) {}
+  MediaPlayerTest() : MediaPlayerFixture(48000) {}
   void SetUp() override {
     if (!std::filesystem::exists(kWav) || !std::filesystem::exists(kOgg))
       GTEST_SKIP() << "alsa-utils or sound-theme-freedesktop is not installed";
@@ -55,19 +55,6 @@ class MediaPlayerTest : public SoundTest {
     wav_ = WavSamples(kWav);
   }
 
-  moMusic::MediaPlayer& player(int i) { return e().music.Media.Players[size_t(i)]; }
-  platform::MediaGraph& graph(int i, int copy = 0) { return *player(i).Graphs[size_t(copy)]; }
-  // Media-event messages waiting in the window's queue.
-  int PendingEvents() {
-    int n = 0;
-    for (const auto& m : platform_->nullWindow().queue) n += m.message == platform::WM_MEDIA_EVENT;
-    return n;
-  }
-  // Hands every queued message to the window procedure, as the main loop does.
-  void DispatchMessages() {
-    platform::Msg m;
-    while (platform_->nullWindow().PeekMessage(m)) WindowProc(e(), m);
-  }
   // The output frame a position falls on, to the nearest frame.
   int64_t Frames(int64_t position) { return (position * 48000 + 5000000) / 10000000; }
 

@@ -1,9 +1,13 @@
 #include "music_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "media/music/media_player_fixture.h"
 
 namespace {
 
@@ -85,4 +89,36 @@ void WriteGameFile(Harness& h, const std::string& name, const std::vector<uint8_
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+gamedata::Game TunePlayingGame(const std::string& tune, bool loop, const std::string& files) {
+  const std::string text = R"(
+record 0 10100 320
+record 0 10110 240
+record 0 10200 0
+
+scene 1
+  events play.evt
+  tune )" + tune + "\n" + files +
+                           R"(
+eventdata play.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdFirstRunBranch 0 2
+      CmdAudioPlay 0 0 )" + (loop ? "1" : "0") +
+                           R"(
+    end
+end
+)";
+  gamedata::Game game;
+  std::string error;
+  EXPECT_TRUE(gamedata::ParseDescription(text, ".", game, &error)) << error;
+  return game;
 }

@@ -115,8 +115,10 @@ TEST_F(SoundEffects, LoadFailuresShowTheirMessages) {
       {"ok.wav", -11, "ミックス数が多過ぎます"},
       {std::string(31, 'a'), 1, "ファイル名またはリソース名が長すぎます"},
       {"missing.wav", 1, "WAVEリソースが見つかりません"},
-      {"deep.wav", 2, "サウンドバッファが生成できません"},
-      {"empty.wav", 1, "サウンドバッファが生成できません"},
+      // The buffer failures carry the device's error code: a format it cannot play, a
+      // size it refuses.
+      {"deep.wav", 2, "サウンドバッファが生成できません:code:88780032"},
+      {"empty.wav", 1, "サウンドバッファが生成できません:code:80070057"},
   };
   for (const Case& c : cases) {
     size_t before = boxes().size();
@@ -134,7 +136,7 @@ TEST_F(SoundEffects, VoicesMadeBeforeAFailingOneAreReleased) {
   WriteFile("ok.wav", WavFile(1, 22050, kRamp));
   out().buffersBeforeFailure = 2;
   EXPECT_EQ(moSound::LoadObject(e(), "ok.wav", 3), -1);
-  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません");
+  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません:code:8007000E");
   EXPECT_EQ(out().mixer().BufferCount(), 0u);
   EXPECT_FALSE(slot(0).InUse);
   EXPECT_EQ(slot(0).VoiceCount, 1);
@@ -145,7 +147,7 @@ TEST_F(SoundEffects, VoicesMadeBeforeAFailingOneAreReleased) {
   std::unique_ptr<moSound::StreamBlock> block;
   out().buffersBeforeFailure = 1;
   EXPECT_EQ(moSound::LoadObjectOgg(e(), "bell.oga", block, 2), -1);
-  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません");
+  EXPECT_EQ(LastMessage(), "サウンドバッファが生成できません:code:8007000E");
   EXPECT_EQ(out().mixer().BufferCount(), 0u);
   EXPECT_FALSE(slot(0).InUse);
   out().buffersBeforeFailure = -1;
