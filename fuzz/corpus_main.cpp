@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   for (const auto& item : std::filesystem::directory_iterator(argv[2], ec)) {
     if (!item.is_regular_file()) continue;
     std::ifstream in(item.path(), std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     entry(bytes.data(), bytes.size());
     ++files;
   }

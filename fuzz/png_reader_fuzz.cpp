@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_flags.h"
 #include "media/draw/png_reader.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::AddDefaultFlags(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);

@@ -36,6 +36,14 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Where the targets write their files: memory when the system offers a file system in it,
+// since every input is written and read back at least once.
+fs::path ScratchRoot() {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 SceneRecord Record(int scene, int code, const char* text) {
   SceneRecord r;
   r.scene = scene;
@@ -49,7 +57,7 @@ SceneRecord Record(int scene, int code, const char* text) {
 class LoadFolder {
  public:
   LoadFolder() {
-    root_ = fs::temp_directory_path() / ("orv-fuzz-load-" + std::to_string(getpid()));
+    root_ = ScratchRoot() / ("orv-fuzz-load-" + std::to_string(getpid()));
     fs::create_directories(root_);
     std::vector<SceneRecord> records = {
         Record(1, kCodeImage, "a.bmp"),        Record(1, kCodeTextureImage, "b.bmp"),
@@ -81,7 +89,7 @@ class LoadFolder {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    root_ = fs::temp_directory_path() / ("orv-fuzz-saves-" + std::to_string(getpid()));
+    root_ = ScratchRoot() / ("orv-fuzz-saves-" + std::to_string(getpid()));
     fs::create_directories(root_);
   }
   ~ScratchFolder() {
@@ -104,6 +112,26 @@ void FillScriptTables(Engine& e) {
   InitVarSetterTable(e);
   InitCommandTable(e);
 }
+
+// One engine on the null platform for every input of a target: building an engine costs more
+// than most inputs, so it is built once and each input puts back what the last one changed.
+// The engines' memory budget: smaller than the player's, so an input that fills it (pools and
+// tables sized by hostile records) still runs in milliseconds; the rules are the same.
+constexpr uint64_t kTargetBudget = uint64_t(64) << 20;
+
+struct TargetEngine {
+  explicit TargetEngine(const fs::path& root) : platform(root), engine(platform) {
+    engine.budget.SetLimit(kTargetBudget);
+  }
+  // What every target resets: the messages shown and the quit request.
+  Engine& Next() {
+    platform.nullDialog().boxes.clear();
+    engine.shell.QuitFlag = 0;
+    return engine;
+  }
+  platform::NullPlatform platform;
+  Engine engine;
+};
 
 }  // namespace
 
@@ -148,8 +176,12 @@ int IncludeEvents(const uint8_t* data, size_t size) {
 }
 
 int MapFile(const uint8_t* data, size_t size) {
+  // Cells are the one thing a map allocates, and a 32-byte header can ask for 64 MiB of them:
+  // a small budget refuses those before they cost a fill, as the player's budget would.
+  MemoryBudget budget(uint64_t(4) << 20);
+  BudgetLease cells(budget);
   MapRecord m;
-  if (ParseMapFile(Bytes(data, size), m)) {
+  if (ParseMapFile(Bytes(data, size), m, &cells)) {
     if (m.Cells.size() != size_t(int64_t(m.Width) * m.Height)) __builtin_trap();
     (void)m.Cell(m.Width - 1, m.Height - 1);
   }
@@ -163,10 +195,13 @@ int TextFile(const uint8_t* data, size_t size) {
 
 int SceneLoad(const uint8_t* data, size_t size) {
   static LoadFolder folder;
+  static TargetEngine target(folder.Root());
+  static bool ready = (ReadSceneFile(target.engine, "scene.scn"), true);
+  (void)ready;
   WriteFile(folder.Root() / "input.evt", Bytes(data, size));
-  platform::NullPlatform p(folder.Root());
-  Engine e(p);
-  ReadSceneFile(e, "scene.scn");
+  Engine& e = target.Next();
+  e.scene.LoadStep = 0;
+  e.scene.Carried = {};
   e.script.s3DFlg = 1;
   e.script.sLoadIf = 1;
   for (int scene : {1, 2}) {
@@ -174,21 +209,24 @@ int SceneLoad(const uint8_t* data, size_t size) {
     e.shell.QuitFlag = 0;
     int result = 0;
     for (int i = 0; i < 64 && result == 0; ++i) result = LoadSceneStep(e);
+    e.scene.LoadStep = 0;
     if (result != 1) continue;
     CreateObjectFlats(e);
     RestoreObjectState(e);
   }
   FreeSceneData(e);
+  if (e.budget.Held() != 0) __builtin_trap();  // the scene gave back all it took
   return 0;
 }
 
 int SaveFile(const uint8_t* data, size_t size) {
-  const fs::path& root = Scratch().Root();
-  WriteFile(root / "save0.dat", Bytes(data, size));
-  platform::NullPlatform p(root);
-  Engine e(p);
-  FillScriptTables(e);
-  e.objects.ObjectTable.resize(5);
+  static TargetEngine target(Scratch().Root());
+  static bool ready = (FillScriptTables(target.engine), true);
+  (void)ready;
+  WriteFile(Scratch().Root() / "save0.dat", Bytes(data, size));
+  Engine& e = target.Next();
+  e.script.GlobalVars.fill(0);
+  e.objects.ObjectTable.assign(5, ObjectRecord{});
   for (int32_t i : {1, 3}) {
     ObjectRecord& emitter = e.objects.ObjectTable[size_t(i)];
     emitter.SetKind(i == 1 ? kKindEmitter : kKindPausedEmitter);
@@ -196,8 +234,11 @@ int SaveFile(const uint8_t* data, size_t size) {
     emitter.SetWordAt(0x008, 2);
     emitter.SetWordAt(0x00C, 1);
   }
+  e.objects.Counts = {};
   e.objects.Counts.Total = 4;
+  e.objects.Screen = {};
   AllocParticleArrays(e);
+  e.scene.MapTable.clear();
   for (int32_t w : {2, 1}) {
     MapRecord m;
     m.Width = m.Height = w;
@@ -213,20 +254,26 @@ int SaveFile(const uint8_t* data, size_t size) {
   CmdPokeSaveVar(e, 0, 0, 0, 505, 500);
   LoadState(e, "save0.dat");
   FreeParticleArrays(e);
+  if (e.budget.Held() != 0) __builtin_trap();  // the pools gave back all they took
   return 0;
 }
 
 int ReplayFile(const uint8_t* data, size_t size) {
-  const fs::path& root = Scratch().Root();
-  WriteFile(root / "record0.dat", Bytes(data, size));
-  platform::NullPlatform p(root);
-  auto e = std::make_unique<Engine>(p);
-  FillScriptTables(*e);
-  e->objects.ObjectTable.resize(2);
-  CmdLoadInputRecord(*e, 0, 0, 0, 0, 0);
-  for (int frame = 0; frame < 8; ++frame) CmdReplayInput(*e, 0, 0, 0, 0, 0);
-  CmdRecordInput(*e, 0, 0, 0, 0, 0);
-  CmdSaveInputRecord(*e, 0, 0, 0, 0, 0);
+  static TargetEngine target(Scratch().Root());
+  static bool ready =
+      (FillScriptTables(target.engine), target.engine.objects.ObjectTable.resize(2), true);
+  (void)ready;
+  WriteFile(Scratch().Root() / "record0.dat", Bytes(data, size));
+  Engine& e = target.Next();
+  ReplayState& r = e.script.Replay;
+  std::fill(r.Buffer.begin(), r.Buffer.end(), ReplayEntry{});
+  r.Position = 0;
+  r.HoldCounters.fill(0);
+  e.script.ReplayInputFlags.fill(0);
+  CmdLoadInputRecord(e, 0, 0, 0, 0, 0);
+  for (int frame = 0; frame < 8; ++frame) CmdReplayInput(e, 0, 0, 0, 0, 0);
+  CmdRecordInput(e, 0, 0, 0, 0, 0);
+  CmdSaveInputRecord(e, 0, 0, 0, 0, 0);
   return 0;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/memory_budget.h"
 #include "common/random.h"
 #include "media/d3d/d3d_state.h"
 #include "media/draw/draw_state.h"
@@ -23,6 +24,8 @@ struct Engine {
   Engine& operator=(const Engine&) = delete;
 
   platform::Platform& platform;
+  // Declared before the states whose leases give memory back to it.
+  MemoryBudget budget;
 
   ShellState shell;
   SceneData scene;

@@ -42,27 +42,36 @@ bool IsEmitter(const ObjectRecord& r) {
 
 }  // namespace
 
-void AllocParticleArrays(Engine& e) {
+bool AllocParticleArrays(Engine& e) {
   ObjectData& d = e.objects;
   std::vector<ParticlePool>& pools = e.particles.Pools;
+  BudgetLease& held = e.particles.Held;
   ++e.particles.Changes;
   pools.clear();
-  pools.resize(size_t(d.Count()));
+  held = BudgetLease(e.budget);
+  bool fits = held.Take(uint64_t(d.Count()) * sizeof(ParticlePool));
+  if (fits) pools.resize(size_t(d.Count()));
   for (int32_t i = 0; i < d.Count(); ++i) {
     ObjectRecord& r = d.ObjectTable[size_t(i)];
     if (!IsEmitter(r)) continue;
     int64_t capacity = r.Get(kCapacity);
     int64_t trail = r.Get(kTrailLength);
     r.Set(kPoolWord, 0);
-    if (capacity < 0 || trail < 0 || capacity > kMaxPoolParticles ||
+    if (!fits || capacity < 0 || trail < 0 || capacity > kMaxPoolParticles ||
         capacity * (trail + 1) > kMaxPoolTrailPoints)
       continue;
+    if (!held.Take(uint64_t(capacity) * sizeof(Particle) +
+                   uint64_t(capacity * (trail + 1)) * sizeof(TrailPoint))) {
+      fits = false;
+      continue;
+    }
     ParticlePool& pool = pools[size_t(i)];
     pool.TrailLength = int32_t(trail);
     pool.Particles.assign(size_t(capacity), Particle{});
     pool.Trails.assign(size_t(capacity * (trail + 1)), TrailPoint{});
     r.Set(kPoolWord, i + 1);
   }
+  return fits;
 }
 
 void FreeParticleArrays(Engine& e) {
@@ -71,6 +80,7 @@ void FreeParticleArrays(Engine& e) {
     if (IsEmitter(r)) r.Set(kPoolWord, 0);
   }
   e.particles.Pools.clear();
+  e.particles.Held.Release();
   ++e.particles.Changes;
 }
 

@@ -71,7 +71,9 @@ inline constexpr int64_t kMaxPoolTrailPoints = int64_t(1) << 24;
 // Makes a pool for every emitter of the object table (kinds 15 and 16, objects 0 to N - 1):
 // `emCapacity` free particles, each with a trail of `emTrailLength` + 1 points. The record's
 // pool word holds a handle (the object number + 1) while the pool exists, never an address.
-void AllocParticleArrays(Engine& e);
+// The pools count against the memory budget; an emitter whose pool does not fit gets none,
+// and the result is false.
+bool AllocParticleArrays(Engine& e);
 // Lets every pool go.
 void FreeParticleArrays(Engine& e);
 // The pool of object `index` (empty for objects that are no emitters), or null outside the

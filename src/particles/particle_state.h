@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "particles/particle_pools.h"
 
 struct Engine;
@@ -22,6 +23,7 @@ inline constexpr size_t kParticleDrawStyles = 30;    // ParticleDrawStyle 0-29
 // empty pool for every object that is no emitter), and the style tables.
 struct ParticleData {
   std::vector<ParticlePool> Pools;
+  BudgetLease Held;  // what the pools take of the memory budget
   std::array<ParticleMotionRoutine, kParticleMotionStyles> ParticleMotionTable{};
   std::array<ParticleDrawRoutine, kParticleDrawStyles> ParticleDrawTable{};
   // Emissions nested inside one another (chains fire emitters from inside an emission or a

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "common/budgeted_read.h"
 #include "engine.h"
 #include "media/error_box.h"
 #include "platform/text_encoding.h"
@@ -16,35 +18,60 @@ constexpr const char* kIncludeMessage =
     "イベントデータファイルが開けませんでした。(インクルードイベント)\n"
     "アプリケーションを終了します。";
 
-bool ReadEventFile(Engine& e, const std::string& name, EventImage& out) {
-  std::vector<uint8_t> bytes;
-  return e.platform.files->ReadAll(name, bytes) && ParseEventData(bytes, out);
+// Reads and parses an event file within the budget: its bytes count against `loading` while
+// it is read, the records it makes against `records`.
+bool ReadEventFile(Engine& e, const std::string& name, BudgetLease& loading, BudgetLease& records,
+                   EventImage& out) {
+  try {
+    std::vector<uint8_t> bytes;
+    return ReadWithinBudget(*e.platform.files, name, loading, bytes) == ReadResult::Ok &&
+           ParseEventData(bytes, out, &records);
+  } catch (const std::bad_alloc&) {
+    out = {};
+    return false;
+  }
 }
 
 }  // namespace
 
-bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out) {
+bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out, BudgetLease* budget) {
   out = {};
   if (file.size() < 4) return false;
   int32_t size = LoadI32(file.data());
   if (size < int32_t(EventImageSize(0))) return false;
   uint64_t body = uint64_t(size) - EventImageSize(0);
   if (body % ObjectRecord::kSize != 0) return false;
-  std::vector<uint8_t> image;
-  if (!UnpackZeroRuns(file.data() + 4, file.size() - 4, size_t(size), image)) return false;
-  out.counts = ObjectCounts::Read(image.data());
-  if (out.counts.Total < 0 || uint64_t(out.counts.Total) != body / ObjectRecord::kSize) {
+  const uint8_t* packed = file.data() + 4;
+  size_t packedSize = file.size() - 4;
+  // Counted first, so a damaged file costs no memory; then unpacked straight into the
+  // records.
+  if (UnpackedSize(packed, packedSize) != uint64_t(size)) return false;
+  ZeroRunCursor in(packed, packedSize);
+  uint8_t head[ObjectCounts::kSize];
+  if (!in.Read(head, sizeof head)) return false;
+  out.counts = ObjectCounts::Read(head);
+  uint64_t n = body / ObjectRecord::kSize;
+  if (out.counts.Total < 0 || uint64_t(out.counts.Total) != n) {
     out = {};
     return false;
   }
-  out.records.resize(size_t(out.counts.Total));
-  const uint8_t* p = image.data() + ObjectCounts::kSize;
-  for (auto& r : out.records) {
-    std::memcpy(r.bytes.data(), p, ObjectRecord::kSize);
-    p += ObjectRecord::kSize;
+  // Room for the scratch record the table adds, so adding it never copies the table.
+  if (budget && !budget->Take((n + 1) * ObjectRecord::kSize)) {
+    out = {};
+    return false;
   }
-  out.screen = ScreenSettings::Read(p);
+  out.records.reserve(size_t(n) + 1);
+  out.records.resize(size_t(n));
+  for (auto& r : out.records) (void)in.Read(r.bytes.data(), ObjectRecord::kSize);
+  uint8_t tail[ScreenSettings::kSize];
+  (void)in.Read(tail, sizeof tail);
+  out.screen = ScreenSettings::Read(tail);
   return true;
+}
+
+void ReportEventDataFailure(Engine& e) {
+  ShowMessage(e, kEventDataMessage);
+  e.shell.QuitFlag = 1;
 }
 
 void LoadEventData(Engine& e, const char* name) {
@@ -53,9 +80,9 @@ void LoadEventData(Engine& e, const char* name) {
   d.Counts = {};
   d.Screen = {};
   EventImage image;
-  if (!ReadEventFile(e, name, image)) {
-    ShowMessage(e, kEventDataMessage);
-    e.shell.QuitFlag = 1;
+  BudgetLease loading(e.budget), records(e.budget);
+  if (!ReadEventFile(e, name, loading, records, image)) {
+    ReportEventDataFailure(e);
     return;
   }
   d.ObjectTable = std::move(image.records);
@@ -68,6 +95,7 @@ void LoadEventData(Engine& e, const char* name) {
   c.CameraCount = std::clamp(c.CameraCount, 0, n - c.CameraFirst);
   d.Counts = c;
   d.Screen = image.screen;
+  e.scene.Held.Absorb(records);
 }
 
 IncludeResult SpliceInclude(ObjectData& d, int32_t index, const EventImage& include) {
@@ -90,7 +118,8 @@ void ReadIncludeEvents(Engine& e) {
     if (ref.Kind() != kKindInclude) continue;
     std::string name = ref.IncludeName();
     EventImage include;
-    if (!ReadEventFile(e, name, include)) {
+    BudgetLease loading(e.budget), records(e.budget);  // until the include is spliced
+    if (!ReadEventFile(e, name, loading, records, include)) {
       ShowMessage(e, kIncludeMessage);
       e.shell.QuitFlag = 1;
       return;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "objects/object_record.h"
 
 struct Engine;
@@ -23,14 +24,21 @@ inline constexpr uint64_t EventImageSize(uint64_t objects) {
 
 // Reads the file's bytes. False for a damaged file: too short, a size that is no image of
 // whole records, packed bytes that stand for more or fewer bytes than the size, or an
-// object count that disagrees with the size.
-bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out);
+// object count that disagrees with the size. With a budget, the records are taken from it
+// before they are allocated, and a table it has no room for is refused too.
+bool ParseEventData(const std::vector<uint8_t>& file, EventImage& out,
+                    BudgetLease* budget = nullptr);
 
 // Reads the scene's event-data file into the object table, its counts and screen settings.
 // The table holds N + 1 records (the last one scratch), zeroed before it is filled; the
-// update ranges are limited to the table. Failure shows the system's message, sets the
+// update ranges are limited to the table. The file's bytes and the table count against the
+// memory budget (the table until the scene is freed); a file beyond it fails like a damaged
+// one. Failure shows the system's message, sets the
 // quit flag and leaves an empty table.
 void LoadEventData(Engine& e, const char* name);
+
+// The failure of the scene's event data: its message and the quit request.
+void ReportEventDataFailure(Engine& e);
 
 // Copies records k to k + n - 1 of an include file over records index to index + n - 1.
 enum class IncludeResult { Ok, OutOfRange };

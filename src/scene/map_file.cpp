@@ -1,7 +1,9 @@
 #include "scene/map_file.h"
 
 #include <algorithm>
+#include <new>
 
+#include "common/budgeted_read.h"
 #include "common/bytes.h"
 #include "engine.h"
 #include "media/error_box.h"
@@ -36,7 +38,7 @@ MapRecord ReadMapHeader(const uint8_t* p) {
   return m;
 }
 
-bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
+bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out, BudgetLease* budget) {
   out = EmptyMap();
   if (file.size() < MapRecord::kHeaderSize) return false;
   const uint8_t* p = file.data();
@@ -44,6 +46,7 @@ bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
   if (m.Width < 0 || m.Height < 0) return false;
   int64_t cells = int64_t(m.Width) * int64_t(m.Height);
   if (cells > MapRecord::kMaxCells) return false;
+  if (budget && !budget->Take(uint64_t(cells))) return false;
   m.Cells.assign(size_t(cells), 0);
   size_t stored = std::min<size_t>(size_t(cells), file.size() - MapRecord::kHeaderSize);
   std::copy_n(p + MapRecord::kHeaderSize, stored, m.Cells.begin());
@@ -51,10 +54,27 @@ bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out) {
   return true;
 }
 
+namespace {
+
+bool ReadWithin(Engine& e, const char* name, MapRecord& m) {
+  BudgetLease loading(e.budget), cells(e.budget);
+  try {
+    std::vector<uint8_t> bytes;
+    if (ReadWithinBudget(*e.platform.files, name, loading, bytes) != ReadResult::Ok ||
+        !ParseMapFile(bytes, m, &cells))
+      return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  e.scene.Held.Absorb(cells);
+  return true;
+}
+
+}  // namespace
+
 MapRecord ReadMapFile(Engine& e, const char* name) {
-  std::vector<uint8_t> bytes;
   MapRecord m;
-  if (!e.platform.files->ReadAll(name, bytes) || !ParseMapFile(bytes, m)) {
+  if (!ReadWithin(e, name, m)) {
     ShowMessage(e, "マップファイルが開けませんでした。\nアプリケーションを終了します。");
     e.shell.QuitFlag = 1;
     return EmptyMap();

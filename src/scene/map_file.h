@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory_budget.h"
+
 struct Engine;
 
 // A tile map. Its file (little-endian): i32 width, height, cell size, sheet image (a scene
@@ -40,9 +42,11 @@ MapRecord ReadMapHeader(const uint8_t* header);
 MapRecord EmptyMap();
 
 // Reads a map file's bytes. False for a file shorter than its header or a size that is
-// negative or too large; cells a short file lacks are 0.
-bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out);
+// negative or too large; cells a short file lacks are 0. With a budget, the cells are taken
+// from it before they are allocated, and a map it has no room for is refused too.
+bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out, BudgetLease* budget = nullptr);
 
-// Reads a map file. Failure shows the system's message, sets the quit flag and gives the
-// empty map, so that map numbers stay in order.
+// Reads a map file; its bytes and cells count against the memory budget (the cells until the
+// scene is freed), and a map beyond it fails like a missing one. Failure shows the system's
+// message, sets the quit flag and gives the empty map, so that map numbers stay in order.
 MapRecord ReadMapFile(Engine& e, const char* name);

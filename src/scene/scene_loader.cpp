@@ -113,9 +113,17 @@ int ReadSceneObjects(Engine& e) {
     s.LoadStep = 0;
     return -1;
   }
-  s.LoadStep = 4;
   FreeParticleArrays(e);
-  AllocParticleArrays(e);
+  if (!AllocParticleArrays(e)) {
+    // Particle pools beyond the memory budget: the event data asks for more than the player
+    // may hold.
+    ReportEventDataFailure(e);
+    FreeParticleArrays(e);
+    s.ImageNeeds.clear();
+    s.LoadStep = 0;
+    return -1;
+  }
+  s.LoadStep = 4;
   return 0;
 }
 
@@ -330,6 +338,7 @@ void FreeSceneData(Engine& e) {
   s.TextTable.clear();
   s.SaveNameList.clear();
   s.FontNameList.clear();
+  s.Held.Release();
   s.ImageCount = s.ImagesLoaded = s.SoundsLoaded = s.TunesLoaded = 0;
   if (e.shell.pxtone.Bound()) {
     if (e.shell.pxtone.TuneStop) e.shell.pxtone.TuneStop();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "media/sound/stream_block.h"
 #include "scene/carry_over.h"
 #include "scene/map_file.h"
@@ -51,6 +52,10 @@ struct SceneData {
   std::vector<int32_t> SaveNameList;     // save number -> scene record index
   std::vector<int32_t> FontNameList;     // font number -> scene record index
   std::vector<int32_t> ObjectFlatTable;  // object -> 3D flat, 0 none (with 3D only)
+
+  // What the object table, maps and texts of the scene hold of the memory budget; given back
+  // when the scene is freed.
+  BudgetLease Held;
 
   // Loader state.
   int32_t LoadStep = 0;      // 0 idle, 3 reading event data and maps, 4 and 5 records, 6 done

@@ -12,6 +12,8 @@ struct Engine;
 // follows the last mark is no entry.
 std::vector<std::string> SplitTextFile(const std::vector<uint8_t>& file);
 
-// Reads a text file into the scene's text table (replacing it). Failure shows the system's
-// message, sets the quit flag and leaves the table as it was.
+// Reads a text file into the scene's text table (replacing it). The file and its entries
+// count against the memory budget (the entries until the scene is freed); a text beyond it
+// fails like a missing one. Failure shows the system's message, sets the quit flag and
+// leaves the table as it was.
 void ReadTextFile(Engine& e, const char* name);

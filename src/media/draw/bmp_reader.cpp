@@ -9,8 +9,7 @@ namespace moDraw {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr int64_t kMaxPixels = int64_t(1) << 24;  // 4096 x 4096: no game picture is larger
-constexpr uint32_t kMaxDensity = 1000000;         // pixels per metre (25400 dpi)
+constexpr uint32_t kMaxDensity = 1000000;  // pixels per metre (25400 dpi)
 
 enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3 };
 
@@ -18,6 +17,7 @@ struct Channel {
   uint32_t mask = 0;
   int shift = 0;
   uint32_t max = 0;
+  std::vector<uint8_t> scaled;  // Value8 of every value, for channels of up to 12 bits
 
   static std::optional<Channel> From(uint32_t mask) {
     if (mask == 0) return std::nullopt;
@@ -26,13 +26,41 @@ struct Channel {
     c.shift = std::countr_zero(mask);
     c.max = mask >> c.shift;
     if ((c.max & (c.max + 1)) != 0) return std::nullopt;  // not one run of bits
+    if (c.max < 4096) {
+      c.scaled.resize(c.max + 1);
+      for (uint32_t v = 0; v <= c.max; ++v) c.scaled[v] = uint8_t(c.Scale(v));
+    }
     return c;
   }
+  uint32_t Scale(uint32_t v) const { return uint32_t((uint64_t(v) * 255 + max / 2) / max); }
   uint32_t Value8(uint32_t pixel) const {
     uint32_t v = (pixel & mask) >> shift;
-    return uint32_t((uint64_t(v) * 255 + max / 2) / max);
+    return scaled.empty() ? Scale(v) : scaled[v];
   }
 };
+
+// One row of palette indexes of 1, 4 or 8 bits; false for an index beyond the palette.
+bool IndexedRow(const uint8_t* row, int width, uint32_t bpp, const std::vector<uint32_t>& palette,
+                uint32_t* out) {
+  const uint32_t mask = (1u << bpp) - 1;
+  const size_t colors = palette.size();
+  for (size_t x = 0; x < size_t(width); ++x) {
+    size_t bit = x * bpp;
+    uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & mask;
+    if (index >= colors) return false;
+    out[x] = palette[index];
+  }
+  return true;
+}
+
+template <class Load>
+void MaskedRow(const uint8_t* row, int width, const Channel (&c)[3], Load load, size_t step,
+               uint32_t* out) {
+  for (size_t x = 0; x < size_t(width); ++x) {
+    uint32_t px = load(row + x * step);
+    out[x] = 0xFF000000u | c[0].Value8(px) << 16 | c[1].Value8(px) << 8 | c[2].Value8(px);
+  }
+}
 
 // Decodes the run-length forms into palette indexes; false on any run, delta or read that
 // leaves the picture or the data.
@@ -86,7 +114,7 @@ bool DecodeRle(const uint8_t* p, size_t n, int bpp, int width, int height,
 
 }  // namespace
 
-std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
+std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureReserve* reserve) {
   if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
   uint32_t fileSize = LoadU32(data + 2);
   uint32_t offBits = LoadU32(data + 10);
@@ -118,7 +146,7 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width * height > kMaxPixels || planes != 1) return std::nullopt;
+  if (!PictureSizeAccepted(width, height) || planes != 1) return std::nullopt;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
   switch (compression) {
     case kBiRgb:
@@ -168,14 +196,20 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
     }
   }
 
+  const uint8_t* bits = data + offBits;
+  size_t available = size - offBits;
+  bool rle = compression == kBiRle8 || compression == kBiRle4;
+  size_t stride = ((size_t(bpp) * size_t(width) + 31) / 32) * 4;
+  if (!rle && stride * size_t(height) > available) return std::nullopt;
+  uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (reserve && !(*reserve)(int(width), int(height), pixels * (rle ? 5 : 4))) return std::nullopt;
+
   Picture pic;
   pic.width = int(width);
   pic.height = int(height);
   pic.bitsPerPixel = int(bpp);
-  const uint8_t* bits = data + offBits;
-  size_t available = size - offBits;
 
-  if (compression == kBiRle8 || compression == kBiRle4) {
+  if (rle) {
     std::vector<uint8_t> indexes;
     if (!DecodeRle(bits, available, int(bpp), pic.width, pic.height, indexes)) return std::nullopt;
     pic.argb.resize(indexes.size());
@@ -186,44 +220,37 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size) {
     return pic;
   }
 
-  size_t stride = ((size_t(bpp) * size_t(width) + 31) / 32) * 4;
-  if (stride * size_t(height) > available) return std::nullopt;
-  pic.argb.resize(size_t(width) * size_t(height));
+  const Channel c[3] = {*channels[0], *channels[1], *channels[2]};
+  pic.argb.resize(size_t(pixels));
   for (int y = 0; y < pic.height; ++y) {
     const uint8_t* row = bits + size_t(topDown ? y : pic.height - 1 - y) * stride;
     uint32_t* out = pic.argb.data() + size_t(y) * size_t(pic.width);
-    for (int x = 0; x < pic.width; ++x) {
-      uint32_t v;
-      switch (bpp) {
-        case 1:
-        case 4:
-        case 8: {
-          size_t bit = size_t(x) * bpp;
-          uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-          if (index >= palette.size()) return std::nullopt;
-          v = palette[index];
-          break;
-        }
-        case 24:
-          v = 0xFF000000u | uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 |
-              row[x * 3];
-          break;
-        default: {
-          uint32_t px = bpp == 16 ? LoadU16(row + x * 2) : LoadU32(row + x * 4);
-          v = 0xFF000000u | channels[0]->Value8(px) << 16 | channels[1]->Value8(px) << 8 |
-              channels[2]->Value8(px);
-          break;
-        }
-      }
-      out[x] = v;
+    switch (bpp) {
+      case 1:
+      case 4:
+      case 8:
+        if (!IndexedRow(row, pic.width, bpp, palette, out)) return std::nullopt;
+        break;
+      case 24:
+        for (size_t x = 0; x < size_t(pic.width); ++x)
+          out[x] = 0xFF000000u | uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 |
+                   row[x * 3];
+        break;
+      case 16:
+        MaskedRow(row, pic.width, c, LoadU16, 2, out);
+        break;
+      default:
+        MaskedRow(row, pic.width, c, LoadU32, 4, out);
+        break;
     }
   }
   return pic;
 }
 
-std::optional<Picture> ReadMarkedBmp(const std::vector<uint8_t>& file) {
+std::optional<Picture> ReadMarkedBmp(const std::vector<uint8_t>& file,
+                                     const PictureReserve* reserve) {
   if (file.size() < 2 || file[0] != kPictureMarker) return std::nullopt;
-  return ReadBmp(file.data() + 1, file.size() - 1);
+  return ReadBmp(file.data() + 1, file.size() - 1, reserve);
 }
 
 }  // namespace moDraw

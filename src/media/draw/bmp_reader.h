@@ -9,13 +9,22 @@ namespace moDraw {
 
 inline constexpr uint8_t kPictureMarker = 0x51;
 
-// Decodes a Windows or OS/2 BMP file from memory: 1, 4, 8 bits with a colour table (RLE4 and
-// RLE8 too), 16 and 32 bits with or without bit-field masks, 24 bits, bottom-up or top-down,
-// info headers of 12, 16, 40, 52, 56, 64, 108 and 124 bytes. Every size, offset, mask and
-// colour index is checked against the file; anything damaged gives nothing.
-std::optional<Picture> ReadBmp(const uint8_t* data, size_t size);
+// Decodes a Windows or OS/2 BMP file from memory. It accepts:
+// - an info header of 12 (OS/2), 40, 52, 56, 108 or 124 bytes, one plane;
+// - 1, 4 and 8 bits with a colour table (at most 2^bits entries, every index inside it),
+//   uncompressed or, bottom-up only, RLE8 (8 bits) and RLE4 (4 bits);
+// - 24 bits; 16 and 32 bits with the default masks or bit-field masks (each one run of bits,
+//   none overlapping, 16-bit masks within 16 bits);
+// - rows bottom-up or top-down, of a size within the picture limit of picture.h (the PNG
+//   reader's limit too), densities of at most 1,000,000 pixels a metre;
+// - a file size field, pixel offset and image size that lie inside the file.
+// Anything else, or pixel data the file lacks, gives nothing. `reserve` is asked before the
+// picture is allocated.
+std::optional<Picture> ReadBmp(const uint8_t* data, size_t size,
+                               const PictureReserve* reserve = nullptr);
 
 // The BMP behind the marker byte; nothing when the first byte is not the marker.
-std::optional<Picture> ReadMarkedBmp(const std::vector<uint8_t>& file);
+std::optional<Picture> ReadMarkedBmp(const std::vector<uint8_t>& file,
+                                     const PictureReserve* reserve = nullptr);
 
 }  // namespace moDraw

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/memory_budget.h"
 #include "media/draw/font_state.h"
 #include "platform/surface.h"
 #include "platform/window.h"
@@ -26,6 +27,7 @@ struct ImageObject {
   int32_t key = 0;  // 0x00BBGGRR, or -1: the picture's top-left pixel
   uint16_t width = 0;
   uint16_t height = 0;
+  BudgetLease held;  // the surface's memory, taken from the engine's budget
 };
 
 // The left, top, right and bottom edges of a rectangle; right and bottom exclusive.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
+#include "common/budgeted_read.h"
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/bmp_reader.h"
+#include "media/draw/picture_rows.h"
 #include "media/draw/png_reader.h"
 #include "media/draw/resources.h"
 #include "media/error_box.h"
@@ -15,7 +18,7 @@ namespace moDraw {
 
 namespace {
 
-constexpr int kMaxSurfaceSide = 16384;
+constexpr int kMaxSurfaceSide = kMaxPictureSide;
 
 int FreeSlot(State& d) {
   for (int i = kInternalSlots; i < kImageSlots; ++i)
@@ -31,6 +34,7 @@ void ClearSlot(ImageObject& o) {
   o.key = 0;
   o.width = 0;
   o.height = 0;
+  o.held.Release();
 }
 
 int PowerOfTwoAtLeast(int v) {
@@ -48,44 +52,98 @@ std::string Hex(uint32_t code) {
 void LoadFailed(Engine& e, const char* where, const std::string& name, uint32_t code) {
   ShowError(e, where,
             "BMPファイルを読み込めません。:" + platform::Cp932ToUtf8(name) + ":code:" + Hex(code));
+  // A game whose pictures do not fit the memory budget cannot run as made: it stops the way
+  // a failed scene file stops it.
+  if (code == kResultOutOfMemory) e.shell.QuitFlag = 1;
+}
+
+// The bytes of the surface MakeSurface would make for a w x h picture (0 when none).
+uint64_t SurfaceBytesFor(Engine& e, int width, int height, int kind) {
+  platform::PixelFormat format;
+  if (!DescribeSurface(e, width, height, kind, true, format)) return 0;
+  return SurfaceBytes(width, height, format);
+}
+
+// The surface of a BMP or marked BMP file's bytes, or none.
+std::unique_ptr<platform::Surface> LoadBitmapSurface(Engine& e, const std::vector<uint8_t>& bytes,
+                                                     int kind, int slot,
+                                                     const PictureReserve& reserve,
+                                                     const bool& overBudget) {
+  std::optional<Picture> picture = ReadBmp(bytes.data(), bytes.size(), &reserve);
+  if (!picture && !overBudget) picture = ReadMarkedBmp(bytes, &reserve);
+  if (!picture) return nullptr;
+  e.draw.PictureWidth[size_t(slot)] = picture->width;
+  e.draw.PictureHeight[size_t(slot)] = picture->height;
+  auto surface = MakeSurface(e, picture->width, picture->height, kind, true);
+  if (surface) CopyBitmapToSurface(*surface, *picture);
+  return surface;
 }
 
 // Loads the picture named in `slot`'s record into it; 0 or the failing result code.
 uint32_t FillSlot(Engine& e, int slot, int* has32) {
   State& d = e.draw;
   ImageObject& o = d.ImageObjectTable[size_t(slot)];
-  std::unique_ptr<platform::Surface> surface = LoadBitmapSurface(e, o.name, o.kind, slot);
-  if (!surface) {
-    std::optional<Picture> picture = FindBitmapResource(o.name);
-    if (!picture) {
-      std::vector<uint8_t> bytes;
-      if (e.platform.files->ReadAll(o.name, bytes)) {
-        if (std::optional<Dib> dib = LoadPngBitmap(bytes)) picture = DibToPicture(*dib);
+  o.held = BudgetLease(e.budget);
+  // The file's bytes and the decoded picture count against the budget while the load lasts,
+  // the surface for as long as the slot keeps it.
+  BudgetLease loading(e.budget), decoding(e.budget);
+  bool overBudget = false;
+  PictureReserve reserve = [&](int w, int h, uint64_t bytes) {
+    decoding.Release();
+    o.held.Release();
+    if (decoding.Take(bytes) && o.held.Take(SurfaceBytesFor(e, w, h, o.kind))) return true;
+    overBudget = true;
+    return false;
+  };
+  try {
+    std::vector<uint8_t> bytes;
+    ReadResult read = ReadWithinBudget(*e.platform.files, o.name, loading, bytes);
+    if (read == ReadResult::OverBudget) return kResultOutOfMemory;
+    std::unique_ptr<platform::Surface> surface;
+    if (read == ReadResult::Ok)
+      surface = LoadBitmapSurface(e, bytes, o.kind, slot, reserve, overBudget);
+    if (overBudget) return kResultOutOfMemory;
+    if (!surface) {
+      std::optional<Picture> picture = FindBitmapResource(o.name);
+      std::optional<Dib> dib;
+      if (!picture && read == ReadResult::Ok) dib = LoadPngBitmap(bytes, &reserve);
+      if (overBudget) return kResultOutOfMemory;
+      if (!picture && !dib) return 0;
+      bytes = {};
+      loading.Release();
+      int width = picture ? picture->width : dib->width;
+      int height = picture ? picture->height : dib->height;
+      int bits = picture ? picture->bitsPerPixel : dib->bitsPerPixel;
+      if (has32 && bits == 32) *has32 = 1;
+      d.PictureWidth[size_t(slot)] = width;
+      d.PictureHeight[size_t(slot)] = height;
+      if (picture && !reserve(width, height, 0)) return kResultOutOfMemory;
+      surface = MakeSurface(e, width, height, o.kind, true);
+      if (!surface) return kResultInvalidParams;
+      if (picture) {
+        if (uint32_t r = CopyBitmapToSurface(*surface, *picture)) return r;
+      } else if (!CopyDibToSurface(*surface, *dib)) {
+        return kResultSurfaceLost;
       }
     }
-    if (!picture) return 0;
-    if (has32 && picture->bitsPerPixel == 32) *has32 = 1;
-    d.PictureWidth[size_t(slot)] = picture->width;
-    d.PictureHeight[size_t(slot)] = picture->height;
-    surface = MakeSurface(e, picture->width, picture->height, o.kind, true);
-    if (!surface) return kResultInvalidParams;
-    if (uint32_t r = CopyBitmapToSurface(*surface, *picture)) return r;
+    SetSurfaceColorKey(*surface, d.LoadKeyColor);
+    o.key = d.LoadKeyColor;
+    o.width = uint16_t(surface->Width());
+    o.height = uint16_t(surface->Height());
+    o.surface = std::move(surface);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
   }
-  SetSurfaceColorKey(*surface, d.LoadKeyColor);
-  o.key = d.LoadKeyColor;
-  o.width = uint16_t(surface->Width());
-  o.height = uint16_t(surface->Height());
-  o.surface = std::move(surface);
   return UINT32_MAX;  // loaded
 }
 
 }  // namespace
 
-std::unique_ptr<platform::Surface> MakeSurface(Engine& e, int width, int height, int kind,
-                                               bool forLoad) {
+bool DescribeSurface(Engine& e, int& width, int& height, int kind, bool forLoad,
+                     platform::PixelFormat& format) {
   State& d = e.draw;
-  if (!d.BackBuffer) return nullptr;
-  platform::PixelFormat format = d.BackBuffer->Format();
+  if (!d.BackBuffer) return false;
+  format = d.BackBuffer->Format();
   if (kind == kTexture) {
     const TextureSettings& t = d.Texture;
     if (forLoad && d.UseTextureFormat && t.HasTextureFormat) format = t.TextureFormat;
@@ -97,8 +155,18 @@ std::unique_ptr<platform::Surface> MakeSurface(Engine& e, int width, int height,
     height = std::min(std::max(height, t.TextureMinHeight), t.TextureMaxHeight);
     if (t.TextureShape & 4) width = height = std::max(width, height);
   }
-  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
-    return nullptr;
+  return width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide;
+}
+
+uint64_t SurfaceBytes(int width, int height, platform::PixelFormat format) {
+  uint64_t bytesPerPixel = uint64_t(platform::MasksOf(format).bitsPerPixel / 8);
+  return ((uint64_t(width) * bytesPerPixel + 3) & ~uint64_t(3)) * uint64_t(height);
+}
+
+std::unique_ptr<platform::Surface> MakeSurface(Engine& e, int width, int height, int kind,
+                                               bool forLoad) {
+  platform::PixelFormat format;
+  if (!DescribeSurface(e, width, height, kind, forLoad, format)) return nullptr;
   return std::make_unique<platform::Surface>(width, height, format);
 }
 
@@ -164,7 +232,12 @@ int CreateObject(Engine& e, int width, int height, int kind) {
   o.name = "*";
   o.source = 0;
   o.kind = kind;
-  std::unique_ptr<platform::Surface> surface = MakeSurface(e, width, height, kind, false);
+  o.held = BudgetLease(e.budget);
+  platform::PixelFormat format;
+  int w = width, h = height;
+  std::unique_ptr<platform::Surface> surface;
+  if (DescribeSurface(e, w, h, kind, false, format) && o.held.Take(SurfaceBytes(w, h, format)))
+    surface = MakeSurface(e, width, height, kind, false);
   if (!surface) {
     ShowError(e, "moDraw::CreateObject", "スプライトを作成できません");
     ClearSlot(o);
@@ -186,6 +259,7 @@ void ReleaseObject(Engine& e, int slot) {
   o.name.clear();
   o.key = 0;
   o.width = o.height = 0;
+  o.held.Release();
 }
 
 int LoadTexture(Engine& e, const std::string& name, int mode, int& hasAlpha) {
@@ -267,24 +341,6 @@ uint32_t FillScreenRect(Engine& e, int left, int top, int right, int bottom, uin
 
 }  // namespace moDraw
 
-std::unique_ptr<platform::Surface> LoadBitmapSurface(Engine& e, const std::string& name, int kind,
-                                                     int slot) {
-  std::vector<uint8_t> bytes;
-  if (!e.platform.files->ReadAll(name, bytes)) return nullptr;
-  std::optional<moDraw::Picture> picture = moDraw::ReadBmp(bytes.data(), bytes.size());
-  if (!picture) picture = moDraw::ReadMarkedBmp(bytes);
-  if (!picture) return nullptr;
-  moDraw::State& d = e.draw;
-  if (slot >= 0 && slot < moDraw::kImageSlots) {
-    d.PictureWidth[size_t(slot)] = picture->width;
-    d.PictureHeight[size_t(slot)] = picture->height;
-  }
-  auto surface = moDraw::MakeSurface(e, picture->width, picture->height, kind, true);
-  if (!surface) return nullptr;
-  CopyBitmapToSurface(*surface, *picture);
-  return surface;
-}
-
 uint32_t CopyBitmapToSurface(platform::Surface& surface, const moDraw::Picture& picture, int left,
                              int top, int width, int height) {
   surface.Restore();
@@ -296,19 +352,10 @@ uint32_t CopyBitmapToSurface(platform::Surface& surface, const moDraw::Picture& 
   if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > picture.width ||
       top + height > picture.height)
     return kResultInvalidRect;
-  int pitch = 0;
-  uint8_t* pixels = surface.Lock(pitch);
-  if (!pixels) return kResultSurfaceLost;
-  int sw = surface.Width(), sh = surface.Height();
-  for (int y = 0; y < sh; ++y) {
-    int py = top + int(int64_t(y) * height / sh);
-    for (int x = 0; x < sw; ++x) {
-      int px = left + int(int64_t(x) * width / sw);
-      surface.SetRawPixel(x, y, surface.PixelFromArgb(picture.At(px, py)));
-    }
-  }
-  surface.Unlock();
-  return 0;
+  bool copied = moDraw::StretchRowsToSurface(
+      surface, left, top, width, height, picture.width,
+      [&](int y, uint32_t*) { return picture.argb.data() + size_t(y) * size_t(picture.width); });
+  return copied ? 0 : kResultSurfaceLost;
 }
 
 int64_t MatchSurfaceColor(platform::Surface& surface, int32_t colorref) {

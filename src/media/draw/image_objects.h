@@ -31,6 +31,12 @@ uint32_t FillScreenRect(Engine& e, int left, int top, int right, int bottom, uin
 // be made.
 std::unique_ptr<platform::Surface> MakeSurface(Engine& e, int width, int height, int kind,
                                                bool forLoad);
+// The size and format MakeSurface gives a surface of w x h for `kind`; false when it cannot
+// be made.
+bool DescribeSurface(Engine& e, int& width, int& height, int kind, bool forLoad,
+                     platform::PixelFormat& format);
+// The memory of a surface of w x h in `format`, rows padded to 4 bytes.
+uint64_t SurfaceBytes(int width, int height, platform::PixelFormat format);
 
 // The surface of an image object, or nullptr for an index out of range or an empty slot.
 platform::Surface* ObjectSurface(Engine& e, int slot);
@@ -41,11 +47,9 @@ platform::Surface* ObjectSurface(Engine& e, int slot);
 inline constexpr uint32_t kResultSurfaceLost = 0x887601C2;
 inline constexpr uint32_t kResultInvalidParams = 0x80070057;
 inline constexpr uint32_t kResultInvalidRect = 0x88760096;
+// Out of memory: here, a picture beyond the memory budget.
+inline constexpr uint32_t kResultOutOfMemory = 0x8007000E;
 
-// A surface for a picture from the file at `name` in the game folder (BMP, or BMP behind the
-// marker byte), by the surface-description rules of `kind`; nullptr when it is no such file.
-std::unique_ptr<platform::Surface> LoadBitmapSurface(Engine& e, const std::string& name, int kind,
-                                                     int slot);
 // Copies the picture (or its rectangle; width or height 0: all of it) stretched over the
 // whole surface. 0 on success.
 uint32_t CopyBitmapToSurface(platform::Surface& surface, const moDraw::Picture& picture,

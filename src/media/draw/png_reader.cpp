@@ -11,8 +11,8 @@ namespace moDraw {
 
 namespace {
 
-constexpr png_uint_32 kMaxSide = 16384;
-constexpr size_t kMaxBytes = size_t(256) << 20;
+// The most one chunk may make libpng allocate (text and profile chunks).
+constexpr size_t kMaxChunkBytes = size_t(8) << 20;
 
 struct Reader {
   const uint8_t* data;
@@ -44,15 +44,16 @@ struct Decode {
   ~Decode() { png_destroy_read_struct(&png, &info, &end); }
 };
 
-bool Run(Decode& d, Reader& reader) {
+bool Run(Decode& d, Reader& reader, const PictureReserve* reserve) {
   if (setjmp(png_jmpbuf(d.png))) return false;
-  png_set_user_limits(d.png, kMaxSide, kMaxSide);
-  png_set_chunk_malloc_max(d.png, kMaxBytes);
+  png_set_user_limits(d.png, kMaxPictureSide, kMaxPictureSide);
+  png_set_chunk_malloc_max(d.png, kMaxChunkBytes);
   png_set_read_fn(d.png, &reader, PngReadCallback);
   png_read_info(d.png, d.info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(d.png, d.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (!PictureSizeAccepted(width, height)) return false;
 
   int bpp = 0;
   int tableSize = 0;
@@ -89,7 +90,8 @@ bool Run(Decode& d, Reader& reader) {
   dib.height = int(height);
   dib.bitsPerPixel = bpp;
   dib.stride = ((size_t(bpp) * width + 31) / 32) * 4;
-  if (dib.stride != 0 && size_t(height) > kMaxBytes / dib.stride) return false;
+  uint64_t bytes = uint64_t(dib.stride) * height * (depth == 2 ? 2 : 1) + uint64_t(height) * 8;
+  if (reserve && !(*reserve)(int(width), int(height), bytes)) return false;
   dib.bits.assign(dib.stride * height, 0);
   size_t rowBytes = png_get_rowbytes(d.png, d.info);
   if (!twoBit && rowBytes > dib.stride) return false;
@@ -152,7 +154,7 @@ void PngWiden2BitPixels(uint8_t* row, uint32_t width) {
   if (width % 2) row[outBytes - 1] &= 0xF0;
 }
 
-std::optional<Dib> LoadPngBitmap(const std::vector<uint8_t>& file) {
+std::optional<Dib> LoadPngBitmap(const std::vector<uint8_t>& file, const PictureReserve* reserve) {
   Reader reader{file.data(), file.size(), 0};
   if (!file.empty() && file[0] == kPictureMarker) reader.at = 1;
   Decode d;
@@ -161,46 +163,8 @@ std::optional<Dib> LoadPngBitmap(const std::vector<uint8_t>& file) {
   d.info = png_create_info_struct(d.png);
   d.end = png_create_info_struct(d.png);
   if (!d.info || !d.end) return std::nullopt;
-  if (!Run(d, reader)) return std::nullopt;
+  if (!Run(d, reader, reserve)) return std::nullopt;
   return std::move(d.dib);
-}
-
-Picture DibToPicture(const Dib& dib) {
-  Picture pic;
-  pic.width = dib.width;
-  pic.height = dib.height;
-  pic.bitsPerPixel = dib.bitsPerPixel;
-  pic.argb.resize(size_t(dib.width) * size_t(dib.height));
-  for (int y = 0; y < dib.height; ++y) {
-    const uint8_t* row = dib.Row(y);
-    for (int x = 0; x < dib.width; ++x) {
-      uint32_t v = 0;
-      switch (dib.bitsPerPixel) {
-        case 32:
-          v = uint32_t(row[x * 4 + 3]) << 24 | uint32_t(row[x * 4 + 2]) << 16 |
-              uint32_t(row[x * 4 + 1]) << 8 | row[x * 4];
-          break;
-        case 24:
-          v = 0xFF000000u | uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 |
-              row[x * 3];
-          break;
-        default: {
-          int bpp = dib.bitsPerPixel;
-          size_t bit = size_t(x) * bpp;
-          uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-          if (index < dib.colors.size()) {
-            const auto& c = dib.colors[index];
-            v = 0xFF000000u | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
-          } else {
-            v = 0xFF000000u;
-          }
-          break;
-        }
-      }
-      pic.argb[size_t(y) * size_t(dib.width) + size_t(x)] = v;
-    }
-  }
-  return pic;
 }
 
 }  // namespace moDraw

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/budgeted_read.h"
 #include "common/bytes.h"
 #include "common/numeric.h"
 #include "engine.h"
@@ -76,6 +77,7 @@ void FreeVoices(Slot& s) {
   s.CurrentVoice = 0;
   s.ResetArmed = -1;
   s.BaseFrequency = 0;
+  s.Held.Release();
 }
 
 void ResetSound(Engine& e, Slot& s) {
@@ -111,7 +113,7 @@ constexpr const char* kLoadPlace = "moSound::LoadObject";
 // An Ogg Vorbis file decoded whole into 16-bit PCM. False when the file is not Ogg Vorbis;
 // `noMemory` tells a file whose samples cannot be held.
 bool DecodeWholeOgg(Engine& e, const std::string& name, std::vector<uint8_t>& format,
-                    std::vector<uint8_t>& data, bool& noMemory) {
+                    std::vector<uint8_t>& data, BudgetLease& budget, bool& noMemory) {
   noMemory = false;
   auto file = e.platform.files->Open(name);
   if (!file) return false;
@@ -121,7 +123,7 @@ bool DecodeWholeOgg(Engine& e, const std::string& name, std::vector<uint8_t>& fo
   // A length the decoder cannot give is no Ogg file we can load.
   if (frames < 0) return false;
   uint64_t total = uint64_t(frames) * uint64_t(ogg.Channels()) * 2;
-  if (total > platform::kBufferBytesMax) {
+  if (total > platform::kBufferBytesMax || !budget.Take(total)) {
     noMemory = true;
     return false;
   }
@@ -199,11 +201,17 @@ void SetAppActive(Engine& e, bool active) {
 }
 
 int ReadWaveFile(Engine& e, const std::string& name, std::vector<uint8_t>& format,
-                 std::vector<uint8_t>& data) {
+                 std::vector<uint8_t>& data, BudgetLease* budget) {
   format.clear();
   data.clear();
   std::vector<uint8_t> file;
-  if (!e.platform.files->ReadAll(name, file)) return 1;
+  ReadResult read =
+      budget ? ReadWithinBudget(*e.platform.files, name, *budget, file)
+             : (e.platform.files->ReadAll(name, file) ? ReadResult::Ok : ReadResult::Missing);
+  if (read == ReadResult::OverBudget) return 2;
+  if (read != ReadResult::Ok) return 1;
+  // The samples are a copy of part of the file.
+  if (budget && !budget->Take(file.size())) return 2;
   return ParseRiffWave(file, format, data) ? 0 : 1;
 }
 
@@ -213,10 +221,18 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   int slot = detail::CheckLoad(e, kLoadPlace, name, voices, voiceCount);
   if (slot < 0) return -1;
 
+  // The file and its samples count against the memory budget while the sound loads, the
+  // voices' copies for as long as the slot keeps them.
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> format, data;
-  if (ReadWaveFile(e, name, format, data) != 0) {
+  int read = ReadWaveFile(e, name, format, data, &loading);
+  if (read == 2) {
+    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    return -1;
+  }
+  if (read != 0) {
     bool noMemory = false;
-    if (!DecodeWholeOgg(e, name, format, data, noMemory)) {
+    if (!DecodeWholeOgg(e, name, format, data, loading, noMemory)) {
       if (noMemory) {
         ShowError(e, kLoadPlace, "メモリが確保できないため、Oggファイルの読み込みに失敗しました。");
         return -1;
@@ -231,6 +247,11 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   FormatFromBlock(format, wf);
 
   Slot& s = e.sound.Slots[slot];
+  s.Held = BudgetLease(e.budget);
+  if (!s.Held.Take(uint64_t(voiceCount) * data.size())) {
+    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    return -1;
+  }
   auto fill = [&](platform::SoundBuffer& b) {
     platform::LockSpans spans;
     if (!b.Lock(0, 0, spans)) return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "media/sound/stream_block.h"
 
 struct Engine;
@@ -41,9 +42,10 @@ void ResetVolume(Engine& e, int slot, int voice);
 void SetFrequency(Engine& e, int slot, int value, int voice);
 void SetPan(Engine& e, int slot, int value, int voice);
 
-// A RIFF WAVE file of the game folder: 0 success, 1 failure (outputs emptied).
+// A RIFF WAVE file of the game folder: 0 success, 1 failure (outputs emptied). With a budget,
+// the file and its samples are taken from it first, and 2 tells a file it has no room for.
 int ReadWaveFile(Engine& e, const std::string& name, std::vector<uint8_t>& format,
-                 std::vector<uint8_t>& data);
+                 std::vector<uint8_t>& data, BudgetLease* budget = nullptr);
 
 // Ogg streams: a one-second looping buffer refilled half by half, only when PlayStream is
 // called. `block` is handed out as soon as it exists, also when the load then fails.

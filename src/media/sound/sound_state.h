@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "platform/audio.h"
 
 namespace moSound {
@@ -28,6 +29,7 @@ struct Slot {
   // -1 never reset; 0 the next current-voice play (-2) resets all voices first; 1 reset done.
   int32_t ResetArmed = -1;
   std::string Name;  // CP932 bytes
+  BudgetLease Held;  // the voices' samples, taken from the memory budget
 };
 
 // Sound-effect slots and Ogg streams.

@@ -1,0 +1,300 @@
+// Small hostile files must not exhaust memory: each case runs the whole player in a child
+// process limited to 4 GB of address space (as under `ulimit -v 4000000`). Every case ends
+// with the failing file's own message and the normal shutdown, never an abort.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/memory_budget.h"
+#include "gamedata/files.h"
+#include "harness/harness.h"
+#include "harness/picture_files.h"
+#include "media/sound/mo_sound.h"
+#include "objects/object_state.h"
+#include "platform/messages.h"
+#include "scene/scene_file.h"
+#include "scene/scene_loader.h"
+
+namespace {
+
+constexpr rlim_t kAddressLimit = rlim_t(4000000) * 1024;
+
+const char* kMapMessage = "マップファイルが開けませんでした。\nアプリケーションを終了します。";
+const char* kEventMessage =
+    "イベントデータファイルが開けませんでした。\nアプリケーションを終了します。";
+
+struct Outcome {
+  bool exited = false;  // the child ended through exit, not a signal
+  int status = -1;      // 0: the player shut down normally
+  std::vector<std::string> messages;
+
+  int Count(const std::string& text) const {
+    return int(std::count(messages.begin(), messages.end(), text));
+  }
+  int CountStarting(const std::string& text) const {
+    return int(std::count_if(messages.begin(), messages.end(),
+                             [&](const std::string& m) { return m.rfind(text, 0) == 0; }));
+  }
+};
+
+// Runs the game until the player quits, in a child under the address-space limit. With
+// `closeWhenLoaded`, the window is closed once the first scene stands (for a game that goes
+// on after its failures).
+Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
+  Harness h(game);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    // Nothing may leave the child but through _exit: an exception (an allocation failure the
+    // player did not catch) is an abort of the player, status 3.
+    int status = 3;
+    try {
+      close(pipeFds[0]);
+      rlimit limit{kAddressLimit, kAddressLimit};
+      setrlimit(RLIMIT_AS, &limit);
+      bool quit = false;
+      if (h.Start()) {
+        if (closeWhenLoaded) {
+          for (int i = 0;
+               i < 100 && (h.engine().shell.AppState != 2 || h.engine().shell.SceneChangePending);
+               ++i)
+            h.Turn();
+          h.Post(platform::WM_CLOSE);
+        }
+        quit = h.RunUntilQuit(400);
+      }
+      std::string report;
+      for (const auto& box : h.dialog().boxes) report += box.text + '\x1e';
+      (void)!write(pipeFds[1], report.data(), report.size());
+      status = quit ? 0 : 2;
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  Outcome out;
+  out.exited = WIFEXITED(status);
+  out.status = out.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
+  for (size_t start = 0, end; (end = report.find('\x1e', start)) != std::string::npos;
+       start = end + 1)
+    out.messages.push_back(report.substr(start, end - start));
+  return out;
+}
+
+// Scene 1 of a 640 x 480 game: its event data and the records a case adds.
+gamedata::Game GameWith(const gamedata::EventFile& events = {}) {
+  gamedata::Game g;
+  g.Record(0, kSettingScreenWidth, "640").Record(0, kSettingScreenHeight, "480");
+  g.Record(1, kCodeEventData, "scene1.evt").EventData("scene1.evt", events);
+  return g;
+}
+
+// Sprites drawing scene images 0 to n - 1, so the loader loads every image.
+gamedata::EventFile SpritesOfImages(int n) {
+  gamedata::EventFile events;
+  for (int k = 0; k < n; ++k) {
+    ObjectRecord& o = events.Add();
+    o.SetKind(kKindSprite);
+    o.Set(field::dBMPID, k);
+    o.Set(field::dDrawFn, 0);
+  }
+  return events;
+}
+
+TEST(LoadBudget, AThirtyTwoByteMapNamedAHundredTimes) {
+  // 8192 x 8192 cells (64 MiB) each, none of them stored.
+  MapRecord big;
+  big.Width = big.Height = 8192;
+  std::vector<uint8_t> header = gamedata::MapFileBytes(MapRecord{});
+  StoreI32(header.data(), big.Width);
+  StoreI32(header.data() + 4, big.Height);
+  ASSERT_EQ(header.size(), 32u);
+  gamedata::Game g = GameWith();
+  g.File("big.map", header);
+  for (int i = 0; i < 100; ++i) g.Record(1, kCodeMap, "big.map");
+
+  Outcome out = RunLimited(g);
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.status, 0);
+  // The maps that fit are read; each one beyond the budget gets the map message.
+  EXPECT_GE(out.Count(kMapMessage), 90);
+  EXPECT_LT(out.Count(kMapMessage), 100);
+}
+
+TEST(LoadBudget, AValidSixteenMegabyteEventFile) {
+  // Two million zero records: the file packs 2 GB of zeros into 16 MB of zero runs.
+  const uint32_t n = 2000000;
+  ObjectCounts counts;
+  counts.Total = int32_t(n);
+  std::vector<uint8_t> head(ObjectCounts::kSize), tail(ScreenSettings::kSize);
+  counts.Write(head.data());
+  uint64_t zeros = uint64_t(n) * ObjectRecord::kSize;
+  std::vector<uint8_t> file(4);
+  StoreU32(file.data(), uint32_t(head.size() + zeros + tail.size()));
+  std::vector<uint8_t> packed = gamedata::PackZeroRuns(head);
+  file.insert(file.end(), packed.begin(), packed.end());
+  for (uint64_t left = zeros; left > 0; left -= std::min<uint64_t>(left, 255))
+    file.insert(file.end(), {0, uint8_t(std::min<uint64_t>(left, 255))});
+  packed = gamedata::PackZeroRuns(tail);
+  file.insert(file.end(), packed.begin(), packed.end());
+  ASSERT_GT(file.size(), 16000000u);
+  gamedata::Game g;
+  g.Record(0, kSettingScreenWidth, "640").Record(1, kCodeEventData, "huge.evt");
+  g.File("huge.evt", file);
+
+  Outcome out = RunLimited(g);
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.Count(kEventMessage), 1);
+}
+
+TEST(LoadBudget, AThirtyTwoKilobyteSixteenThousandSquarePngNamedEightTimes) {
+  std::vector<uint8_t> png = BlankPng(16384, 16384);
+  ASSERT_LT(png.size(), size_t(64) << 10);
+  gamedata::Game g = GameWith(SpritesOfImages(8));
+  g.File("big.png", png);
+  for (int i = 0; i < 8; ++i) g.Record(1, kCodeImage, "big.png");
+
+  // Beyond the picture limit: refused as a picture that cannot be read, and the game goes on.
+  Outcome out = RunLimited(g, true);
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.Count("BMPファイルを読み込めません。:big.png:code:0"), 8);
+}
+
+TEST(LoadBudget, PicturesWithinTheLimitButBeyondTheBudgetStopTheGame) {
+  // 8192 x 4096 grey pictures: 128 MiB each as 32-bit surfaces, 32 MiB more while decoding.
+  gamedata::Game g = GameWith(SpritesOfImages(9));
+  g.File("wide.png", BlankPng(8192, 4096, 0, 8));
+  for (int i = 0; i < 9; ++i) g.Record(1, kCodeImage, "wide.png");
+
+  Outcome out = RunLimited(g);
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.status, 0);
+  int refused = out.Count("BMPファイルを読み込めません。:wide.png:code:8007000E");
+  // The first ones load (at least two fit), the rest are refused before they allocate.
+  EXPECT_GE(refused, 1);
+  EXPECT_LE(refused, 7);
+  EXPECT_EQ(out.messages.size(), size_t(refused));
+}
+
+// In process, with the budget lowered to reach it with small files.
+struct LoadedScene {
+  explicit LoadedScene(const gamedata::Game& g, uint64_t limit = kLoadBudgetBytes) : h(g) {
+    Engine& e = h.engine();
+    e.budget.SetLimit(limit);
+    ReadSceneFile(e, "scene.scn");
+    e.script.sScene = 1;
+    for (int i = 0; i < 100 && result == 0; ++i) result = LoadSceneStep(e);
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& box : h.dialog().boxes) out.push_back(box.text);
+    return out;
+  }
+  Harness h;
+  int result = 0;
+};
+
+gamedata::Game SceneOfEverything() {
+  gamedata::EventFile events;
+  for (int i = 0; i < 10; ++i) events.Add();
+  MapRecord map;
+  map.Width = 100;
+  map.Height = 40;
+  map.Cells.assign(4000, 1);
+  gamedata::Game g = GameWith(events);
+  g.Record(1, kCodeMap, "m.map").Map("m.map", map);
+  g.Record(1, kCodeText, "t.txt").Text("t.txt", "one%%two%%" + std::string(5000, 'x'));
+  return g;
+}
+
+TEST(LoadBudget, TheSceneHoldsItsTablesUntilItIsFreed) {
+  LoadedScene s(SceneOfEverything());
+  ASSERT_EQ(s.result, 1);
+  Engine& e = s.h.engine();
+  // The object table with its scratch record, the cells, the text's entries (counted at the
+  // text's length) and the empty particle pools.
+  EXPECT_GE(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5010);
+  EXPECT_LT(e.budget.Held(), 11 * ObjectRecord::kSize + 4000 + 5010 + 1024);
+  FreeSceneData(e);
+  EXPECT_EQ(e.budget.Held(), 0u);
+}
+
+TEST(LoadBudget, EachFileBeyondTheBudgetGetsItsOwnMessage) {
+  const uint64_t table = 11 * ObjectRecord::kSize;
+  const char* text = "テキストファイルが開けませんでした。\nアプリケーションを終了します。";
+  struct Case {
+    const char* name;
+    uint64_t limit;
+    std::vector<std::string> messages;
+    int result;
+  } cases[] = {
+      // The event data is read before the map, the texts after both.
+      {"EventsAndMap", 2000, {kEventMessage, kMapMessage}, -1},
+      {"Map", table + 1000, {kMapMessage}, -1},
+      // Room for the map file while it is read, not for the larger text file.
+      {"Text", table + 4000 + 4032 + 200, {text}, 1},
+  };
+  for (const Case& c : cases) {
+    LoadedScene s(SceneOfEverything(), c.limit);
+    EXPECT_EQ(s.result, c.result) << c.name;
+    EXPECT_EQ(s.Messages(), c.messages) << c.name;
+    EXPECT_EQ(s.h.engine().shell.QuitFlag, 1) << c.name;
+  }
+}
+
+TEST(LoadBudget, ParticlePoolsBeyondTheBudgetFailTheEventData) {
+  gamedata::EventFile events;
+  ObjectRecord& emitter = events.Add();
+  emitter.SetKind(kKindEmitter);
+  emitter.SetWordAt(0x008, 1 << 20);  // capacity
+  emitter.SetWordAt(0x00C, 15);       // trail length: 168 MiB of pools in all
+  LoadedScene s(GameWith(events), uint64_t(64) << 20);
+  EXPECT_EQ(s.result, -1);
+  EXPECT_EQ(s.Messages(), std::vector<std::string>{kEventMessage});
+  EXPECT_EQ(s.h.engine().particles.Held.Bytes(), 0u);
+}
+
+TEST(LoadBudget, ASoundBeyondTheBudgetCannotMakeItsBuffer) {
+  const std::filesystem::path wav = "/usr/share/sounds/alsa/Front_Right.wav";
+  if (!std::filesystem::exists(wav)) GTEST_SKIP() << "alsa-utils is not installed";
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  gamedata::Game g = GameWith();
+  g.File("s.wav", bytes);
+  Harness h(g);
+  ASSERT_TRUE(h.Start());
+  Engine& e = h.engine();
+  uint64_t before = e.budget.Held();
+  int slot = moSound::LoadObject(e, "s.wav", 2);
+  ASSERT_GE(slot, 0);
+  // Two voices of the samples.
+  EXPECT_GE(e.budget.Held() - before, 2 * (bytes.size() - 44));
+  moSound::ReleaseObject(e, slot);
+  EXPECT_EQ(e.budget.Held(), before);
+
+  e.budget.SetLimit(before + bytes.size() * 2);  // the file and its samples, not the voices
+  h.dialog().boxes.clear();
+  EXPECT_EQ(moSound::LoadObject(e, "s.wav", 1), -1);
+  ASSERT_EQ(h.dialog().boxes.size(), 1u);
+  EXPECT_EQ(h.dialog().boxes[0].text, "サウンドバッファが生成できません");
+}
+
+}  // namespace
