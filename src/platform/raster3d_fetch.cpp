@@ -84,12 +84,16 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
   const __m128i mask8 = _mm_set1_epi32(255);
   int i = 0;
   for (; i < n; i += 4) {
-    // Four steps (the lanes past the span read texel 0), then the four pixels' taps; the
+    // Four steps (the lanes past the span repeat its last pixel's taps, so a group of
+    // side-by-side taps stays one), then the four pixels' taps; the
     // steps of the next four overlap this group's arithmetic.
     __m128d c[4];
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
-      c[j] = _mm_setzero_pd();
-      if (i + j >= n) continue;
+      if (i + j >= n) {
+        c[j] = c[j - 1];
+        continue;
+      }
       if (i + j || !first) {
         uvq = _mm_add_pd(uvq, duv);
         if constexpr (!Affine) q += dq;
@@ -144,7 +148,8 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
   cursor[0] = q;
   _mm_storeu_pd(cursor + 1, uvq);
   for (; i % 8; ++i) {
-    k.t00[i] = k.t10[i] = k.t01[i] = k.t11[i] = 0;
+    k.t00[i] = k.t00[i - 1], k.t10[i] = k.t10[i - 1];
+    k.t01[i] = k.t01[i - 1], k.t11[i] = k.t11[i - 1];
     k.wx[i] = k.wy[i] = 0;
   }
 }
@@ -188,20 +193,61 @@ template <PixelFormat F>
   }
 }
 
+// True when each of eight right-hand taps is the texel just after its left-hand one.
+[[gnu::always_inline]] inline bool Adjacent(const ptrdiff_t* left, const ptrdiff_t* right,
+                                            int bytes) {
+  const __m128i step = _mm_set1_epi64x(bytes);
+  __m128i same = _mm_set1_epi32(-1);
+  for (int j = 0; j < 8; j += 2)
+    same = _mm_and_si128(
+        same, _mm_cmpeq_epi32(_mm_add_epi64(Load128(left + j), step), Load128(right + j)));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+// Eight pairs of 32-bit texels side by side in memory (the left at each offset, the right
+// after it): one 8-byte load a pixel instead of two 4-byte ones.
+template <PixelFormat F>
+[[gnu::always_inline]] inline void FetchPairs(const uint8_t* base, const ptrdiff_t* at,
+                                              Planes& left, Planes& right) {
+  auto two = [&](int j) [[gnu::always_inline]] {
+    // (left j, right j, left j+1, right j+1) to (left j, left j+1, right j, right j+1).
+    const __m128i p =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j])),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j + 1])));
+    return _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const __m128i p01 = two(0), p23 = two(2), p45 = two(4), p67 = two(6);
+  const __m128i l03 = _mm_unpacklo_epi64(p01, p23), r03 = _mm_unpackhi_epi64(p01, p23);
+  const __m128i l47 = _mm_unpacklo_epi64(p45, p67), r47 = _mm_unpackhi_epi64(p45, p67);
+  left = ToPlanes(l03, l47);
+  right = ToPlanes(r03, r47);
+  if constexpr (F == PixelFormat::Xrgb8888) left.a = right.a = Splat16(255);
+}
+
 template <PixelFormat F, bool Linear>
 void Gather(const Texture& tex, int n, Chunk& k) {
   const uint8_t* base = tex.pixels;
+  constexpr bool kWide = F == PixelFormat::Argb8888 || F == PixelFormat::Xrgb8888;
   for (int i = 0; i < n; i += 8) {
-    Planes c = Fetch<F>(base, k.t00 + i);
+    Planes c;
     if constexpr (Linear) {
-      const Planes c10 = Fetch<F>(base, k.t10 + i), c01 = Fetch<F>(base, k.t01 + i),
-                   c11 = Fetch<F>(base, k.t11 + i);
+      Planes c10, c01, c11;
+      if (kWide && Adjacent(k.t00 + i, k.t10 + i, 4) && Adjacent(k.t01 + i, k.t11 + i, 4)) {
+        FetchPairs<F>(base, k.t00 + i, c, c10);
+        FetchPairs<F>(base, k.t01 + i, c01, c11);
+      } else {
+        c = Fetch<F>(base, k.t00 + i);
+        c10 = Fetch<F>(base, k.t10 + i), c01 = Fetch<F>(base, k.t01 + i),
+        c11 = Fetch<F>(base, k.t11 + i);
+      }
       const __m128i wx = Load128(k.wx + i), wy = Load128(k.wy + i);
       const __m128i iwx = _mm_sub_epi16(Splat16(256), wx), iwy = _mm_sub_epi16(Splat16(256), wy);
       c.a = Filter(c.a, c10.a, c01.a, c11.a, iwx, wx, iwy, wy);
       c.r = Filter(c.r, c10.r, c01.r, c11.r, iwx, wx, iwy, wy);
       c.g = Filter(c.g, c10.g, c01.g, c11.g, iwx, wx, iwy, wy);
       c.b = Filter(c.b, c10.b, c01.b, c11.b, iwx, wx, iwy, wy);
+    } else {
+      c = Fetch<F>(base, k.t00 + i);
     }
     Store128(k.a + i, c.a);
     Store128(k.r + i, c.r);
