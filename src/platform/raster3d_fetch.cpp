@@ -9,20 +9,19 @@ namespace platform::raster {
 namespace {
 
 // floor(c * size - 0.5) x 256 (linear: the texel before the coordinate and, in the low 8
-// bits, the weight of the one after) or floor(c * size) (point) of two coordinates, in the
-// low two 32-bit lanes; false when either is too far out for 32 bits (the caller then takes
-// the pixels one at a time).
+// bits, the weight of the one after) or floor(c * size) (point) of one pixel's u and v, in the
+// low two 32-bit lanes; `far` gathers the lanes too far out for 32 bits (the caller then
+// takes the pixels one at a time).
 template <bool Linear>
-[[gnu::always_inline]] inline bool FixedPair(__m128d c, double size, __m128i& out) {
-  __m128d t = _mm_mul_pd(c, _mm_set1_pd(size));
+[[gnu::always_inline]] inline __m128i FixedPair(__m128d c, __m128d size, __m128d& far) {
+  __m128d t = _mm_mul_pd(c, size);
   if constexpr (Linear) t = _mm_mul_pd(_mm_sub_pd(t, _mm_set1_pd(0.5)), _mm_set1_pd(256.0));
   const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
-  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(double(1 << 30)))) != 3) return false;
+  far = _mm_or_pd(far, _mm_cmpnlt_pd(magnitude, _mm_set1_pd(double(1 << 30))));
   const __m128i truncated = _mm_cvttpd_epi32(t);
   const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t);  // rounded up: one less
-  out =
-      _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
-  return true;
+  return _mm_add_epi32(truncated,
+                       _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
 }
 
 // Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it
@@ -77,38 +76,41 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
   const ptrdiff_t pitch = tex.pitch;
   const int w = tex.width, h = tex.height;
   const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx, invQ = t.invQ;
-  double q = cursor[0], uq = cursor[1], vq = cursor[2];
+  double q = cursor[0];
+  // u * q and v * q side by side: each lane takes the same additions and products as alone.
+  __m128d uvq = _mm_setr_pd(cursor[1], cursor[2]);
+  const __m128d duv = _mm_setr_pd(du, dv), size = _mm_setr_pd(w, h);
   const __m128i pitches = _mm_set1_epi64x(pitch);
-  const double fw = w, fh = h;
   const __m128i mask8 = _mm_set1_epi32(255);
   int i = 0;
   for (; i < n; i += 4) {
-    // Four steps (the lanes past the span read texel 0), then the four pixels' taps; the
+    // Four steps (the lanes past the span repeat its last pixel's taps, so a group of
+    // side-by-side taps stays one), then the four pixels' taps; the
     // steps of the next four overlap this group's arithmetic.
-    double u0 = 0, u1 = 0, u2 = 0, u3 = 0, v0 = 0, v1 = 0, v2 = 0, v3 = 0;
-    auto step = [&](int j, double& u, double& v) [[gnu::always_inline]] {
-      if (i + j >= n) return;
+    __m128d c[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      if (i + j >= n) {
+        c[j] = c[j - 1];
+        continue;
+      }
       if (i + j || !first) {
-        uq += du;
-        vq += dv;
-        q += dq;
+        uvq = _mm_add_pd(uvq, duv);
+        if constexpr (!Affine) q += dq;
       }
       const double r = Affine ? invQ : (q != 0 ? 1.0 / q : 0);
-      u = uq * r;
-      v = vq * r;
-    };
-    step(0, u0, v0), step(1, u1, v1), step(2, u2, v2), step(3, u3, v3);
-    const double us[4] = {u0, u1, u2, u3}, vs[4] = {v0, v1, v2, v3};
-    __m128i ua, ub, va, vb;
-    // Built in registers: a store of two halves read back whole would stall.
-    if (!FixedPair<Linear>(_mm_setr_pd(u0, u1), fw, ua) ||
-        !FixedPair<Linear>(_mm_setr_pd(u2, u3), fw, ub) ||
-        !FixedPair<Linear>(_mm_setr_pd(v0, v1), fh, va) ||
-        !FixedPair<Linear>(_mm_setr_pd(v2, v3), fh, vb)) [[unlikely]] {
+      c[j] = _mm_mul_pd(uvq, _mm_set1_pd(r));
+    }
+    __m128d far = _mm_setzero_pd();
+    const __m128i t0 = FixedPair<Linear>(c[0], size, far), t1 = FixedPair<Linear>(c[1], size, far),
+                  t2 = FixedPair<Linear>(c[2], size, far), t3 = FixedPair<Linear>(c[3], size, far);
+    if (_mm_movemask_pd(far)) [[unlikely]] {
       // Coordinates too far out for whole-number arithmetic: one pixel at a time.
       for (int j = 0; j < 4; ++j) {
+        alignas(16) double uv[2];
+        _mm_store_pd(uv, c[j]);
         if constexpr (Linear) {
-          const Bilinear b = BilinearTaps(us[j], vs[j], w, h);
+          const Bilinear b = BilinearTaps(uv[0], uv[1], w, h);
           const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
           k.t00[i + j] = r0 + b.x0 * Bpp;
           k.t10[i + j] = r0 + b.x1 * Bpp;
@@ -117,12 +119,14 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
           k.wx[i + j] = uint16_t(b.wx);
           k.wy[i + j] = uint16_t(b.wy);
         } else {
-          k.t00[i + j] = Wrap(vs[j] * h, h) * pitch + ptrdiff_t(Wrap(us[j] * w, w)) * Bpp;
+          k.t00[i + j] = Wrap(uv[1] * h, h) * pitch + ptrdiff_t(Wrap(uv[0] * w, w)) * Bpp;
         }
       }
       continue;
     }
-    const __m128i tu = _mm_unpacklo_epi64(ua, ub), tv = _mm_unpacklo_epi64(va, vb);
+    // (u0 u1 v0 v1) and (u2 u3 v2 v3), then the four u and the four v.
+    const __m128i lo = _mm_unpacklo_epi32(t0, t1), hi = _mm_unpacklo_epi32(t2, t3);
+    const __m128i tu = _mm_unpacklo_epi64(lo, hi), tv = _mm_unpackhi_epi64(lo, hi);
     if constexpr (Linear) {
       const __m128i x0 = Wrap4(_mm_srai_epi32(tu, 8), w), y0 = Wrap4(_mm_srai_epi32(tv, 8), h);
       const __m128i x1 = Next4(x0, w), y1 = Next4(y0, h);
@@ -141,9 +145,11 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
       StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(tu, w));
     }
   }
-  cursor[0] = q, cursor[1] = uq, cursor[2] = vq;
+  cursor[0] = q;
+  _mm_storeu_pd(cursor + 1, uvq);
   for (; i % 8; ++i) {
-    k.t00[i] = k.t10[i] = k.t01[i] = k.t11[i] = 0;
+    k.t00[i] = k.t00[i - 1], k.t10[i] = k.t10[i - 1];
+    k.t01[i] = k.t01[i - 1], k.t11[i] = k.t11[i - 1];
     k.wx[i] = k.wy[i] = 0;
   }
 }
@@ -187,20 +193,61 @@ template <PixelFormat F>
   }
 }
 
+// True when each of eight right-hand taps is the texel just after its left-hand one.
+[[gnu::always_inline]] inline bool Adjacent(const ptrdiff_t* left, const ptrdiff_t* right,
+                                            int bytes) {
+  const __m128i step = _mm_set1_epi64x(bytes);
+  __m128i same = _mm_set1_epi32(-1);
+  for (int j = 0; j < 8; j += 2)
+    same = _mm_and_si128(
+        same, _mm_cmpeq_epi32(_mm_add_epi64(Load128(left + j), step), Load128(right + j)));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+// Eight pairs of 32-bit texels side by side in memory (the left at each offset, the right
+// after it): one 8-byte load a pixel instead of two 4-byte ones.
+template <PixelFormat F>
+[[gnu::always_inline]] inline void FetchPairs(const uint8_t* base, const ptrdiff_t* at,
+                                              Planes& left, Planes& right) {
+  auto two = [&](int j) [[gnu::always_inline]] {
+    // (left j, right j, left j+1, right j+1) to (left j, left j+1, right j, right j+1).
+    const __m128i p =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j])),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[j + 1])));
+    return _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const __m128i p01 = two(0), p23 = two(2), p45 = two(4), p67 = two(6);
+  const __m128i l03 = _mm_unpacklo_epi64(p01, p23), r03 = _mm_unpackhi_epi64(p01, p23);
+  const __m128i l47 = _mm_unpacklo_epi64(p45, p67), r47 = _mm_unpackhi_epi64(p45, p67);
+  left = ToPlanes(l03, l47);
+  right = ToPlanes(r03, r47);
+  if constexpr (F == PixelFormat::Xrgb8888) left.a = right.a = Splat16(255);
+}
+
 template <PixelFormat F, bool Linear>
 void Gather(const Texture& tex, int n, Chunk& k) {
   const uint8_t* base = tex.pixels;
+  constexpr bool kWide = F == PixelFormat::Argb8888 || F == PixelFormat::Xrgb8888;
   for (int i = 0; i < n; i += 8) {
-    Planes c = Fetch<F>(base, k.t00 + i);
+    Planes c;
     if constexpr (Linear) {
-      const Planes c10 = Fetch<F>(base, k.t10 + i), c01 = Fetch<F>(base, k.t01 + i),
-                   c11 = Fetch<F>(base, k.t11 + i);
+      Planes c10, c01, c11;
+      if (kWide && Adjacent(k.t00 + i, k.t10 + i, 4) && Adjacent(k.t01 + i, k.t11 + i, 4)) {
+        FetchPairs<F>(base, k.t00 + i, c, c10);
+        FetchPairs<F>(base, k.t01 + i, c01, c11);
+      } else {
+        c = Fetch<F>(base, k.t00 + i);
+        c10 = Fetch<F>(base, k.t10 + i), c01 = Fetch<F>(base, k.t01 + i),
+        c11 = Fetch<F>(base, k.t11 + i);
+      }
       const __m128i wx = Load128(k.wx + i), wy = Load128(k.wy + i);
       const __m128i iwx = _mm_sub_epi16(Splat16(256), wx), iwy = _mm_sub_epi16(Splat16(256), wy);
       c.a = Filter(c.a, c10.a, c01.a, c11.a, iwx, wx, iwy, wy);
       c.r = Filter(c.r, c10.r, c01.r, c11.r, iwx, wx, iwy, wy);
       c.g = Filter(c.g, c10.g, c01.g, c11.g, iwx, wx, iwy, wy);
       c.b = Filter(c.b, c10.b, c01.b, c11.b, iwx, wx, iwy, wy);
+    } else {
+      c = Fetch<F>(base, k.t00 + i);
     }
     Store128(k.a + i, c.a);
     Store128(k.r + i, c.r);
