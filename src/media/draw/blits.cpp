@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
@@ -30,8 +31,6 @@ bool ClipBlit(const Rect& clip, int64_t& x, int64_t& y, int64_t s[4]) {
   }
   return s[2] > s[0] && s[3] > s[1];
 }
-
-bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 void Blit(Engine& e, platform::Surface* target, int64_t x, int64_t y, int object, int64_t left,
           int64_t top, int64_t right, int64_t bottom, bool keyed) {
@@ -79,7 +78,7 @@ void BlitSurface(Engine& e, platform::Surface* target, int64_t x, int64_t y,
   int64_t s[4] = {left, top, right, bottom};
   if (!ClipBlit(e.draw.ClipRect, x, y, s)) return;
   for (int64_t v : {x, y, s[0], s[1], s[2], s[3]})
-    if (!InInt(v)) return;
+    if (!InInt32(v)) return;
   BlitResult r = target->BltFast(int(x), int(y), *src,
                                  Rect{int(s[0]), int(s[1]), int(s[2]), int(s[3])}, keyed);
   if (r == BlitResult::Lost) RestoreSurfaces(e);
@@ -138,7 +137,7 @@ void BltStretch(Engine& e, int x, int y, int object, int left, int top, int righ
   platform::Surface* src = ObjectSurface(e, object);
   if (!src || !d.BackSurface || w <= 0 || h <= 0) return;
   int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
-  if (!InInt(x1) || !InInt(y1)) return;
+  if (!InInt32(x1) || !InInt32(y1)) return;
   Rect s{left, top, right, bottom};
   if (d.StretchSupported) {
     // The device stretch knows no clip rectangle; it is kept inside the surface, so that

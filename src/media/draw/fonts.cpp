@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "platform/text_encoding.h"
@@ -15,12 +16,10 @@ constexpr size_t kFaceNameBytes = 35;  // the list's names hold 36 bytes with th
 
 int32_t KindOf(uint8_t charset) { return charset == 128 ? 1 : charset == 2 ? 3 : 2; }
 
-int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 void FillDescription(FontDescription& f, int height, int angle, int bold, int italic,
                      int underline) {
   f.height = height;
-  f.escapement = Saturate(int64_t(angle) * 10);
+  f.escapement = SaturateToInt32(int64_t(angle) * 10);
   f.weight = bold == 1 ? 700 : bold == 0 ? 400 : 0;
   f.italic = uint8_t(italic);
   f.underline = uint8_t(underline);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/int_format.h"
+#include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/blits.h"
 
@@ -11,8 +12,6 @@ namespace moDraw {
 namespace {
 
 constexpr size_t kTextBuffer = 260;  // the formatting buffer of both sheet fonts, with its NUL
-
-bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 }  // namespace
 
@@ -23,7 +22,7 @@ void SysFontText(Engine& e, int x, int y, std::string_view text) {
   const int image = e.shell.SysFontImage;
   int64_t pen = x;
   for (char ch : line) {
-    if (!InInt(pen)) break;
+    if (!InInt32(pen)) break;
     const int c = static_cast<signed char>(ch);
     const int column = (c - 32) % 16, row = (c - 32) / 16;
     BltOpaque(e, int(pen), y, image, column * 8, row * 8, column * 8 + 8, row * 8 + 8);
@@ -44,7 +43,7 @@ void FontPrint(Engine& e, int x, int y, int image, int cellsPerRow, int cellWidt
     const int64_t index = static_cast<signed char>(ch) - 32;
     const int64_t left = index % cellsPerRow * cellWidth, top = index / cellsPerRow * cellHeight;
     const int64_t right = left + cellWidth, bottom = top + cellHeight;
-    if (InInt(pen) && InInt(left) && InInt(top) && InInt(right) && InInt(bottom))
+    if (InInt32(pen) && InInt32(left) && InInt32(top) && InInt32(right) && InInt32(bottom))
       BltKeyed(e, int(pen), y, image, int(left), int(top), int(right), int(bottom));
     pen += int64_t(cellWidth) + spacing;
   }
