@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "gamedata/script_text.h"
+#include "harness/temp_dir.h"
 #include "platform/null/null_platform.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
@@ -18,7 +19,7 @@ class ScriptFixture : public ::testing::Test {
   static constexpr int kEvent = 2;
   static constexpr int kObjects = 8;
 
-  ScriptFixture() : platform_("."), e(platform_) {
+  ScriptFixture() : platform_(folder_.path()), e(platform_) {
     InitVarGetterTable(e);
     InitVarSetterTable(e);
     InitCommandTable(e);
@@ -56,6 +57,8 @@ class ScriptFixture : public ::testing::Test {
 
   void Run() { MotionScriptOnly(e, kRunner); }
 
+  // A folder of its own, so that commands which write files never write where the tests run.
+  TempDir folder_;
   platform::NullPlatform platform_;
   Engine e;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "harness/temp_dir.h"
 #include "media/draw/mo_draw.h"
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
@@ -21,7 +22,9 @@ void BodyProbe(Engine& e, int32_t) {
 // The running state right after a scene has loaded: one live event object whose kind
 // routine is the probe, no scene change pending, the manual clock at `start`.
 struct FrameRig {
-  platform::NullPlatform p{"."};
+  // A folder of its own: a frame that saves writes there, never where the tests run.
+  TempDir folder;
+  platform::NullPlatform p{folder.path()};
   Engine e{p};
 
   explicit FrameRig(uint32_t start = 1000) {
