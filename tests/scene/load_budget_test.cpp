@@ -59,8 +59,12 @@ Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
     int status = 3;
     try {
       close(pipeFds[0]);
+      // AddressSanitizer reserves terabytes of address space for its shadow before main, so
+      // under it the limit would refuse every allocation; the budget still has to hold alone.
+#ifndef __SANITIZE_ADDRESS__
       rlimit limit{kAddressLimit, kAddressLimit};
       setrlimit(RLIMIT_AS, &limit);
+#endif
       bool quit = false;
       if (h.Start()) {
         if (closeWhenLoaded) {
