@@ -223,4 +223,114 @@ TEST(Raster3DCompare, RandomScenesMatchTheReference) {
   }
 }
 
+// The screen fade and other flat quads: two triangles at one depth over whole or part rows,
+// drawn again and again over rows that were cleared whole, in part, or drawn at other depths
+// (equal, nearer, farther, -0 against 0, undefined), mixed with textured and sloped triangles
+// and points, with the depths read back between the draws.
+TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
+  Random rng(20261219);
+  const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
+  const float nan = std::nanf("");
+  const float depths[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.25f, 0.75f, -0.1f, nan};
+  for (int scene = 0; scene < 3000; ++scene) {
+    int w = rng.Int(1, 40), h = rng.Int(1, 24);
+    PixelFormat format = rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
+        ours.SetRawPixel(x, y, p);
+        theirs.SetRawPixel(x, y, p);
+      }
+    int dw = rng.Chance(90) ? w : rng.Int(0, w + 8), dh = rng.Chance(90) ? h : rng.Int(0, h + 8);
+    platform::Raster3D mine(dw, dh);
+    raster3d_reference::Raster3D reference(dw, dh);
+    Surface texture = RandomTexture(rng);
+    float last = 0;
+    auto pickDepth = [&] {
+      if (rng.Chance(30)) return last;
+      last = rng.Chance(80) ? rng.Pick(depths) : rng.Real(-0.2f, 1.2f);
+      return last;
+    };
+    for (int step = rng.Int(2, 10); step > 0; --step) {
+      const int kind = rng.Int(0, 9);
+      if (kind <= 1) {
+        // A clear of the whole target, or of part of it (part rows, or whole rows of a band).
+        platform::Rect area{0, 0, w, h};
+        if (rng.Chance(60)) {
+          int l = rng.Int(-2, w), t = rng.Int(-2, h);
+          area = {l, t, l + rng.Int(0, w + 2), t + rng.Int(0, h + 2)};
+          if (rng.Chance(30)) area.left = 0, area.right = w;
+        }
+        uint32_t colour = rng.Bits();
+        float depth = rng.Chance(10) ? nan : pickDepth();
+        mine.Clear(ours, area, colour, depth);
+        reference.Clear(theirs, area, colour, depth);
+      } else if (kind <= 6) {
+        // A flat quad split in two triangles at one depth, over the whole target or a part,
+        // drawn one to three times.
+        float l = 0, t = 0, r = float(w), b = float(h);
+        if (rng.Chance(50)) {
+          l = rng.Chance(50) ? float(rng.Int(-3, w)) : rng.Real(-3, float(w));
+          r = rng.Chance(50) ? float(rng.Int(int(l), w + 3)) : l + rng.Real(0, float(w + 3));
+          if (rng.Chance(50)) {
+            t = rng.Real(-3, float(h));
+            b = t + rng.Real(0, float(h + 3));
+          }
+        }
+        float z = pickDepth();
+        if (std::isnan(z)) z = 0;  // vertices at an undefined depth drop their triangle
+        uint32_t colour = RandomColour(rng);
+        // Texture coordinates kept off the texel edges, as the quads above keep them.
+        const float lo = 0.01f, hi = 0.99f;
+        const Vertex3D quad[4] = {{l, b, z, 0.99f, colour, 0xFF000000, lo, hi},
+                                  {l, t, z, 0.99f, colour, 0xFF000000, lo, lo},
+                                  {r, b, z, 0.99f, colour, 0xFF000000, hi, hi},
+                                  {r, t, z, 0.99f, colour, 0xFF000000, hi, lo}};
+        std::vector<Vertex3D> vertices(quad, quad + 4);
+        std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
+        if (rng.Chance(20)) indices = {0, 1, 2};
+        if (rng.Chance(10)) indices = {1, 3, 2};
+        RasterState state;
+        state.alphaBlend = rng.Chance(80);
+        state.srcBlend = rng.Pick(kFactors);
+        state.dstBlend = rng.Pick(kFactors);
+        if (rng.Chance(50)) {
+          bool brighten = rng.Chance(50);
+          state.srcBlend = brighten ? BlendFactor::SrcAlpha : BlendFactor::Zero;
+          state.dstBlend = brighten ? BlendFactor::One : BlendFactor::InvSrcAlpha;
+        }
+        state.zTest = rng.Chance(90);
+        state.cullCounterClockwise = rng.Chance(50);
+        if (rng.Chance(10)) {
+          int vl = rng.Int(-2, w), vt = rng.Int(-2, h);
+          state.viewport = {vl, vt, vl + rng.Int(0, w + 2), vt + rng.Int(0, h + 2)};
+        }
+        const Surface* tex = rng.Chance(15) ? &texture : nullptr;
+        for (int times = rng.Int(1, 3); times > 0; --times) {
+          DrawScene(mine, ours, vertices, indices, tex, state);
+          DrawScene(reference, theirs, vertices, indices, tex, state);
+        }
+      } else if (kind <= 8) {
+        // Textured, sloped or point triangles over those rows.
+        RasterState state = RandomState(rng, w, h);
+        state.zTest = rng.Chance(85);
+        std::vector<Vertex3D> vertices(4);
+        RandomQuad(rng, w, h, vertices.data());
+        if (rng.Chance(50))
+          for (Vertex3D& v : vertices) v.z = rng.Chance(50) ? last : v.z;
+        std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
+        const Surface* tex = rng.Chance(25) ? nullptr : &texture;
+        DrawScene(mine, ours, vertices, indices, tex, state);
+        DrawScene(reference, theirs, vertices, indices, tex, state);
+      } else {
+        ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene) + " midway");
+        if (HasFatalFailure()) return;
+      }
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
