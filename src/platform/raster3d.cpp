@@ -89,19 +89,16 @@ Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       depth_(size_t(width_) * size_t(height_), 1.0f),
-      rowMin_(size_t(height_), 1.0f),
-      rowUniform_(size_t(height_), 0) {}
+      rows_(size_t(height_)) {}
 
 void Raster3D::Materialize(int y) {
-  if (!rowUniform_[size_t(y)]) return;
-  raster::FillDepth(depth_.data() + size_t(y) * size_t(width_), width_, rowMin_[size_t(y)]);
-  rowUniform_[size_t(y)] = 0;
+  raster::DepthRow& row = rows_[size_t(y)];
+  if (row.Lazy()) row.Materialize(depth_.data() + size_t(y) * size_t(width_), width_);
 }
 
 float Raster3D::Depth(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1.0f;
-  if (rowUniform_[size_t(y)]) return rowMin_[size_t(y)];
-  return depth_[size_t(y) * size_t(width_) + size_t(x)];
+  return rows_[size_t(y)].At(depth_.data() + size_t(y) * size_t(width_), x);
 }
 
 void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float depth) {
@@ -113,10 +110,9 @@ void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float dep
   for (int y = t; y < b; ++y) {
     // A whole row cleared holds this depth alone and is kept as that value; a part lowers the
     // row's bound, and an undefined depth leaves it unknown.
-    float& lowest = rowMin_[size_t(y)];
+    float& lowest = rows_[size_t(y)].min;
     if (l == 0 && r == width_) {
-      lowest = depth;
-      rowUniform_[size_t(y)] = 1;
+      rows_[size_t(y)].SetAll(depth);
       continue;
     }
     Materialize(y);
@@ -297,8 +293,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   t.depth = depth_.data();
   t.depthPitch = size_t(width_);
   t.depthWidth = width_;
-  t.rowMin = rowMin_.data();
-  t.rowUniform = rowUniform_.data();
+  t.rows = rows_.data();
   raster::SpanDrawer spans(t);
   // Each edge bounds the row's span by a quotient of its edge value and its x slope; the
   // quotients step from row to row by whole parts and remainders, with no division.
@@ -405,7 +400,7 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   raster::WriteTarget(p, bytes, hasAlpha, col, dither);
   if (state.zTest) {
     zr = z;
-    float& lowest = rowMin_[size_t(y)];
+    float& lowest = rows_[size_t(y)].min;
     lowest = std::min(lowest, z);
   }
 }

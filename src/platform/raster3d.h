@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster3d_depth_row.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -79,17 +80,16 @@ class Raster3D {
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
             const RasterState& state, TextureFilter filter);
 
-  // Writes a uniform row's depth out before single depths of it are read or written.
+  // Writes a row's described depths out before single depths of it are read or written.
   void Materialize(int y);
 
   int width_;
   int height_;
   std::vector<float> depth_;
-  // Per row, a bound no depth of the row lies below (NaN when unknown), so that a span at one
-  // depth in front of all of it skips the per-pixel test.
-  std::vector<float> rowMin_;
-  // Rows whose every depth is their rowMin_, not yet written out to depth_.
-  std::vector<uint8_t> rowUniform_;
+  // Per row, a bound no depth of the row lies below, and the depths not yet written out to
+  // depth_, so that spans at one depth in front of all of it skip the per-pixel test and
+  // mostly the memory too.
+  std::vector<raster::DepthRow> rows_;
 };
 
 }  // namespace platform

@@ -41,10 +41,8 @@ struct SpanTriangle {
   float* depth = nullptr;  // the depth buffer's first row
   size_t depthPitch = 0;   // in floats
   int depthWidth = 0;
-  // Per row, no depth in the row is below rowMin (NaN: unknown); a row marked in rowUniform
-  // holds rowMin at every pixel without its memory being written yet.
-  float* rowMin = nullptr;
-  uint8_t* rowUniform = nullptr;
+  // Per row, the bound of its depths and the depths not written out to memory yet.
+  DepthRow* rows = nullptr;
 };
 
 struct Chunk;

@@ -131,21 +131,16 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   }
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
   float* zrow = t.depth + size_t(y) * t.depthPitch;
-  float& rowMin = t.rowMin[y];
-  // A span over the whole row at one depth in front of all of it: every pixel passes and the
-  // row's depth becomes that one value, kept without writing the row.
+  DepthRow& depthRow = t.rows[y];
+  float& rowMin = depthRow.min;
+  // A span at one depth in front of all it covers: every pixel passes, and the row's
+  // description takes the depths in; any other span tests pixels against the memory.
   bool allPass = !t.zTest;
   if (t.zTest) {
     const float zc = float(z);
     const bool constant = t.z.dx == 0 && SameBits(zc, float(z + t.z.dx));
-    if (constant && from == 0 && to == t.depthWidth - 1 && zc <= rowMin) {
-      rowMin = zc;
-      t.rowUniform[y] = 1;
-      allPass = true;
-    } else if (t.rowUniform[y]) {
-      FillDepth(zrow, t.depthWidth, rowMin);
-      t.rowUniform[y] = 0;
-    }
+    allPass = constant && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), zc);
+    if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
