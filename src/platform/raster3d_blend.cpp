@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/raster3d_chunk.h"
+#include "platform/raster3d_one_colour.h"
 #include "platform/raster3d_simd.h"
 
 namespace platform::raster {
@@ -263,8 +264,16 @@ SpanDrawer::ModulateFn ChooseModulate(const SpanTriangle& t) {
 }
 
 SpanDrawer::WriteFn ChooseWriteOne(const SpanTriangle& t, bool masked) {
+  if (SpanDrawer::WriteFn wide = ChooseWriteOneWide(t, masked)) return wide;
   if (t.bytes != 4) return ChooseWrite(t, masked);
   return masked ? WriteOneFor<true>(t) : WriteOneFor<false>(t);
+}
+
+SpanDrawer::WriteFn ChooseWriteOneSpan(const SpanTriangle& t) {
+  // Every one-colour loop but the 16-bit SSE2 one (the planes loop, which reads the colour of
+  // each pixel of the chunk) takes the colour from the first pixel alone.
+  if (SpanDrawer::WriteFn wide = ChooseWriteOneWide(t, false)) return wide;
+  return t.bytes == 4 ? WriteOneFor<false>(t) : nullptr;
 }
 
 SpanDrawer::WriteFn ChooseWrite(const SpanTriangle& t, bool masked) {

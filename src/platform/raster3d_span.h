@@ -75,6 +75,8 @@ class SpanDrawer {
   ModulateFn modulate_ = nullptr;
   WriteFn write_ = nullptr;
   WriteFn writeMasked_ = nullptr;
+  // One colour: a writer of whole spans that every pixel passes, when there is one.
+  WriteFn writeSpan_ = nullptr;
 };
 
 }  // namespace platform::raster

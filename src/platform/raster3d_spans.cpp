@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/raster3d_chunk.h"
+#include "platform/raster3d_one_colour.h"
 #include "platform/raster3d_simd.h"
 
 namespace platform::raster {
@@ -107,6 +108,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
       }
       write_ = ChooseWriteOne(t, false);
       writeMasked_ = ChooseWriteOne(t, true);
+      writeSpan_ = ChooseWriteOneSpan(t);
     }
   }
 }
@@ -141,6 +143,12 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     const bool constant = t.z.dx == 0 && SameBits(zc, float(z + t.z.dx));
     allPass = constant && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), zc);
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
+  }
+  if (allPass && writeSpan_) {
+    // One colour that every pixel takes: the span is one write, of any length.
+    k.x = int(from);
+    writeSpan_(row + ptrdiff_t(from) * t.bytes, int(to - from + 1), k);
+    return;
   }
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));

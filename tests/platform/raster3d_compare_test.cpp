@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/raster3d.h"
+#include "platform/raster3d_one_colour.h"
 #include "platform/raster3d_reference.h"
 
 namespace {
@@ -158,8 +159,9 @@ void DrawScene(Raster& raster, Surface& target, const std::vector<Vertex3D>& ver
                      texture, state);
 }
 
+template <class Other>
 void ExpectSame(const Surface& ours, const Surface& theirs, const platform::Raster3D& ourDepth,
-                const raster3d_reference::Raster3D& theirDepth, const std::string& what) {
+                const Other& theirDepth, const std::string& what) {
   for (int y = 0; y < ours.Height(); ++y)
     for (int x = 0; x < ours.Width(); ++x) {
       ASSERT_EQ(ours.RawPixel(x, y), theirs.RawPixel(x, y))
@@ -219,7 +221,7 @@ TEST(Raster3DCompare, RandomScenesMatchTheReference) {
       DrawScene(reference, theirs, vertices, indices, tex, state);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -227,13 +229,19 @@ TEST(Raster3DCompare, RandomScenesMatchTheReference) {
 // drawn again and again over rows that were cleared whole, in part, or drawn at other depths
 // (equal, nearer, farther, -0 against 0, undefined), mixed with textured and sloped triangles
 // and points, with the depths read back between the draws.
-TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
-  Random rng(20261219);
+// `Other` draws the same scenes as the rasterizer; `mineFirst` and `otherFirst` run before
+// each of their draws. `dither` lets the flat quads dither.
+template <class Other>
+void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(),
+                      void (*otherFirst)()) {
+  Random rng(seed);
   const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
   const float nan = std::nanf("");
   const float depths[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.25f, 0.75f, -0.1f, nan};
-  for (int scene = 0; scene < 3000; ++scene) {
-    int w = rng.Int(1, 40), h = rng.Int(1, 24);
+  for (int scene = 0; scene < scenes; ++scene) {
+    // Some targets wider than a chunk of the span loops.
+    const bool wide = rng.Chance(15);
+    int w = wide ? rng.Int(100, 300) : rng.Int(1, 40), h = wide ? rng.Int(1, 6) : rng.Int(1, 24);
     PixelFormat format = rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
     for (int y = 0; y < h; ++y)
@@ -244,7 +252,7 @@ TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
       }
     int dw = rng.Chance(90) ? w : rng.Int(0, w + 8), dh = rng.Chance(90) ? h : rng.Int(0, h + 8);
     platform::Raster3D mine(dw, dh);
-    raster3d_reference::Raster3D reference(dw, dh);
+    Other reference(dw, dh);
     Surface texture = RandomTexture(rng);
     float last = 0;
     auto pickDepth = [&] {
@@ -264,7 +272,9 @@ TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
         }
         uint32_t colour = rng.Bits();
         float depth = rng.Chance(10) ? nan : pickDepth();
+        mineFirst();
         mine.Clear(ours, area, colour, depth);
+        otherFirst();
         reference.Clear(theirs, area, colour, depth);
       } else if (kind <= 6) {
         // A flat quad split in two triangles at one depth, over the whole target or a part,
@@ -292,6 +302,7 @@ TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
         if (rng.Chance(20)) indices = {0, 1, 2};
         if (rng.Chance(10)) indices = {1, 3, 2};
         RasterState state;
+        state.dither = dither && rng.Chance(70);
         state.alphaBlend = rng.Chance(80);
         state.srcBlend = rng.Pick(kFactors);
         state.dstBlend = rng.Pick(kFactors);
@@ -308,7 +319,9 @@ TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
         }
         const Surface* tex = rng.Chance(15) ? &texture : nullptr;
         for (int times = rng.Int(1, 3); times > 0; --times) {
+          mineFirst();
           DrawScene(mine, ours, vertices, indices, tex, state);
+          otherFirst();
           DrawScene(reference, theirs, vertices, indices, tex, state);
         }
       } else if (kind <= 8) {
@@ -321,16 +334,32 @@ TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
           for (Vertex3D& v : vertices) v.z = rng.Chance(50) ? last : v.z;
         std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
         const Surface* tex = rng.Chance(25) ? nullptr : &texture;
+        mineFirst();
         DrawScene(mine, ours, vertices, indices, tex, state);
+        otherFirst();
         DrawScene(reference, theirs, vertices, indices, tex, state);
       } else {
         ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene) + " midway");
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
       }
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
+  CompareFlatQuads<raster3d_reference::Raster3D>(
+      20261219, 3000, false, [] {}, [] {});
+}
+
+// The one-colour loops of the wide unit against the SSE2 ones, dithering included (which the
+// reference does not know): the same pixels and depths.
+TEST(Raster3DCompare, FlatQuadsAreTheSameWithoutTheWideUnit) {
+  CompareFlatQuads<platform::Raster3D>(
+      20261220, 3000, true, [] { platform::raster::AllowWideUnit(true); },
+      [] { platform::raster::AllowWideUnit(false); });
+  platform::raster::AllowWideUnit(true);
 }
 
 }  // namespace
