@@ -126,14 +126,30 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
-  for (size_t i = 0; i + 2 < indexCount; i += 3) {
+  auto corners = [&](size_t i, Corner* c) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
-      continue;
-    Corner c[3] = {Corner::From(vertices[indices[i]], state.perspective),
-                   Corner::From(vertices[indices[i + 1]], state.perspective),
-                   Corner::From(vertices[indices[i + 2]], state.perspective)};
-    if (!c[0].Finite() || !c[1].Finite() || !c[2].Finite()) continue;
+      return false;
+    for (int k = 0; k < 3; ++k) c[k] = Corner::From(vertices[indices[i + k]], state.perspective);
+    return c[0].Finite() && c[1].Finite() && c[2].Finite();
+  };
+  auto inside = [](const Corner* c) {
+    for (int k = 0; k < 3; ++k)
+      if (!(std::fabs(c[k].x) < kGuardBand && std::fabs(c[k].y) < kGuardBand)) return false;
+    return true;
+  };
+  // Two solid triangles in a row (a quad) may be drawn together, unless the target is also the
+  // texture, whose texels the first one's rows would change under the second.
+  const bool pairs = state.fill == FillMode::Solid && texture != &target;
+  for (size_t i = 0; i + 2 < indexCount; i += 3) {
+    Corner c[3], d[3];
+    if (!corners(i, c)) continue;
     ++drawn;
+    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d) && inside(d)) {
+      ++drawn;
+      TrianglePair(target, c, d, texture, state);
+      i += 3;
+      continue;
+    }
     Triangle(target, c, texture, state);
   }
   return drawn;
@@ -192,16 +208,111 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
 }
 
-void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
+namespace {
+
+// An edge's bound on the row's span: a quotient of its edge value and its x slope, stepped
+// from row to row by whole parts and remainders, with no division.
+struct EdgeBound {
+  int kind;      // 0 the edge is level (all or nothing), 1 it bounds from the left, 2 the right
+  int64_t e;     // level edges: the edge value less the bias
+  int64_t q, r;  // the quotient (first pixel past x0 inside, or last inside) and remainder
+  int64_t stepQ, stepR, divisor;
+  int64_t ey;  // the edge value's change per row
+};
+
+}  // namespace
+
+// A triangle set up for its span loops, with the walk of its edges from row to row.
+struct Raster3D::Walk {
+  raster::SpanTriangle t;
+  EdgeBound bounds[3];
+  int64_t x0, x1, y0, y1;
+
+  // The span of the next row, from y0 on, one call a row; false when the row has none.
+  bool Span(int64_t& from, int64_t& to) {
+    from = x0, to = x1;
+    for (EdgeBound& b : bounds) {
+      switch (b.kind) {
+        case 0:
+          if (b.e < 0) from = to + 1;
+          b.e += b.ey;
+          break;
+        case 1:
+          if (b.q > 0) from = std::max(from, x0 + b.q);
+          // need falls by ey: q -= stepQ, r += stepR, carrying into q.
+          b.q -= b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
+          break;
+        default:
+          if (b.q < 0)
+            from = to + 1;
+          else
+            to = std::min(to, x0 + b.q);
+          b.q += b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
+          break;
+      }
+    }
+    return from <= to;
+  }
+
+  // Draws the whole triangle.
+  void Draw() {
+    raster::SpanDrawer spans(t);
+    int64_t from, to;
+    for (int64_t y = y0; y <= y1; ++y)
+      if (Span(from, to)) spans.Row(y, from, to);
+  }
+};
+
+void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                                const Surface* texture, const RasterState& state) {
+  Walk walk;
+  if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
+}
+
+void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
+                            const Surface* texture, const RasterState& state) {
+  Walk first, second;
+  const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
+  const bool two = Prepare(target, d[0], d[1], d[2], texture, state, second);
+  if (!one || !two) {
+    if (one || two) (one ? first : second).Draw();
+    return;
+  }
+  // Every row's first span before its second: each pixel, and each row's depth description,
+  // sees the same writes in the same order as one triangle after the other, but the rows of
+  // a quad are written in one pass.
+  // Where the two spans of a row meet and draw one colour at one depth (a flat quad), the
+  // pixels of both are one span, drawn by the one whose plane starts it.
+  raster::SpanDrawer spansOne(first.t, 0), spansTwo(second.t, 1);
+  int64_t from1, to1, from2, to2;
+  for (int64_t y = std::min(first.y0, second.y0); y <= std::max(first.y1, second.y1); ++y) {
+    const bool one = y >= first.y0 && y <= first.y1 && first.Span(from1, to1);
+    const bool two = y >= second.y0 && y <= second.y1 && second.Span(from2, to2);
+    if (one && two && to1 + 1 == from2 && spansOne.SameAs(spansTwo, y, from1, from2)) {
+      spansOne.Row(y, from1, to2);
+    } else if (one && two && to2 + 1 == from1 && spansTwo.SameAs(spansOne, y, from2, from1)) {
+      spansTwo.Row(y, from2, to1);
+    } else {
+      if (one) spansOne.Row(y, from1, to1);
+      if (two) spansTwo.Row(y, from2, to2);
+    }
+  }
+}
+
+bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
+                       const Surface* texture, const RasterState& state, Walk& walk) {
   int64_t X[3] = {std::llround(a.x * kSub), std::llround(b0.x * kSub), std::llround(c0.x * kSub)};
   int64_t Y[3] = {std::llround(a.y * kSub), std::llround(b0.y * kSub), std::llround(c0.y * kSub)};
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-  if (area == 0) return;
+  if (area == 0) return false;
   const Corner* v[3] = {&a, &b0, &c0};
   if (area < 0) {
     // Counter-clockwise on the screen: the back of the triangle.
-    if (state.cullCounterClockwise) return;
+    if (state.cullCounterClockwise) return false;
     std::swap(X[1], X[2]);
     std::swap(Y[1], Y[2]);
     std::swap(v[1], v[2]);
@@ -217,7 +328,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   int64_t x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
   int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
   int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
-  if (x0 > x1 || y0 > y1) return;
+  if (x0 > x1 || y0 > y1) return false;
 
   // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
   // pixels whose centres lie exactly on them.
@@ -262,7 +373,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
     for (int i = 0; i < 3; ++i) specular = specular || p0.s[i] != 0 || p1.s[i] != 0 || p2.s[i] != 0;
   }
 
-  raster::SpanTriangle t;
+  raster::SpanTriangle& t = walk.t;
   t.z = pz, t.q = pq, t.u = pu, t.v = pv;
   for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
   for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
@@ -278,7 +389,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
     }
   }
   t.pixels = target.Lock(t.pitch);
-  if (!t.pixels) return;
+  if (!t.pixels) return false;
   t.bytes = target.BytesPerPixel();
   t.hasAlpha = target.Masks().alpha != 0;
   t.affine = pq.dx == 0 && pq.dy == 0;
@@ -294,67 +405,30 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   t.depthPitch = size_t(width_);
   t.depthWidth = width_;
   t.rows = rows_.data();
-  raster::SpanDrawer spans(t);
-  // Each edge bounds the row's span by a quotient of its edge value and its x slope; the
-  // quotients step from row to row by whole parts and remainders, with no division.
-  struct Bound {
-    int kind;      // 0 the edge is level (all or nothing), 1 it bounds from the left, 2 the right
-    int64_t e;     // level edges: the edge value less the bias
-    int64_t q, r;  // the quotient (first pixel past x0 inside, or last inside) and remainder
-    int64_t stepQ, stepR, divisor;
-  };
+  walk.x0 = x0, walk.x1 = x1, walk.y0 = y0, walk.y1 = y1;
   auto divFloor = [](int64_t n, int64_t d) {
     return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
   };
-  Bound bounds[3];
   for (int k = 0; k < 3; ++k) {
-    Bound& b = bounds[k];
+    EdgeBound& b = walk.bounds[k];
     const int64_t step = ex[k];
     if (step == 0) {
-      b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1};
+      b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1, ey[k]};
     } else if (step > 0) {
       // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
       const int64_t need = bias[k] - rowStart[k];
       const int64_t q = -divFloor(-need, step);
       const int64_t a = divFloor(ey[k], step);
-      b = {1, 0, q, q * step - need, a, ey[k] - a * step, step};
+      b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
     } else {
       // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
       const int64_t room = rowStart[k] - bias[k], d = -step;
       const int64_t q = divFloor(room, d);
       const int64_t a = divFloor(ey[k], d);
-      b = {2, 0, q, room - q * d, a, ey[k] - a * d, d};
+      b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
     }
   }
-  for (int64_t py = y0; py <= y1; ++py) {
-    // The row's span from the three edges, in whole pixels.
-    int64_t from = x0, to = x1;
-    for (Bound& b : bounds) {
-      switch (b.kind) {
-        case 0:
-          if (b.e < 0) from = to + 1;
-          b.e += ey[&b - bounds];
-          break;
-        case 1:
-          if (b.q > 0) from = std::max(from, x0 + b.q);
-          // need falls by ey: q -= stepQ, r += stepR, carrying into q.
-          b.q -= b.stepQ;
-          b.r += b.stepR;
-          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
-          break;
-        default:
-          if (b.q < 0)
-            from = to + 1;
-          else
-            to = std::min(to, x0 + b.q);
-          b.q += b.stepQ;
-          b.r += b.stepR;
-          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
-          break;
-      }
-    }
-    if (from <= to) spans.Row(py, from, to);
-  }
+  return true;
 }
 
 void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,

@@ -72,9 +72,16 @@ class Raster3D {
 
  private:
   struct Corner;
+  struct Walk;
   void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
   void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                        const Surface* texture, const RasterState& state);
+  // Two triangles inside the guard band, drawn row by row together.
+  void TrianglePair(Surface& target, const Corner* c, const Corner* d, const Surface* texture,
+                    const RasterState& state);
+  // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
+  bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
+               const Surface* texture, const RasterState& state, Walk& walk);
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,

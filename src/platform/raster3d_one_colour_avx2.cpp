@@ -99,7 +99,7 @@ ORV_WIDE inline void WriteGroups(uint8_t* target, int n, const Chunk& k, const C
 // alpha in every lane, the source's share of the sums, the bytes added by constant blends,
 // the colour as pixels and the target's alpha bits.
 struct One32 {
-  V colour, alpha, share, add, pixels, keep;
+  V colour, alpha, share, add, pixels, keep, keepAlpha;
 };
 
 template <BlendFactor S>
@@ -113,6 +113,7 @@ ORV_WIDE inline One32 Colour32(const Chunk& k) {
   c.add = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.oneAdd)));
   c.pixels = _mm256_packus_epi16(c.colour, c.colour);
   c.keep = _mm256_set1_epi32(int(k.alphaKeep));
+  c.keepAlpha = _mm256_set1_epi32(int(0x00FFFFFFu | k.alphaKeep));
   return c;
 }
 
@@ -122,7 +123,9 @@ ORV_WIDE inline V BlendOne32(const uint8_t* p, const Chunk& k, int i, const One3
   const V old = Load(p);
   V v;
   if constexpr (AddsConstant<Blend, S, D>()) {
-    v = _mm256_adds_epu8(old, c.add);
+    // Alpha adds nothing, so the sum holds the target's alpha: only targets without alpha
+    // take it out.
+    v = _mm256_and_si256(_mm256_adds_epu8(old, c.add), c.keepAlpha);
   } else if constexpr (Blend) {
     const V zero = _mm256_setzero_si256();
     const V lo = Mix<S, D>(c.colour, _mm256_unpacklo_epi8(old, zero), c.alpha, c.share);
@@ -131,9 +134,11 @@ ORV_WIDE inline V BlendOne32(const uint8_t* p, const Chunk& k, int i, const One3
   } else {
     v = c.pixels;
   }
-  v = _mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF));
-  // Blending keeps the target's alpha, opaque drawing sets it; targets without alpha get 0.
-  v = _mm256_or_si256(v, _mm256_and_si256(Blend ? old : _mm256_set1_epi32(-1), c.keep));
+  if constexpr (!AddsConstant<Blend, S, D>()) {
+    v = _mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF));
+    // Blending keeps the target's alpha, opaque drawing sets it; targets without alpha get 0.
+    v = _mm256_or_si256(v, _mm256_and_si256(Blend ? old : _mm256_set1_epi32(-1), c.keep));
+  }
   if constexpr (Masked) {
     const V m = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i)));
     v = _mm256_blendv_epi8(old, v, m);

@@ -53,12 +53,17 @@ void FillDepth(float* p, ptrdiff_t n, float value);
 // Draws the spans of one triangle.
 class SpanDrawer {
  public:
-  explicit SpanDrawer(const SpanTriangle& t);
+  // Drawers alive at the same time take working sets of their own (`slot` 0 or 1).
+  explicit SpanDrawer(const SpanTriangle& t, int slot = 0);
   SpanDrawer(const SpanDrawer&) = delete;
   SpanDrawer& operator=(const SpanDrawer&) = delete;
 
   // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
   void Row(int64_t y, int64_t from, int64_t to);
+
+  // True when this drawer's span of row y from `from` and `other`'s from `otherFrom` draw the
+  // same one colour at the same single depth, so that adjacent ones can be one span.
+  bool SameAs(const SpanDrawer& other, int64_t y, int64_t from, int64_t otherFrom) const;
 
   using CoordFn = void (*)(const SpanTriangle&, double (&cursor)[3], bool first, int n, Chunk&);
   using GatherFn = void (*)(const Texture&, int n, Chunk&);

@@ -60,14 +60,14 @@ void FillDepth(float* p, ptrdiff_t n, float value) {
   for (; i < n; ++i) p[i] = value;
 }
 
-// One triangle is drawn at a time, so the spans of every triangle share one working set,
-// zeroed once (the lanes past a span's end are read, never used).
-Chunk& WorkingChunk() {
-  static thread_local Chunk chunk{};
-  return chunk;
+// At most two triangles are drawn at a time, so the spans of every triangle share one of two
+// working sets, zeroed once (the lanes past a span's end are read, never used).
+Chunk& WorkingChunk(int slot) {
+  static thread_local Chunk chunks[2]{};
+  return chunks[slot & 1];
 }
 
-SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
+SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&WorkingChunk(slot)) {
   Chunk& k = *chunk_;
   k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
   std::memset(k.dither, 0, sizeof k.dither);
@@ -111,6 +111,24 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
       writeSpan_ = ChooseWriteOneSpan(t);
     }
   }
+}
+
+bool SpanDrawer::SameAs(const SpanDrawer& other, int64_t y, int64_t from, int64_t otherFrom) const {
+  const Chunk &k = *chunk_, &o = *other.chunk_;
+  if (!constantSource_ || !other.constantSource_ || write_ != other.write_ ||
+      writeMasked_ != other.writeMasked_ || writeSpan_ != other.writeSpan_ ||
+      t_.zTest != other.t_.zTest || k.oa[0] != o.oa[0] || k.or_[0] != o.or_[0] ||
+      k.og[0] != o.og[0] || k.ob[0] != o.ob[0] || std::memcmp(k.oneAdd, o.oneAdd, 16) != 0)
+    return false;
+  if (!t_.zTest) return true;
+  // One depth along the whole row (as Row finds it), the same for both.
+  auto depth = [y](const SpanTriangle& t, int64_t x, float& z) {
+    const double at = t.z.At(double(x), double(y));
+    z = float(at);
+    return t.z.dx == 0 && SameBits(z, float(at + t.z.dx));
+  };
+  float z, otherZ;
+  return depth(t_, from, z) && depth(other.t_, otherFrom, otherZ) && SameBits(z, otherZ);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {

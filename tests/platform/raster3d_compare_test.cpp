@@ -298,6 +298,8 @@ void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(
                                   {r, b, z, 0.99f, colour, 0xFF000000, hi, hi},
                                   {r, t, z, 0.99f, colour, 0xFF000000, hi, lo}};
         std::vector<Vertex3D> vertices(quad, quad + 4);
+        // Zero and minus zero at the corners of one quad: depths alike, their bits not.
+        if (z == 0 && rng.Chance(30)) vertices[size_t(rng.Int(0, 3))].z = -z;
         std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
         if (rng.Chance(20)) indices = {0, 1, 2};
         if (rng.Chance(10)) indices = {1, 3, 2};
