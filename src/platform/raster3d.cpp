@@ -285,22 +285,38 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  // Where the two spans of a row meet and draw one colour at one depth (a flat quad), the
-  // pixels of both are one span, drawn by the one whose plane starts it.
   raster::SpanDrawer spansOne(first.t, 0), spansTwo(second.t, 1);
-  int64_t from1, to1, from2, to2;
+  // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
+  // the pixels of both are one span. Rows that such spans cover whole, where the rows are
+  // one block of memory and every pixel passes, are written as one span once their depths
+  // are taken in (rows never share a pixel, so the order of their writes does not matter).
+  const bool flat = spansOne.SameAs(spansTwo);
+  const int bytes = first.t.bytes;
+  const int64_t rowPixels = first.t.pitch / bytes;
+  const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
+  const int64_t maxRows = blocks ? (int64_t(1) << 30) / rowPixels : 0;
+  int64_t blockY = 0, blockRows = 0;
+  int64_t from1 = 0, to1 = -1, from2 = 0, to2 = -1;
   for (int64_t y = std::min(first.y0, second.y0); y <= std::max(first.y1, second.y1); ++y) {
     const bool one = y >= first.y0 && y <= first.y1 && first.Span(from1, to1);
     const bool two = y >= second.y0 && y <= second.y1 && second.Span(from2, to2);
-    if (one && two && to1 + 1 == from2 && spansOne.SameAs(spansTwo, y, from1, from2)) {
-      spansOne.Row(y, from1, to2);
-    } else if (one && two && to2 + 1 == from1 && spansTwo.SameAs(spansOne, y, from2, from1)) {
-      spansTwo.Row(y, from2, to1);
+    if (flat && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
+      const int64_t from = std::min(from1, from2), to = std::max(to1, to2);
+      if (blocks && from == 0 && to == rowPixels - 1 && blockRows < maxRows &&
+          spansOne.PassesWhole(y, from, to)) {
+        if (!blockRows) blockY = y;
+        ++blockRows;
+        continue;
+      }
+      spansOne.Row(y, from, to);
     } else {
       if (one) spansOne.Row(y, from1, to1);
       if (two) spansTwo.Row(y, from2, to2);
     }
+    if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
+    blockRows = 0;
   }
+  if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
 }
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,

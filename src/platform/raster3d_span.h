@@ -61,9 +61,18 @@ class SpanDrawer {
   // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
   void Row(int64_t y, int64_t from, int64_t to);
 
-  // True when this drawer's span of row y from `from` and `other`'s from `otherFrom` draw the
-  // same one colour at the same single depth, so that adjacent ones can be one span.
-  bool SameAs(const SpanDrawer& other, int64_t y, int64_t from, int64_t otherFrom) const;
+  // One colour written whole: true when the span (inside one row) passes the depth test at
+  // every pixel, its depths then taken in; false, with nothing changed, when some pixel may
+  // fail or the colour is not written whole.
+  bool PassesWhole(int64_t y, int64_t from, int64_t to);
+  // Writes the one colour over n pixels from x, y on, through the rows they reach (the rows
+  // one block of memory, with no pattern that differs from row to row): every pixel passes.
+  void WriteWhole(int64_t y, int64_t x, int64_t n);
+  bool WritesWhole() const { return writeSpan_ && (t_.bytes == 4 || !t_.dither); }
+
+  // True when this drawer and `other` draw the same one colour at the same single depth at
+  // every pixel, so that adjacent spans of a row can be one.
+  bool SameAs(const SpanDrawer& other) const;
 
   using CoordFn = void (*)(const SpanTriangle&, double (&cursor)[3], bool first, int n, Chunk&);
   using GatherFn = void (*)(const Texture&, int n, Chunk&);

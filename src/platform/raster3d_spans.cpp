@@ -3,6 +3,7 @@
 // the row by their planes' x slopes in the precision one pixel at a time used (double for
 // depth and texture coordinates, float for colours), so every pixel sees the same values.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/raster3d_chunk.h"
@@ -113,22 +114,35 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
   }
 }
 
-bool SpanDrawer::SameAs(const SpanDrawer& other, int64_t y, int64_t from, int64_t otherFrom) const {
+bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
+  if (!writeSpan_) return false;
+  if (!t_.zTest) return true;
+  const double z = t_.z.At(double(from), double(y));
+  const float zc = float(z);
+  return t_.z.dx == 0 && SameBits(zc, float(z + t_.z.dx)) &&
+         t_.rows[y].PassWhole(t_.depth + size_t(y) * t_.depthPitch, t_.depthWidth, int(from),
+                              int(to), zc);
+}
+
+void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
+  chunk_->x = int(x);
+  writeSpan_(t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes, int(n), *chunk_);
+}
+
+bool SpanDrawer::SameAs(const SpanDrawer& other) const {
   const Chunk &k = *chunk_, &o = *other.chunk_;
   if (!constantSource_ || !other.constantSource_ || write_ != other.write_ ||
       writeMasked_ != other.writeMasked_ || writeSpan_ != other.writeSpan_ ||
       t_.zTest != other.t_.zTest || k.oa[0] != o.oa[0] || k.or_[0] != o.or_[0] ||
       k.og[0] != o.og[0] || k.ob[0] != o.ob[0] || std::memcmp(k.oneAdd, o.oneAdd, 16) != 0)
     return false;
-  if (!t_.zTest) return true;
-  // One depth along the whole row (as Row finds it), the same for both.
-  auto depth = [y](const SpanTriangle& t, int64_t x, float& z) {
-    const double at = t.z.At(double(x), double(y));
-    z = float(at);
-    return t.z.dx == 0 && SameBits(z, float(at + t.z.dx));
+  // Planes of slopes +0 and the same base give the same depth at every pixel (rows and
+  // columns are never negative), one that stepping along the row keeps.
+  auto flat = [](const Plane& p) {
+    return p.dx == 0 && p.dy == 0 && !std::signbit(p.dx) && !std::signbit(p.dy);
   };
-  float z, otherZ;
-  return depth(t_, from, z) && depth(other.t_, otherFrom, otherZ) && SameBits(z, otherZ);
+  return !t_.zTest || (flat(t_.z) && flat(other.t_.z) &&
+                       std::memcmp(&t_.z.base, &other.t_.z.base, sizeof t_.z.base) == 0);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
@@ -164,8 +178,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   }
   if (allPass && writeSpan_) {
     // One colour that every pixel takes: the span is one write, of any length.
-    k.x = int(from);
-    writeSpan_(row + ptrdiff_t(from) * t.bytes, int(to - from + 1), k);
+    WriteWhole(y, from, to - from + 1);
     return;
   }
   for (int64_t x = from; x <= to;) {
