@@ -21,7 +21,7 @@ void DepthRow::Materialize(float* memory, int width) {
   runTo = -1;
 }
 
-bool DepthRow::PassWhole(float* memory, int width, int from, int to, float z) {
+bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
   const bool inRun = from >= runFrom && to <= runTo;
   const bool offRun = to < runFrom || from > runTo;
   // The lowest depth under the span as far as the description tells; NaN fails every test.

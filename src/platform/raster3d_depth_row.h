@@ -4,6 +4,7 @@
 // spans at one depth that pass the test wholly are kept as one run over the row. A screen fade
 // (two triangles at one depth over every row) then never touches the depth buffer's memory.
 #include <cstdint>
+#include <cstring>
 
 namespace platform::raster {
 
@@ -41,7 +42,14 @@ struct DepthRow {
   // A span from..to at depth z, tested less-or-equal: when the description shows that every
   // pixel of it passes, the span's depths are taken in (mostly without touching memory) and
   // true returned; otherwise nothing changes and the caller tests the pixels one by one.
-  bool PassWhole(float* memory, int width, int from, int to, float z);
+  bool PassWhole(float* memory, int width, int from, int to, float z) {
+    // Most often a row drawn at one depth is drawn at it again.
+    if (uniform && !HasRun() && z == base && std::memcmp(&z, &base, sizeof z) == 0) return true;
+    return Take(memory, width, from, to, z);
+  }
+
+ private:
+  bool Take(float* memory, int width, int from, int to, float z);
 };
 
 }  // namespace platform::raster
