@@ -283,6 +283,7 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   }
   t.pixels = target.Lock(t.pitch);
   if (!t.pixels) return;
+  t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
   t.bytes = target.BytesPerPixel();
   t.hasAlpha = target.Masks().alpha != 0;
   t.affine = pq.dx == 0 && pq.dy == 0;

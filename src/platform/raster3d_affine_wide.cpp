@@ -1,0 +1,372 @@
+// The affine textured pass on the 256-bit integer unit: eight pixels a step, each pixel's four
+// channels side by side in 16-bit lanes, with the stage loops' integer arithmetic lane for lane
+// (the filter's exact 32-bit rounding, the colour's division by 255, the blend's saturating
+// sums), so the pixels come out the same.
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/raster3d_affine.h"
+#include "platform/raster3d_pixels.h"
+
+namespace platform::raster {
+
+namespace {
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#define ORV_INLINE [[gnu::always_inline]] inline
+
+ORV_INLINE __m256i Splat(int v) { return _mm256_set1_epi16(int16_t(v)); }
+
+// The high (whole) and low (fraction) 32-bit halves of eight 64-bit taps, in pixel order:
+// `first` holds pixels 0, 1, 4, 5 and `last` 2, 3, 6, 7.
+ORV_INLINE __m256i Halves(__m256i first, __m256i last, bool high) {
+  const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(last);
+  return _mm256_castps_si256(high ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                                  : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// Lanes whose fraction lies within `margin` of a whole number.
+ORV_INLINE int NearWhole(__m256i fraction, uint32_t margin) {
+  const __m256i shifted = _mm256_add_epi32(fraction, _mm256_set1_epi32(int(margin)));
+  const __m256i limit = _mm256_set1_epi32(int(2 * margin - 1));
+  const __m256i near = _mm256_cmpeq_epi32(_mm256_min_epu32(shifted, limit), shifted);
+  return _mm256_movemask_ps(_mm256_castsi256_ps(near));
+}
+
+// One axis's taps of a group of eight: the 64-bit values and their step over eight pixels.
+struct AxisLanes {
+  __m256i first, last, step8;
+  uint32_t margin;
+};
+
+ORV_INLINE AxisLanes LanesOf(const AffineAxis& a, int offset) {
+  const int64_t base = a.start + int64_t(offset) * a.step, s = a.step;
+  return {_mm256_setr_epi64x(base, base + s, base + 4 * s, base + 5 * s),
+          _mm256_setr_epi64x(base + 2 * s, base + 3 * s, base + 6 * s, base + 7 * s),
+          _mm256_set1_epi64x(8 * s), a.margin};
+}
+
+// The taps of eight pixels (whole numbers, x 256 for linear filtering); the pixels whose
+// fixed-point fraction is too near a whole number take the exact one.
+ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int index, int valid,
+                        bool linear) {
+  __m256i whole = Halves(l.first, l.last, true);
+  if (l.margin) {
+    int near = NearWhole(Halves(l.first, l.last, false), l.margin) & ((1 << valid) - 1);
+    if (near) [[unlikely]] {
+      alignas(32) int32_t lanes[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), whole);
+      for (; near; near &= near - 1) {
+        const int j = __builtin_ctz(unsigned(near));
+        double q = a.q0;
+        for (int m = 0; m < index + j; ++m) q += a.dq;
+        lanes[j] = ExactTap(q, invQ, a.size, linear);
+      }
+      whole = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    }
+  }
+  l.first = _mm256_add_epi64(l.first, l.step8);
+  l.last = _mm256_add_epi64(l.last, l.step8);
+  return whole;
+}
+
+// Whole texel coordinates wrapped into 0..size-1, as WrapIndex does.
+ORV_INLINE __m256i Wrap8(__m256i i, int size, bool powerOfTwo) {
+  if (powerOfTwo) return _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
+  const __m256i sz = _mm256_set1_epi32(size), top = _mm256_set1_epi32(size - 1);
+  i = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), sz));
+  i = _mm256_sub_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(i, top), sz));
+  const __m256i outside =
+      _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), _mm256_cmpgt_epi32(i, top));
+  if (_mm256_testz_si256(outside, outside)) [[likely]]
+    return i;
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
+  for (int32_t& v : lanes) v = WrapIndex(v, size);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+ORV_INLINE int Load32(const uint8_t* p) {
+  int v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+ORV_INLINE long long Load64(const uint8_t* p) {
+  long long v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Eight texels at byte offsets from the texture's start. (The gather instruction is slower
+// than single loads on many processors.)
+ORV_INLINE __m256i Fetch8(const uint8_t* base, __m256i offsets) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  __m128i lo = _mm_cvtsi32_si128(Load32(base + at[0]));
+  __m128i hi = _mm_cvtsi32_si128(Load32(base + at[4]));
+  lo = _mm_insert_epi32(lo, Load32(base + at[1]), 1);
+  hi = _mm_insert_epi32(hi, Load32(base + at[5]), 1);
+  lo = _mm_insert_epi32(lo, Load32(base + at[2]), 2);
+  hi = _mm_insert_epi32(hi, Load32(base + at[6]), 2);
+  lo = _mm_insert_epi32(lo, Load32(base + at[3]), 3);
+  hi = _mm_insert_epi32(hi, Load32(base + at[7]), 3);
+  return _mm256_setr_m128i(lo, hi);
+}
+
+// Eight pairs of texels side by side (the one at each offset and the one after it): the
+// left ones and the right ones, in pixel order.
+ORV_INLINE void FetchPairs8(const uint8_t* base, __m256i offsets, __m256i& left, __m256i& right) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  auto two = [&](int a, int b) {
+    return _mm_insert_epi64(_mm_cvtsi64_si128(Load64(base + at[a])), Load64(base + at[b]), 1);
+  };
+  // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that taking every other texel keeps pixel order.
+  const __m256i p0 = _mm256_setr_m128i(two(0, 1), two(4, 5));
+  const __m256i p1 = _mm256_setr_m128i(two(2, 3), two(6, 7));
+  const __m256 a = _mm256_castsi256_ps(p0), b = _mm256_castsi256_ps(p1);
+  left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The texel after a wrapped one.
+ORV_INLINE __m256i Next8(__m256i i, int size) {
+  const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(next, _mm256_set1_epi32(size)), next);
+}
+
+// Eight 0..256 weights (32-bit lanes) as 16-bit lanes, four a pixel, for the pixels 0, 1, 4, 5
+// (`low`) or 2, 3, 6, 7: the order in which bytes unpack.
+ORV_INLINE __m256i Spread(__m256i w, bool low) {
+  const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  return low ? _mm256_unpacklo_epi32(twice, twice) : _mm256_unpackhi_epi32(twice, twice);
+}
+
+// (top * (256 - wy) + bottom * wy + 32768) >> 16 exactly, as the 128-bit LerpRows.
+ORV_INLINE __m256i LerpRows(__m256i top, __m256i bottom, __m256i iwy, __m256i wy) {
+  const __m256i lo1 = _mm256_mullo_epi16(top, iwy), hi1 = _mm256_mulhi_epu16(top, iwy);
+  const __m256i lo2 = _mm256_mullo_epi16(bottom, wy), hi2 = _mm256_mulhi_epu16(bottom, wy);
+  const __m256i lo = _mm256_add_epi16(lo1, lo2);
+  const __m256i sign = Splat(-32768);
+  const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(lo1, sign), _mm256_xor_si256(lo, sign));
+  const __m256i hi = _mm256_sub_epi16(_mm256_add_epi16(hi1, hi2), carry);
+  return _mm256_add_epi16(hi, _mm256_srli_epi16(lo, 15));
+}
+
+ORV_INLINE __m256i MulDiv255(__m256i x, __m256i y) {
+  const __m256i p = _mm256_mullo_epi16(x, y);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, Splat(1)), _mm256_srli_epi16(p, 8)),
+                           8);
+}
+
+ORV_INLINE __m256i BlendDiv255(__m256i x) {
+  const __m256i s = _mm256_adds_epu16(_mm256_adds_epu16(x, Splat(1)), _mm256_srli_epi16(x, 8));
+  return _mm256_srli_epi16(s, 8);
+}
+
+template <BlendFactor F>
+ORV_INLINE __m256i FactorOf(__m256i srcAlpha, __m256i dst) {
+  if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
+  if constexpr (F == BlendFactor::One) return Splat(255);
+  if constexpr (F == BlendFactor::SrcAlpha) return srcAlpha;
+  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(Splat(255), srcAlpha);
+  if constexpr (F == BlendFactor::DestColor) return dst;
+  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(Splat(255), dst);
+  return _mm256_setzero_si256();
+}
+
+// (s * sf + t * df + 127) / 255 limited to 255, lane for lane.
+template <BlendFactor S, BlendFactor D>
+ORV_INLINE __m256i Mix(__m256i s, __m256i t, __m256i srcAlpha) {
+  __m256i sum = Splat(127);
+  if constexpr (S != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, FactorOf<S>(srcAlpha, t)));
+  if constexpr (D != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, FactorOf<D>(srcAlpha, t)));
+  return BlendDiv255(sum);
+}
+
+// Eight pixels' values of four 16-bit planes (b, g, r, a order) side by side, split as the
+// bytes of eight pixels unpack: pixels 0, 1, 4, 5 in `low`, 2, 3, 6, 7 in `high`.
+ORV_INLINE void Interleave(const uint16_t* b, const uint16_t* g, const uint16_t* r,
+                           const uint16_t* a, __m256i& low, __m256i& high) {
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+  const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i bg0 = _mm_unpacklo_epi16(vb, vg), ra0 = _mm_unpacklo_epi16(vr, va);
+  const __m128i bg1 = _mm_unpackhi_epi16(vb, vg), ra1 = _mm_unpackhi_epi16(vr, va);
+  low = _mm256_setr_m128i(_mm_unpacklo_epi32(bg0, ra0), _mm_unpacklo_epi32(bg1, ra1));
+  high = _mm256_setr_m128i(_mm_unpackhi_epi32(bg0, ra0), _mm_unpackhi_epi32(bg1, ra1));
+}
+
+template <bool Linear, bool Opaque, bool Blend, BlendFactor S, BlendFactor D>
+void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
+          uint8_t* target, bool masked) {
+  const Texture& tex = t.texture;
+  const int w = tex.width, h = tex.height;
+  const bool pow2w = (w & (w - 1)) == 0, pow2h = (h & (h - 1)) == 0;
+  const __m256i pitch = _mm256_set1_epi32(tex.pitch);
+  const uint8_t* base = tex.pixels;
+  AxisLanes lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
+  const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
+  // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
+  const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
+  const __m256i alphaCopy =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  bool constant = true;
+  for (int c = 0; c < 4; ++c) constant = constant && t.d[c].dx == 0 && t.d[c].dy == 0;
+  bool specular = t.specular, constantSpecular = true;
+  for (int c = 0; c < 3; ++c)
+    constantSpecular = constantSpecular && t.s[c].dx == 0 && t.s[c].dy == 0;
+  // The colour factors and specular sums of the first eight pixels serve every group when
+  // the triangle's colours are constant (the chunk holds the same values in every lane).
+  __m256i modLow, modHigh, specLow = zero, specHigh = zero;
+  Interleave(k.mb, k.mg, k.mr, k.ma, modLow, modHigh);
+  if (t.alphaOnly)
+    modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
+  static const uint16_t none[8] = {};
+  if (specular)
+    Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
+               reinterpret_cast<const uint16_t*>(k.sr), none, specLow, specHigh);
+  for (int i = 0; i < n; i += 8) {
+    const int valid = n - i < 8 ? n - i : 8;
+    const __m256i tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
+    const __m256i tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear);
+    __m256i low, high;
+    if constexpr (Linear) {
+      const __m256i x0 = Wrap8(_mm256_srai_epi32(tu, 8), w, pow2w);
+      const __m256i y0 = Wrap8(_mm256_srai_epi32(tv, 8), h, pow2h);
+      const __m256i x1 = Next8(x0, w), y1 = Next8(y0, h);
+      const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
+      const __m256i c0 = _mm256_slli_epi32(x0, 2), c1 = _mm256_slli_epi32(x1, 2);
+      __m256i t00, t10, t01, t11;
+      const __m256i o00 = _mm256_add_epi32(r0, c0), o01 = _mm256_add_epi32(r1, c0);
+      const __m256i lastColumn = _mm256_cmpeq_epi32(x0, _mm256_set1_epi32(w - 1));
+      if (w > 1 && _mm256_testz_si256(lastColumn, lastColumn)) [[likely]] {
+        FetchPairs8(base, o00, t00, t10);
+        FetchPairs8(base, o01, t01, t11);
+      } else {
+        t00 = Fetch8(base, o00);
+        t10 = Fetch8(base, _mm256_add_epi32(r0, c1));
+        t01 = Fetch8(base, o01);
+        t11 = Fetch8(base, _mm256_add_epi32(r1, c1));
+      }
+      const __m256i wx = _mm256_and_si256(tu, mask8), wy = _mm256_and_si256(tv, mask8);
+      auto filter = [&](bool lowHalf) [[gnu::always_inline]] {
+        auto unpack = [&](__m256i v) [[gnu::always_inline]] {
+          return lowHalf ? _mm256_unpacklo_epi8(v, zero) : _mm256_unpackhi_epi8(v, zero);
+        };
+        const __m256i sx = Spread(wx, lowHalf), sy = Spread(wy, lowHalf);
+        const __m256i ix = _mm256_sub_epi16(full, sx), iy = _mm256_sub_epi16(full, sy);
+        const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t00), ix),
+                                             _mm256_mullo_epi16(unpack(t10), sx));
+        const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t01), ix),
+                                                _mm256_mullo_epi16(unpack(t11), sx));
+        return LerpRows(top, bottom, iy, sy);
+      };
+      low = filter(true);
+      high = filter(false);
+    } else {
+      const __m256i x = Wrap8(tu, w, pow2w), y = Wrap8(tv, h, pow2h);
+      const __m256i texel =
+          Fetch8(base, _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), _mm256_slli_epi32(x, 2)));
+      low = _mm256_unpacklo_epi8(texel, zero);
+      high = _mm256_unpackhi_epi8(texel, zero);
+    }
+    if constexpr (Opaque) {
+      low = _mm256_or_si256(low, alphaLane);
+      high = _mm256_or_si256(high, alphaLane);
+    }
+    // The diffuse colour, then the specular.
+    if (!constant) {
+      Interleave(k.mb + i, k.mg + i, k.mr + i, k.ma + i, modLow, modHigh);
+      if (t.alphaOnly)
+        modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
+    }
+    low = MulDiv255(low, modLow);
+    high = MulDiv255(high, modHigh);
+    if (specular) {
+      if (!constantSpecular)
+        Interleave(reinterpret_cast<const uint16_t*>(k.sb + i),
+                   reinterpret_cast<const uint16_t*>(k.sg + i),
+                   reinterpret_cast<const uint16_t*>(k.sr + i), none, specLow, specHigh);
+      const __m256i top = Splat(255);
+      low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), top);
+      high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), top);
+    }
+    uint8_t* p = target + ptrdiff_t(i) * 4;
+    // A group past the span's end keeps the pixels after it as they were: it writes back
+    // what it read there, or, at the very end of the target, goes through a copy.
+    alignas(32) uint8_t part[32];
+    const bool copy = valid < 8 && p + 32 > t.pixelsEnd;
+    if (copy) [[unlikely]] {
+      __builtin_memcpy(part, p, size_t(valid) * 4);
+      p = part;
+    }
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i v;
+    if constexpr (Blend) {
+      const __m256i oldLow = _mm256_unpacklo_epi8(old, zero),
+                    oldHigh = _mm256_unpackhi_epi8(old, zero);
+      low = Mix<S, D>(low, oldLow, _mm256_shuffle_epi8(low, alphaCopy));
+      high = Mix<S, D>(high, oldHigh, _mm256_shuffle_epi8(high, alphaCopy));
+      v = _mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes);
+      v = _mm256_or_si256(v, _mm256_and_si256(old, keptAlpha));
+    } else {
+      v = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes), keptAlpha);
+    }
+    if (masked) {
+      const __m256i pass =
+          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i)));
+      v = _mm256_blendv_epi8(old, v, pass);
+    }
+    if (valid < 8) {
+      const __m256i inside =
+          _mm256_cmpgt_epi32(_mm256_set1_epi32(valid), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      v = _mm256_blendv_epi8(old, v, inside);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    if (copy) [[unlikely]]
+      __builtin_memcpy(target + ptrdiff_t(i) * 4, part, size_t(valid) * 4);
+  }
+}
+
+template <bool Linear, bool Opaque>
+AffinePassFn ForBlend(const SpanTriangle& t) {
+  using F = BlendFactor;
+  if (!t.blend) return Pass<Linear, Opaque, false, F::One, F::Zero>;
+  // The pairs the 3D layer's blend modes use; others take the stage loops.
+  if (t.src == F::SrcAlpha && t.dst == F::InvSrcAlpha)
+    return Pass<Linear, Opaque, true, F::SrcAlpha, F::InvSrcAlpha>;
+  if (t.src == F::SrcAlpha && t.dst == F::One)
+    return Pass<Linear, Opaque, true, F::SrcAlpha, F::One>;
+  if (t.src == F::Zero && t.dst == F::InvSrcAlpha)
+    return Pass<Linear, Opaque, true, F::Zero, F::InvSrcAlpha>;
+  if (t.src == F::InvDestColor && t.dst == F::Zero)
+    return Pass<Linear, Opaque, true, F::InvDestColor, F::Zero>;
+  if (t.src == F::DestColor && t.dst == F::SrcAlpha)
+    return Pass<Linear, Opaque, true, F::DestColor, F::SrcAlpha>;
+  return nullptr;
+}
+
+#pragma GCC pop_options
+
+}  // namespace
+
+AffinePassFn ChooseAffinePassWide(const SpanTriangle& t) {
+  const bool linear = t.filter == TextureFilter::Linear;
+  const bool opaque = t.texture.format == PixelFormat::Xrgb8888;
+  if (linear) return opaque ? ForBlend<true, true>(t) : ForBlend<true, false>(t);
+  return opaque ? ForBlend<false, true>(t) : ForBlend<false, false>(t);
+}
+
+}  // namespace platform::raster
