@@ -19,6 +19,25 @@
 
 namespace platform::raster {
 
+// One axis (u or v) of a triangle's texture taps, common to its spans.
+struct AffineAxisSetup {
+  double dq = 0;       // the x slope of u * q (or v * q)
+  double slope = 0;    // of the tap
+  int size = 0;        // the texture's width (or height)
+  bool constant = false;  // every pixel has its span's first tap
+  // Spans whose first u * q and the slope have no bit below this have exact taps.
+  int exactFrom = 0;
+  int lowestSlopeBit = 0;
+  int64_t exactStep = 0, roundedStep = 0;  // the tap's slope x 2^32, exact or rounded
+  uint32_t margin = 0;  // for spans whose taps are not exact; 0: such spans take the stage loops
+};
+
+struct AffineTriangle {
+  AffineAxisSetup u, v;
+  double invQ = 0;
+  bool linear = false;
+};
+
 // One axis (u or v) of a span's texture taps.
 struct AffineAxis {
   int64_t start = 0;    // the first pixel's tap x 2^32 (the low 32 bits: the fraction)
@@ -40,9 +59,12 @@ struct AffineSpan {
 // sampling the texel the position lies in. The position must lie within the fixed-point form.
 int ExactTap(double q, double invQ, int size, bool linear);
 
+// Sets a triangle up (false: its spans take the stage loops).
+bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri);
 // Sets a span of `length` pixels up from its first pixel's u * q and v * q. False when the
 // span's coordinates reach too far for the fixed-point form (it then takes the stage loops).
-bool BeginAffineSpan(const SpanTriangle& t, double uq, double vq, int length, AffineSpan& span);
+bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
+                     AffineSpan& span);
 
 // Draws n pixels (up to a chunk) of a span set up by BeginAffineSpan, starting `offset` pixels
 // into it, over `target`; the chunk holds the diffuse and specular colours of the pixels and,

@@ -21,6 +21,7 @@ struct Plane {
 // Everything the span loops need of one triangle.
 struct SpanTriangle {
   Plane z, q, u, v;
+  int64_t left = 0, right = 0, top = 0, bottom = 0;  // the pixels the triangle may cover
   Plane d[4];  // diffuse a, r, g, b
   Plane s[3];  // specular r, g, b
   bool textured = false;
@@ -50,6 +51,7 @@ struct SpanTriangle {
 
 struct Chunk;
 struct AffineSpan;
+struct AffineTriangle;
 
 // Fills n depths with one value, four at a time (the compiler leaves this loop scalar).
 void FillDepth(float* p, ptrdiff_t n, float value);
@@ -83,6 +85,7 @@ class SpanDrawer {
   WriteFn writeMasked_ = nullptr;
   // Textured spans of affine triangles in one pass, where the wide unit covers the state.
   AffinePassFn affine_ = nullptr;
+  AffineTriangle* affineTriangle_ = nullptr;
 };
 
 }  // namespace platform::raster

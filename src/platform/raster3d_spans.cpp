@@ -75,6 +75,12 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
     coords_ = ChooseCoords(t);
     gather_ = ChooseGather(t);
     affine_ = ChooseAffinePass(t);
+    if (affine_) {
+      // Like the chunk, one triangle's set-up serves at a time.
+      static thread_local AffineTriangle triangle;
+      affineTriangle_ = &triangle;
+      if (!BeginAffineTriangle(t, triangle)) affine_ = nullptr;
+    }
   } else {
     std::fill_n(k.a, kChunk, 255);
     std::fill_n(k.r, kChunk, 255);
@@ -164,7 +170,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   // stage loops' cursor is not stepped.
   AffineSpan affine;
   const bool onePass =
-      affine_ && BeginAffineSpan(t, cursor[1], cursor[2], int(to - from + 1), affine);
+      affine_ && BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], int(to - from + 1), affine);
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
