@@ -2,9 +2,9 @@
 // the same double arithmetic as the stage loops' first pixel; and the choice of the pass.
 #include "platform/raster3d_affine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,16 +30,6 @@ int LowestBit(double x) {
   if (biased == 0) return -1074 + std::countr_zero(mantissa);
   mantissa |= uint64_t(1) << 52;
   return biased - 1075 + std::countr_zero(mantissa);
-}
-
-// 2^e, or 0 below the normal range (so that a bound below it holds nothing).
-double Power(int e) {
-  if (e < -1022) return 0;
-  if (e > 1023) return HUGE_VAL;
-  const uint64_t bits = uint64_t(e + 1023) << 52;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
 }
 
 // The exponent of a power of two, or nothing for other numbers.
@@ -182,8 +172,7 @@ bool HasAffineWideUnit() {
 void AllowAffineWideUnit(bool allow) { allowWide = allow; }
 
 AffinePassFn ChooseAffinePass(const SpanTriangle& t) {
-  if (!t.textured || !t.affine || t.bytes != 4 || !HasAffineWideUnit()) return nullptr;
-  if (t.texture.format != PixelFormat::Argb8888 && t.texture.format != PixelFormat::Xrgb8888)
+  if (!t.textured || !t.affine || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit())
     return nullptr;
   // Texel offsets are gathered as 32-bit numbers.
   const int64_t extent = int64_t(t.texture.pitch) * t.texture.height;

@@ -21,9 +21,9 @@ namespace platform::raster {
 
 // One axis (u or v) of a triangle's texture taps, common to its spans.
 struct AffineAxisSetup {
-  double dq = 0;       // the x slope of u * q (or v * q)
-  double slope = 0;    // of the tap
-  int size = 0;        // the texture's width (or height)
+  double dq = 0;          // the x slope of u * q (or v * q)
+  double slope = 0;       // of the tap
+  int size = 0;           // the texture's width (or height)
   bool constant = false;  // every pixel has its span's first tap
   // Spans whose first u * q and the slope have no bit below this have exact taps.
   int exactFrom = 0;
@@ -63,8 +63,7 @@ int ExactTap(double q, double invQ, int size, bool linear);
 bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri);
 // Sets a span of `length` pixels up from its first pixel's u * q and v * q. False when the
 // span's coordinates reach too far for the fixed-point form (it then takes the stage loops).
-bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
-                     AffineSpan& span);
+bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length, AffineSpan& span);
 
 // Draws n pixels (up to a chunk) of a span set up by BeginAffineSpan, starting `offset` pixels
 // into it, over `target`; the chunk holds the diffuse and specular colours of the pixels and,

@@ -205,10 +205,138 @@ ORV_INLINE void Interleave(const uint16_t* b, const uint16_t* g, const uint16_t*
   high = _mm256_setr_m128i(_mm_unpackhi_epi32(bg0, ra0), _mm_unpackhi_epi32(bg1, ra1));
 }
 
-template <bool Linear, bool Opaque, bool Blend, BlendFactor S, BlendFactor D>
+// Eight texels of two bytes at byte offsets, each in the low half of its 32-bit lane.
+ORV_INLINE __m256i Fetch8Narrow(const uint8_t* base, __m256i offsets) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  auto load = [&](int j) {
+    uint16_t v;
+    __builtin_memcpy(&v, base + at[j], sizeof v);
+    return int(v);
+  };
+  __m128i lo = _mm_cvtsi32_si128(load(0)), hi = _mm_cvtsi32_si128(load(4));
+  lo = _mm_insert_epi32(lo, load(1), 1);
+  hi = _mm_insert_epi32(hi, load(5), 1);
+  lo = _mm_insert_epi32(lo, load(2), 2);
+  hi = _mm_insert_epi32(hi, load(6), 2);
+  lo = _mm_insert_epi32(lo, load(3), 3);
+  hi = _mm_insert_epi32(hi, load(7), 3);
+  return _mm256_setr_m128i(lo, hi);
+}
+
+// A 5-bit (6-bit) field of each 32-bit lane, at `shift`, widened to 8 bits as texels are.
+ORV_INLINE __m256i Widen5(__m256i v, int shift) {
+  const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(31));
+  return _mm256_or_si256(_mm256_slli_epi32(c, 3), _mm256_srli_epi32(c, 2));
+}
+ORV_INLINE __m256i Widen6(__m256i v, int shift) {
+  const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(63));
+  return _mm256_or_si256(_mm256_slli_epi32(c, 2), _mm256_srli_epi32(c, 4));
+}
+
+// Eight 5-6-5 pixels (in the low halves of 32-bit lanes) as opaque 0xAARRGGBB.
+ORV_INLINE __m256i From565(__m256i v) {
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)), _mm256_slli_epi32(Widen5(v, 11), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(Widen6(v, 5), 8), Widen5(v, 0)));
+}
+
+// Eight texels as 0xAARRGGBB, from their format (16-bit ones in the low halves of the lanes).
+ORV_INLINE __m256i ToArgb(__m256i v, PixelFormat f) {
+  switch (f) {
+    case PixelFormat::Xrgb8888:
+      return _mm256_or_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    case PixelFormat::Rgb565:
+      return From565(v);
+    case PixelFormat::Argb1555: {
+      const __m256i a = _mm256_and_si256(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 31),
+                                         _mm256_set1_epi32(int(0xFF000000u)));
+      return _mm256_or_si256(_mm256_or_si256(a, _mm256_slli_epi32(Widen5(v, 10), 16)),
+                             _mm256_or_si256(_mm256_slli_epi32(Widen5(v, 5), 8), Widen5(v, 0)));
+    }
+    case PixelFormat::Argb4444: {
+      // Each nibble n becomes n x 17: the nibble in both halves of its byte.
+      const __m256i n = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
+      const __m256i spread = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(n, _mm256_set1_epi32(0xF)),
+                          _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF0)), 4)),
+          _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF00)), 8),
+                          _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF000)), 12)));
+      return _mm256_or_si256(spread, _mm256_slli_epi32(spread, 4));
+    }
+    case PixelFormat::Argb8888:
+      break;
+  }
+  return v;
+}
+
+// The four texels of each pixel's linear filter (or the one of point sampling), as 0xAARRGGBB.
+template <int TexelBytes>
+ORV_INLINE void FetchTaps(const uint8_t* base, PixelFormat format, int w, __m256i x0, __m256i x1,
+                          __m256i r0, __m256i r1, __m256i& t00, __m256i& t10, __m256i& t01,
+                          __m256i& t11) {
+  constexpr int kShift = TexelBytes == 4 ? 2 : 1;
+  const __m256i c0 = _mm256_slli_epi32(x0, kShift), c1 = _mm256_slli_epi32(x1, kShift);
+  const __m256i o00 = _mm256_add_epi32(r0, c0), o01 = _mm256_add_epi32(r1, c0);
+  const __m256i lastColumn = _mm256_cmpeq_epi32(x0, _mm256_set1_epi32(w - 1));
+  const bool pairs = w > 1 && _mm256_testz_si256(lastColumn, lastColumn);
+  if constexpr (TexelBytes == 4) {
+    if (pairs) [[likely]] {
+      FetchPairs8(base, o00, t00, t10);
+      FetchPairs8(base, o01, t01, t11);
+    } else {
+      t00 = Fetch8(base, o00);
+      t10 = Fetch8(base, _mm256_add_epi32(r0, c1));
+      t01 = Fetch8(base, o01);
+      t11 = Fetch8(base, _mm256_add_epi32(r1, c1));
+    }
+  } else {
+    if (pairs) [[likely]] {
+      // A texel and the one after it in one 32-bit load.
+      const __m256i top = Fetch8(base, o00), bottom = Fetch8(base, o01);
+      t00 = top, t10 = _mm256_srli_epi32(top, 16);
+      t01 = bottom, t11 = _mm256_srli_epi32(bottom, 16);
+    } else {
+      t00 = Fetch8Narrow(base, o00);
+      t10 = Fetch8Narrow(base, _mm256_add_epi32(r0, c1));
+      t01 = Fetch8Narrow(base, o01);
+      t11 = Fetch8Narrow(base, _mm256_add_epi32(r1, c1));
+    }
+  }
+  if (format != PixelFormat::Argb8888) {
+    t00 = ToArgb(t00, format), t10 = ToArgb(t10, format);
+    t01 = ToArgb(t01, format), t11 = ToArgb(t11, format);
+  }
+}
+
+// Eight pixels of 0xAARRGGBB as 5-6-5, dithered by their thresholds (null: not dithered),
+// in the low halves of 32-bit lanes.
+ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
+  if (!thresholds)
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xF800)),
+                        _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x07E0))),
+        _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x001F)));
+  const __m256i threshold =
+      _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds)));
+  const __m256i byte = _mm256_set1_epi32(255);
+  // DitherChannel: (c - (c >> bits) + (threshold >> (bits - 4))) >> (8 - bits).
+  auto channel = [&](int shift, int bits) {
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), byte);
+    const __m256i level = _mm256_sub_epi32(c, _mm256_srli_epi32(c, bits));
+    return _mm256_srli_epi32(_mm256_add_epi32(level, _mm256_srli_epi32(threshold, bits - 4)),
+                             8 - bits);
+  };
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(channel(16, 5), 11), _mm256_slli_epi32(channel(8, 6), 5)),
+      channel(0, 5));
+}
+
+template <int TargetBytes, int TexelBytes, bool Linear, bool Blend, BlendFactor S, BlendFactor D>
 void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
           uint8_t* target, bool masked) {
   const Texture& tex = t.texture;
+  const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
   const bool pow2w = (w & (w - 1)) == 0, pow2h = (h & (h - 1)) == 0;
   const __m256i pitch = _mm256_set1_epi32(tex.pitch);
@@ -222,6 +350,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
                        7, 14, 15, 14, 15, 14, 15, 14, 15);
   const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  const bool dither = TargetBytes == 2 && t.dither;
   bool constant = true;
   for (int c = 0; c < 4; ++c) constant = constant && t.d[c].dx == 0 && t.d[c].dy == 0;
   bool specular = t.specular, constantSpecular = true;
@@ -247,19 +376,8 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       const __m256i y0 = Wrap8(_mm256_srai_epi32(tv, 8), h, pow2h);
       const __m256i x1 = Next8(x0, w), y1 = Next8(y0, h);
       const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
-      const __m256i c0 = _mm256_slli_epi32(x0, 2), c1 = _mm256_slli_epi32(x1, 2);
       __m256i t00, t10, t01, t11;
-      const __m256i o00 = _mm256_add_epi32(r0, c0), o01 = _mm256_add_epi32(r1, c0);
-      const __m256i lastColumn = _mm256_cmpeq_epi32(x0, _mm256_set1_epi32(w - 1));
-      if (w > 1 && _mm256_testz_si256(lastColumn, lastColumn)) [[likely]] {
-        FetchPairs8(base, o00, t00, t10);
-        FetchPairs8(base, o01, t01, t11);
-      } else {
-        t00 = Fetch8(base, o00);
-        t10 = Fetch8(base, _mm256_add_epi32(r0, c1));
-        t01 = Fetch8(base, o01);
-        t11 = Fetch8(base, _mm256_add_epi32(r1, c1));
-      }
+      FetchTaps<TexelBytes>(base, format, w, x0, x1, r0, r1, t00, t10, t01, t11);
       const __m256i wx = _mm256_and_si256(tu, mask8), wy = _mm256_and_si256(tv, mask8);
       auto filter = [&](bool lowHalf) [[gnu::always_inline]] {
         auto unpack = [&](__m256i v) [[gnu::always_inline]] {
@@ -277,14 +395,12 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       high = filter(false);
     } else {
       const __m256i x = Wrap8(tu, w, pow2w), y = Wrap8(tv, h, pow2h);
-      const __m256i texel =
-          Fetch8(base, _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), _mm256_slli_epi32(x, 2)));
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch),
+                                          _mm256_slli_epi32(x, TexelBytes == 4 ? 2 : 1));
+      __m256i texel = TexelBytes == 4 ? Fetch8(base, at) : Fetch8Narrow(base, at);
+      if (format != PixelFormat::Argb8888) texel = ToArgb(texel, format);
       low = _mm256_unpacklo_epi8(texel, zero);
       high = _mm256_unpackhi_epi8(texel, zero);
-    }
-    if constexpr (Opaque) {
-      low = _mm256_or_si256(low, alphaLane);
-      high = _mm256_or_si256(high, alphaLane);
     }
     // The diffuse colour, then the specular.
     if (!constant) {
@@ -303,59 +419,84 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), top);
       high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), top);
     }
-    uint8_t* p = target + ptrdiff_t(i) * 4;
+    constexpr int kGroupBytes = 8 * TargetBytes;
+    uint8_t* p = target + ptrdiff_t(i) * TargetBytes;
     // A group past the span's end keeps the pixels after it as they were: it writes back
     // what it read there, or, at the very end of the target, goes through a copy.
     alignas(32) uint8_t part[32];
-    const bool copy = valid < 8 && p + 32 > t.pixelsEnd;
+    const bool copy = valid < 8 && p + kGroupBytes > t.pixelsEnd;
     if (copy) [[unlikely]] {
-      __builtin_memcpy(part, p, size_t(valid) * 4);
+      __builtin_memcpy(part, p, size_t(valid) * TargetBytes);
       p = part;
     }
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // The target's pixels as they are, and as 0xAARRGGBB (16-bit ones read opaque).
+    __m256i old, oldArgb;
+    if constexpr (TargetBytes == 4) {
+      old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else {
+      old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
+    }
     __m256i v;
     if constexpr (Blend) {
-      const __m256i oldLow = _mm256_unpacklo_epi8(old, zero),
-                    oldHigh = _mm256_unpackhi_epi8(old, zero);
+      const __m256i oldLow = _mm256_unpacklo_epi8(oldArgb, zero),
+                    oldHigh = _mm256_unpackhi_epi8(oldArgb, zero);
       low = Mix<S, D>(low, oldLow, _mm256_shuffle_epi8(low, alphaCopy));
       high = Mix<S, D>(high, oldHigh, _mm256_shuffle_epi8(high, alphaCopy));
       v = _mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes);
-      v = _mm256_or_si256(v, _mm256_and_si256(old, keptAlpha));
+      v = _mm256_or_si256(v, _mm256_and_si256(oldArgb, keptAlpha));
     } else {
       v = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes), keptAlpha);
     }
-    if (masked) {
-      const __m256i pass =
-          _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i)));
-      v = _mm256_blendv_epi8(old, v, pass);
+    // Pixels that failed the depth test, and those past the span, keep what they held.
+    __m256i keep = zero;
+    const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+    if (valid < 8)
+      keep = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                _mm256_set1_epi32(valid - 1));
+    if (masked)
+      keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(passed), zero));
+    if constexpr (TargetBytes == 4) {
+      v = _mm256_blendv_epi8(v, old, keep);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else {
+      const uint16_t* thresholds = dither ? k.dither[(k.x + i) & 3] : nullptr;
+      const __m256i packed = _mm256_permute4x64_epi64(
+          _mm256_packus_epi32(To565(v, thresholds), To565(v, thresholds)), _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i keep16 =
+          _mm256_permute4x64_epi64(_mm256_packs_epi32(keep, keep), _MM_SHUFFLE(3, 1, 2, 0));
+      const __m128i out =
+          _mm_blendv_epi8(_mm256_castsi256_si128(packed), _mm256_castsi256_si128(old),
+                          _mm256_castsi256_si128(keep16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
-    if (valid < 8) {
-      const __m256i inside =
-          _mm256_cmpgt_epi32(_mm256_set1_epi32(valid), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-      v = _mm256_blendv_epi8(old, v, inside);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     if (copy) [[unlikely]]
-      __builtin_memcpy(target + ptrdiff_t(i) * 4, part, size_t(valid) * 4);
+      __builtin_memcpy(target + ptrdiff_t(i) * TargetBytes, part, size_t(valid) * TargetBytes);
   }
 }
 
-template <bool Linear, bool Opaque>
+template <int TargetBytes, int TexelBytes, bool Linear>
 AffinePassFn ForBlend(const SpanTriangle& t) {
   using F = BlendFactor;
-  if (!t.blend) return Pass<Linear, Opaque, false, F::One, F::Zero>;
+  if (!t.blend) return Pass<TargetBytes, TexelBytes, Linear, false, F::One, F::Zero>;
   // The pairs the 3D layer's blend modes use; others take the stage loops.
   if (t.src == F::SrcAlpha && t.dst == F::InvSrcAlpha)
-    return Pass<Linear, Opaque, true, F::SrcAlpha, F::InvSrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::InvSrcAlpha>;
   if (t.src == F::SrcAlpha && t.dst == F::One)
-    return Pass<Linear, Opaque, true, F::SrcAlpha, F::One>;
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::One>;
   if (t.src == F::Zero && t.dst == F::InvSrcAlpha)
-    return Pass<Linear, Opaque, true, F::Zero, F::InvSrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::Zero, F::InvSrcAlpha>;
   if (t.src == F::InvDestColor && t.dst == F::Zero)
-    return Pass<Linear, Opaque, true, F::InvDestColor, F::Zero>;
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::InvDestColor, F::Zero>;
   if (t.src == F::DestColor && t.dst == F::SrcAlpha)
-    return Pass<Linear, Opaque, true, F::DestColor, F::SrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::DestColor, F::SrcAlpha>;
   return nullptr;
+}
+
+template <int TargetBytes, int TexelBytes>
+AffinePassFn ForFilter(const SpanTriangle& t) {
+  return t.filter == TextureFilter::Linear ? ForBlend<TargetBytes, TexelBytes, true>(t)
+                                           : ForBlend<TargetBytes, TexelBytes, false>(t);
 }
 
 #pragma GCC pop_options
@@ -363,10 +504,9 @@ AffinePassFn ForBlend(const SpanTriangle& t) {
 }  // namespace
 
 AffinePassFn ChooseAffinePassWide(const SpanTriangle& t) {
-  const bool linear = t.filter == TextureFilter::Linear;
-  const bool opaque = t.texture.format == PixelFormat::Xrgb8888;
-  if (linear) return opaque ? ForBlend<true, true>(t) : ForBlend<true, false>(t);
-  return opaque ? ForBlend<false, true>(t) : ForBlend<false, false>(t);
+  const bool wideTexels = MasksOf(t.texture.format).bitsPerPixel == 32;
+  if (t.bytes == 4) return wideTexels ? ForFilter<4, 4>(t) : ForFilter<4, 2>(t);
+  return wideTexels ? ForFilter<2, 4>(t) : ForFilter<2, 2>(t);
 }
 
 }  // namespace platform::raster

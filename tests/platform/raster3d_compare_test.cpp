@@ -159,8 +159,9 @@ void DrawScene(Raster& raster, Surface& target, const std::vector<Vertex3D>& ver
                      texture, state);
 }
 
+template <class Theirs>
 void ExpectSame(const Surface& ours, const Surface& theirs, const platform::Raster3D& ourDepth,
-                const raster3d_reference::Raster3D& theirDepth, const std::string& what) {
+                const Theirs& theirDepth, const std::string& what) {
   for (int y = 0; y < ours.Height(); ++y)
     for (int x = 0; x < ours.Width(); ++x) {
       ASSERT_EQ(ours.RawPixel(x, y), theirs.RawPixel(x, y))
@@ -285,30 +286,36 @@ TEST(Raster3DCompare, TapsOnWholeNumbersMatchTheReference) {
   WithAndWithoutTheWideUnit(WholeNumberTaps);
 }
 
-// Wide targets (rows longer than a chunk), affine quads of every blend the 3D layer uses and
-// others, point and linear filtering, 32-bit textures with and without alpha, coordinates
+// Wide targets (rows longer than a chunk) of 32 and 16 bits, dithered or not, affine quads of
+// every blend the 3D layer uses and others, point and linear filtering, every texture format,
+// coordinates
 // from exact grids (multiples of a texel, power-of-two reciprocals of w) to far out, gouraud
 // colours, specular, a depth test that some pixels fail.
-void WideAffineScenes() {
-  Random rng(1218);
+// The reference has no dithering: dithered scenes are held to the stage loops instead, which
+// the dithering tests hold to the pattern.
+template <class Theirs>
+void WideAffineScenes(bool dithered) {
+  Random rng(dithered ? 1219 : 1218);
   const BlendFactor pairs[][2] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
                                   {BlendFactor::SrcAlpha, BlendFactor::One},
                                   {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
                                   {BlendFactor::InvDestColor, BlendFactor::Zero},
                                   {BlendFactor::DestColor, BlendFactor::SrcAlpha},
                                   {BlendFactor::One, BlendFactor::One}};
-  for (int scene = 0; scene < 300; ++scene) {
+  for (int scene = 0; scene < 600; ++scene) {
     const int w = rng.Int(1, 420), h = rng.Int(1, 24);
-    const PixelFormat format = rng.Chance(50) ? PixelFormat::Xrgb8888 : PixelFormat::Argb8888;
+    const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Argb8888,
+                                   PixelFormat::Rgb565};
+    const PixelFormat format = rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint32_t p = rng.Bits();
+        const uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
         ours.SetRawPixel(x, y, p);
         theirs.SetRawPixel(x, y, p);
       }
     platform::Raster3D mine(w, h);
-    raster3d_reference::Raster3D reference(w, h);
+    Theirs reference(w, h);
     if (rng.Chance(50)) {
       const float depth = rng.Real(0, 1);
       mine.Clear(ours, {0, 0, w / 2, h}, 0xFF102030, depth);
@@ -316,7 +323,7 @@ void WideAffineScenes() {
     }
     const int tw = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
     const int th = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
-    Surface texture(tw, th, rng.Chance(70) ? PixelFormat::Argb8888 : PixelFormat::Xrgb8888);
+    Surface texture(tw, th, rng.Chance(40) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
     for (int y = 0; y < th; ++y)
       for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, rng.Bits());
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
@@ -331,6 +338,7 @@ void WideAffineScenes() {
       state.gouraud = rng.Chance(50);
       state.specular = rng.Chance(50);
       state.zTest = rng.Chance(60);
+      state.dither = dithered;
       state.cullCounterClockwise = false;
       // Whole pixels and texels or anything; rhw a power of two or not, the same at every corner.
       const bool grid = rng.Chance(50);
@@ -368,8 +376,11 @@ void WideAffineScenes() {
       if (rng.Chance(30))
         for (Vertex3D& c : v) c.z = rng.Real(0, 1);
       const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+      const bool wide = platform::raster::HasAffineWideUnit();
       mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+      if (dithered) platform::raster::AllowAffineWideUnit(false);
       reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+      platform::raster::AllowAffineWideUnit(wide);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
     if (::testing::Test::HasFatalFailure()) return;
@@ -377,7 +388,11 @@ void WideAffineScenes() {
 }
 
 TEST(Raster3DCompare, WideAffineScenesMatchTheReference) {
-  WithAndWithoutTheWideUnit(WideAffineScenes);
+  WithAndWithoutTheWideUnit([] { WideAffineScenes<raster3d_reference::Raster3D>(false); });
+}
+
+TEST(Raster3DCompare, DitheredAffineScenesMatchTheStageLoops) {
+  WideAffineScenes<platform::Raster3D>(true);
 }
 
 }  // namespace
