@@ -2,6 +2,8 @@
 // the same double arithmetic as the stage loops' first pixel; and the choice of the pass.
 #include "platform/raster3d_affine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -20,6 +22,9 @@ double Tap(double q, double invQ, int size, bool linear) {
   const double a = q * invQ * double(size);
   return linear ? (a - 0.5) * 256.0 : a;
 }
+
+// The nearest whole number (ties to even) of a value well within 64 bits.
+int64_t Nearest(double x) { return _mm_cvtsd_si64(_mm_set_sd(x)); }
 
 // The exponent of the lowest set bit of a finite, non-zero double.
 int LowestBit(double x) {
@@ -88,7 +93,7 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   axis.lowestSlopeBit = axis.constant ? 0 : LowestBit(dq);
   const double wide = std::fabs(axis.slope) * 0x1p32;
   axis.exactStep = wide < 0x1p62 ? int64_t(axis.slope * 0x1p32) : 0;
-  axis.roundedStep = wide < 0x1p62 ? std::llround(axis.slope * 0x1p32) : 0;
+  axis.roundedStep = wide < 0x1p62 ? Nearest(axis.slope * 0x1p32) : 0;
   // How far the fixed-point taps may stray from the double steps' (see the header).
   const double u = most * std::fabs(invQ) * (1 + 0x1p-40);
   const double bound =
@@ -122,7 +127,7 @@ bool BeginAxis(const AffineAxisSetup& setup, double q0, double invQ, bool linear
     return true;
   }
   if (setup.margin == 0) return false;
-  axis.start = std::llround(first * 0x1p32);
+  axis.start = Nearest(first * 0x1p32);
   axis.step = setup.roundedStep;
   axis.margin = setup.margin;
   return true;
@@ -160,6 +165,7 @@ bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
 bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
                      AffineSpan& span) {
   span.invQ = tri.invQ;
+  span.triangle = &tri;
   return BeginAxis(tri.u, uq, tri.invQ, tri.linear, length, span.u) &&
          BeginAxis(tri.v, vq, tri.invQ, tri.linear, length, span.v);
 }

@@ -36,6 +36,11 @@ struct AffineTriangle {
   AffineAxisSetup u, v;
   double invQ = 0;
   bool linear = false;
+  // The colour factors and specular sums of eight pixels as the pass lays them out, when
+  // they are the same at every pixel of the triangle.
+  bool constantColour = false;
+  alignas(32) uint16_t colour[2][16] = {};
+  alignas(32) uint16_t specular[2][16] = {};
 };
 
 // One axis (u or v) of a span's texture taps.
@@ -51,6 +56,7 @@ struct AffineAxis {
 struct AffineSpan {
   AffineAxis u, v;
   double invQ = 0;
+  const AffineTriangle* triangle = nullptr;
 };
 
 // One pixel's tap from its u * q (or v * q) as the one-pixel sampler takes it: the texel
@@ -81,5 +87,9 @@ void AllowAffineWideUnit(bool allow);
 
 // The pass proper, in its own file compiled for the wide unit.
 AffinePassFn ChooseAffinePassWide(const SpanTriangle& t);
+// Lays out a triangle's colours from a chunk that holds them, when they are `constant` (the
+// diffuse and, where it is added, the specular colour; see AffineTriangle).
+void PrepareAffineColours(const SpanTriangle& t, const Chunk& k, bool constant,
+                          AffineTriangle& tri);
 
 }  // namespace platform::raster

@@ -140,6 +140,10 @@ ORV_INLINE __m256i Next8(__m256i i, int size) {
   return _mm256_andnot_si256(_mm256_cmpeq_epi32(next, _mm256_set1_epi32(size)), next);
 }
 
+ORV_INLINE __m256i Load256(const void* p) {
+  return _mm256_load_si256(static_cast<const __m256i*>(p));
+}
+
 // Eight 0..256 weights (32-bit lanes) as 16-bit lanes, four a pixel, for the pixels 0, 1, 4, 5
 // (`low`) or 2, 3, 6, 7: the order in which bytes unpack.
 ORV_INLINE __m256i Spread(__m256i w, bool low) {
@@ -351,21 +355,11 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
   const bool dither = TargetBytes == 2 && t.dither;
-  bool constant = true;
-  for (int c = 0; c < 4; ++c) constant = constant && t.d[c].dx == 0 && t.d[c].dy == 0;
-  bool specular = t.specular, constantSpecular = true;
-  for (int c = 0; c < 3; ++c)
-    constantSpecular = constantSpecular && t.s[c].dx == 0 && t.s[c].dy == 0;
-  // The colour factors and specular sums of the first eight pixels serve every group when
-  // the triangle's colours are constant (the chunk holds the same values in every lane).
-  __m256i modLow, modHigh, specLow = zero, specHigh = zero;
-  Interleave(k.mb, k.mg, k.mr, k.ma, modLow, modHigh);
-  if (t.alphaOnly)
-    modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
+  const AffineTriangle& tri = *span.triangle;
+  const bool constant = tri.constantColour, specular = t.specular;
+  __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
+  __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
   static const uint16_t none[8] = {};
-  if (specular)
-    Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
-               reinterpret_cast<const uint16_t*>(k.sr), none, specLow, specHigh);
   for (int i = 0; i < n; i += 8) {
     const int valid = n - i < 8 ? n - i : 8;
     const __m256i tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
@@ -411,7 +405,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     low = MulDiv255(low, modLow);
     high = MulDiv255(high, modHigh);
     if (specular) {
-      if (!constantSpecular)
+      if (!constant)
         Interleave(reinterpret_cast<const uint16_t*>(k.sb + i),
                    reinterpret_cast<const uint16_t*>(k.sg + i),
                    reinterpret_cast<const uint16_t*>(k.sr + i), none, specLow, specHigh);
@@ -499,9 +493,31 @@ AffinePassFn ForFilter(const SpanTriangle& t) {
                                            : ForBlend<TargetBytes, TexelBytes, false>(t);
 }
 
+void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangle& tri) {
+  tri.constantColour = constant;
+  __m256i low, high;
+  Interleave(k.mb, k.mg, k.mr, k.ma, low, high);
+  if (t.alphaOnly) {
+    const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
+    low = _mm256_or_si256(low, alphaLane), high = _mm256_or_si256(high, alphaLane);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[0]), low);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[1]), high);
+  static const uint16_t none[8] = {};
+  Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
+             reinterpret_cast<const uint16_t*>(k.sr), none, low, high);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[0]), low);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[1]), high);
+}
+
 #pragma GCC pop_options
 
 }  // namespace
+
+void PrepareAffineColours(const SpanTriangle& t, const Chunk& k, bool constant,
+                          AffineTriangle& tri) {
+  Prepare(t, k, constant, tri);
+}
 
 AffinePassFn ChooseAffinePassWide(const SpanTriangle& t) {
   const bool wideTexels = MasksOf(t.texture.format).bitsPerPixel == 32;

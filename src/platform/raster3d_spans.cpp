@@ -117,6 +117,8 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t) : t_(t), chunk_(&WorkingChunk()) {
       writeMasked_ = ChooseWriteOne(t, true);
     }
   }
+  // The chunk holds the constant colours now (lanes of others are refilled span by span).
+  if (affine_) PrepareAffineColours(t, k, constantColour_, *affineTriangle_);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
@@ -169,8 +171,8 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   // The affine pass takes each pixel's texture coordinates from the span's start, so the
   // stage loops' cursor is not stepped.
   AffineSpan affine;
-  const bool onePass =
-      affine_ && BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], int(to - from + 1), affine);
+  const bool onePass = affine_ && BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2],
+                                                  int(to - from + 1), affine);
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
