@@ -43,20 +43,21 @@ struct AffineTriangle {
   alignas(32) uint16_t specular[2][16] = {};
 };
 
-// One axis (u or v) of a span's texture taps.
+// One axis (u or v) of a span's texture taps. (Left uninitialised until a span is set up:
+// the set-up writes every field.)
 struct AffineAxis {
-  int64_t start = 0;    // the first pixel's tap x 2^32 (the low 32 bits: the fraction)
-  int64_t step = 0;     // its change from pixel to pixel
-  uint32_t margin = 0;  // fractions within this of a whole number are taken exactly
-  double q0 = 0;        // the first pixel's u * q (or v * q), for the exact steps
-  double dq = 0;        // and its slope
-  int size = 0;         // the texture's width (or height)
+  int64_t start;    // the first pixel's tap x 2^32 (the low 32 bits: the fraction)
+  int64_t step;     // its change from pixel to pixel
+  uint32_t margin;  // fractions within this of a whole number are taken exactly
+  double q0;        // the first pixel's u * q (or v * q), for the exact steps
+  double dq;        // and its slope
+  int size;         // the texture's width (or height)
 };
 
 struct AffineSpan {
   AffineAxis u, v;
-  double invQ = 0;
-  const AffineTriangle* triangle = nullptr;
+  double invQ;
+  const AffineTriangle* triangle;
 };
 
 // One pixel's tap from its u * q (or v * q) as the one-pixel sampler takes it: the texel
