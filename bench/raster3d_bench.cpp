@@ -75,4 +75,50 @@ void Quads(benchmark::State& state) {
 }
 BENCHMARK(Quads)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One textured quad over the whole 640 x 480 screen (a 3D background), the 32 x 32 texture
+// magnified twice and repeated 10 x 7.5 times, bilinear and alpha-blended, against pixman
+// doing the same.
+void ScreenQuad(benchmark::State& state) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture(32, 32, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      texture.SetRawPixel(x, y,
+                          uint32_t(x * 0x10203 + y * 0x30201) | (sixteen ? 0x8000u : 0xFF000000u));
+  platform::Raster3D raster(640, 480);
+  platform::RasterState s;
+  s.alphaBlend = true;
+  s.srcBlend = platform::BlendFactor::SrcAlpha;
+  s.dstBlend = platform::BlendFactor::InvSrcAlpha;
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  const platform::Vertex3D v[4] = {{0, 480, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 7.5f},
+                                   {0, 0, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 0},
+                                   {640, 480, 0, 1, 0xC0FFFFFF, 0xFF000000, 10, 7.5f},
+                                   {640, 0, 0, 1, 0xC0FFFFFF, 0xFF000000, 10, 0}};
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  pixman_color_t alpha = {0, 0, 0, 0xC0C0};
+  bench::PixmanImage mask(pixman_image_create_solid_fill(&alpha));
+  // Half a texel a pixel; the texture repeats.
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+  pixman_image_set_transform(src, &transform);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+        raster.DrawIndexed(target, v, 4, indices, 6, &texture, s);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      },
+      [&] {
+        target.Fill({0, 0, 640, 480}, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, 640, 480);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      });
+}
+BENCHMARK(ScreenQuad)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

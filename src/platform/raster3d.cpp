@@ -391,6 +391,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
 
   raster::SpanTriangle& t = walk.t;
   t.z = pz, t.q = pq, t.u = pu, t.v = pv;
+  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
   for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
   for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
   t.textured = raster::Bind(texture, t.texture);
@@ -406,6 +407,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   }
   t.pixels = target.Lock(t.pitch);
   if (!t.pixels) return false;
+  t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
   t.bytes = target.BytesPerPixel();
   t.hasAlpha = target.Masks().alpha != 0;
   t.affine = pq.dx == 0 && pq.dy == 0;

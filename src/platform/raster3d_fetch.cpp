@@ -14,14 +14,30 @@ namespace {
 // takes the pixels one at a time).
 template <bool Linear>
 [[gnu::always_inline]] inline __m128i FixedPair(__m128d c, __m128d size, __m128d& far) {
-  __m128d t = _mm_mul_pd(c, size);
-  if constexpr (Linear) t = _mm_mul_pd(_mm_sub_pd(t, _mm_set1_pd(0.5)), _mm_set1_pd(256.0));
+  const __m128d position =
+      Linear ? _mm_sub_pd(_mm_mul_pd(c, size), _mm_set1_pd(0.5)) : _mm_mul_pd(c, size);
+  const __m128d t = Linear ? _mm_mul_pd(position, _mm_set1_pd(256.0)) : position;
   const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
   far = _mm_or_pd(far, _mm_cmpnlt_pd(magnitude, _mm_set1_pd(double(1 << 30))));
   const __m128i truncated = _mm_cvttpd_epi32(t);
   const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t);  // rounded up: one less
-  return _mm_add_epi32(truncated,
-                       _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  __m128i tap =
+      _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  if constexpr (Linear) {
+    // The weight is the position less its whole part, rounded: for positions from -1 up to 0
+    // that is 1 plus the position, which may round up to the next 256th (to a whole 1, the
+    // weight 256, which reads as the next texel at weight 0).
+    const __m128d below = _mm_and_pd(_mm_cmplt_pd(position, _mm_setzero_pd()),
+                                     _mm_cmpge_pd(position, _mm_set1_pd(-1.0)));
+    if (_mm_movemask_pd(below)) [[unlikely]] {
+      const __m128d part = _mm_add_pd(position, _mm_set1_pd(1.0));
+      const __m128i rounded = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_mul_pd(part, _mm_set1_pd(256.0))),
+                                            _mm_set1_epi32(256));
+      const __m128i pick = _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(3, 3, 2, 0));
+      tap = _mm_or_si128(_mm_and_si128(pick, rounded), _mm_andnot_si128(pick, tap));
+    }
+  }
+  return tap;
 }
 
 // Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it

@@ -21,8 +21,9 @@ struct Plane {
 // Everything the span loops need of one triangle.
 struct SpanTriangle {
   Plane z, q, u, v;
-  Plane d[4];  // diffuse a, r, g, b
-  Plane s[3];  // specular r, g, b
+  int64_t left = 0, right = 0, top = 0, bottom = 0;  // the pixels the triangle may cover
+  Plane d[4];                                        // diffuse a, r, g, b
+  Plane s[3];                                        // specular r, g, b
   bool textured = false;
   bool affine = false;  // q constant: texture coordinates divide by one value, invQ
   double invQ = 0;
@@ -35,6 +36,7 @@ struct SpanTriangle {
   BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
   bool dither = false;
   uint8_t* pixels = nullptr;
+  const uint8_t* pixelsEnd = nullptr;  // one past the target's last byte
   int pitch = 0;
   int bytes = 4;
   bool hasAlpha = false;
@@ -46,6 +48,8 @@ struct SpanTriangle {
 };
 
 struct Chunk;
+struct AffineSpan;
+struct AffineTriangle;
 
 // Fills n depths with one value, four at a time (the compiler leaves this loop scalar).
 void FillDepth(float* p, ptrdiff_t n, float value);
@@ -78,6 +82,8 @@ class SpanDrawer {
   using GatherFn = void (*)(const Texture&, int n, Chunk&);
   using ModulateFn = void (*)(int n, Chunk&);
   using WriteFn = void (*)(uint8_t* target, int n, const Chunk&);
+  using AffinePassFn = void (*)(const SpanTriangle&, const AffineSpan&, int offset, int n,
+                                const Chunk&, uint8_t* target, bool masked);
 
  private:
   const SpanTriangle& t_;
@@ -91,6 +97,9 @@ class SpanDrawer {
   WriteFn writeMasked_ = nullptr;
   // One colour: a writer of whole spans that every pixel passes, when there is one.
   WriteFn writeSpan_ = nullptr;
+  // Textured spans of affine triangles in one pass, where the wide unit covers the state.
+  AffinePassFn affine_ = nullptr;
+  AffineTriangle* affineTriangle_ = nullptr;
 };
 
 }  // namespace platform::raster

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster3d_affine.h"
 #include "platform/raster3d_chunk.h"
 #include "platform/raster3d_one_colour.h"
 #include "platform/raster3d_simd.h"
@@ -75,6 +76,13 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
   if (t.textured) {
     coords_ = ChooseCoords(t);
     gather_ = ChooseGather(t);
+    affine_ = ChooseAffinePass(t);
+    if (affine_) {
+      // Like the chunk, one set-up for each of the triangles drawn at a time.
+      static thread_local AffineTriangle triangles[2];
+      affineTriangle_ = &triangles[slot & 1];
+      if (!BeginAffineTriangle(t, *affineTriangle_)) affine_ = nullptr;
+    }
   } else {
     std::fill_n(k.a, kChunk, 255);
     std::fill_n(k.r, kChunk, 255);
@@ -112,6 +120,8 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
       writeSpan_ = ChooseWriteOneSpan(t);
     }
   }
+  // The chunk holds the constant colours now (lanes of others are refilled span by span).
+  if (affine_) PrepareAffineColours(t, k, constantColour_, *affineTriangle_);
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
@@ -165,6 +175,17 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   }
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
   float* zrow = t.depth + size_t(y) * t.depthPitch;
+  // The rows below are mostly drawn next, at about the same place: their memory is asked for
+  // now, so that it has arrived by then.
+  constexpr int kAhead = 2;
+  _mm_prefetch(reinterpret_cast<const char*>(row + kAhead * ptrdiff_t(t.pitch) + from * t.bytes),
+               _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(row + kAhead * ptrdiff_t(t.pitch) + to * t.bytes),
+               _MM_HINT_T0);
+  if (t.zTest) {
+    _mm_prefetch(reinterpret_cast<const char*>(zrow + kAhead * t.depthPitch + from), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(zrow + kAhead * t.depthPitch + to), _MM_HINT_T0);
+  }
   DepthRow& depthRow = t.rows[y];
   float& rowMin = depthRow.min;
   // A span at one depth in front of all it covers: every pixel passes, and the row's
@@ -181,6 +202,11 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     WriteWhole(y, from, to - from + 1);
     return;
   }
+  // The affine pass takes each pixel's texture coordinates from the span's start, so the
+  // stage loops' cursor is not stepped.
+  AffineSpan affine;
+  const bool onePass = affine_ && BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2],
+                                                  int(to - from + 1), affine);
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
@@ -210,7 +236,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
       }
     }
     if (!constantSource_) {
-      if (t.textured) {
+      if (t.textured && !onePass) {
         coords_(t, cursor, first, n, k);
         gather_(t.texture, n, k);
       }
@@ -229,6 +255,11 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
           k.sg[i] = int16_t(std::clamp(int(s[1]), -256, 256));
           k.sb[i] = int16_t(std::clamp(int(s[2]), -256, 256));
         }
+      }
+      if (onePass) {
+        affine_(t, affine, int(x - from), n, k, row + ptrdiff_t(x) * t.bytes, masked);
+        x += n;
+        continue;
       }
       modulate_(n, k);
     }

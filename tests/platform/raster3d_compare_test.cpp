@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/raster3d.h"
+#include "platform/raster3d_affine.h"
 #include "platform/raster3d_one_colour.h"
 #include "platform/raster3d_reference.h"
 
@@ -159,9 +160,9 @@ void DrawScene(Raster& raster, Surface& target, const std::vector<Vertex3D>& ver
                      texture, state);
 }
 
-template <class Other>
+template <class Theirs>
 void ExpectSame(const Surface& ours, const Surface& theirs, const platform::Raster3D& ourDepth,
-                const Other& theirDepth, const std::string& what) {
+                const Theirs& theirDepth, const std::string& what) {
   for (int y = 0; y < ours.Height(); ++y)
     for (int x = 0; x < ours.Width(); ++x) {
       ASSERT_EQ(ours.RawPixel(x, y), theirs.RawPixel(x, y))
@@ -172,7 +173,20 @@ void ExpectSame(const Surface& ours, const Surface& theirs, const platform::Rast
     }
 }
 
-TEST(Raster3DCompare, RandomScenesMatchTheReference) {
+// Runs a comparison with the 256-bit pass allowed and then with the stage loops alone (on a
+// processor without the wide unit both runs take the stage loops).
+template <class Body>
+void WithAndWithoutTheWideUnit(Body body) {
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide unit" : "stage loops");
+    platform::raster::AllowAffineWideUnit(wide);
+    body();
+    platform::raster::AllowAffineWideUnit(true);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+void RandomScenes() {
   Random rng(20261218);
   const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
   for (int scene = 0; scene < 3000; ++scene) {
@@ -291,8 +305,7 @@ void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(
         float z = pickDepth();
         if (std::isnan(z)) z = 0;  // vertices at an undefined depth drop their triangle
         uint32_t colour = RandomColour(rng);
-        // Texture coordinates kept off the texel edges, as the quads above keep them.
-        const float lo = 0.01f, hi = 0.99f;
+        const float lo = 0, hi = 1;  // texel edges at pixel centres
         const Vertex3D quad[4] = {{l, b, z, 0.99f, colour, 0xFF000000, lo, hi},
                                   {l, t, z, 0.99f, colour, 0xFF000000, lo, lo},
                                   {r, b, z, 0.99f, colour, 0xFF000000, hi, hi},
@@ -350,6 +363,155 @@ void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(
   }
 }
 
+TEST(Raster3DCompare, RandomScenesMatchTheReference) { WithAndWithoutTheWideUnit(RandomScenes); }
+
+// Textures whose texels hold their own place, drawn so that texel places fall on whole numbers
+// at pixel centres, or within a rounding of them: a quad spanning exactly the texture's size
+// (whole rows, longer than one chunk), at reciprocals of w that make the texture coordinates
+// exact or not, with both filters. A pixel whose tap was taken from the wrong side of a whole
+// number reads its neighbour's texel.
+void WholeNumberTaps() {
+  const float rhws[] = {1, 0.5f, 2, 0.99f, 0.7f, 1.3f, 3};
+  const int sizes[] = {640, 600, 1000, 257, 64};
+  int scene = 0;
+  for (int size : sizes)
+    for (float rhw : rhws)
+      for (bool linear : {false, true})
+        for (bool across : {true, false}) {
+          // A row (or column) of texels numbered by place; the target one row (or column) taller
+          // so the quad's edge rows are drawn too.
+          const int tw = across ? size : 1, th = across ? 1 : size;
+          Surface texture(tw, th, PixelFormat::Argb8888);
+          for (int i = 0; i < size; ++i)
+            texture.SetRawPixel(across ? i : 0, across ? 0 : i,
+                                0xFF000000u | uint32_t(i * 0x0101 + 7));
+          const int w = across ? size + 3 : 4, h = across ? 4 : size + 3;
+          Surface ours(w, h, PixelFormat::Xrgb8888), theirs(w, h, PixelFormat::Xrgb8888);
+          platform::Raster3D mine(w, h);
+          raster3d_reference::Raster3D reference(w, h);
+          RasterState state;
+          state.zTest = false;
+          state.minFilter = state.magFilter = linear ? TextureFilter::Linear : TextureFilter::Point;
+          for (float shift : {0.0f, 0.5f, -0.5f}) {
+            const float r = float(across ? size : 4) + shift, b = float(across ? 4 : size) + shift;
+            const Vertex3D v[4] = {{shift, b, 0, rhw, 0xFFFFFFFF, 0xFF000000, 0, 1},
+                                   {shift, shift, 0, rhw, 0xFFFFFFFF, 0xFF000000, 0, 0},
+                                   {r, b, 0, rhw, 0xFFFFFFFF, 0xFF000000, 1, 1},
+                                   {r, shift, 0, rhw, 0xFFFFFFFF, 0xFF000000, 1, 0}};
+            const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+            mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+            reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+            ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene++));
+            if (::testing::Test::HasFatalFailure()) return;
+          }
+        }
+}
+
+TEST(Raster3DCompare, TapsOnWholeNumbersMatchTheReference) {
+  WithAndWithoutTheWideUnit(WholeNumberTaps);
+}
+
+// Wide targets (rows longer than a chunk) of 32 and 16 bits, dithered or not, affine quads of
+// every blend the 3D layer uses and others, point and linear filtering, every texture format,
+// coordinates
+// from exact grids (multiples of a texel, power-of-two reciprocals of w) to far out, gouraud
+// colours, specular, a depth test that some pixels fail.
+// The reference has no dithering: dithered scenes are held to the stage loops instead, which
+// the dithering tests hold to the pattern.
+template <class Theirs>
+void WideAffineScenes(bool dithered) {
+  Random rng(dithered ? 1219 : 1218);
+  const BlendFactor pairs[][2] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                                  {BlendFactor::SrcAlpha, BlendFactor::One},
+                                  {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
+                                  {BlendFactor::InvDestColor, BlendFactor::Zero},
+                                  {BlendFactor::DestColor, BlendFactor::SrcAlpha},
+                                  {BlendFactor::One, BlendFactor::One}};
+  for (int scene = 0; scene < 600; ++scene) {
+    const int w = rng.Int(1, 420), h = rng.Int(1, 24);
+    const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Argb8888,
+                                   PixelFormat::Rgb565};
+    const PixelFormat format = rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
+        ours.SetRawPixel(x, y, p);
+        theirs.SetRawPixel(x, y, p);
+      }
+    platform::Raster3D mine(w, h);
+    Theirs reference(w, h);
+    if (rng.Chance(50)) {
+      const float depth = rng.Real(0, 1);
+      mine.Clear(ours, {0, 0, w / 2, h}, 0xFF102030, depth);
+      reference.Clear(theirs, {0, 0, w / 2, h}, 0xFF102030, depth);
+    }
+    const int tw = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
+    const int th = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
+    Surface texture(tw, th, rng.Chance(40) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, rng.Bits());
+    for (int draw = rng.Int(1, 3); draw > 0; --draw) {
+      RasterState state;
+      state.alphaBlend = rng.Chance(80);
+      const int pair = rng.Int(0, 5);
+      state.srcBlend = pairs[pair][0];
+      state.dstBlend = pairs[pair][1];
+      state.minFilter = state.magFilter =
+          rng.Chance(50) ? TextureFilter::Linear : TextureFilter::Point;
+      state.textureAlphaOnly = rng.Chance(30);
+      state.gouraud = rng.Chance(50);
+      state.specular = rng.Chance(50);
+      state.zTest = rng.Chance(60);
+      state.dither = dithered;
+      state.cullCounterClockwise = false;
+      // Whole pixels and texels or anything; rhw a power of two or not, the same at every corner.
+      const bool grid = rng.Chance(50);
+      float l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
+      float t = grid ? float(rng.Int(-4, h)) : rng.Real(-4, float(h));
+      float r = l + (grid ? float(rng.Int(1, w + 8)) : rng.Real(0.5f, float(w + 8)));
+      float b = t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
+      const float rhws[] = {1, 0.5f, 0.25f, 4, 0.99f, 1.7f};
+      const float rhw = rhws[rng.Int(0, 5)];
+      float u0, u1, v0, v1;
+      switch (rng.Int(0, 3)) {
+        case 0:  // one texel a pixel or whole repeats
+          u0 = float(rng.Int(-4, 4)), u1 = u0 + float(rng.Int(1, 4));
+          v0 = float(rng.Int(-4, 4)), v1 = v0 + float(rng.Int(1, 4));
+          break;
+        case 1:
+          u0 = float(rng.Int(-tw, tw)) / float(tw), u1 = u0 + (r - l) / float(tw);
+          v0 = float(rng.Int(-th, th)) / float(th), v1 = v0 + (b - t) / float(th);
+          break;
+        case 2:  // far out: beyond the fixed-point form
+          u0 = rng.Real(-3e6f, 3e6f), u1 = u0 + rng.Real(-5e5f, 5e5f);
+          v0 = rng.Real(-3e6f, 3e6f), v1 = v0 + rng.Real(-5e5f, 5e5f);
+          break;
+        default:
+          u0 = rng.Real(-3, 3), u1 = rng.Real(-3, 3), v0 = rng.Real(-3, 3), v1 = rng.Real(-3, 3);
+          break;
+      }
+      const float z = rng.Real(0, 1);
+      Vertex3D v[4] = {{l, b, z, rhw, RandomColour(rng), 0xFF000000, u0, v1},
+                       {l, t, z, rhw, RandomColour(rng), 0xFF000000, u0, v0},
+                       {r, b, z, rhw, RandomColour(rng), 0xFF000000, u1, v1},
+                       {r, t, z, rhw, RandomColour(rng), 0xFF000000, u1, v0}};
+      if (rng.Chance(50))
+        for (Vertex3D& c : v) c.specular = rng.Bits() & 0xFF3F3F3F;
+      if (rng.Chance(30))
+        for (Vertex3D& c : v) c.z = rng.Real(0, 1);
+      const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+      const bool wide = platform::raster::HasAffineWideUnit();
+      mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+      if (dithered) platform::raster::AllowAffineWideUnit(false);
+      reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+      platform::raster::AllowAffineWideUnit(wide);
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
   CompareFlatQuads<raster3d_reference::Raster3D>(
       20261219, 3000, false, [] {}, [] {});
@@ -362,6 +524,14 @@ TEST(Raster3DCompare, FlatQuadsAreTheSameWithoutTheWideUnit) {
       20261220, 3000, true, [] { platform::raster::AllowWideUnit(true); },
       [] { platform::raster::AllowWideUnit(false); });
   platform::raster::AllowWideUnit(true);
+}
+
+TEST(Raster3DCompare, WideAffineScenesMatchTheReference) {
+  WithAndWithoutTheWideUnit([] { WideAffineScenes<raster3d_reference::Raster3D>(false); });
+}
+
+TEST(Raster3DCompare, DitheredAffineScenesMatchTheStageLoops) {
+  WideAffineScenes<platform::Raster3D>(true);
 }
 
 }  // namespace

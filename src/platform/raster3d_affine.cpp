@@ -1,0 +1,189 @@
+// The set-up of affine textured spans: each axis's fixed-point start, step and margin, from
+// the same double arithmetic as the stage loops' first pixel; and the choice of the pass.
+#include "platform/raster3d_affine.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform::raster {
+
+namespace {
+
+// Taps this far from zero (x 256 for linear filtering) leave the fixed-point form.
+constexpr double kTapLimit = double(1 << 29);
+
+// A tap value as the stage loops compute it from u * q (or v * q).
+double Tap(double q, double invQ, int size, bool linear) {
+  const double a = q * invQ * double(size);
+  return linear ? (a - 0.5) * 256.0 : a;
+}
+
+// The nearest whole number (ties to even) of a value well within 64 bits.
+int64_t Nearest(double x) { return _mm_cvtsd_si64(_mm_set_sd(x)); }
+
+// The exponent of the lowest set bit of a finite, non-zero double.
+int LowestBit(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = int(bits >> 52 & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  if (biased == 0) return -1074 + std::countr_zero(mantissa);
+  mantissa |= uint64_t(1) << 52;
+  return biased - 1075 + std::countr_zero(mantissa);
+}
+
+// The exponent of a power of two, or nothing for other numbers.
+bool PowerOfTwo(double x, int& exponent) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = int(bits >> 52 & 0x7FF);
+  if ((bits & ((uint64_t(1) << 52) - 1)) != 0 || biased == 0 || biased == 0x7FF) return false;
+  exponent = biased - 1023;
+  return true;
+}
+
+// The exponent of the highest set bit of a finite, positive double.
+int HighestBit(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = int(bits >> 52 & 0x7FF);
+  if (biased == 0) return -1074 + 63 - std::countl_zero(bits & ((uint64_t(1) << 52) - 1));
+  return biased - 1023;
+}
+
+// The lowest bit a span's first u * q (or v * q) and the slope may have, both, for every tap
+// of the span to be exactly start + i x step in units of 2^-32: then the sums of u * q, the
+// product with invQ (a power of two), with the size and the subtraction of one half are all
+// exact, and the taps lie on a grid no finer than 2^-32. `most` bounds every u * q of the
+// triangle. INT_MAX where no grid is fine enough.
+int ExactFrom(double most, double invQ, int size, bool linear) {
+  constexpr int kNever = std::numeric_limits<int>::max();
+  int invExp;
+  if (!PowerOfTwo(invQ, invExp) || !(most < 0x1p900)) return kNever;
+  if (most == 0) return std::numeric_limits<int>::min();
+  const double u = most * std::fabs(invQ) * double(size);
+  const int shift = invExp + std::countr_zero(unsigned(size));
+  // The sums: most < 2^(grid + 53); the product: u < 2^(grid + shift + 53); the half: u + 0.5
+  // below 2^(min(grid + shift, -1) + 53) and that grid no finer than 2^-40 (x 256: 2^-32).
+  int from = HighestBit(most) - 52;
+  if (linear) {
+    if (!(u + 0.5 < 0x1p52)) return kNever;
+    from = std::max(from, std::max(HighestBit(u + 0.5) - 52, -40) - shift);
+  } else {
+    from = std::max(from, std::max(HighestBit(u) - 52, -32) - shift);
+  }
+  return from;
+}
+
+// The triangle's part of one axis's set-up. `most` bounds |u * q| over the triangle and
+// eight pixels to its right; `lanes` the pixels of a span and its last group.
+void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double most, double lanes,
+                       AffineAxisSetup& axis) {
+  axis.dq = dq;
+  axis.size = size;
+  axis.constant = dq == 0 || invQ == 0;
+  const double scale = linear ? 256.0 : 1.0;
+  axis.slope = scale * double(size) * invQ * dq;
+  axis.exactFrom = axis.constant ? 0 : ExactFrom(most, invQ, size, linear);
+  axis.lowestSlopeBit = axis.constant ? 0 : LowestBit(dq);
+  const double wide = std::fabs(axis.slope) * 0x1p32;
+  axis.exactStep = wide < 0x1p62 ? int64_t(axis.slope * 0x1p32) : 0;
+  axis.roundedStep = wide < 0x1p62 ? Nearest(axis.slope * 0x1p32) : 0;
+  // How far the fixed-point taps may stray from the double steps' (see the header).
+  const double u = most * std::fabs(invQ) * (1 + 0x1p-40);
+  const double bound =
+      scale * (u * double(size) + 1) * (2 * lanes + 10) * 0x1p-53 + (lanes + 1) * 0x1p-33;
+  axis.margin = bound < 0x1p-8 ? uint32_t(std::ceil(bound * 0x1p32)) + 4 : 0;
+}
+
+bool BeginAxis(const AffineAxisSetup& setup, double q0, double invQ, bool linear, int length,
+               AffineAxis& axis) {
+  axis.q0 = q0;
+  axis.dq = setup.dq;
+  axis.size = setup.size;
+  const double first = Tap(q0, invQ, setup.size, linear);
+  if (setup.constant) {
+    // Every pixel has the first one's tap.
+    if (!(std::fabs(first) + 2 < kTapLimit)) return false;
+    axis.start = int64_t(ExactTap(q0, invQ, setup.size, linear)) * (int64_t(1) << 32);
+    axis.step = 0;
+    axis.margin = 0;
+    return true;
+  }
+  const double lanes = double(length) + 8;  // the last group's lanes past the span too
+  if (!(std::fabs(first) + lanes * std::fabs(setup.slope) + 2 < kTapLimit)) return false;
+  const int grid = q0 == 0 ? setup.lowestSlopeBit : std::min(LowestBit(q0), setup.lowestSlopeBit);
+  if (grid >= setup.exactFrom) {
+    // The taps are whole numbers of 2^-32 here; their positions, less their whole parts, are
+    // exact too, so the weights are those of the fractions.
+    axis.start = int64_t(first * 0x1p32);
+    axis.step = setup.exactStep;
+    axis.margin = 0;
+    return true;
+  }
+  if (setup.margin == 0) return false;
+  axis.start = Nearest(first * 0x1p32);
+  axis.step = setup.roundedStep;
+  axis.margin = setup.margin;
+  return true;
+}
+
+bool allowWide = true;
+
+}  // namespace
+
+int ExactTap(double q, double invQ, int size, bool linear) {
+  const double position = q * invQ * double(size);
+  if (!linear) return int(std::floor(position));
+  const double t = position - 0.5, whole = std::floor(t);
+  return int(whole) * 256 + int((t - whole) * 256);
+}
+
+bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
+  tri.linear = t.filter == TextureFilter::Linear;
+  tri.invQ = t.invQ;
+  // Planes are linear: their largest magnitude over the box lies at a corner.
+  const double l = double(t.left), r = double(t.right) + 8, top = double(t.top),
+               b = double(t.bottom);
+  auto most = [&](const Plane& p) {
+    const double m = std::max(std::max(std::fabs(p.At(l, top)), std::fabs(p.At(r, top))),
+                              std::max(std::fabs(p.At(l, b)), std::fabs(p.At(r, b))));
+    return m * (1 + 0x1p-40) + 0x1p-900;
+  };
+  const double lanes = double(t.right - t.left + 1) + 8;
+  if (!(lanes < 0x1p30)) return false;
+  BeginTriangleAxis(t.u.dx, t.invQ, t.texture.width, tri.linear, most(t.u), lanes, tri.u);
+  BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v);
+  return true;
+}
+
+bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
+                     AffineSpan& span) {
+  span.invQ = tri.invQ;
+  span.triangle = &tri;
+  return BeginAxis(tri.u, uq, tri.invQ, tri.linear, length, span.u) &&
+         BeginAxis(tri.v, vq, tri.invQ, tri.linear, length, span.v);
+}
+
+bool HasAffineWideUnit() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide && allowWide;
+}
+
+void AllowAffineWideUnit(bool allow) { allowWide = allow; }
+
+AffinePassFn ChooseAffinePass(const SpanTriangle& t) {
+  if (!t.textured || !t.affine || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit())
+    return nullptr;
+  // Texel offsets are gathered as 32-bit numbers.
+  const int64_t extent = int64_t(t.texture.pitch) * t.texture.height;
+  if (t.texture.pitch <= 0 || extent >= (int64_t(1) << 31)) return nullptr;
+  return ChooseAffinePassWide(t);
+}
+
+}  // namespace platform::raster

@@ -1,0 +1,528 @@
+// The affine textured pass on the 256-bit integer unit: eight pixels a step, each pixel's four
+// channels side by side in 16-bit lanes, with the stage loops' integer arithmetic lane for lane
+// (the filter's exact 32-bit rounding, the colour's division by 255, the blend's saturating
+// sums), so the pixels come out the same.
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/raster3d_affine.h"
+#include "platform/raster3d_pixels.h"
+
+namespace platform::raster {
+
+namespace {
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#define ORV_INLINE [[gnu::always_inline]] inline
+
+ORV_INLINE __m256i Splat(int v) { return _mm256_set1_epi16(int16_t(v)); }
+
+// The high (whole) and low (fraction) 32-bit halves of eight 64-bit taps, in pixel order:
+// `first` holds pixels 0, 1, 4, 5 and `last` 2, 3, 6, 7.
+ORV_INLINE __m256i Halves(__m256i first, __m256i last, bool high) {
+  const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(last);
+  return _mm256_castps_si256(high ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                                  : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// Lanes whose fraction lies within `margin` of a whole number.
+ORV_INLINE int NearWhole(__m256i fraction, uint32_t margin) {
+  const __m256i shifted = _mm256_add_epi32(fraction, _mm256_set1_epi32(int(margin)));
+  const __m256i limit = _mm256_set1_epi32(int(2 * margin - 1));
+  const __m256i near = _mm256_cmpeq_epi32(_mm256_min_epu32(shifted, limit), shifted);
+  return _mm256_movemask_ps(_mm256_castsi256_ps(near));
+}
+
+// One axis's taps of a group of eight: the 64-bit values and their step over eight pixels.
+struct AxisLanes {
+  __m256i first, last, step8;
+  uint32_t margin;
+};
+
+ORV_INLINE AxisLanes LanesOf(const AffineAxis& a, int offset) {
+  const int64_t base = a.start + int64_t(offset) * a.step, s = a.step;
+  return {_mm256_setr_epi64x(base, base + s, base + 4 * s, base + 5 * s),
+          _mm256_setr_epi64x(base + 2 * s, base + 3 * s, base + 6 * s, base + 7 * s),
+          _mm256_set1_epi64x(8 * s), a.margin};
+}
+
+// The taps of eight pixels (whole numbers, x 256 for linear filtering); the pixels whose
+// fixed-point fraction is too near a whole number take the exact one.
+ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int index, int valid,
+                        bool linear) {
+  __m256i whole = Halves(l.first, l.last, true);
+  if (l.margin) {
+    int near = NearWhole(Halves(l.first, l.last, false), l.margin) & ((1 << valid) - 1);
+    if (near) [[unlikely]] {
+      alignas(32) int32_t lanes[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), whole);
+      for (; near; near &= near - 1) {
+        const int j = __builtin_ctz(unsigned(near));
+        double q = a.q0;
+        for (int m = 0; m < index + j; ++m) q += a.dq;
+        lanes[j] = ExactTap(q, invQ, a.size, linear);
+      }
+      whole = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    }
+  }
+  l.first = _mm256_add_epi64(l.first, l.step8);
+  l.last = _mm256_add_epi64(l.last, l.step8);
+  return whole;
+}
+
+// Whole texel coordinates wrapped into 0..size-1, as WrapIndex does.
+ORV_INLINE __m256i Wrap8(__m256i i, int size, bool powerOfTwo) {
+  if (powerOfTwo) return _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
+  const __m256i sz = _mm256_set1_epi32(size), top = _mm256_set1_epi32(size - 1);
+  i = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), sz));
+  i = _mm256_sub_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(i, top), sz));
+  const __m256i outside =
+      _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), _mm256_cmpgt_epi32(i, top));
+  if (_mm256_testz_si256(outside, outside)) [[likely]]
+    return i;
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), i);
+  for (int32_t& v : lanes) v = WrapIndex(v, size);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+ORV_INLINE int Load32(const uint8_t* p) {
+  int v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+ORV_INLINE long long Load64(const uint8_t* p) {
+  long long v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Eight texels at byte offsets from the texture's start. (The gather instruction is slower
+// than single loads on many processors.)
+ORV_INLINE __m256i Fetch8(const uint8_t* base, __m256i offsets) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  __m128i lo = _mm_cvtsi32_si128(Load32(base + at[0]));
+  __m128i hi = _mm_cvtsi32_si128(Load32(base + at[4]));
+  lo = _mm_insert_epi32(lo, Load32(base + at[1]), 1);
+  hi = _mm_insert_epi32(hi, Load32(base + at[5]), 1);
+  lo = _mm_insert_epi32(lo, Load32(base + at[2]), 2);
+  hi = _mm_insert_epi32(hi, Load32(base + at[6]), 2);
+  lo = _mm_insert_epi32(lo, Load32(base + at[3]), 3);
+  hi = _mm_insert_epi32(hi, Load32(base + at[7]), 3);
+  return _mm256_setr_m128i(lo, hi);
+}
+
+// Eight pairs of texels side by side (the one at each offset and the one after it): the
+// left ones and the right ones, in pixel order.
+ORV_INLINE void FetchPairs8(const uint8_t* base, __m256i offsets, __m256i& left, __m256i& right) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  auto two = [&](int a, int b) {
+    return _mm_insert_epi64(_mm_cvtsi64_si128(Load64(base + at[a])), Load64(base + at[b]), 1);
+  };
+  // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that taking every other texel keeps pixel order.
+  const __m256i p0 = _mm256_setr_m128i(two(0, 1), two(4, 5));
+  const __m256i p1 = _mm256_setr_m128i(two(2, 3), two(6, 7));
+  const __m256 a = _mm256_castsi256_ps(p0), b = _mm256_castsi256_ps(p1);
+  left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The texel after a wrapped one.
+ORV_INLINE __m256i Next8(__m256i i, int size) {
+  const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(next, _mm256_set1_epi32(size)), next);
+}
+
+ORV_INLINE __m256i Load256(const void* p) {
+  return _mm256_load_si256(static_cast<const __m256i*>(p));
+}
+
+// Eight 0..256 weights (32-bit lanes) as 16-bit lanes, four a pixel, for the pixels 0, 1, 4, 5
+// (`low`) or 2, 3, 6, 7: the order in which bytes unpack.
+ORV_INLINE __m256i Spread(__m256i w, bool low) {
+  const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  return low ? _mm256_unpacklo_epi32(twice, twice) : _mm256_unpackhi_epi32(twice, twice);
+}
+
+// (top * (256 - wy) + bottom * wy + 32768) >> 16 exactly, as the 128-bit LerpRows.
+ORV_INLINE __m256i LerpRows(__m256i top, __m256i bottom, __m256i iwy, __m256i wy) {
+  const __m256i lo1 = _mm256_mullo_epi16(top, iwy), hi1 = _mm256_mulhi_epu16(top, iwy);
+  const __m256i lo2 = _mm256_mullo_epi16(bottom, wy), hi2 = _mm256_mulhi_epu16(bottom, wy);
+  const __m256i lo = _mm256_add_epi16(lo1, lo2);
+  const __m256i sign = Splat(-32768);
+  const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(lo1, sign), _mm256_xor_si256(lo, sign));
+  const __m256i hi = _mm256_sub_epi16(_mm256_add_epi16(hi1, hi2), carry);
+  return _mm256_add_epi16(hi, _mm256_srli_epi16(lo, 15));
+}
+
+ORV_INLINE __m256i MulDiv255(__m256i x, __m256i y) {
+  const __m256i p = _mm256_mullo_epi16(x, y);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, Splat(1)), _mm256_srli_epi16(p, 8)),
+                           8);
+}
+
+ORV_INLINE __m256i BlendDiv255(__m256i x) {
+  const __m256i s = _mm256_adds_epu16(_mm256_adds_epu16(x, Splat(1)), _mm256_srli_epi16(x, 8));
+  return _mm256_srli_epi16(s, 8);
+}
+
+template <BlendFactor F>
+ORV_INLINE __m256i FactorOf(__m256i srcAlpha, __m256i dst) {
+  if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
+  if constexpr (F == BlendFactor::One) return Splat(255);
+  if constexpr (F == BlendFactor::SrcAlpha) return srcAlpha;
+  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(Splat(255), srcAlpha);
+  if constexpr (F == BlendFactor::DestColor) return dst;
+  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(Splat(255), dst);
+  return _mm256_setzero_si256();
+}
+
+// (s * sf + t * df + 127) / 255 limited to 255, lane for lane.
+template <BlendFactor S, BlendFactor D>
+ORV_INLINE __m256i Mix(__m256i s, __m256i t, __m256i srcAlpha) {
+  __m256i sum = Splat(127);
+  if constexpr (S != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, FactorOf<S>(srcAlpha, t)));
+  if constexpr (D != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, FactorOf<D>(srcAlpha, t)));
+  return BlendDiv255(sum);
+}
+
+// Eight pixels' values of four 16-bit planes (b, g, r, a order) side by side, split as the
+// bytes of eight pixels unpack: pixels 0, 1, 4, 5 in `low`, 2, 3, 6, 7 in `high`.
+ORV_INLINE void Interleave(const uint16_t* b, const uint16_t* g, const uint16_t* r,
+                           const uint16_t* a, __m256i& low, __m256i& high) {
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+  const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i bg0 = _mm_unpacklo_epi16(vb, vg), ra0 = _mm_unpacklo_epi16(vr, va);
+  const __m128i bg1 = _mm_unpackhi_epi16(vb, vg), ra1 = _mm_unpackhi_epi16(vr, va);
+  low = _mm256_setr_m128i(_mm_unpacklo_epi32(bg0, ra0), _mm_unpacklo_epi32(bg1, ra1));
+  high = _mm256_setr_m128i(_mm_unpackhi_epi32(bg0, ra0), _mm_unpackhi_epi32(bg1, ra1));
+}
+
+// Eight texels of two bytes at byte offsets, each in the low half of its 32-bit lane.
+ORV_INLINE __m256i Fetch8Narrow(const uint8_t* base, __m256i offsets) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  auto load = [&](int j) {
+    uint16_t v;
+    __builtin_memcpy(&v, base + at[j], sizeof v);
+    return int(v);
+  };
+  __m128i lo = _mm_cvtsi32_si128(load(0)), hi = _mm_cvtsi32_si128(load(4));
+  lo = _mm_insert_epi32(lo, load(1), 1);
+  hi = _mm_insert_epi32(hi, load(5), 1);
+  lo = _mm_insert_epi32(lo, load(2), 2);
+  hi = _mm_insert_epi32(hi, load(6), 2);
+  lo = _mm_insert_epi32(lo, load(3), 3);
+  hi = _mm_insert_epi32(hi, load(7), 3);
+  return _mm256_setr_m128i(lo, hi);
+}
+
+// A 5-bit (6-bit) field of each 32-bit lane, at `shift`, widened to 8 bits as texels are.
+ORV_INLINE __m256i Widen5(__m256i v, int shift) {
+  const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(31));
+  return _mm256_or_si256(_mm256_slli_epi32(c, 3), _mm256_srli_epi32(c, 2));
+}
+ORV_INLINE __m256i Widen6(__m256i v, int shift) {
+  const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(63));
+  return _mm256_or_si256(_mm256_slli_epi32(c, 2), _mm256_srli_epi32(c, 4));
+}
+
+// Eight 5-6-5 pixels (in the low halves of 32-bit lanes) as opaque 0xAARRGGBB.
+ORV_INLINE __m256i From565(__m256i v) {
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)), _mm256_slli_epi32(Widen5(v, 11), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(Widen6(v, 5), 8), Widen5(v, 0)));
+}
+
+// Eight texels as 0xAARRGGBB, from their format (16-bit ones in the low halves of the lanes).
+ORV_INLINE __m256i ToArgb(__m256i v, PixelFormat f) {
+  switch (f) {
+    case PixelFormat::Xrgb8888:
+      return _mm256_or_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    case PixelFormat::Rgb565:
+      return From565(v);
+    case PixelFormat::Argb1555: {
+      const __m256i a = _mm256_and_si256(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 31),
+                                         _mm256_set1_epi32(int(0xFF000000u)));
+      return _mm256_or_si256(_mm256_or_si256(a, _mm256_slli_epi32(Widen5(v, 10), 16)),
+                             _mm256_or_si256(_mm256_slli_epi32(Widen5(v, 5), 8), Widen5(v, 0)));
+    }
+    case PixelFormat::Argb4444: {
+      // Each nibble n becomes n x 17: the nibble in both halves of its byte.
+      const __m256i n = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
+      const __m256i spread = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(n, _mm256_set1_epi32(0xF)),
+                          _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF0)), 4)),
+          _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF00)), 8),
+                          _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(0xF000)), 12)));
+      return _mm256_or_si256(spread, _mm256_slli_epi32(spread, 4));
+    }
+    case PixelFormat::Argb8888:
+      break;
+  }
+  return v;
+}
+
+// The four texels of each pixel's linear filter (or the one of point sampling), as 0xAARRGGBB.
+template <int TexelBytes>
+ORV_INLINE void FetchTaps(const uint8_t* base, PixelFormat format, int w, __m256i x0, __m256i x1,
+                          __m256i r0, __m256i r1, __m256i& t00, __m256i& t10, __m256i& t01,
+                          __m256i& t11) {
+  constexpr int kShift = TexelBytes == 4 ? 2 : 1;
+  const __m256i c0 = _mm256_slli_epi32(x0, kShift), c1 = _mm256_slli_epi32(x1, kShift);
+  const __m256i o00 = _mm256_add_epi32(r0, c0), o01 = _mm256_add_epi32(r1, c0);
+  const __m256i lastColumn = _mm256_cmpeq_epi32(x0, _mm256_set1_epi32(w - 1));
+  const bool pairs = w > 1 && _mm256_testz_si256(lastColumn, lastColumn);
+  if constexpr (TexelBytes == 4) {
+    if (pairs) [[likely]] {
+      FetchPairs8(base, o00, t00, t10);
+      FetchPairs8(base, o01, t01, t11);
+    } else {
+      t00 = Fetch8(base, o00);
+      t10 = Fetch8(base, _mm256_add_epi32(r0, c1));
+      t01 = Fetch8(base, o01);
+      t11 = Fetch8(base, _mm256_add_epi32(r1, c1));
+    }
+  } else {
+    if (pairs) [[likely]] {
+      // A texel and the one after it in one 32-bit load.
+      const __m256i top = Fetch8(base, o00), bottom = Fetch8(base, o01);
+      t00 = top, t10 = _mm256_srli_epi32(top, 16);
+      t01 = bottom, t11 = _mm256_srli_epi32(bottom, 16);
+    } else {
+      t00 = Fetch8Narrow(base, o00);
+      t10 = Fetch8Narrow(base, _mm256_add_epi32(r0, c1));
+      t01 = Fetch8Narrow(base, o01);
+      t11 = Fetch8Narrow(base, _mm256_add_epi32(r1, c1));
+    }
+  }
+  if (format != PixelFormat::Argb8888) {
+    t00 = ToArgb(t00, format), t10 = ToArgb(t10, format);
+    t01 = ToArgb(t01, format), t11 = ToArgb(t11, format);
+  }
+}
+
+// Eight pixels of 0xAARRGGBB as 5-6-5, dithered by their thresholds (null: not dithered),
+// in the low halves of 32-bit lanes.
+ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
+  if (!thresholds)
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xF800)),
+                        _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x07E0))),
+        _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x001F)));
+  const __m256i threshold =
+      _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds)));
+  const __m256i byte = _mm256_set1_epi32(255);
+  // DitherChannel: (c - (c >> bits) + (threshold >> (bits - 4))) >> (8 - bits).
+  auto channel = [&](int shift, int bits) {
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(v, shift), byte);
+    const __m256i level = _mm256_sub_epi32(c, _mm256_srli_epi32(c, bits));
+    return _mm256_srli_epi32(_mm256_add_epi32(level, _mm256_srli_epi32(threshold, bits - 4)),
+                             8 - bits);
+  };
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(channel(16, 5), 11), _mm256_slli_epi32(channel(8, 6), 5)),
+      channel(0, 5));
+}
+
+template <int TargetBytes, int TexelBytes, bool Linear, bool Blend, BlendFactor S, BlendFactor D>
+void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
+          uint8_t* target, bool masked) {
+  const Texture& tex = t.texture;
+  const PixelFormat format = tex.format;
+  const int w = tex.width, h = tex.height;
+  const bool pow2w = (w & (w - 1)) == 0, pow2h = (h & (h - 1)) == 0;
+  const __m256i pitch = _mm256_set1_epi32(tex.pitch);
+  const uint8_t* base = tex.pixels;
+  AxisLanes lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
+  const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
+  // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
+  const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
+  const __m256i alphaCopy =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  const bool dither = TargetBytes == 2 && t.dither;
+  const AffineTriangle& tri = *span.triangle;
+  const bool constant = tri.constantColour, specular = t.specular;
+  __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
+  __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
+  static const uint16_t none[8] = {};
+  for (int i = 0; i < n; i += 8) {
+    const int valid = n - i < 8 ? n - i : 8;
+    const __m256i tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
+    const __m256i tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear);
+    __m256i low, high;
+    if constexpr (Linear) {
+      const __m256i x0 = Wrap8(_mm256_srai_epi32(tu, 8), w, pow2w);
+      const __m256i y0 = Wrap8(_mm256_srai_epi32(tv, 8), h, pow2h);
+      const __m256i x1 = Next8(x0, w), y1 = Next8(y0, h);
+      const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
+      __m256i t00, t10, t01, t11;
+      FetchTaps<TexelBytes>(base, format, w, x0, x1, r0, r1, t00, t10, t01, t11);
+      const __m256i wx = _mm256_and_si256(tu, mask8), wy = _mm256_and_si256(tv, mask8);
+      auto filter = [&](bool lowHalf) [[gnu::always_inline]] {
+        auto unpack = [&](__m256i v) [[gnu::always_inline]] {
+          return lowHalf ? _mm256_unpacklo_epi8(v, zero) : _mm256_unpackhi_epi8(v, zero);
+        };
+        const __m256i sx = Spread(wx, lowHalf), sy = Spread(wy, lowHalf);
+        const __m256i ix = _mm256_sub_epi16(full, sx), iy = _mm256_sub_epi16(full, sy);
+        const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t00), ix),
+                                             _mm256_mullo_epi16(unpack(t10), sx));
+        const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t01), ix),
+                                                _mm256_mullo_epi16(unpack(t11), sx));
+        return LerpRows(top, bottom, iy, sy);
+      };
+      low = filter(true);
+      high = filter(false);
+    } else {
+      const __m256i x = Wrap8(tu, w, pow2w), y = Wrap8(tv, h, pow2h);
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch),
+                                          _mm256_slli_epi32(x, TexelBytes == 4 ? 2 : 1));
+      __m256i texel = TexelBytes == 4 ? Fetch8(base, at) : Fetch8Narrow(base, at);
+      if (format != PixelFormat::Argb8888) texel = ToArgb(texel, format);
+      low = _mm256_unpacklo_epi8(texel, zero);
+      high = _mm256_unpackhi_epi8(texel, zero);
+    }
+    // The diffuse colour, then the specular.
+    if (!constant) {
+      Interleave(k.mb + i, k.mg + i, k.mr + i, k.ma + i, modLow, modHigh);
+      if (t.alphaOnly)
+        modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
+    }
+    low = MulDiv255(low, modLow);
+    high = MulDiv255(high, modHigh);
+    if (specular) {
+      if (!constant)
+        Interleave(reinterpret_cast<const uint16_t*>(k.sb + i),
+                   reinterpret_cast<const uint16_t*>(k.sg + i),
+                   reinterpret_cast<const uint16_t*>(k.sr + i), none, specLow, specHigh);
+      const __m256i top = Splat(255);
+      low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), top);
+      high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), top);
+    }
+    constexpr int kGroupBytes = 8 * TargetBytes;
+    uint8_t* p = target + ptrdiff_t(i) * TargetBytes;
+    // A group past the span's end keeps the pixels after it as they were: it writes back
+    // what it read there, or, at the very end of the target, goes through a copy.
+    alignas(32) uint8_t part[32];
+    const bool copy = valid < 8 && p + kGroupBytes > t.pixelsEnd;
+    if (copy) [[unlikely]] {
+      __builtin_memcpy(part, p, size_t(valid) * TargetBytes);
+      p = part;
+    }
+    // The target's pixels as they are, and as 0xAARRGGBB (16-bit ones read opaque).
+    __m256i old, oldArgb;
+    if constexpr (TargetBytes == 4) {
+      old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else {
+      old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
+    }
+    __m256i v;
+    if constexpr (Blend) {
+      const __m256i oldLow = _mm256_unpacklo_epi8(oldArgb, zero),
+                    oldHigh = _mm256_unpackhi_epi8(oldArgb, zero);
+      low = Mix<S, D>(low, oldLow, _mm256_shuffle_epi8(low, alphaCopy));
+      high = Mix<S, D>(high, oldHigh, _mm256_shuffle_epi8(high, alphaCopy));
+      v = _mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes);
+      v = _mm256_or_si256(v, _mm256_and_si256(oldArgb, keptAlpha));
+    } else {
+      v = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes), keptAlpha);
+    }
+    // Pixels that failed the depth test, and those past the span, keep what they held.
+    __m256i keep = zero;
+    const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+    if (valid < 8)
+      keep = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                _mm256_set1_epi32(valid - 1));
+    if (masked)
+      keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(passed), zero));
+    if constexpr (TargetBytes == 4) {
+      v = _mm256_blendv_epi8(v, old, keep);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else {
+      const uint16_t* thresholds = dither ? k.dither[(k.x + i) & 3] : nullptr;
+      const __m256i packed = _mm256_permute4x64_epi64(
+          _mm256_packus_epi32(To565(v, thresholds), To565(v, thresholds)), _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i keep16 =
+          _mm256_permute4x64_epi64(_mm256_packs_epi32(keep, keep), _MM_SHUFFLE(3, 1, 2, 0));
+      const __m128i out =
+          _mm_blendv_epi8(_mm256_castsi256_si128(packed), _mm256_castsi256_si128(old),
+                          _mm256_castsi256_si128(keep16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+    if (copy) [[unlikely]]
+      __builtin_memcpy(target + ptrdiff_t(i) * TargetBytes, part, size_t(valid) * TargetBytes);
+  }
+}
+
+template <int TargetBytes, int TexelBytes, bool Linear>
+AffinePassFn ForBlend(const SpanTriangle& t) {
+  using F = BlendFactor;
+  if (!t.blend) return Pass<TargetBytes, TexelBytes, Linear, false, F::One, F::Zero>;
+  // The pairs the 3D layer's blend modes use; others take the stage loops.
+  if (t.src == F::SrcAlpha && t.dst == F::InvSrcAlpha)
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::InvSrcAlpha>;
+  if (t.src == F::SrcAlpha && t.dst == F::One)
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::One>;
+  if (t.src == F::Zero && t.dst == F::InvSrcAlpha)
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::Zero, F::InvSrcAlpha>;
+  if (t.src == F::InvDestColor && t.dst == F::Zero)
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::InvDestColor, F::Zero>;
+  if (t.src == F::DestColor && t.dst == F::SrcAlpha)
+    return Pass<TargetBytes, TexelBytes, Linear, true, F::DestColor, F::SrcAlpha>;
+  return nullptr;
+}
+
+template <int TargetBytes, int TexelBytes>
+AffinePassFn ForFilter(const SpanTriangle& t) {
+  return t.filter == TextureFilter::Linear ? ForBlend<TargetBytes, TexelBytes, true>(t)
+                                           : ForBlend<TargetBytes, TexelBytes, false>(t);
+}
+
+void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangle& tri) {
+  tri.constantColour = constant;
+  __m256i low, high;
+  Interleave(k.mb, k.mg, k.mr, k.ma, low, high);
+  if (t.alphaOnly) {
+    const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
+    low = _mm256_or_si256(low, alphaLane), high = _mm256_or_si256(high, alphaLane);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[0]), low);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[1]), high);
+  static const uint16_t none[8] = {};
+  Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
+             reinterpret_cast<const uint16_t*>(k.sr), none, low, high);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[0]), low);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[1]), high);
+}
+
+#pragma GCC pop_options
+
+}  // namespace
+
+void PrepareAffineColours(const SpanTriangle& t, const Chunk& k, bool constant,
+                          AffineTriangle& tri) {
+  Prepare(t, k, constant, tri);
+}
+
+AffinePassFn ChooseAffinePassWide(const SpanTriangle& t) {
+  const bool wideTexels = MasksOf(t.texture.format).bitsPerPixel == 32;
+  if (t.bytes == 4) return wideTexels ? ForFilter<4, 4>(t) : ForFilter<4, 2>(t);
+  return wideTexels ? ForFilter<2, 4>(t) : ForFilter<2, 2>(t);
+}
+
+}  // namespace platform::raster
