@@ -9,6 +9,7 @@
 
 #include "platform/raster3d_affine.h"
 #include "platform/raster3d_pixels.h"
+#include "platform/raster3d_wide.h"
 
 namespace platform::raster {
 
@@ -19,7 +20,9 @@ namespace {
 
 #define ORV_INLINE [[gnu::always_inline]] inline
 
-ORV_INLINE __m256i Splat(int v) { return _mm256_set1_epi16(int16_t(v)); }
+using wide::BlendDiv255;
+using wide::FactorOf;
+using wide::Splat;
 
 // The high (whole) and low (fraction) 32-bit halves of eight 64-bit taps, in pixel order:
 // `first` holds pixels 0, 1, 4, 5 and `last` 2, 3, 6, 7.
@@ -166,22 +169,6 @@ ORV_INLINE __m256i MulDiv255(__m256i x, __m256i y) {
   const __m256i p = _mm256_mullo_epi16(x, y);
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, Splat(1)), _mm256_srli_epi16(p, 8)),
                            8);
-}
-
-ORV_INLINE __m256i BlendDiv255(__m256i x) {
-  const __m256i s = _mm256_adds_epu16(_mm256_adds_epu16(x, Splat(1)), _mm256_srli_epi16(x, 8));
-  return _mm256_srli_epi16(s, 8);
-}
-
-template <BlendFactor F>
-ORV_INLINE __m256i FactorOf(__m256i srcAlpha, __m256i dst) {
-  if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
-  if constexpr (F == BlendFactor::One) return Splat(255);
-  if constexpr (F == BlendFactor::SrcAlpha) return srcAlpha;
-  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(Splat(255), srcAlpha);
-  if constexpr (F == BlendFactor::DestColor) return dst;
-  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(Splat(255), dst);
-  return _mm256_setzero_si256();
 }
 
 // (s * sf + t * df + 127) / 255 limited to 255, lane for lane.

@@ -10,6 +10,7 @@
 
 #include "platform/raster3d_chunk.h"
 #include "platform/raster3d_one_colour.h"
+#include "platform/raster3d_wide.h"
 
 namespace platform::raster {
 
@@ -19,15 +20,11 @@ namespace {
 
 using V = __m256i;
 
-ORV_WIDE inline V Splat(int v) { return _mm256_set1_epi16(int16_t(v)); }
+using wide::FactorOf;
+using wide::Splat;
+
 ORV_WIDE inline V Load(const void* p) { return _mm256_loadu_si256(static_cast<const V*>(p)); }
 ORV_WIDE inline void Store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
-
-// (x + 1 + x / 256) / 256 limited to 255: the blend's rounding division by 255.
-ORV_WIDE inline V Div255(V x) {
-  const V s = _mm256_adds_epu16(_mm256_adds_epu16(x, Splat(1)), _mm256_srli_epi16(x, 8));
-  return _mm256_srli_epi16(s, 8);
-}
 
 constexpr bool ReadsTarget(BlendFactor f) {
   return f == BlendFactor::DestColor || f == BlendFactor::InvDestColor;
@@ -37,17 +34,6 @@ constexpr bool ReadsTarget(BlendFactor f) {
 template <bool Blend, BlendFactor S, BlendFactor D>
 constexpr bool AddsConstant() {
   return Blend && D == BlendFactor::One && !ReadsTarget(S);
-}
-
-template <BlendFactor F>
-ORV_WIDE inline V FactorOf(V srcAlpha, V dst) {
-  if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
-  if constexpr (F == BlendFactor::One) return Splat(255);
-  if constexpr (F == BlendFactor::SrcAlpha) return srcAlpha;
-  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(Splat(255), srcAlpha);
-  if constexpr (F == BlendFactor::DestColor) return dst;
-  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(Splat(255), dst);
-  return _mm256_setzero_si256();
 }
 
 // 127 + s * sf saturated, the start of every blend sum; the same for every pixel unless the
@@ -64,7 +50,7 @@ ORV_WIDE inline V Mix(V s, V t, V srcAlpha, V share) {
   V sum = ReadsTarget(S) ? SourceShare<S>(s, srcAlpha, t) : share;
   if constexpr (D != BlendFactor::Zero)
     sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, FactorOf<D>(srcAlpha, t)));
-  return Div255(sum);
+  return wide::BlendDiv255(sum);
 }
 
 // A span of n pixels, 32 bytes (`Group` pixels) a step: `blend` gives a group's pixels from

@@ -62,6 +62,17 @@ Surface RandomTexture(Random& rng) {
   return t;
 }
 
+// The same random pixels in both targets.
+void RandomPixels(Random& rng, Surface& ours, Surface& theirs) {
+  const uint32_t mask = ours.Format() == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF;
+  for (int y = 0; y < ours.Height(); ++y)
+    for (int x = 0; x < ours.Width(); ++x) {
+      const uint32_t p = rng.Bits() & mask;
+      ours.SetRawPixel(x, y, p);
+      theirs.SetRawPixel(x, y, p);
+    }
+}
+
 uint32_t RandomColour(Random& rng) {
   switch (rng.Int(0, 4)) {
     case 0:
@@ -193,12 +204,7 @@ void RandomScenes() {
     int w = rng.Int(1, 48), h = rng.Int(1, 36);
     PixelFormat format = scene % 2 ? PixelFormat::Rgb565 : rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
-        ours.SetRawPixel(x, y, p);
-        theirs.SetRawPixel(x, y, p);
-      }
+    RandomPixels(rng, ours, theirs);
     // The depth buffer may be smaller or larger than the target.
     int dw = rng.Chance(85) ? w : rng.Int(0, w + 8), dh = rng.Chance(85) ? h : rng.Int(0, h + 8);
     platform::Raster3D mine(dw, dh);
@@ -258,12 +264,7 @@ void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(
     int w = wide ? rng.Int(100, 300) : rng.Int(1, 40), h = wide ? rng.Int(1, 6) : rng.Int(1, 24);
     PixelFormat format = rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
-        ours.SetRawPixel(x, y, p);
-        theirs.SetRawPixel(x, y, p);
-      }
+    RandomPixels(rng, ours, theirs);
     int dw = rng.Chance(90) ? w : rng.Int(0, w + 8), dh = rng.Chance(90) ? h : rng.Int(0, h + 8);
     platform::Raster3D mine(dw, dh);
     Other reference(dw, dh);
@@ -433,12 +434,7 @@ void WideAffineScenes(bool dithered) {
                                    PixelFormat::Rgb565};
     const PixelFormat format = rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint32_t p = rng.Bits() & (format == PixelFormat::Rgb565 ? 0xFFFF : 0xFFFFFFFF);
-        ours.SetRawPixel(x, y, p);
-        theirs.SetRawPixel(x, y, p);
-      }
+    RandomPixels(rng, ours, theirs);
     platform::Raster3D mine(w, h);
     Theirs reference(w, h);
     if (rng.Chance(50)) {
