@@ -1,6 +1,7 @@
 // The present of a 640 x 480 back buffer through the SDL display (on whatever video driver SDL
 // finds; SDL_VIDEODRIVER=dummy for a machine without a screen): a 16-bit buffer against a 32-bit
-// one, presented turn about in the same run.
+// one, presented turn about in the same run. The argument is the window's scale: 1 presents the
+// buffer as it is, 2 into a window twice its size, as a stretched window or full screen does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,11 +13,11 @@
 namespace {
 
 // A window with its display open, or null.
-std::unique_ptr<platform::Platform> OpenScreen() {
+std::unique_ptr<platform::Platform> OpenScreen(int scale) {
   auto p = platform::MakeSdlPlatform(std::filesystem::temp_directory_path());
   platform::WindowSpec spec;
-  spec.clientWidth = 640;
-  spec.clientHeight = 480;
+  spec.clientWidth = 640 * scale;
+  spec.clientHeight = 480 * scale;
   spec.captionUtf8 = "present";
   if (!p->window->Create(spec) || !p->display->Open(false)) return nullptr;
   return p;
@@ -31,7 +32,8 @@ void Close(std::unique_ptr<platform::Platform>& p) {
 
 void BM_Present16Against32(benchmark::State& state) {
   // One window a depth, so that each keeps its texture between its presents, as a game does.
-  auto a = OpenScreen(), b = OpenScreen();
+  const int scale = int(state.range(0));
+  auto a = OpenScreen(scale), b = OpenScreen(scale);
   if (!a || !b) {
     Close(a);
     Close(b);
@@ -45,14 +47,14 @@ void BM_Present16Against32(benchmark::State& state) {
       back16.SetRawPixel(x, y, uint32_t(x * 7 + y * 13));
       back32.SetRawPixel(x, y, uint32_t(x * 0x10307 + y * 0x3011));
     }
-  const platform::Rect whole{0, 0, 640, 480};
+  const platform::Rect whole{0, 0, 640, 480}, window{0, 0, 640 * scale, 480 * scale};
   using Clock = std::chrono::steady_clock;
   double t16 = 0, t32 = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    a->display->Present(back16, whole, whole);
+    a->display->Present(back16, whole, window);
     const auto t1 = Clock::now();
-    b->display->Present(back32, whole, whole);
+    b->display->Present(back32, whole, window);
     const auto t2 = Clock::now();
     const double s16 = std::chrono::duration<double>(t1 - t0).count();
     t16 += s16;
@@ -68,6 +70,6 @@ void BM_Present16Against32(benchmark::State& state) {
   Close(a);
   Close(b);
 }
-BENCHMARK(BM_Present16Against32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Present16Against32)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,14 @@ bool SdlDisplay::Open(bool fullScreen) {
   if (!renderer_) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   syncOn_ = false;
+  SDL_RendererInfo info{};
+  native565_ = false;
+  softwareRenderer_ = false;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    for (Uint32 i = 0; i < info.num_texture_formats && (info.flags & SDL_RENDERER_ACCELERATED); ++i)
+      native565_ = native565_ || info.texture_formats[i] == SDL_PIXELFORMAT_RGB565;
+  }
   return true;
 }
 
@@ -44,7 +52,8 @@ bool SdlDisplay::EnsureTexture(const Surface& back) {
       textureFormat_ == back.Format())
     return true;
   if (texture_) SDL_DestroyTexture(texture_);
-  Uint32 format = back.BytesPerPixel() == 2 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+  Uint32 format =
+      back.BytesPerPixel() == 2 && native565_ ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
   texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, back.Width(),
                                back.Height());
   textureWidth_ = back.Width();
@@ -65,12 +74,16 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   if (src.left < 0 || src.top < 0 || src.right > back.Width() || src.bottom > back.Height() ||
       src.right <= src.left || src.bottom <= src.top)
     return BlitResult::Refused;
-  int pitch = 0;
-  const uint8_t* pixels = back.Lock(pitch);
   SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
-  SDL_UpdateTexture(texture_, &s,
-                    pixels + ptrdiff_t(src.top) * pitch + src.left * back.BytesPerPixel(), pitch);
   SDL_Rect d{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
+  if (back.BytesPerPixel() == 2 && !native565_) {
+    if (!Widen565(back, s, d)) return BlitResult::Refused;
+  } else {
+    int pitch = 0;
+    const uint8_t* pixels = back.Lock(pitch);
+    SDL_UpdateTexture(texture_, &s,
+                      pixels + ptrdiff_t(src.top) * pitch + src.left * back.BytesPerPixel(), pitch);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, &s, &d);
@@ -80,6 +93,43 @@ BlitResult SdlDisplay::Present(const Surface& back, const Rect& src, const Rect&
   syncNext_ = false;
   SDL_RenderPresent(renderer_);
   return BlitResult::Ok;
+}
+
+// SDL's software renderer widens green whole when it scales a 565 copy, and with its table
+// blit (green's bit groups apart) when the copy is unscaled, or when the scaled copy crosses
+// the window's edge (it then scales into a 565 scratch surface first and blits that). Every
+// other renderer has the texture converted on upload, by the table blit.
+Rgb565Expansion SdlDisplay::ExpansionFor(const SDL_Rect& s, const SDL_Rect& d) const {
+  if (!softwareRenderer_) return Rgb565Expansion::Split;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const bool scaled = sx != 1.0f || sy != 1.0f;
+  const int w = scaled ? int(float(d.w) * sx) : d.w;
+  const int h = scaled ? int(float(d.h) * sy) : d.h;
+  if (w == s.w && h == s.h) return Rgb565Expansion::Split;
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  const int x = int(float(view.x + d.x) * sx), y = int(float(view.y + d.y) * sy);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (x < 0 || y < 0 || x + w > outW || y + h > outH) return Rgb565Expansion::Split;
+  return Rgb565Expansion::Whole;
+}
+
+bool SdlDisplay::Widen565(const Surface& back, const SDL_Rect& s, const SDL_Rect& d) {
+  void* out = nullptr;
+  int outPitch = 0;
+  if (SDL_LockTexture(texture_, &s, &out, &outPitch) != 0) return false;
+  const Rgb565Expansion how = ExpansionFor(s, d);
+  int pitch = 0;
+  const uint8_t* pixels = back.Lock(pitch);
+  for (int y = 0; y < s.h; ++y)
+    ExpandRgb565Row(
+        reinterpret_cast<const uint16_t*>(pixels + ptrdiff_t(s.y + y) * pitch) + s.x,
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + ptrdiff_t(y) * outPitch),
+        size_t(s.w), how);
+  SDL_UnlockTexture(texture_);
+  return true;
 }
 
 void SdlDisplay::Close() {

@@ -9,6 +9,32 @@
 
 namespace platform::sdl {
 
+namespace {
+
+// The pixel (0x00RRGGBB) at (x, y) of a locked surface.
+uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
+  Uint32 raw = 0;
+  std::memcpy(&raw,
+              static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch +
+                  x * s->format->BytesPerPixel,
+              std::min<int>(4, s->format->BytesPerPixel));
+  Uint8 r, g, b;
+  SDL_GetRGB(raw, s->format, &r, &g, &b);
+  return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+std::optional<std::vector<uint32_t>> SurfacePixels(SDL_Window* w) {
+  SDL_Surface* s = w ? SDL_GetWindowSurface(w) : nullptr;
+  if (!s || SDL_LockSurface(s) != 0) return {};
+  std::vector<uint32_t> out(size_t(s->w) * size_t(s->h));
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) out[size_t(y) * size_t(s->w) + size_t(x)] = PixelAt(s, x, y);
+  SDL_UnlockSurface(s);
+  return out;
+}
+
+}  // namespace
+
 VirtualJoystick::VirtualJoystick(int axes, int buttons, int hats) {
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) return;
   index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, hats);
@@ -81,15 +107,47 @@ std::optional<uint32_t> WindowPixel(Window& window, int x, int y) {
   auto* w = dynamic_cast<SdlWindow*>(&window);
   SDL_Surface* s = w && w->Handle() ? SDL_GetWindowSurface(w->Handle()) : nullptr;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h || SDL_LockSurface(s) != 0) return {};
-  Uint32 raw = 0;
-  std::memcpy(&raw,
-              static_cast<const uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch +
-                  x * s->format->BytesPerPixel,
-              std::min<int>(4, s->format->BytesPerPixel));
-  Uint8 r, g, b;
-  SDL_GetRGB(raw, s->format, &r, &g, &b);
+  const uint32_t p = PixelAt(s, x, y);
   SDL_UnlockSurface(s);
-  return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  return p;
+}
+
+std::optional<std::vector<uint32_t>> WindowPixels(Window& window) {
+  auto* w = dynamic_cast<SdlWindow*>(&window);
+  return SurfacePixels(w ? w->Handle() : nullptr);
+}
+
+std::optional<std::vector<uint32_t>> PresentAsSdlConverts(const Surface& back565,
+                                                          const SdlConvertedPresent& how) {
+  if (back565.BytesPerPixel() != 2 || !EnsureVideo()) return {};
+  SDL_Window* w = SDL_CreateWindow("reference", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   how.windowWidth, how.windowHeight, SDL_WINDOW_HIDDEN);
+  if (!w) return {};
+  std::optional<std::vector<uint32_t>> out;
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
+  SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                         back565.Width(), back565.Height())
+                     : nullptr;
+  if (t) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (how.logicalWidth > 0) SDL_RenderSetLogicalSize(r, how.logicalWidth, how.logicalHeight);
+    int pitch = 0;
+    const uint8_t* pixels = back565.Lock(pitch);
+    const Rect& a = how.src;
+    SDL_Rect s{a.left, a.top, a.right - a.left, a.bottom - a.top};
+    SDL_UpdateTexture(t, &s, pixels + ptrdiff_t(a.top) * pitch + a.left * 2, pitch);
+    SDL_Rect d{how.dest.left, how.dest.top, how.dest.right - how.dest.left,
+               how.dest.bottom - how.dest.top};
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, t, &s, &d);
+    SDL_RenderPresent(r);
+    out = SurfacePixels(w);
+  }
+  if (t) SDL_DestroyTexture(t);
+  if (r) SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  return out;
 }
 
 void DiscardQueuedEvents() {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "platform/surface.h"
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -41,6 +43,23 @@ void InjectMouseWheel(int notches);
 // The pixel (0x00RRGGBB) the window shows at (x, y) of its client area after a present, or
 // nothing when its picture cannot be read back here.
 std::optional<uint32_t> WindowPixel(Window& window, int x, int y);
+// Every pixel (0x00RRGGBB, row by row) the window shows, or nothing when it cannot be read.
+std::optional<std::vector<uint32_t>> WindowPixels(Window& window);
+
+// The picture a 16-bit back buffer made in a window of its own when SDL converted its 565
+// pixels itself: a 565 streaming texture on the renderer SDL picks first, cleared to black,
+// `src` copied to `dest` under a logical size (0 x 0: none), as the display presented before
+// it widened the pixels itself. The window's pixels as WindowPixels gives them.
+struct SdlConvertedPresent {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int logicalWidth = 0;
+  int logicalHeight = 0;
+  Rect src;
+  Rect dest;
+};
+std::optional<std::vector<uint32_t>> PresentAsSdlConverts(const Surface& back565,
+                                                          const SdlConvertedPresent& how);
 
 // Drops every queued SDL event (tests without a window never take them).
 void DiscardQueuedEvents();
