@@ -101,8 +101,8 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   axis.margin = bound < 0x1p-8 ? uint32_t(std::ceil(bound * 0x1p32)) + 4 : 0;
 }
 
-bool BeginAxis(const AffineAxisSetup& setup, double q0, double invQ, bool linear, int length,
-               AffineAxis& axis) {
+[[gnu::always_inline]] inline bool BeginAxis(const AffineAxisSetup& setup, double q0, double invQ,
+                                             bool linear, int length, AffineAxis& axis) {
   axis.q0 = q0;
   axis.dq = setup.dq;
   axis.size = setup.size;

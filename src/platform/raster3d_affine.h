@@ -39,6 +39,7 @@ struct AffineTriangle {
   // The colour factors and specular sums of eight pixels as the pass lays them out, when
   // they are the same at every pixel of the triangle.
   bool constantColour = false;
+  bool whiteColour = false;  // constant, and every factor 255
   alignas(32) uint16_t colour[2][16] = {};
   alignas(32) uint16_t specular[2][16] = {};
 };

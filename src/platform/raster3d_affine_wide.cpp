@@ -389,8 +389,10 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       if (t.alphaOnly)
         modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
     }
-    low = MulDiv255(low, modLow);
-    high = MulDiv255(high, modHigh);
+    if (!tri.whiteColour) {
+      low = MulDiv255(low, modLow);
+      high = MulDiv255(high, modHigh);
+    }
     if (specular) {
       if (!constant)
         Interleave(reinterpret_cast<const uint16_t*>(k.sb + i),
@@ -490,6 +492,10 @@ void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangl
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[0]), low);
   _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[1]), high);
+  // Factors of 255 leave the colour as it is (x * 255 / 255 rounds back to x).
+  const __m256i all =
+      _mm256_and_si256(_mm256_cmpeq_epi16(low, Splat(255)), _mm256_cmpeq_epi16(high, Splat(255)));
+  tri.whiteColour = constant && _mm256_movemask_epi8(all) == -1;
   static const uint16_t none[8] = {};
   Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
              reinterpret_cast<const uint16_t*>(k.sr), none, low, high);
