@@ -19,19 +19,31 @@ constexpr int kQuads = 2000;
 float QuadX(int i) { return float((i * 37) % 608); }
 float QuadY(int i) { return float((i * 53) % 448); }
 
-void Quads(benchmark::State& state) {
-  const bool sixteen = state.range(0) == 16;
-  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+// A 32 x 32 texture of gradients, opaque.
+platform::Surface Texture(bool sixteen) {
   platform::Surface texture(32, 32, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       texture.SetRawPixel(x, y,
                           uint32_t(x * 0x10203 + y * 0x30201) | (sixteen ? 0x8000u : 0xFF000000u));
-  platform::Raster3D raster(640, 480);
+  return texture;
+}
+
+// The 3D layer's states with its first alpha blend mode.
+platform::RasterState AlphaBlended() {
   platform::RasterState s;
   s.alphaBlend = true;
   s.srcBlend = platform::BlendFactor::SrcAlpha;
   s.dstBlend = platform::BlendFactor::InvSrcAlpha;
+  return s;
+}
+
+void Quads(benchmark::State& state) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture = Texture(sixteen);
+  platform::Raster3D raster(640, 480);
+  const platform::RasterState s = AlphaBlended();
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   std::vector<platform::Vertex3D> quads(kQuads * 4);
   for (int i = 0; i < kQuads; ++i) {
@@ -81,16 +93,9 @@ BENCHMARK(Quads)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecon
 void ScreenQuad(benchmark::State& state) {
   const bool sixteen = state.range(0) == 16;
   platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
-  platform::Surface texture(32, 32, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      texture.SetRawPixel(x, y,
-                          uint32_t(x * 0x10203 + y * 0x30201) | (sixteen ? 0x8000u : 0xFF000000u));
+  platform::Surface texture = Texture(sixteen);
   platform::Raster3D raster(640, 480);
-  platform::RasterState s;
-  s.alphaBlend = true;
-  s.srcBlend = platform::BlendFactor::SrcAlpha;
-  s.dstBlend = platform::BlendFactor::InvSrcAlpha;
+  const platform::RasterState s = AlphaBlended();
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   const platform::Vertex3D v[4] = {{0, 480, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 7.5f},
                                    {0, 0, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 0},
