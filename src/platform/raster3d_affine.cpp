@@ -147,6 +147,7 @@ int ExactTap(double q, double invQ, int size, bool linear) {
 bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
   tri.linear = t.filter == TextureFilter::Linear;
   tri.invQ = t.invQ;
+  if (!t.affine) return true;  // its spans are set up on their own
   // Planes are linear: their largest magnitude over the box lies at a corner.
   const double l = double(t.left), r = double(t.right) + 8, top = double(t.top),
                b = double(t.bottom);
@@ -177,8 +178,40 @@ bool HasAffineWideUnit() {
 
 void AllowAffineWideUnit(bool allow) { allowWide = allow; }
 
+bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq, int length,
+                          AffineSpan& span) {
+  const bool linear = t.filter == TextureFilter::Linear;
+  const double lanes = double(length) + 8;  // the last group's lanes past the span too
+  const double dq = t.q.dx, qEnd = q + lanes * dq;
+  // q keeps its sign over the span (it is linear): its smallest magnitude is at an end.
+  if (!(q > 0 ? qEnd > 0 : q < 0 && qEnd < 0)) return false;
+  const double qLeast = std::min(std::fabs(q), std::fabs(qEnd)) * (1 - 0x1p-40);
+  const double qMost = std::max(std::fabs(q), std::fabs(qEnd)) * (1 + 0x1p-40);
+  if (!(qLeast > 0x1p-500 && qMost < 0x1p500)) return false;
+  span.q0 = q;
+  span.dq = dq;
+  const double scale = linear ? 256.0 : 1.0;
+  auto axis = [&](double q0, double slope, int size, PerspectiveAxis& a) {
+    // How far the quotients of first + i x slope may stray from those of the steps: the
+    // steps' sums stray by up to (i + 2) rounding units of the largest magnitude, the
+    // quotient's by that over q and its product with the share q strays, then the tap's
+    // product and difference round once more each; everything taken twice over.
+    const double most = std::max(std::fabs(q0), std::fabs(q0 + lanes * slope)) * (1 + 0x1p-40);
+    const double u = most / qLeast;
+    const double tap = scale * (u * double(size) + 1);
+    if (!(tap < 0x1p29)) return false;
+    const double strays = double(size) * u * ((lanes + 10) * 0x1p-53 * (1 + qMost / qLeast) + 0x1p-51);
+    a.margin = 2 * (scale * strays + tap * 0x1p-51);
+    a.q0 = q0;
+    a.dq = slope;
+    a.size = size;
+    return a.margin < 0x1p-8;
+  };
+  return axis(uq, t.u.dx, t.texture.width, span.pu) && axis(vq, t.v.dx, t.texture.height, span.pv);
+}
+
 AffinePassFn ChooseAffinePass(const SpanTriangle& t) {
-  if (!t.textured || !t.affine || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit())
+  if (!t.textured || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit())
     return nullptr;
   // Texel offsets are gathered as 32-bit numbers.
   const int64_t extent = int64_t(t.texture.pitch) * t.texture.height;

@@ -55,10 +55,23 @@ struct AffineAxis {
   int size;         // the texture's width (or height)
 };
 
+// A perspective-correct span (q changes along it): each pixel's q, u * q and v * q are taken
+// as first + i x slope, and u and v as their quotients, four pixels at a time in double. These
+// stay within `margin` (in units of the tap) of the stage loops' values, which step one pixel
+// after the other; a pixel whose tap lies within it of a whole number takes the exact steps.
+struct PerspectiveAxis {
+  double q0, dq;   // u * q (or v * q) at the first pixel, and its slope
+  double margin;
+  int size;
+};
+
 struct AffineSpan {
   AffineAxis u, v;
   double invQ;
   const AffineTriangle* triangle;
+  // Perspective-correct spans only.
+  PerspectiveAxis pu, pv;
+  double q0, dq;
 };
 
 // One pixel's tap from its u * q (or v * q) as the one-pixel sampler takes it: the texel
@@ -66,6 +79,11 @@ struct AffineSpan {
 // whole part, rounded; a weight of 256 reads as the next texel at weight 0), or for point
 // sampling the texel the position lies in. The position must lie within the fixed-point form.
 int ExactTap(double q, double invQ, int size, bool linear);
+
+// Sets a perspective-correct span up from its first pixel's q, u * q and v * q. False when q
+// reaches zero in it, or the taps reach too far (it then takes the stage loops).
+bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq, int length,
+                          AffineSpan& span);
 
 // Sets a triangle up (false: its spans take the stage loops).
 bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri);
@@ -78,8 +96,8 @@ bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length
 // when `masked`, their depth test.
 using AffinePassFn = SpanDrawer::AffinePassFn;
 
-// The pass for a triangle's state, or null where no pass covers it (no wide unit, a
-// perspective-correct triangle, or a format, blend or texture this pass does not take).
+// The pass for a triangle's state, or null where no pass covers it (no wide unit, or a
+// blend or texture this pass does not take).
 AffinePassFn ChooseAffinePass(const SpanTriangle& t);
 
 // Whether the processor has the 256-bit integer unit (and the tests have not held it back).

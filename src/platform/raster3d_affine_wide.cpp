@@ -323,7 +323,63 @@ ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
       channel(0, 5));
 }
 
-template <int TargetBytes, int TexelBytes, bool Linear, bool Blend, BlendFactor S, BlendFactor D>
+// The tap of pixel `index` of a perspective-correct span from the steps, as the stage loops
+// take it: q and u * q summed one pixel after the other, then their quotient.
+int ExactPerspectiveTap(const AffineSpan& span, const PerspectiveAxis& a, int index, bool linear) {
+  double q = span.q0, uq = a.q0;
+  for (int i = 0; i < index; ++i) q += span.dq, uq += a.dq;
+  return ExactTap(uq, q != 0 ? 1.0 / q : 0, a.size, linear);
+}
+
+// Four pixels' taps of one axis from first + i x slope in double; `near` gathers the lanes
+// within the margin of a whole number.
+ORV_INLINE __m128i PerspectiveTaps4(const PerspectiveAxis& a, __m256d index, __m256d reciprocal,
+                                    bool linear, int& near) {
+  const __m256d uq = _mm256_add_pd(_mm256_set1_pd(a.q0), _mm256_mul_pd(index, _mm256_set1_pd(a.dq)));
+  __m256d t = _mm256_mul_pd(_mm256_mul_pd(uq, reciprocal), _mm256_set1_pd(double(a.size)));
+  if (linear) t = _mm256_mul_pd(_mm256_sub_pd(t, _mm256_set1_pd(0.5)), _mm256_set1_pd(256.0));
+  const __m256d whole = _mm256_floor_pd(t), fraction = _mm256_sub_pd(t, whole);
+  const __m256d m = _mm256_set1_pd(a.margin);
+  near = _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(fraction, m, _CMP_LT_OQ),
+                                         _mm256_cmp_pd(fraction, _mm256_sub_pd(_mm256_set1_pd(1.0), m),
+                                                       _CMP_GE_OQ)));
+  return _mm256_cvttpd_epi32(whole);
+}
+
+// Eight pixels' taps of both axes of a perspective-correct span, from pixel `index` on.
+ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bool linear,
+                                __m256i& tu, __m256i& tv) {
+  const __m256d first = _mm256_add_pd(_mm256_set1_pd(double(index)), _mm256_setr_pd(0, 1, 2, 3));
+  const __m256d second = _mm256_add_pd(first, _mm256_set1_pd(4.0));
+  const __m256d q0 = _mm256_set1_pd(span.q0), dq = _mm256_set1_pd(span.dq), one = _mm256_set1_pd(1.0);
+  const __m256d r0 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(first, dq)));
+  const __m256d r1 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(second, dq)));
+  int nu0, nu1, nv0, nv1;
+  tu = _mm256_setr_m128i(PerspectiveTaps4(span.pu, first, r0, linear, nu0),
+                         PerspectiveTaps4(span.pu, second, r1, linear, nu1));
+  tv = _mm256_setr_m128i(PerspectiveTaps4(span.pv, first, r0, linear, nv0),
+                         PerspectiveTaps4(span.pv, second, r1, linear, nv1));
+  const int lanes = (1 << valid) - 1;
+  int nearU = (nu0 | nu1 << 4) & lanes, nearV = (nv0 | nv1 << 4) & lanes;
+  if (nearU | nearV) [[unlikely]] {
+    alignas(32) int32_t u[8], v[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(u), tu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(v), tv);
+    for (; nearU; nearU &= nearU - 1) {
+      const int j = __builtin_ctz(unsigned(nearU));
+      u[j] = ExactPerspectiveTap(span, span.pu, index + j, linear);
+    }
+    for (; nearV; nearV &= nearV - 1) {
+      const int j = __builtin_ctz(unsigned(nearV));
+      v[j] = ExactPerspectiveTap(span, span.pv, index + j, linear);
+    }
+    tu = _mm256_load_si256(reinterpret_cast<const __m256i*>(u));
+    tv = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+  }
+}
+
+template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
+          BlendFactor D>
 void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
           uint8_t* target, bool masked) {
   const Texture& tex = t.texture;
@@ -332,7 +388,8 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const bool pow2w = (w & (w - 1)) == 0, pow2h = (h & (h - 1)) == 0;
   const __m256i pitch = _mm256_set1_epi32(tex.pitch);
   const uint8_t* base = tex.pixels;
-  AxisLanes lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
+  AxisLanes lu{}, lv{};
+  if constexpr (!Perspective) lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
   const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
   // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
   const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
@@ -349,8 +406,13 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   static const uint16_t none[8] = {};
   for (int i = 0; i < n; i += 8) {
     const int valid = n - i < 8 ? n - i : 8;
-    const __m256i tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
-    const __m256i tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear);
+    __m256i tu, tv;
+    if constexpr (Perspective) {
+      PerspectiveTaps(span, offset + i, valid, Linear, tu, tv);
+    } else {
+      tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
+      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear);
+    }
     __m256i low, high;
     if constexpr (Linear) {
       const __m256i x0 = Wrap8(_mm256_srai_epi32(tu, 8), w, pow2w);
@@ -458,28 +520,31 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   }
 }
 
-template <int TargetBytes, int TexelBytes, bool Linear>
+template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective>
 AffinePassFn ForBlend(const SpanTriangle& t) {
   using F = BlendFactor;
-  if (!t.blend) return Pass<TargetBytes, TexelBytes, Linear, false, F::One, F::Zero>;
+  if (!t.blend) return Pass<TargetBytes, TexelBytes, Linear, Perspective, false, F::One, F::Zero>;
   // The pairs the 3D layer's blend modes use; others take the stage loops.
   if (t.src == F::SrcAlpha && t.dst == F::InvSrcAlpha)
-    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::InvSrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, Perspective, true, F::SrcAlpha, F::InvSrcAlpha>;
   if (t.src == F::SrcAlpha && t.dst == F::One)
-    return Pass<TargetBytes, TexelBytes, Linear, true, F::SrcAlpha, F::One>;
+    return Pass<TargetBytes, TexelBytes, Linear, Perspective, true, F::SrcAlpha, F::One>;
   if (t.src == F::Zero && t.dst == F::InvSrcAlpha)
-    return Pass<TargetBytes, TexelBytes, Linear, true, F::Zero, F::InvSrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, Perspective, true, F::Zero, F::InvSrcAlpha>;
   if (t.src == F::InvDestColor && t.dst == F::Zero)
-    return Pass<TargetBytes, TexelBytes, Linear, true, F::InvDestColor, F::Zero>;
+    return Pass<TargetBytes, TexelBytes, Linear, Perspective, true, F::InvDestColor, F::Zero>;
   if (t.src == F::DestColor && t.dst == F::SrcAlpha)
-    return Pass<TargetBytes, TexelBytes, Linear, true, F::DestColor, F::SrcAlpha>;
+    return Pass<TargetBytes, TexelBytes, Linear, Perspective, true, F::DestColor, F::SrcAlpha>;
   return nullptr;
 }
 
 template <int TargetBytes, int TexelBytes>
 AffinePassFn ForFilter(const SpanTriangle& t) {
-  return t.filter == TextureFilter::Linear ? ForBlend<TargetBytes, TexelBytes, true>(t)
-                                           : ForBlend<TargetBytes, TexelBytes, false>(t);
+  if (t.filter == TextureFilter::Linear)
+    return t.affine ? ForBlend<TargetBytes, TexelBytes, true, false>(t)
+                    : ForBlend<TargetBytes, TexelBytes, true, true>(t);
+  return t.affine ? ForBlend<TargetBytes, TexelBytes, false, false>(t)
+                  : ForBlend<TargetBytes, TexelBytes, false, true>(t);
 }
 
 void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangle& tri) {

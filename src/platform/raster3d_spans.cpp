@@ -205,8 +205,11 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   // The affine pass takes each pixel's texture coordinates from the span's start, so the
   // stage loops' cursor is not stepped.
   AffineSpan affine;
-  const bool onePass = affine_ && BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2],
-                                                  int(to - from + 1), affine);
+  const int length = int(to - from + 1);
+  const bool onePass =
+      affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], length, affine)
+                           : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length, affine));
+  affine.triangle = affineTriangle_;
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;

@@ -369,10 +369,11 @@ TEST(Raster3DCompare, RandomScenesMatchTheReference) { WithAndWithoutTheWideUnit
 // Textures whose texels hold their own place, drawn so that texel places fall on whole numbers
 // at pixel centres, or within a rounding of them: a quad spanning exactly the texture's size
 // (whole rows, longer than one chunk), at reciprocals of w that make the texture coordinates
-// exact or not, with both filters. A pixel whose tap was taken from the wrong side of a whole
+// exact or not, or that differ from side to side (perspective), with both filters. A pixel whose tap was taken from the wrong side of a whole
 // number reads its neighbour's texel.
 void WholeNumberTaps() {
-  const float rhws[] = {1, 0.5f, 2, 0.99f, 0.7f, 1.3f, 3};
+  // Negative: the far side's reciprocal of w is 1.5 times the near side's (perspective).
+  const float rhws[] = {1, 0.5f, 2, 0.99f, 0.7f, 1.3f, 3, -1, -0.99f};
   const int sizes[] = {640, 600, 1000, 257, 64};
   int scene = 0;
   for (int size : sizes)
@@ -395,10 +396,14 @@ void WholeNumberTaps() {
           state.minFilter = state.magFilter = linear ? TextureFilter::Linear : TextureFilter::Point;
           for (float shift : {0.0f, 0.5f, -0.5f}) {
             const float r = float(across ? size : 4) + shift, b = float(across ? 4 : size) + shift;
-            const Vertex3D v[4] = {{shift, b, 0, rhw, 0xFFFFFFFF, 0xFF000000, 0, 1},
-                                   {shift, shift, 0, rhw, 0xFFFFFFFF, 0xFF000000, 0, 0},
-                                   {r, b, 0, rhw, 0xFFFFFFFF, 0xFF000000, 1, 1},
-                                   {r, shift, 0, rhw, 0xFFFFFFFF, 0xFF000000, 1, 0}};
+            const float near = std::fabs(rhw), far = rhw < 0 ? near * 1.5f : near;
+            // The far side: the right for a row of texels, the bottom for a column.
+            const float bottomLeft = across ? near : far, right = across ? far : near;
+            const float bottomRight = far;
+            const Vertex3D v[4] = {{shift, b, 0, bottomLeft, 0xFFFFFFFF, 0xFF000000, 0, 1},
+                                   {shift, shift, 0, near, 0xFFFFFFFF, 0xFF000000, 0, 0},
+                                   {r, b, 0, bottomRight, 0xFFFFFFFF, 0xFF000000, 1, 1},
+                                   {r, shift, 0, right, 0xFFFFFFFF, 0xFF000000, 1, 0}};
             const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
             mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
             reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
@@ -469,6 +474,9 @@ void WideAffineScenes(bool dithered) {
       float b = t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
       const float rhws[] = {1, 0.5f, 0.25f, 4, 0.99f, 1.7f};
       const float rhw = rhws[rng.Int(0, 5)];
+      // Perspective-correct: each corner its own reciprocal of w.
+      const bool perspective = rng.Chance(40);
+      auto cornerRhw = [&] { return perspective ? rng.Real(0.1f, 3) : rhw; };
       float u0, u1, v0, v1;
       switch (rng.Int(0, 3)) {
         case 0:  // one texel a pixel or whole repeats
@@ -488,10 +496,10 @@ void WideAffineScenes(bool dithered) {
           break;
       }
       const float z = rng.Real(0, 1);
-      Vertex3D v[4] = {{l, b, z, rhw, RandomColour(rng), 0xFF000000, u0, v1},
-                       {l, t, z, rhw, RandomColour(rng), 0xFF000000, u0, v0},
-                       {r, b, z, rhw, RandomColour(rng), 0xFF000000, u1, v1},
-                       {r, t, z, rhw, RandomColour(rng), 0xFF000000, u1, v0}};
+      Vertex3D v[4] = {{l, b, z, cornerRhw(), RandomColour(rng), 0xFF000000, u0, v1},
+                       {l, t, z, cornerRhw(), RandomColour(rng), 0xFF000000, u0, v0},
+                       {r, b, z, cornerRhw(), RandomColour(rng), 0xFF000000, u1, v1},
+                       {r, t, z, cornerRhw(), RandomColour(rng), 0xFF000000, u1, v0}};
       if (rng.Chance(50))
         for (Vertex3D& c : v) c.specular = rng.Bits() & 0xFF3F3F3F;
       if (rng.Chance(30))
