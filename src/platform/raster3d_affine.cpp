@@ -205,6 +205,8 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
     a.q0 = q0;
     a.dq = slope;
     a.size = size;
+    a.constant = dq == 0 && slope == 0;
+    a.tap = a.constant ? ExactTap(q0, 1.0 / q, size, linear) : 0;
     return a.margin < 0x1p-8;
   };
   return axis(uq, t.u.dx, t.texture.width, span.pu) && axis(vq, t.v.dx, t.texture.height, span.pv);

@@ -63,6 +63,8 @@ struct PerspectiveAxis {
   double q0, dq;   // u * q (or v * q) at the first pixel, and its slope
   double margin;
   int size;
+  bool constant;  // neither it nor q changes along the span: every pixel has `tap`
+  int tap;
 };
 
 struct AffineSpan {

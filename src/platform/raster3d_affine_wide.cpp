@@ -55,8 +55,18 @@ ORV_INLINE AxisLanes LanesOf(const AffineAxis& a, int offset) {
 
 // The taps of eight pixels (whole numbers, x 256 for linear filtering); the pixels whose
 // fixed-point fraction is too near a whole number take the exact one.
+// The steps of a span one pixel after the other (q, and u * q or v * q), for the pixels that
+// take their taps from them: pixels ask in rising order, so each step is taken once.
+struct Steps {
+  int index = 0;
+  double q, uq;
+  void To(int target, double dq, double duq) {
+    for (; index < target; ++index) q += dq, uq += duq;
+  }
+};
+
 ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int index, int valid,
-                        bool linear) {
+                        bool linear, Steps& steps) {
   __m256i whole = Halves(l.first, l.last, true);
   if (l.margin) {
     int near = NearWhole(Halves(l.first, l.last, false), l.margin) & ((1 << valid) - 1);
@@ -65,9 +75,8 @@ ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int inde
       _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), whole);
       for (; near; near &= near - 1) {
         const int j = __builtin_ctz(unsigned(near));
-        double q = a.q0;
-        for (int m = 0; m < index + j; ++m) q += a.dq;
-        lanes[j] = ExactTap(q, invQ, a.size, linear);
+        steps.To(index + j, 0, a.dq);
+        lanes[j] = ExactTap(steps.uq, invQ, a.size, linear);
       }
       whole = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
     }
@@ -325,10 +334,10 @@ ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
 
 // The tap of pixel `index` of a perspective-correct span from the steps, as the stage loops
 // take it: q and u * q summed one pixel after the other, then their quotient.
-int ExactPerspectiveTap(const AffineSpan& span, const PerspectiveAxis& a, int index, bool linear) {
-  double q = span.q0, uq = a.q0;
-  for (int i = 0; i < index; ++i) q += span.dq, uq += a.dq;
-  return ExactTap(uq, q != 0 ? 1.0 / q : 0, a.size, linear);
+int ExactPerspectiveTap(const AffineSpan& span, const PerspectiveAxis& a, int index, bool linear,
+                        Steps& steps) {
+  steps.To(index, span.dq, a.dq);
+  return ExactTap(steps.uq, steps.q != 0 ? 1.0 / steps.q : 0, a.size, linear);
 }
 
 // Four pixels' taps of one axis from first + i x slope in double; `near` gathers the lanes
@@ -348,17 +357,24 @@ ORV_INLINE __m128i PerspectiveTaps4(const PerspectiveAxis& a, __m256d index, __m
 
 // Eight pixels' taps of both axes of a perspective-correct span, from pixel `index` on.
 ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bool linear,
-                                __m256i& tu, __m256i& tv) {
+                                Steps& stepsU, Steps& stepsV, __m256i& tu, __m256i& tv) {
   const __m256d first = _mm256_add_pd(_mm256_set1_pd(double(index)), _mm256_setr_pd(0, 1, 2, 3));
   const __m256d second = _mm256_add_pd(first, _mm256_set1_pd(4.0));
   const __m256d q0 = _mm256_set1_pd(span.q0), dq = _mm256_set1_pd(span.dq), one = _mm256_set1_pd(1.0);
   const __m256d r0 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(first, dq)));
   const __m256d r1 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(second, dq)));
-  int nu0, nu1, nv0, nv1;
-  tu = _mm256_setr_m128i(PerspectiveTaps4(span.pu, first, r0, linear, nu0),
-                         PerspectiveTaps4(span.pu, second, r1, linear, nu1));
-  tv = _mm256_setr_m128i(PerspectiveTaps4(span.pv, first, r0, linear, nv0),
-                         PerspectiveTaps4(span.pv, second, r1, linear, nv1));
+  int nu0 = 0, nu1 = 0, nv0 = 0, nv1 = 0;
+  // An axis that does not change along the span has its first pixel's tap throughout.
+  if (span.pu.constant)
+    tu = _mm256_set1_epi32(span.pu.tap);
+  else
+    tu = _mm256_setr_m128i(PerspectiveTaps4(span.pu, first, r0, linear, nu0),
+                           PerspectiveTaps4(span.pu, second, r1, linear, nu1));
+  if (span.pv.constant)
+    tv = _mm256_set1_epi32(span.pv.tap);
+  else
+    tv = _mm256_setr_m128i(PerspectiveTaps4(span.pv, first, r0, linear, nv0),
+                           PerspectiveTaps4(span.pv, second, r1, linear, nv1));
   const int lanes = (1 << valid) - 1;
   int nearU = (nu0 | nu1 << 4) & lanes, nearV = (nv0 | nv1 << 4) & lanes;
   if (nearU | nearV) [[unlikely]] {
@@ -367,11 +383,11 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
     _mm256_store_si256(reinterpret_cast<__m256i*>(v), tv);
     for (; nearU; nearU &= nearU - 1) {
       const int j = __builtin_ctz(unsigned(nearU));
-      u[j] = ExactPerspectiveTap(span, span.pu, index + j, linear);
+      u[j] = ExactPerspectiveTap(span, span.pu, index + j, linear, stepsU);
     }
     for (; nearV; nearV &= nearV - 1) {
       const int j = __builtin_ctz(unsigned(nearV));
-      v[j] = ExactPerspectiveTap(span, span.pv, index + j, linear);
+      v[j] = ExactPerspectiveTap(span, span.pv, index + j, linear, stepsV);
     }
     tu = _mm256_load_si256(reinterpret_cast<const __m256i*>(u));
     tv = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
@@ -390,6 +406,14 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const uint8_t* base = tex.pixels;
   AxisLanes lu{}, lv{};
   if constexpr (!Perspective) lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
+  Steps stepsU, stepsV;
+  if constexpr (Perspective) {
+    stepsU.q = stepsV.q = span.q0;
+    stepsU.uq = span.pu.q0, stepsV.uq = span.pv.q0;
+  } else {
+    stepsU.q = stepsV.q = 0;
+    stepsU.uq = span.u.q0, stepsV.uq = span.v.q0;
+  }
   const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
   // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
   const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
@@ -408,10 +432,10 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     const int valid = n - i < 8 ? n - i : 8;
     __m256i tu, tv;
     if constexpr (Perspective) {
-      PerspectiveTaps(span, offset + i, valid, Linear, tu, tv);
+      PerspectiveTaps(span, offset + i, valid, Linear, stepsU, stepsV, tu, tv);
     } else {
-      tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear);
-      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear);
+      tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear, stepsU);
+      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear, stepsV);
     }
     __m256i low, high;
     if constexpr (Linear) {
