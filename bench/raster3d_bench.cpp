@@ -89,25 +89,31 @@ BENCHMARK(Quads)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // One textured quad over the whole 640 x 480 screen (a 3D background), the 32 x 32 texture
 // magnified twice and repeated 10 x 7.5 times, bilinear and alpha-blended, against pixman
-// doing the same.
+// doing the same; flat on the screen, or seen in perspective (each corner its own
+// reciprocal of w) against pixman's projective transform.
 void ScreenQuad(benchmark::State& state) {
-  const bool sixteen = state.range(0) == 16;
+  const bool sixteen = state.range(0) == 16, perspective = state.range(1) != 0;
   platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
   platform::Surface texture = Texture(sixteen);
   platform::Raster3D raster(640, 480);
   const platform::RasterState s = AlphaBlended();
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-  const platform::Vertex3D v[4] = {{0, 480, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 7.5f},
-                                   {0, 0, 0, 1, 0xC0FFFFFF, 0xFF000000, 0, 0},
-                                   {640, 480, 0, 1, 0xC0FFFFFF, 0xFF000000, 10, 7.5f},
-                                   {640, 0, 0, 1, 0xC0FFFFFF, 0xFF000000, 10, 0}};
+  const float rhw[4] = {1, perspective ? 0.5f : 1, perspective ? 0.7f : 1, perspective ? 0.8f : 1};
+  const platform::Vertex3D v[4] = {{0, 480, 0, rhw[0], 0xC0FFFFFF, 0xFF000000, 0, 7.5f},
+                                   {0, 0, 0, rhw[1], 0xC0FFFFFF, 0xFF000000, 0, 0},
+                                   {640, 480, 0, rhw[2], 0xC0FFFFFF, 0xFF000000, 10, 7.5f},
+                                   {640, 0, 0, rhw[3], 0xC0FFFFFF, 0xFF000000, 10, 0}};
   bench::PixmanImage dst(target);
   bench::PixmanImage src(texture);
   pixman_color_t alpha = {0, 0, 0, 0xC0C0};
   bench::PixmanImage mask(pixman_image_create_solid_fill(&alpha));
-  // Half a texel a pixel; the texture repeats.
+  // Half a texel a pixel, the texture repeating; in perspective, w grows across the screen.
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+  if (perspective) {
+    transform.matrix[2][0] = pixman_double_to_fixed(0.0005);
+    transform.matrix[2][1] = pixman_double_to_fixed(0.001);
+  }
   pixman_image_set_transform(src, &transform);
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
@@ -124,6 +130,13 @@ void ScreenQuad(benchmark::State& state) {
         benchmark::DoNotOptimize(target.RawPixel(1, 1));
       });
 }
-BENCHMARK(ScreenQuad)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenQuad)
+    ->ArgNames({"bits", "perspective"})
+    ->Args({16, 0})
+    ->Args({32, 0})
+    ->Args({16, 1})
+    ->Args({32, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
