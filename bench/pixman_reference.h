@@ -89,4 +89,24 @@ void RunAgainstReference(benchmark::State& state, Ours&& ours, Reference&& refer
       state, [] {}, ours, reference, referenceName);
 }
 
+// A bilinear-filtered source under a transform, with the repeat the work asks for.
+inline void Bilinear(pixman_image_t* source, const pixman_transform_t& transform,
+                     pixman_repeat_t repeat) {
+  pixman_image_set_transform(source, &transform);
+  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(source, repeat);
+}
+
+// Registers a benchmark at both depths, each with a switch (named `what`) off and on, timed
+// by hand in milliseconds.
+inline void BothDepthsAndASwitch(benchmark::internal::Benchmark* b, const char* what) {
+  b->ArgNames({"bits", what})
+      ->Args({16, 0})
+      ->Args({32, 0})
+      ->Args({16, 1})
+      ->Args({32, 1})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace bench

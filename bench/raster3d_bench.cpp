@@ -64,9 +64,7 @@ void Quads(benchmark::State& state) {
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(31.36 / 32),
                               pixman_double_to_fixed(31.36 / 32));
   transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(0.32);
-  pixman_image_set_transform(src, &transform);
-  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+  bench::Bilinear(src, transform, PIXMAN_REPEAT_PAD);
 
   bench::RunAgainstReference(
       state,
@@ -114,9 +112,7 @@ void ScreenQuad(benchmark::State& state) {
     transform.matrix[2][0] = pixman_double_to_fixed(0.0005);
     transform.matrix[2][1] = pixman_double_to_fixed(0.001);
   }
-  pixman_image_set_transform(src, &transform);
-  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
+  bench::Bilinear(src, transform, PIXMAN_REPEAT_NORMAL);
   bench::RunAgainstReference(
       state,
       [&] {
@@ -130,13 +126,8 @@ void ScreenQuad(benchmark::State& state) {
         benchmark::DoNotOptimize(target.RawPixel(1, 1));
       });
 }
-BENCHMARK(ScreenQuad)
-    ->ArgNames({"bits", "perspective"})
-    ->Args({16, 0})
-    ->Args({32, 0})
-    ->Args({16, 1})
-    ->Args({32, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenQuad)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::BothDepthsAndASwitch(b, "perspective");
+});
 
 }  // namespace

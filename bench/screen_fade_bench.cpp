@@ -54,13 +54,8 @@ void Fade(benchmark::State& state) {
         benchmark::DoNotOptimize(reference.RawPixel(1, 1));
       });
 }
-BENCHMARK(Fade)
-    ->ArgNames({"bits", "brighten"})
-    ->Args({16, 0})
-    ->Args({32, 0})
-    ->Args({16, 1})
-    ->Args({32, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Fade)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::BothDepthsAndASwitch(b, "brighten");
+});
 
 }  // namespace
