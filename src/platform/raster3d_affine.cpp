@@ -166,7 +166,6 @@ bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
 bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
                      AffineSpan& span) {
   span.invQ = tri.invQ;
-  span.triangle = &tri;
   return BeginAxis(tri.u, uq, tri.invQ, tri.linear, length, span.u) &&
          BeginAxis(tri.v, vq, tri.invQ, tri.linear, length, span.v);
 }
@@ -200,7 +199,8 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
     const double u = most / qLeast;
     const double tap = scale * (u * double(size) + 1);
     if (!(tap < 0x1p29)) return false;
-    const double strays = double(size) * u * ((lanes + 10) * 0x1p-53 * (1 + qMost / qLeast) + 0x1p-51);
+    const double strays =
+        double(size) * u * ((lanes + 10) * 0x1p-53 * (1 + qMost / qLeast) + 0x1p-51);
     a.margin = 2 * (scale * strays + tap * 0x1p-51);
     a.q0 = q0;
     a.dq = slope;
@@ -213,8 +213,7 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
 }
 
 AffinePassFn ChooseAffinePass(const SpanTriangle& t) {
-  if (!t.textured || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit())
-    return nullptr;
+  if (!t.textured || (t.bytes != 4 && t.bytes != 2) || !HasAffineWideUnit()) return nullptr;
   // Texel offsets are gathered as 32-bit numbers.
   const int64_t extent = int64_t(t.texture.pitch) * t.texture.height;
   if (t.texture.pitch <= 0 || extent >= (int64_t(1) << 31)) return nullptr;

@@ -60,7 +60,7 @@ struct AffineAxis {
 // stay within `margin` (in units of the tap) of the stage loops' values, which step one pixel
 // after the other; a pixel whose tap lies within it of a whole number takes the exact steps.
 struct PerspectiveAxis {
-  double q0, dq;   // u * q (or v * q) at the first pixel, and its slope
+  double q0, dq;  // u * q (or v * q) at the first pixel, and its slope
   double margin;
   int size;
   bool constant;  // neither it nor q changes along the span: every pixel has `tap`
@@ -70,7 +70,7 @@ struct PerspectiveAxis {
 struct AffineSpan {
   AffineAxis u, v;
   double invQ;
-  const AffineTriangle* triangle;
+  const AffineTriangle* triangle;  // set by the span drawer, for both kinds of span
   // Perspective-correct spans only.
   PerspectiveAxis pu, pv;
   double q0, dq;

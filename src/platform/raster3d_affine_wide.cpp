@@ -20,6 +20,9 @@ namespace {
 
 #define ORV_INLINE [[gnu::always_inline]] inline
 
+// The alpha lane of the specular sums, which add nothing to alpha.
+constexpr uint16_t kNoAlpha[8] = {};
+
 using wide::BlendDiv255;
 using wide::FactorOf;
 using wide::Splat;
@@ -344,14 +347,15 @@ int ExactPerspectiveTap(const AffineSpan& span, const PerspectiveAxis& a, int in
 // within the margin of a whole number.
 ORV_INLINE __m128i PerspectiveTaps4(const PerspectiveAxis& a, __m256d index, __m256d reciprocal,
                                     bool linear, int& near) {
-  const __m256d uq = _mm256_add_pd(_mm256_set1_pd(a.q0), _mm256_mul_pd(index, _mm256_set1_pd(a.dq)));
+  const __m256d uq =
+      _mm256_add_pd(_mm256_set1_pd(a.q0), _mm256_mul_pd(index, _mm256_set1_pd(a.dq)));
   __m256d t = _mm256_mul_pd(_mm256_mul_pd(uq, reciprocal), _mm256_set1_pd(double(a.size)));
   if (linear) t = _mm256_mul_pd(_mm256_sub_pd(t, _mm256_set1_pd(0.5)), _mm256_set1_pd(256.0));
   const __m256d whole = _mm256_floor_pd(t), fraction = _mm256_sub_pd(t, whole);
   const __m256d m = _mm256_set1_pd(a.margin);
-  near = _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(fraction, m, _CMP_LT_OQ),
-                                         _mm256_cmp_pd(fraction, _mm256_sub_pd(_mm256_set1_pd(1.0), m),
-                                                       _CMP_GE_OQ)));
+  near = _mm256_movemask_pd(
+      _mm256_or_pd(_mm256_cmp_pd(fraction, m, _CMP_LT_OQ),
+                   _mm256_cmp_pd(fraction, _mm256_sub_pd(_mm256_set1_pd(1.0), m), _CMP_GE_OQ)));
   return _mm256_cvttpd_epi32(whole);
 }
 
@@ -360,7 +364,8 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
                                 Steps& stepsU, Steps& stepsV, __m256i& tu, __m256i& tv) {
   const __m256d first = _mm256_add_pd(_mm256_set1_pd(double(index)), _mm256_setr_pd(0, 1, 2, 3));
   const __m256d second = _mm256_add_pd(first, _mm256_set1_pd(4.0));
-  const __m256d q0 = _mm256_set1_pd(span.q0), dq = _mm256_set1_pd(span.dq), one = _mm256_set1_pd(1.0);
+  const __m256d q0 = _mm256_set1_pd(span.q0), dq = _mm256_set1_pd(span.dq),
+                one = _mm256_set1_pd(1.0);
   const __m256d r0 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(first, dq)));
   const __m256d r1 = _mm256_div_pd(one, _mm256_add_pd(q0, _mm256_mul_pd(second, dq)));
   int nu0 = 0, nu1 = 0, nv0 = 0, nv1 = 0;
@@ -427,7 +432,6 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const bool constant = tri.constantColour, specular = t.specular;
   __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
   __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
-  static const uint16_t none[8] = {};
   for (int i = 0; i < n; i += 8) {
     const int valid = n - i < 8 ? n - i : 8;
     __m256i tu, tv;
@@ -483,7 +487,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       if (!constant)
         Interleave(reinterpret_cast<const uint16_t*>(k.sb + i),
                    reinterpret_cast<const uint16_t*>(k.sg + i),
-                   reinterpret_cast<const uint16_t*>(k.sr + i), none, specLow, specHigh);
+                   reinterpret_cast<const uint16_t*>(k.sr + i), kNoAlpha, specLow, specHigh);
       const __m256i top = Splat(255);
       low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), top);
       high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), top);
@@ -585,9 +589,8 @@ void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangl
   const __m256i all =
       _mm256_and_si256(_mm256_cmpeq_epi16(low, Splat(255)), _mm256_cmpeq_epi16(high, Splat(255)));
   tri.whiteColour = constant && _mm256_movemask_epi8(all) == -1;
-  static const uint16_t none[8] = {};
   Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
-             reinterpret_cast<const uint16_t*>(k.sr), none, low, high);
+             reinterpret_cast<const uint16_t*>(k.sr), kNoAlpha, low, high);
   _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[0]), low);
   _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[1]), high);
 }
