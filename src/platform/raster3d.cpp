@@ -291,6 +291,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // one block of memory and every pixel passes, are written as one span once their depths
   // are taken in (rows never share a pixel, so the order of their writes does not matter).
   const bool flat = spansOne.SameAs(spansTwo);
+  // Or a textured quad whose halves share their planes and state: the two touching spans of
+  // a row are drawn as one.
+  const bool joined = !flat && spansOne.JoinWith(spansTwo);
   const int bytes = first.t.bytes;
   const int64_t rowPixels = first.t.pitch / bytes;
   const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
@@ -309,7 +312,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
         continue;
       }
       spansOne.Row(y, from, to);
-    } else {
+    } else if (!(joined && one && two &&
+                 ((to1 + 1 == from2 && spansOne.RowJoined(y, from1, from2, to2)) ||
+                  (to2 + 1 == from1 && spansOne.RowJoined(y, from2, from1, to1))))) {
       if (one) spansOne.Row(y, from1, to1);
       if (two) spansTwo.Row(y, from2, to2);
     }

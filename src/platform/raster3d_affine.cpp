@@ -83,7 +83,7 @@ int ExactFrom(double most, double invQ, int size, bool linear) {
 // The triangle's part of one axis's set-up. `most` bounds |u * q| over the triangle and
 // eight pixels to its right; `lanes` the pixels of a span and its last group.
 void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double most, double lanes,
-                       AffineAxisSetup& axis) {
+                       AffineAxisSetup& axis, double apart = 0) {
   axis.dq = dq;
   axis.size = size;
   axis.constant = dq == 0 || invQ == 0;
@@ -96,8 +96,11 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   axis.roundedStep = wide < 0x1p62 ? Nearest(axis.slope * 0x1p32) : 0;
   // How far the fixed-point taps may stray from the double steps' (see the header).
   const double u = most * std::fabs(invQ) * (1 + 0x1p-40);
-  const double bound =
+  double bound =
       scale * (u * double(size) + 1) * (2 * lanes + 10) * 0x1p-53 + (lanes + 1) * 0x1p-33;
+  // Taps of spans joined from two (see BeginJoinedTriangle) also stray by how far apart the
+  // two first values may lie, in units of the tap; all taken twice over.
+  if (apart > 0) bound = 2 * (bound + scale * double(size) * std::fabs(invQ) * apart);
   axis.margin = bound < 0x1p-8 ? uint32_t(std::ceil(bound * 0x1p32)) + 4 : 0;
 }
 
@@ -144,30 +147,102 @@ int ExactTap(double q, double invQ, int size, bool linear) {
   return int(whole) * 256 + int((t - whole) * 256);
 }
 
-bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
+namespace {
+
+// The set-up of a triangle's axes over the box left..right, top..bottom; `joined`: for spans
+// of two triangles joined into one.
+bool BeginAxes(const SpanTriangle& t, int64_t left, int64_t right, int64_t top, int64_t bottom,
+               bool joined, AffineTriangle& tri) {
   tri.linear = t.filter == TextureFilter::Linear;
   tri.invQ = t.invQ;
   if (!t.affine) return true;  // its spans are set up on their own
   // Planes are linear: their largest magnitude over the box lies at a corner.
-  const double l = double(t.left), r = double(t.right) + 8, top = double(t.top),
-               b = double(t.bottom);
+  const double l = double(left), r = double(right) + 8, up = double(top), b = double(bottom);
   auto most = [&](const Plane& p) {
-    const double m = std::max(std::max(std::fabs(p.At(l, top)), std::fabs(p.At(r, top))),
+    const double m = std::max(std::max(std::fabs(p.At(l, up)), std::fabs(p.At(r, up))),
                               std::max(std::fabs(p.At(l, b)), std::fabs(p.At(r, b))));
     return m * (1 + 0x1p-40) + 0x1p-900;
   };
-  const double lanes = double(t.right - t.left + 1) + 8;
+  // A value of the plane evaluated at a pixel of the box (base + dx x + dy y, rounded three
+  // times) lies within this of the plane's exact value there; two such, of one line, within
+  // twice that of each other. (Rows and columns in the box are never negative.)
+  auto apart = [&](const Plane& p) {
+    if (!joined) return 0.0;
+    const double terms = std::fabs(p.base) + std::fabs(p.dx) * r + std::fabs(p.dy) * b;
+    return 2 * 3 * terms * 0x1p-53 * (1 + 0x1p-40) + 0x1p-1000;
+  };
+  const double lanes = double(right - left + 1) + 8;
   if (!(lanes < 0x1p30)) return false;
-  BeginTriangleAxis(t.u.dx, t.invQ, t.texture.width, tri.linear, most(t.u), lanes, tri.u);
-  BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v);
+  BeginTriangleAxis(t.u.dx, t.invQ, t.texture.width, tri.linear, most(t.u), lanes, tri.u,
+                    apart(t.u));
+  BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v,
+                    apart(t.v));
   return true;
+}
+
+bool SamePlane(const Plane& a, const Plane& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri) {
+  return BeginAxes(t, t.left, t.right, t.top, t.bottom, false, tri);
+}
+
+bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
+                         AffineTriangle& tri) {
+  if (!first.affine || !second.affine || !SamePlane(first.u, second.u) ||
+      !SamePlane(first.v, second.v) || !SamePlane(first.q, second.q) ||
+      std::memcmp(&first.invQ, &second.invQ, sizeof first.invQ) != 0 ||
+      first.filter != second.filter)
+    return false;
+  if (!BeginAxes(first, std::min(first.left, second.left), std::max(first.right, second.right),
+                 std::min(first.top, second.top), std::max(first.bottom, second.bottom), true,
+                 tri))
+    return false;
+  // An axis that changes along the row needs a margin for the second part's taps.
+  return (tri.u.constant || tri.u.margin) && (tri.v.constant || tri.v.margin);
 }
 
 bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
                      AffineSpan& span) {
   span.invQ = tri.invQ;
+  span.split = std::numeric_limits<int>::max();
+  span.uq2 = span.vq2 = 0;
   return BeginAxis(tri.u, uq, tri.invQ, tri.linear, length, span.u) &&
          BeginAxis(tri.v, vq, tri.invQ, tri.linear, length, span.v);
+}
+
+namespace {
+
+// One axis of a joined span: the first part's set-up serves the second where the second's
+// taps are the same exact numbers continued, or, within the joined margin, everywhere.
+bool JoinAxis(const AffineAxisSetup& setup, double q2, double invQ, bool linear, int split,
+              int length, AffineAxis& axis) {
+  if (setup.constant) return ExactTap(q2, invQ, setup.size, linear) * (int64_t(1) << 32) == axis.start;
+  if (axis.margin) return true;
+  AffineAxis second;
+  if (BeginAxis(setup, q2, invQ, linear, length - split, second) && second.margin == 0 &&
+      second.start == axis.start + int64_t(split) * axis.step)
+    return true;
+  // Not one line of exact numbers: the fixed-point taps with the margin instead.
+  axis.start = Nearest(Tap(axis.q0, invQ, setup.size, linear) * 0x1p32);
+  axis.step = setup.roundedStep;
+  axis.margin = setup.margin;
+  return true;
+}
+
+}  // namespace
+
+bool BeginJoinedSpan(const AffineTriangle& tri, double uq, double vq, double uq2, double vq2,
+                     int split, int length, AffineSpan& span) {
+  if (!BeginAffineSpan(tri, uq, vq, length, span) ||
+      !JoinAxis(tri.u, uq2, tri.invQ, tri.linear, split, length, span.u) ||
+      !JoinAxis(tri.v, vq2, tri.invQ, tri.linear, split, length, span.v))
+    return false;
+  span.split = split;
+  span.uq2 = uq2;
+  span.vq2 = vq2;
+  return true;
 }
 
 bool HasAffineWideUnit() {

@@ -71,6 +71,11 @@ struct AffineSpan {
   AffineAxis u, v;
   double invQ;
   const AffineTriangle* triangle;  // set by the span drawer, for both kinds of span
+  // A span of two triangles side by side with the same planes: the pixels from `split` on
+  // are the second's, whose exact steps start from its own first u * q and v * q. (No split:
+  // INT_MAX.)
+  int split;
+  double uq2, vq2;
   // Perspective-correct spans only.
   PerspectiveAxis pu, pv;
   double q0, dq;
@@ -92,6 +97,18 @@ bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri);
 // Sets a span of `length` pixels up from its first pixel's u * q and v * q. False when the
 // span's coordinates reach too far for the fixed-point form (it then takes the stage loops).
 bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length, AffineSpan& span);
+
+// Two affine triangles with the same planes and state (the halves of a quad) may draw a row's
+// two touching spans as one. Sets up the spans of both over the box they share, their taps
+// allowed to stray further: by how far the two spans' first values, each evaluated from the
+// plane on its own, may lie from one line. False where that leaves no margin.
+bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
+                         AffineTriangle& tri);
+// Sets up such a span of `length` pixels from the first pixel's u * q and v * q and those of
+// the pixel `split` pixels on, the second triangle's first. False where the two do not make
+// one span (the triangles' spans are then drawn one by one).
+bool BeginJoinedSpan(const AffineTriangle& tri, double uq, double vq, double uq2, double vq2,
+                     int split, int length, AffineSpan& span);
 
 // Draws n pixels (up to a chunk) of a span set up by BeginAffineSpan, starting `offset` pixels
 // into it, over `target`; the chunk holds the diffuse and specular colours of the pixels and,

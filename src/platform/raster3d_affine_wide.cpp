@@ -68,8 +68,9 @@ struct Steps {
   }
 };
 
+// Pixels from `split` on take theirs from `second`, the steps of a joined span's second part.
 ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int index, int valid,
-                        bool linear, Steps& steps) {
+                        bool linear, int split, Steps& steps, Steps& second) {
   __m256i whole = Halves(l.first, l.last, true);
   if (l.margin) {
     int near = NearWhole(Halves(l.first, l.last, false), l.margin) & ((1 << valid) - 1);
@@ -78,8 +79,9 @@ ORV_INLINE __m256i Taps(AxisLanes& l, const AffineAxis& a, double invQ, int inde
       _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), whole);
       for (; near; near &= near - 1) {
         const int j = __builtin_ctz(unsigned(near));
-        steps.To(index + j, 0, a.dq);
-        lanes[j] = ExactTap(steps.uq, invQ, a.size, linear);
+        Steps& from = index + j < split ? steps : second;
+        from.To(index + j, 0, a.dq);
+        lanes[j] = ExactTap(from.uq, invQ, a.size, linear);
       }
       whole = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
     }
@@ -312,6 +314,70 @@ ORV_INLINE void FetchTaps(const uint8_t* base, PixelFormat format, int w, __m256
   }
 }
 
+// The four texels of eight pixels that share their texture rows and whose left texels lie
+// within eight columns of each other (so, magnified or about one texel a pixel): each row's
+// texels come from two overlapping loads of eight, picked out lane by lane. False, with
+// nothing read, where the columns lie further apart. Needs a texture at least nine texels
+// wide.
+template <int TexelBytes>
+ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m256i x0,
+                            PixelFormat format, __m256i& t00, __m256i& t10, __m256i& t01,
+                            __m256i& t11) {
+  __m256i least = _mm256_min_epu32(x0, _mm256_permute2x128_si256(x0, x0, 1));
+  least = _mm256_min_epu32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+  least = _mm256_min_epu32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+  // The window starts at the leftmost texel, or early enough to hold the ninth texel in the
+  // row; a lane outside 0..7 (its column, or the next, beyond the window) fails.
+  const int first = _mm256_cvtsi256_si32(least);
+  const int start = first < w - 9 ? first : w - 9;
+  const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(start));
+  auto window = [&](const uint8_t* p) [[gnu::always_inline]] {
+    if constexpr (TexelBytes == 4)
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    else
+      return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  };
+  if (_mm256_testz_si256(index, _mm256_set1_epi32(~7))) [[likely]] {
+    const ptrdiff_t at = ptrdiff_t(start) * TexelBytes;
+    t00 = _mm256_permutevar8x32_epi32(window(row0 + at), index);
+    t10 = _mm256_permutevar8x32_epi32(window(row0 + at + TexelBytes), index);
+    t01 = _mm256_permutevar8x32_epi32(window(row1 + at), index);
+    t11 = _mm256_permutevar8x32_epi32(window(row1 + at + TexelBytes), index);
+  } else {
+    // Across the wrap of a repeating texture (a quad's edge pixels reach a texel beyond the
+    // texture's side): the columns lie among the last eight and the first eight, each window
+    // read once and the lanes taking theirs from one or the other.
+    if (w < 16) return false;
+    const __m256i x1 = Next8(x0, w);
+    const __m256i tail = _mm256_set1_epi32(w - 9);  // columns above it: the last eight
+    const __m256i fromEnd0 = _mm256_cmpgt_epi32(x0, tail), fromEnd1 = _mm256_cmpgt_epi32(x1, tail);
+    // Every column is among the last eight or below eight.
+    const __m256i low = _mm256_set1_epi32(~7);
+    const __m256i stray0 = _mm256_andnot_si256(fromEnd0, _mm256_and_si256(x0, low));
+    const __m256i stray1 = _mm256_andnot_si256(fromEnd1, _mm256_and_si256(x1, low));
+    if (!_mm256_testz_si256(_mm256_or_si256(stray0, stray1), _mm256_or_si256(stray0, stray1)))
+      return false;
+    // The last eight's lanes are numbered from w - 8; only their low three bits count.
+    const __m256i end0 = _mm256_sub_epi32(x0, _mm256_set1_epi32(w - 8));
+    const __m256i end1 = _mm256_sub_epi32(x1, _mm256_set1_epi32(w - 8));
+    const ptrdiff_t last = ptrdiff_t(w - 8) * TexelBytes;
+    auto pick = [&](const uint8_t* row, __m256i column, __m256i fromEnd, __m256i end)
+        [[gnu::always_inline]] {
+          return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(window(row), column),
+                                    _mm256_permutevar8x32_epi32(window(row + last), end), fromEnd);
+        };
+    t00 = pick(row0, x0, fromEnd0, end0);
+    t10 = pick(row0, x1, fromEnd1, end1);
+    t01 = pick(row1, x0, fromEnd0, end0);
+    t11 = pick(row1, x1, fromEnd1, end1);
+  }
+  if (format != PixelFormat::Argb8888) {
+    t00 = ToArgb(t00, format), t10 = ToArgb(t10, format);
+    t01 = ToArgb(t01, format), t11 = ToArgb(t11, format);
+  }
+  return true;
+}
+
 // Eight pixels of 0xAARRGGBB as 5-6-5, dithered by their thresholds (null: not dithered),
 // in the low halves of 32-bit lanes.
 ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
@@ -411,13 +477,17 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const uint8_t* base = tex.pixels;
   AxisLanes lu{}, lv{};
   if constexpr (!Perspective) lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
-  Steps stepsU, stepsV;
+  Steps stepsU, stepsV, secondU, secondV;
+  int split = 0;
   if constexpr (Perspective) {
     stepsU.q = stepsV.q = span.q0;
     stepsU.uq = span.pu.q0, stepsV.uq = span.pv.q0;
   } else {
-    stepsU.q = stepsV.q = 0;
+    stepsU.q = stepsV.q = secondU.q = secondV.q = 0;
     stepsU.uq = span.u.q0, stepsV.uq = span.v.q0;
+    split = span.split;
+    secondU.index = secondV.index = split;
+    secondU.uq = span.uq2, secondV.uq = span.vq2;
   }
   const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
   // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
@@ -438,17 +508,31 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     if constexpr (Perspective) {
       PerspectiveTaps(span, offset + i, valid, Linear, stepsU, stepsV, tu, tv);
     } else {
-      tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear, stepsU);
-      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear, stepsV);
+      tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear, split, stepsU, secondU);
+      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear, split, stepsV, secondV);
     }
     __m256i low, high;
     if constexpr (Linear) {
       const __m256i x0 = Wrap8(_mm256_srai_epi32(tu, 8), w, pow2w);
       const __m256i y0 = Wrap8(_mm256_srai_epi32(tv, 8), h, pow2h);
-      const __m256i x1 = Next8(x0, w), y1 = Next8(y0, h);
-      const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
       __m256i t00, t10, t01, t11;
-      FetchTaps<TexelBytes>(base, format, w, x0, x1, r0, r1, t00, t10, t01, t11);
+      // Pixels of one row pair (the texture level along the span, or nearly so) read it as
+      // windows; others texel by texel.
+      bool windowed = false;
+      if (w >= 9) {
+        const int row = _mm256_cvtsi256_si32(y0);
+        const __m256i same = _mm256_cmpeq_epi32(y0, _mm256_set1_epi32(row));
+        if (_mm256_movemask_epi8(same) == -1) {
+          const uint8_t* top = base + ptrdiff_t(row) * tex.pitch;
+          const uint8_t* bottom = row + 1 == h ? base : top + tex.pitch;
+          windowed = FetchWindow<TexelBytes>(top, bottom, w, x0, format, t00, t10, t01, t11);
+        }
+      }
+      if (!windowed) {
+        const __m256i x1 = Next8(x0, w), y1 = Next8(y0, h);
+        const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
+        FetchTaps<TexelBytes>(base, format, w, x0, x1, r0, r1, t00, t10, t01, t11);
+      }
       const __m256i wx = _mm256_and_si256(tu, mask8), wy = _mm256_and_si256(tv, mask8);
       auto filter = [&](bool lowHalf) [[gnu::always_inline]] {
         auto unpack = [&](__m256i v) [[gnu::always_inline]] {

@@ -65,6 +65,15 @@ class SpanDrawer {
   // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
   void Row(int64_t y, int64_t from, int64_t to);
 
+  // Whether the spans of this drawer and `second` (a quad's other half, drawn with it) may be
+  // drawn as one where they touch: the same textured pass, planes, colours and state, at one
+  // depth. Sets the joined spans up when so.
+  bool JoinWith(const SpanDrawer& second);
+  // Pixels from..to of row y as one span, of which those from `split` on are the other
+  // triangle's: every pixel as the two spans drawn one by one would leave it. False, with
+  // nothing drawn, where this row's spans do not make one.
+  bool RowJoined(int64_t y, int64_t from, int64_t split, int64_t to);
+
   // One colour written whole: true when the span (inside one row) passes the depth test at
   // every pixel, its depths then taken in; false, with nothing changed, when some pixel may
   // fail or the colour is not written whole.
@@ -86,6 +95,9 @@ class SpanDrawer {
                                 const Chunk&, uint8_t* target, bool masked);
 
  private:
+  // A row's pixels, with its affine span already set up (null: set up here).
+  void Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined);
+
   const SpanTriangle& t_;
   Chunk* chunk_;
   bool constantSource_ = false;  // the colour is the same at every pixel, computed once
@@ -100,6 +112,8 @@ class SpanDrawer {
   // Textured spans of affine triangles in one pass, where the wide unit covers the state.
   AffinePassFn affine_ = nullptr;
   AffineTriangle* affineTriangle_ = nullptr;
+  // The set-up of spans joined with another drawer's (see JoinWith), when they may be.
+  AffineTriangle* joined_ = nullptr;
 };
 
 }  // namespace platform::raster

@@ -155,7 +155,53 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
                        std::memcmp(&t_.z.base, &other.t_.z.base, sizeof t_.z.base) == 0);
 }
 
-void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
+bool SpanDrawer::JoinWith(const SpanDrawer& second) {
+  const SpanTriangle &t = t_, &o = second.t_;
+  joined_ = nullptr;
+  if (!affine_ || affine_ != second.affine_ || !t.affine || !constantColour_ ||
+      !second.constantColour_ || t.texture.pixels != o.texture.pixels ||
+      t.specular != o.specular || t.alphaOnly != o.alphaOnly || t.zTest != o.zTest ||
+      t.dither != o.dither || t.pixels != o.pixels)
+    return false;
+  // The colours as the pass takes them, and one depth both share at every pixel (a plane of
+  // slopes +0: rows and columns are never negative, so it evaluates to its base anywhere).
+  const AffineTriangle &a = *affineTriangle_, &b = *second.affineTriangle_;
+  if (a.whiteColour != b.whiteColour || std::memcmp(a.colour, b.colour, sizeof a.colour) != 0 ||
+      std::memcmp(a.specular, b.specular, sizeof a.specular) != 0)
+    return false;
+  auto flat = [](const Plane& p) {
+    return p.dx == 0 && p.dy == 0 && !std::signbit(p.dx) && !std::signbit(p.dy);
+  };
+  if (t.zTest && !(flat(t.z) && flat(o.z) && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0))
+    return false;
+  static thread_local AffineTriangle joined;
+  if (!BeginJoinedTriangle(t, o, joined)) return false;
+  joined.constantColour = a.constantColour;
+  joined.whiteColour = a.whiteColour;
+  std::memcpy(joined.colour, a.colour, sizeof a.colour);
+  std::memcpy(joined.specular, a.specular, sizeof a.specular);
+  joined_ = &joined;
+  return true;
+}
+
+bool SpanDrawer::RowJoined(int64_t y, int64_t from, int64_t split, int64_t to) {
+  if (!joined_) return false;
+  const SpanTriangle& t = t_;
+  const double fy = double(y);
+  AffineSpan span;
+  // Both triangles' planes are these: the second part's first values are its own.
+  if (!BeginJoinedSpan(*joined_, t.u.At(double(from), fy), t.v.At(double(from), fy),
+                       t.u.At(double(split), fy), t.v.At(double(split), fy), int(split - from),
+                       int(to - from + 1), span))
+    return false;
+  span.triangle = joined_;
+  Draw(y, from, to, &span);
+  return true;
+}
+
+void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) { Draw(y, from, to, nullptr); }
+
+void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
   const SpanTriangle& t = t_;
   Chunk& k = *chunk_;
   const double fx = double(from), fy = double(y);
@@ -204,12 +250,15 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   }
   // The affine pass takes each pixel's texture coordinates from the span's start, so the
   // stage loops' cursor is not stepped.
-  AffineSpan affine;
+  AffineSpan own;
+  AffineSpan& affine = joined ? *joined : own;
   const int length = int(to - from + 1);
   const bool onePass =
-      affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], length, affine)
-                           : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length, affine));
-  affine.triangle = affineTriangle_;
+      joined ||
+      (affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], length, affine)
+                            : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length,
+                                                   affine)));
+  if (!joined) affine.triangle = affineTriangle_;
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;

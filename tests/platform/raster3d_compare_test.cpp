@@ -516,6 +516,105 @@ void WideAffineScenes(bool dithered) {
   }
 }
 
+// Textured quads whose halves may be drawn row by row as one span: halves that share their
+// planes (a rectangle or parallelogram mapped evenly, exact grids and far-out coordinates)
+// and halves that differ by a hair or more (a fourth corner's texture coordinate, colour,
+// depth or rhw moved, flat shading from different first corners), in both orders of the
+// halves, over targets of 32 and 16 bits.
+void JoinedQuadScenes() {
+  Random rng(1220);
+  const uint16_t orders[][6] = {{0, 1, 2, 1, 3, 2}, {1, 3, 2, 0, 1, 2}, {0, 1, 2, 2, 1, 3}};
+  for (int scene = 0; scene < 800; ++scene) {
+    const int w = rng.Int(1, 300), h = rng.Int(1, 20);
+    const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Rgb565};
+    const PixelFormat format = rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    RandomPixels(rng, ours, theirs);
+    platform::Raster3D mine(w, h);
+    raster3d_reference::Raster3D reference(w, h);
+    const int tw = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
+    const int th = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
+    Surface texture(tw, th, rng.Chance(50) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, rng.Bits());
+    for (int draw = rng.Int(1, 3); draw > 0; --draw) {
+      RasterState state;
+      state.alphaBlend = rng.Chance(80);
+      state.srcBlend = BlendFactor::SrcAlpha;
+      state.dstBlend = rng.Chance(70) ? BlendFactor::InvSrcAlpha : BlendFactor::One;
+      state.minFilter = state.magFilter =
+          rng.Chance(70) ? TextureFilter::Linear : TextureFilter::Point;
+      state.gouraud = rng.Chance(70);
+      state.specular = rng.Chance(30);
+      state.zTest = rng.Chance(70);
+      state.cullCounterClockwise = false;
+      const bool grid = rng.Chance(50);
+      const float l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
+      const float t = grid ? float(rng.Int(-4, h)) : rng.Real(-4, float(h));
+      const float r = l + (grid ? float(rng.Int(1, w + 8)) : rng.Real(0.5f, float(w + 8)));
+      const float b = t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
+      // A parallelogram: the right side shifted down (or up) against the left.
+      const float shear = rng.Chance(30) ? rng.Real(-6, 6) : 0;
+      float u0, u1, v0, v1;
+      switch (rng.Int(0, 2)) {
+        case 0:  // one texel a pixel, from a whole texel
+          u0 = float(rng.Int(-tw, tw)) / float(tw), u1 = u0 + (r - l) / float(tw);
+          v0 = float(rng.Int(-th, th)) / float(th), v1 = v0 + (b - t) / float(th);
+          break;
+        case 1:  // far out
+          u0 = rng.Real(-3e5f, 3e5f), u1 = u0 + rng.Real(-2e3f, 2e3f);
+          v0 = rng.Real(-3e5f, 3e5f), v1 = v0 + rng.Real(-2e3f, 2e3f);
+          break;
+        default:
+          u0 = rng.Real(-2, 2), u1 = rng.Real(-2, 2), v0 = rng.Real(-2, 2), v1 = rng.Real(-2, 2);
+          break;
+      }
+      const float z = rng.Real(0, 1), rhw = rng.Chance(50) ? 1.0f : rng.Real(0.2f, 3);
+      const uint32_t colour = RandomColour(rng), specular = rng.Bits() & 0xFF3F3F3F;
+      Vertex3D v[4] = {{l, b, z, rhw, colour, specular, u0, v1},
+                       {l, t, z, rhw, colour, specular, u0, v0},
+                       {r, b + shear, z, rhw, colour, specular, u1, v1},
+                       {r, t + shear, z, rhw, colour, specular, u1, v0}};
+      // The fourth corner (in the second half only) moved a hair, or more.
+      Vertex3D& last = v[3];
+      switch (rng.Int(0, 9)) {
+        case 0:
+          last.u = std::nextafter(last.u, rng.Chance(50) ? 1e9f : -1e9f);
+          break;
+        case 1:
+          last.v = std::nextafter(last.v, rng.Chance(50) ? 1e9f : -1e9f);
+          break;
+        case 2:
+          last.u += rng.Real(-0.5f, 0.5f);
+          break;
+        case 3:
+          last.diffuse ^= 1u << rng.Int(0, 31);
+          break;
+        case 4:
+          last.z = std::nextafter(last.z, 2.0f);
+          break;
+        case 5:
+          last.rhw = std::nextafter(last.rhw, 0.0f);
+          break;
+        case 6:
+          last.specular ^= 1u << rng.Int(0, 21);
+          break;
+        default:
+          break;  // the halves share their planes
+      }
+      const uint16_t* indices = orders[rng.Int(0, 2)];
+      mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+      reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Raster3DCompare, JoinedQuadHalvesMatchTheReference) {
+  WithAndWithoutTheWideUnit(JoinedQuadScenes);
+}
+
 TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
   CompareFlatQuads<raster3d_reference::Raster3D>(
       20261219, 3000, false, [] {}, [] {});
