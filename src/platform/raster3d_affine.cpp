@@ -82,6 +82,37 @@ int ExactFrom(double most, double invQ, int size, bool linear) {
 
 // The triangle's part of one axis's set-up. `most` bounds |u * q| over the triangle and
 // eight pixels to its right; `lanes` the pixels of a span and its last group.
+// Whether every value of the plane over the box (columns up to `right`, rows up to `bottom`,
+// never negative) and every tap from them are exact, and then the taps' plane in whole units
+// of 2^-32.
+void PlaneExact(const Plane& p, double invQ, int size, bool linear, double right, double bottom,
+                AffineAxisSetup& axis) {
+  axis.planeExact = false;
+  int invExp;
+  if (!PowerOfTwo(invQ, invExp)) return;
+  // Every sum and product of base + dx x column + dy x row is a multiple of the grid the three
+  // lie on, and no larger than their magnitudes' sum: exact where that fits 53 bits above it.
+  const double most = (std::fabs(p.base) + std::fabs(p.dx) * right + std::fabs(p.dy) * bottom) *
+                      (1 + 0x1p-40);
+  if (!(most < 0x1p900)) return;
+  int grid = std::numeric_limits<int>::max();
+  for (double x : {p.base, p.dx, p.dy})
+    if (x != 0) grid = std::min(grid, LowestBit(x));
+  if (grid != std::numeric_limits<int>::max() && grid < ExactFrom(most, invQ, size, linear)) return;
+  const double scale = linear ? 256.0 : 1.0;
+  const double origin = Tap(p.base, invQ, size, linear);
+  const double perColumn = scale * double(size) * invQ * p.dx;
+  const double perRow = scale * double(size) * invQ * p.dy;
+  // The whole numbers x 2^32 and their sums within 64 bits.
+  if (!(std::fabs(origin) + std::fabs(perColumn) * right + std::fabs(perRow) * bottom + 2 <
+        kTapLimit))
+    return;
+  axis.planeExact = true;
+  axis.atOrigin = int64_t(origin * 0x1p32);
+  axis.perColumn = int64_t(perColumn * 0x1p32);
+  axis.perRow = int64_t(perRow * 0x1p32);
+}
+
 void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double most, double lanes,
                        AffineAxisSetup& axis, double apart = 0) {
   axis.dq = dq;
@@ -136,6 +167,17 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   return true;
 }
 
+// The same for an axis whose plane is exact over the triangle: no double arithmetic.
+[[gnu::always_inline]] inline void BeginExactAxis(const AffineAxisSetup& setup, int64_t column,
+                                                  int64_t row, double q0, AffineAxis& axis) {
+  axis.q0 = q0;
+  axis.dq = setup.dq;
+  axis.size = setup.size;
+  axis.start = setup.atOrigin + setup.perColumn * column + setup.perRow * row;
+  axis.step = setup.perColumn;
+  axis.margin = 0;
+}
+
 bool allowWide = true;
 
 }  // namespace
@@ -177,6 +219,8 @@ bool BeginAxes(const SpanTriangle& t, int64_t left, int64_t right, int64_t top, 
                     apart(t.u));
   BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v,
                     apart(t.v));
+  PlaneExact(t.u, t.invQ, t.texture.width, tri.linear, r, b, tri.u);
+  PlaneExact(t.v, t.invQ, t.texture.height, tri.linear, r, b, tri.v);
   return true;
 }
 
@@ -203,13 +247,19 @@ bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
   return (tri.u.constant || tri.u.margin) && (tri.v.constant || tri.v.margin);
 }
 
-bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length,
-                     AffineSpan& span) {
+bool BeginAffineSpan(const AffineTriangle& tri, int64_t column, int64_t row, double uq, double vq,
+                     int length, AffineSpan& span) {
   span.invQ = tri.invQ;
   span.split = std::numeric_limits<int>::max();
   span.uq2 = span.vq2 = 0;
-  return BeginAxis(tri.u, uq, tri.invQ, tri.linear, length, span.u) &&
-         BeginAxis(tri.v, vq, tri.invQ, tri.linear, length, span.v);
+  auto axis = [&](const AffineAxisSetup& setup, double q, AffineAxis& a) {
+    if (setup.planeExact) {
+      BeginExactAxis(setup, column, row, q, a);
+      return true;
+    }
+    return BeginAxis(setup, q, tri.invQ, tri.linear, length, a);
+  };
+  return axis(tri.u, uq, span.u) && axis(tri.v, vq, span.v);
 }
 
 namespace {
@@ -218,6 +268,8 @@ namespace {
 // taps are the same exact numbers continued, or, within the joined margin, everywhere.
 bool JoinAxis(const AffineAxisSetup& setup, double q2, double invQ, bool linear, int split,
               int length, AffineAxis& axis) {
+  // Exact at every pixel: the second part's taps continue the first's.
+  if (setup.planeExact) return true;
   if (setup.constant) return ExactTap(q2, invQ, setup.size, linear) * (int64_t(1) << 32) == axis.start;
   if (axis.margin) return true;
   AffineAxis second;
@@ -233,9 +285,9 @@ bool JoinAxis(const AffineAxisSetup& setup, double q2, double invQ, bool linear,
 
 }  // namespace
 
-bool BeginJoinedSpan(const AffineTriangle& tri, double uq, double vq, double uq2, double vq2,
-                     int split, int length, AffineSpan& span) {
-  if (!BeginAffineSpan(tri, uq, vq, length, span) ||
+bool BeginJoinedSpan(const AffineTriangle& tri, int64_t column, int64_t row, double uq, double vq,
+                     double uq2, double vq2, int split, int length, AffineSpan& span) {
+  if (!BeginAffineSpan(tri, column, row, uq, vq, length, span) ||
       !JoinAxis(tri.u, uq2, tri.invQ, tri.linear, split, length, span.u) ||
       !JoinAxis(tri.v, vq2, tri.invQ, tri.linear, split, length, span.v))
     return false;

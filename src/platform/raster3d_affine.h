@@ -30,6 +30,11 @@ struct AffineAxisSetup {
   int lowestSlopeBit = 0;
   int64_t exactStep = 0, roundedStep = 0;  // the tap's slope x 2^32, exact or rounded
   uint32_t margin = 0;  // for spans whose taps are not exact; 0: such spans take the stage loops
+  // Where the plane's base and slopes lie on a grid coarse enough that the plane evaluates
+  // exactly at every pixel of the box, and its taps too, each span's first tap is
+  // atOrigin + perColumn x column + perRow x row, all x 2^32, in whole numbers.
+  bool planeExact = false;
+  int64_t atOrigin = 0, perColumn = 0, perRow = 0;
 };
 
 struct AffineTriangle {
@@ -96,7 +101,9 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
 bool BeginAffineTriangle(const SpanTriangle& t, AffineTriangle& tri);
 // Sets a span of `length` pixels up from its first pixel's u * q and v * q. False when the
 // span's coordinates reach too far for the fixed-point form (it then takes the stage loops).
-bool BeginAffineSpan(const AffineTriangle& tri, double uq, double vq, int length, AffineSpan& span);
+// `column` and `row`: the first pixel's.
+bool BeginAffineSpan(const AffineTriangle& tri, int64_t column, int64_t row, double uq, double vq,
+                     int length, AffineSpan& span);
 
 // Two affine triangles with the same planes and state (the halves of a quad) may draw a row's
 // two touching spans as one. Sets up the spans of both over the box they share, their taps
@@ -107,8 +114,8 @@ bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
 // Sets up such a span of `length` pixels from the first pixel's u * q and v * q and those of
 // the pixel `split` pixels on, the second triangle's first. False where the two do not make
 // one span (the triangles' spans are then drawn one by one).
-bool BeginJoinedSpan(const AffineTriangle& tri, double uq, double vq, double uq2, double vq2,
-                     int split, int length, AffineSpan& span);
+bool BeginJoinedSpan(const AffineTriangle& tri, int64_t column, int64_t row, double uq, double vq,
+                     double uq2, double vq2, int split, int length, AffineSpan& span);
 
 // Draws n pixels (up to a chunk) of a span set up by BeginAffineSpan, starting `offset` pixels
 // into it, over `target`; the chunk holds the diffuse and specular colours of the pixels and,

@@ -190,7 +190,7 @@ bool SpanDrawer::RowJoined(int64_t y, int64_t from, int64_t split, int64_t to) {
   const double fy = double(y);
   AffineSpan span;
   // Both triangles' planes are these: the second part's first values are its own.
-  if (!BeginJoinedSpan(*joined_, t.u.At(double(from), fy), t.v.At(double(from), fy),
+  if (!BeginJoinedSpan(*joined_, from, y, t.u.At(double(from), fy), t.v.At(double(from), fy),
                        t.u.At(double(split), fy), t.v.At(double(split), fy), int(split - from),
                        int(to - from + 1), span))
     return false;
@@ -255,7 +255,8 @@ void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
   const int length = int(to - from + 1);
   const bool onePass =
       joined ||
-      (affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, cursor[1], cursor[2], length, affine)
+      (affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length,
+                                           affine)
                             : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length,
                                                    affine)));
   if (!joined) affine.triangle = affineTriangle_;
