@@ -319,16 +319,21 @@ ORV_INLINE void FetchTaps(const uint8_t* base, PixelFormat format, int w, __m256
 // texels come from two overlapping loads of eight, picked out lane by lane. False, with
 // nothing read, where the columns lie further apart. Needs a texture at least nine texels
 // wide.
-template <int TexelBytes>
-ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m256i x0,
-                            PixelFormat format, __m256i& t00, __m256i& t10, __m256i& t01,
-                            __m256i& t11) {
+// The leftmost of eight wrapped columns.
+ORV_INLINE int Leftmost(__m256i x0) {
   __m256i least = _mm256_min_epu32(x0, _mm256_permute2x128_si256(x0, x0, 1));
   least = _mm256_min_epu32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
   least = _mm256_min_epu32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm256_cvtsi256_si32(least);
+}
+
+// `first`: the leftmost column, or a guess at it (0..w-1) that the lanes then check.
+template <int TexelBytes>
+ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m256i x0,
+                            int first, PixelFormat format, __m256i& t00, __m256i& t10,
+                            __m256i& t01, __m256i& t11) {
   // The window starts at the leftmost texel, or early enough to hold the ninth texel in the
   // row; a lane outside 0..7 (its column, or the next, beyond the window) fails.
-  const int first = _mm256_cvtsi256_si32(least);
   const int start = first < w - 9 ? first : w - 9;
   const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(start));
   auto window = [&](const uint8_t* p) [[gnu::always_inline]] {
@@ -502,6 +507,22 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const bool constant = tri.constantColour, specular = t.specular;
   __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
   __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
+  // A span along which the texture's row does not change (an upright quad) has one pair of
+  // rows and one vertical weight throughout, set up once here.
+  bool level = false;
+  __m256i levelTap = zero, levelWeight = zero, levelInverse = zero;
+  const uint8_t *levelTop = base, *levelBottom = base;
+  if constexpr (Linear && !Perspective) {
+    level = span.v.step == 0 && span.v.margin == 0 && w >= 9;
+    if (level) {
+      const int tap = int(span.v.start >> 32), row = WrapIndex(tap >> 8, h);
+      levelTap = _mm256_set1_epi32(tap);
+      levelWeight = Splat(tap & 255);
+      levelInverse = Splat(256 - (tap & 255));
+      levelTop = base + ptrdiff_t(row) * tex.pitch;
+      levelBottom = row + 1 == h ? base : levelTop + tex.pitch;
+    }
+  }
   for (int i = 0; i < n; i += 8) {
     const int valid = n - i < 8 ? n - i : 8;
     __m256i tu, tv;
@@ -509,7 +530,8 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       PerspectiveTaps(span, offset + i, valid, Linear, stepsU, stepsV, tu, tv);
     } else {
       tu = Taps(lu, span.u, span.invQ, offset + i, valid, Linear, split, stepsU, secondU);
-      tv = Taps(lv, span.v, span.invQ, offset + i, valid, Linear, split, stepsV, secondV);
+      tv = level ? levelTap
+                 : Taps(lv, span.v, span.invQ, offset + i, valid, Linear, split, stepsV, secondV);
     }
     __m256i low, high;
     if constexpr (Linear) {
@@ -519,13 +541,28 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       // Pixels of one row pair (the texture level along the span, or nearly so) read it as
       // windows; others texel by texel.
       bool windowed = false;
-      if (w >= 9) {
+      if (level) {
+        // The leftmost column is that of the first or the last pixel's tap, wrapped, unless
+        // the texture's side lies between them: worked out from the fixed-point taps, beside
+        // the lanes (the lanes check it).
+        int first;
+        if (pow2w) {
+          const int64_t at = span.u.start + int64_t(offset + i) * span.u.step;
+          const int a = int(at >> 32) >> 8, b = int((at + 7 * span.u.step) >> 32) >> 8;
+          first = (a < b ? a : b) & (w - 1);
+        } else {
+          first = Leftmost(x0);
+        }
+        windowed = FetchWindow<TexelBytes>(levelTop, levelBottom, w, x0, first, format, t00, t10,
+                                           t01, t11);
+      } else if (w >= 9) {
         const int row = _mm256_cvtsi256_si32(y0);
         const __m256i same = _mm256_cmpeq_epi32(y0, _mm256_set1_epi32(row));
         if (_mm256_movemask_epi8(same) == -1) {
           const uint8_t* top = base + ptrdiff_t(row) * tex.pitch;
           const uint8_t* bottom = row + 1 == h ? base : top + tex.pitch;
-          windowed = FetchWindow<TexelBytes>(top, bottom, w, x0, format, t00, t10, t01, t11);
+          windowed = FetchWindow<TexelBytes>(top, bottom, w, x0, Leftmost(x0), format, t00, t10,
+                                             t01, t11);
         }
       }
       if (!windowed) {
@@ -538,8 +575,10 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
         auto unpack = [&](__m256i v) [[gnu::always_inline]] {
           return lowHalf ? _mm256_unpacklo_epi8(v, zero) : _mm256_unpackhi_epi8(v, zero);
         };
-        const __m256i sx = Spread(wx, lowHalf), sy = Spread(wy, lowHalf);
-        const __m256i ix = _mm256_sub_epi16(full, sx), iy = _mm256_sub_epi16(full, sy);
+        const __m256i sx = Spread(wx, lowHalf);
+        const __m256i sy = level ? levelWeight : Spread(wy, lowHalf);
+        const __m256i ix = _mm256_sub_epi16(full, sx);
+        const __m256i iy = level ? levelInverse : _mm256_sub_epi16(full, sy);
         const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t00), ix),
                                              _mm256_mullo_epi16(unpack(t10), sx));
         const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t01), ix),
