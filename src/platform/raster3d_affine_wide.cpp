@@ -161,11 +161,15 @@ ORV_INLINE __m256i Load256(const void* p) {
   return _mm256_load_si256(static_cast<const __m256i*>(p));
 }
 
-// Eight 0..256 weights (32-bit lanes) as 16-bit lanes, four a pixel, for the pixels 0, 1, 4, 5
-// (`low`) or 2, 3, 6, 7: the order in which bytes unpack.
-ORV_INLINE __m256i Spread(__m256i w, bool low) {
-  const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-  return low ? _mm256_unpacklo_epi32(twice, twice) : _mm256_unpackhi_epi32(twice, twice);
+// The low bytes of eight 32-bit lanes (the taps' weights, 0..255) as 16-bit lanes, four a
+// pixel, for the pixels 0, 1, 4, 5 (`low`) or 2, 3, 6, 7: the order in which bytes unpack.
+ORV_INLINE __m256i Spread(__m256i taps, bool low) {
+  constexpr char z = char(0x80);  // a zero byte
+  const __m256i pick = low ? _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z, 0, z,
+                                              0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z)
+                           : _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z,
+                                              8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
+  return _mm256_shuffle_epi8(taps, pick);
 }
 
 // (top * (256 - wy) + bottom * wy + 32768) >> 16 exactly, as the 128-bit LerpRows.
@@ -494,7 +498,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     secondU.index = secondV.index = split;
     secondU.uq = span.uq2, secondV.uq = span.vq2;
   }
-  const __m256i zero = _mm256_setzero_si256(), full = Splat(256), mask8 = _mm256_set1_epi32(255);
+  const __m256i zero = _mm256_setzero_si256(), full = Splat(256);
   // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
   const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
   const __m256i alphaCopy =
@@ -570,13 +574,13 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
         const __m256i r0 = _mm256_mullo_epi32(y0, pitch), r1 = _mm256_mullo_epi32(y1, pitch);
         FetchTaps<TexelBytes>(base, format, w, x0, x1, r0, r1, t00, t10, t01, t11);
       }
-      const __m256i wx = _mm256_and_si256(tu, mask8), wy = _mm256_and_si256(tv, mask8);
+      // The weights are the taps' low bytes.
       auto filter = [&](bool lowHalf) [[gnu::always_inline]] {
         auto unpack = [&](__m256i v) [[gnu::always_inline]] {
           return lowHalf ? _mm256_unpacklo_epi8(v, zero) : _mm256_unpackhi_epi8(v, zero);
         };
-        const __m256i sx = Spread(wx, lowHalf);
-        const __m256i sy = level ? levelWeight : Spread(wy, lowHalf);
+        const __m256i sx = Spread(tu, lowHalf);
+        const __m256i sy = level ? levelWeight : Spread(tv, lowHalf);
         const __m256i ix = _mm256_sub_epi16(full, sx);
         const __m256i iy = level ? levelInverse : _mm256_sub_epi16(full, sy);
         const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(unpack(t00), ix),
@@ -646,14 +650,16 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     }
     // Pixels that failed the depth test, and those past the span, keep what they held.
     __m256i keep = zero;
-    const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+    const bool keeps = valid < 8 || masked;
     if (valid < 8)
       keep = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                 _mm256_set1_epi32(valid - 1));
-    if (masked)
+    if (masked) {
+      const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
       keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(passed), zero));
+    }
     if constexpr (TargetBytes == 4) {
-      v = _mm256_blendv_epi8(v, old, keep);
+      if (keeps) v = _mm256_blendv_epi8(v, old, keep);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     } else {
       const uint16_t* thresholds = dither ? k.dither[(k.x + i) & 3] : nullptr;
