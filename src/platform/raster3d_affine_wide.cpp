@@ -355,8 +355,8 @@ ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m
   } else {
     // Across the wrap of a repeating texture (a quad's edge pixels reach a texel beyond the
     // texture's side): the columns lie among the last eight and the first eight, each window
-    // read once and the lanes taking theirs from one or the other.
-    if (w < 16) return false;
+    // read once and the lanes taking theirs from one or the other (narrower textures than
+    // sixteen have columns in both; either window holds the same texel for them).
     const __m256i x1 = Next8(x0, w);
     const __m256i tail = _mm256_set1_epi32(w - 9);  // columns above it: the last eight
     const __m256i fromEnd0 = _mm256_cmpgt_epi32(x0, tail), fromEnd1 = _mm256_cmpgt_epi32(x1, tail);
