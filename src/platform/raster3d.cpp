@@ -384,10 +384,15 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const Corner& first = a;
   bool flat = !state.gouraud;
   Plane pd[4], ps[3];
+  // A colour the same at every corner is that colour everywhere: its slopes (zeros of either
+  // sign) would add nothing.
+  auto colour = [&](float a0, float a1, float a2) {
+    return a0 == a1 && a0 == a2 ? Plane{a0, 0, 0} : plane(a0, a1, a2, false);
+  };
   for (int i = 0; i < 4; ++i)
-    pd[i] = flat ? Plane{first.d[i], 0, 0} : plane(p0.d[i], p1.d[i], p2.d[i], false);
+    pd[i] = flat ? Plane{first.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
   for (int i = 0; i < 3; ++i)
-    ps[i] = flat ? Plane{first.s[i], 0, 0} : plane(p0.s[i], p1.s[i], p2.s[i], false);
+    ps[i] = flat ? Plane{first.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
   bool specular = state.specular;
   if (specular) {
     specular = false;
