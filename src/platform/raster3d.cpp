@@ -295,7 +295,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // Or a textured quad whose halves share their planes and state: the two touching spans of
   // a row are drawn as one.
   const bool joined = !flat && spansOne.JoinWith(spansTwo);
-  if (flat && raster::FlatRectanglesAllowed()) {
+  if ((flat || (joined && spansOne.JoinsRows())) && raster::FlatRectanglesAllowed()) {
     // Two halves of an axis-aligned rectangle cover its pixels row after row alike.
     int64_t x[6], y[6];
     for (int i = 0; i < 6; ++i) {
@@ -306,7 +306,10 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                                   std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
     raster::PixelBox box;
     if (raster::HalvesOfRectangle(x, y, bounds, box)) {
-      spansOne.Rows(box.top, box.bottom, box.left, box.right);
+      if (flat)
+        spansOne.Rows(box.top, box.bottom, box.left, box.right);
+      else
+        spansOne.JoinedRows(box.top, box.bottom, box.left, box.right);
       return;
     }
   }

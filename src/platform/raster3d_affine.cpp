@@ -252,6 +252,8 @@ bool BeginAffineSpan(const AffineTriangle& tri, int64_t column, int64_t row, dou
   span.invQ = tri.invQ;
   span.split = std::numeric_limits<int>::max();
   span.uq2 = span.vq2 = 0;
+  span.rows = 1;
+  span.rowU = span.rowV = 0;
   auto axis = [&](const AffineAxisSetup& setup, double q, AffineAxis& a) {
     if (setup.planeExact) {
       BeginExactAxis(setup, column, row, q, a);
@@ -315,6 +317,7 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
   const double qMost = std::max(std::fabs(q), std::fabs(qEnd)) * (1 + 0x1p-40);
   if (!(qLeast > 0x1p-500 && qMost < 0x1p500)) return false;
   span.q0 = q;
+  span.rows = 1;
   span.dq = dq;
   const double scale = linear ? 256.0 : 1.0;
   auto axis = [&](double q0, double slope, int size, PerspectiveAxis& a) {

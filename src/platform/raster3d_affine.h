@@ -81,6 +81,10 @@ struct AffineSpan {
   // INT_MAX.)
   int split;
   double uq2, vq2;
+  // Affine spans: the same span on this many rows one under the other, from the first on,
+  // each row's first taps those of the row above plus these (x 2^32).
+  int rows;
+  int64_t rowU, rowV;
   // Perspective-correct spans only.
   PerspectiveAxis pu, pv;
   double q0, dq;

@@ -476,8 +476,8 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
 
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
-void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
-          uint8_t* target, bool masked) {
+ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offset, int n,
+                        const Chunk& k, uint8_t* target, bool masked) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
@@ -675,6 +675,28 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     if (copy) [[unlikely]]
       __builtin_memcpy(target + ptrdiff_t(i) * TargetBytes, part, size_t(valid) * TargetBytes);
   }
+}
+
+template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
+          BlendFactor D>
+void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
+          uint8_t* target, bool masked) {
+  if constexpr (!Perspective) {
+    if (span.rows > 1) {
+      // The rows of a rectangle: the row set-up once, each row's taps stepped from the last.
+      AffineSpan row = span;
+      for (int r = 0; r < span.rows; ++r) {
+        PassRow<TargetBytes, TexelBytes, Linear, false, Blend, S, D>(t, row, offset, n, k, target,
+                                                                     masked);
+        row.u.start += span.rowU;
+        row.v.start += span.rowV;
+        target += t.pitch;
+      }
+      return;
+    }
+  }
+  PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(t, span, offset, n, k, target,
+                                                                    masked);
 }
 
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective>

@@ -199,6 +199,54 @@ bool SpanDrawer::RowJoined(int64_t y, int64_t from, int64_t split, int64_t to) {
   return true;
 }
 
+bool SpanDrawer::JoinsRows() const {
+  return joined_ && joined_->u.planeExact && joined_->v.planeExact && (t_.bytes == 4 || !t_.dither);
+}
+
+void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
+  const SpanTriangle& t = t_;
+  const int length = int(to - from + 1);
+  const double fx = double(from);
+  AffineSpan span;
+  // Rows that every pixel passes wait to be drawn in one pass; a row that some pixel may fail
+  // takes the span loops' depth test (it has been left as it was).
+  int64_t first = top, rows = 0;
+  auto flush = [&] {
+    if (!rows) return;
+    BeginAffineSpan(*joined_, from, first, 0, 0, length, span);
+    span.triangle = joined_;
+    span.rows = int(rows);
+    span.rowU = joined_->u.perRow;
+    span.rowV = joined_->v.perRow;
+    chunk_->x = int(from);
+    affine_(t, span, 0, length, *chunk_,
+            t.pixels + ptrdiff_t(first) * t.pitch + ptrdiff_t(from) * t.bytes, false);
+    rows = 0;
+  };
+  for (int64_t y = top; y <= bottom; ++y) {
+    bool passes = !t.zTest;
+    if (t.zTest) {
+      // One depth at every pixel (see JoinWith), where the row's description shows that every
+      // pixel passes (and then takes the depths in), as the span loops test it.
+      const double z = t.z.At(fx, double(y));
+      const float zc = float(z);
+      passes = SameBits(zc, float(z + t.z.dx)) &&
+               t.rows[y].PassWhole(t.depth + size_t(y) * t.depthPitch, t.depthWidth, int(from),
+                                   int(to), zc);
+    }
+    if (passes) {
+      if (!rows) first = y;
+      ++rows;
+      continue;
+    }
+    flush();
+    BeginAffineSpan(*joined_, from, y, 0, 0, length, span);
+    span.triangle = joined_;
+    Draw(y, from, to, &span);
+  }
+  flush();
+}
+
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) { Draw(y, from, to, nullptr); }
 
 void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {

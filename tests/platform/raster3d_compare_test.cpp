@@ -569,7 +569,9 @@ void JoinedQuadScenes() {
           u0 = rng.Real(-2, 2), u1 = rng.Real(-2, 2), v0 = rng.Real(-2, 2), v1 = rng.Real(-2, 2);
           break;
       }
-      const float z = rng.Real(0, 1), rhw = rng.Chance(50) ? 1.0f : rng.Real(0.2f, 3);
+      // A depth of -0 too (its plane gives +0 at every pixel).
+      const float z = rng.Chance(10) ? -0.0f : rng.Real(0, 1);
+      const float rhw = rng.Chance(50) ? 1.0f : rng.Real(0.2f, 3);
       const uint32_t colour = RandomColour(rng), specular = rng.Bits() & 0xFF3F3F3F;
       Vertex3D v[4] = {{l, b, z, rhw, colour, specular, u0, v1},
                        {l, t, z, rhw, colour, specular, u0, v0},
