@@ -107,6 +107,10 @@ class SpanDrawer {
  private:
   // A row's pixels, with its affine span already set up (null: set up here).
   void Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined);
+  // The chunk's first `lanes` diffuse and specular colours, when they are constant.
+  void FillColours(int lanes);
+  // Sets the triangle's own affine spans up, once; false where they take the stage loops.
+  bool AffineReady();
 
   const SpanTriangle& t_;
   Chunk* chunk_;
@@ -122,6 +126,8 @@ class SpanDrawer {
   // Textured spans of affine triangles in one pass, where the wide unit covers the state.
   AffinePassFn affine_ = nullptr;
   AffineTriangle* affineTriangle_ = nullptr;
+  bool affineSetUp_ = false;
+  bool coloursFilled_ = true;  // every lane of the chunk's constant colours
   // The set-up of spans joined with another drawer's (see JoinWith), when they may be.
   AffineTriangle* joined_ = nullptr;
 };

@@ -81,7 +81,6 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
       // Like the chunk, one set-up for each of the triangles drawn at a time.
       static thread_local AffineTriangle triangles[2];
       affineTriangle_ = &triangles[slot & 1];
-      if (!BeginAffineTriangle(t, *affineTriangle_)) affine_ = nullptr;
     }
   } else {
     std::fill_n(k.a, kChunk, 255);
@@ -98,13 +97,10 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
     for (int i = 0; i < 3; ++i)
       constantColour_ = constantColour_ && t.s[i].dx == 0 && t.s[i].dy == 0;
   if (constantColour_) {
-    // Every pixel's colour is its plane's base: the slopes add nothing.
-    uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
-    for (int i = 0; i < 4; ++i)
-      std::fill_n(m[i], kChunk, uint16_t(Clamp255(int(float(t.d[i].base + 0.5)))));
-    int16_t* s[3] = {k.sr, k.sg, k.sb};
-    for (int i = 0; i < 3; ++i)
-      std::fill_n(s[i], kChunk, int16_t(std::clamp(int(float(t.s[i].base + 0.5)), -256, 256)));
+    // The one pass takes the colours of the first lanes; the stage loops, which read them all,
+    // have the rest filled in when a span first needs them.
+    coloursFilled_ = !affine_;
+    FillColours(coloursFilled_ ? kChunk : 8);
     if (!t.textured) {
       constantSource_ = true;
       modulate_(kChunk, k);
@@ -122,6 +118,28 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
   }
   // The chunk holds the constant colours now (lanes of others are refilled span by span).
   if (affine_) PrepareAffineColours(t, k, constantColour_, *affineTriangle_);
+}
+
+void SpanDrawer::FillColours(int lanes) {
+  // Every pixel's colour is its plane's base: the slopes add nothing.
+  Chunk& k = *chunk_;
+  const SpanTriangle& t = t_;
+  uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
+  for (int i = 0; i < 4; ++i)
+    std::fill_n(m[i], lanes, uint16_t(Clamp255(int(float(t.d[i].base + 0.5)))));
+  int16_t* s[3] = {k.sr, k.sg, k.sb};
+  for (int i = 0; i < 3; ++i)
+    std::fill_n(s[i], lanes, int16_t(std::clamp(int(float(t.s[i].base + 0.5)), -256, 256)));
+}
+
+bool SpanDrawer::AffineReady() {
+  if (!affineSetUp_) {
+    // Set up when a span of the triangle's own first needs it (a quad's halves drawn as one
+    // need only the set-up they share).
+    affineSetUp_ = true;
+    if (!BeginAffineTriangle(t_, *affineTriangle_)) affine_ = nullptr;
+  }
+  return affine_ != nullptr;
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
@@ -303,11 +321,16 @@ void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
   const int length = int(to - from + 1);
   const bool onePass =
       joined ||
-      (affine_ && (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length,
+      (affine_ && AffineReady() &&
+       (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length,
                                            affine)
                             : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length,
                                                    affine)));
   if (!joined) affine.triangle = affineTriangle_;
+  if (!onePass && !coloursFilled_) {
+    FillColours(kChunk);
+    coloursFilled_ = true;
+  }
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
