@@ -532,6 +532,15 @@ void JoinedQuadScenes() {
     RandomPixels(rng, ours, theirs);
     platform::Raster3D mine(w, h);
     raster3d_reference::Raster3D reference(w, h);
+    // Bands of rows at other depths, so that some rows of a quad pass the depth test whole
+    // and others not, in any order.
+    for (int band = rng.Int(0, 3); band > 0; --band) {
+      const int top = rng.Int(0, h - 1), bottom = rng.Int(top + 1, h);
+      const int left = rng.Chance(50) ? 0 : rng.Int(0, w - 1);
+      const float depth = rng.Real(0, 1);
+      mine.Clear(ours, {left, top, w, bottom}, 0xFF203040, depth);
+      reference.Clear(theirs, {left, top, w, bottom}, 0xFF203040, depth);
+    }
     const int tw = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
     const int th = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
     Surface texture(tw, th, rng.Chance(50) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
