@@ -521,8 +521,10 @@ void WideAffineScenes(bool dithered) {
 // and halves that differ by a hair or more (a fourth corner's texture coordinate, colour,
 // depth or rhw moved, flat shading from different first corners), in both orders of the
 // halves, over targets of 32 and 16 bits.
-void JoinedQuadScenes() {
-  Random rng(1220);
+// The reference has no dithering: dithered scenes are held to the stage loops instead.
+template <class Theirs>
+void JoinedQuadScenes(bool dithered) {
+  Random rng(dithered ? 1221 : 1220);
   const uint16_t orders[][6] = {{0, 1, 2, 1, 3, 2}, {1, 3, 2, 0, 1, 2}, {0, 1, 2, 2, 1, 3}};
   for (int scene = 0; scene < 800; ++scene) {
     const int w = rng.Int(1, 300), h = rng.Int(1, 20);
@@ -531,7 +533,7 @@ void JoinedQuadScenes() {
     Surface ours(w, h, format), theirs(w, h, format);
     RandomPixels(rng, ours, theirs);
     platform::Raster3D mine(w, h);
-    raster3d_reference::Raster3D reference(w, h);
+    Theirs reference(w, h);
     // Bands of rows at other depths, so that some rows of a quad pass the depth test whole
     // and others not, in any order.
     for (int band = rng.Int(0, 3); band > 0; --band) {
@@ -556,6 +558,7 @@ void JoinedQuadScenes() {
       state.gouraud = rng.Chance(70);
       state.specular = rng.Chance(30);
       state.zTest = rng.Chance(70);
+      state.dither = dithered;
       state.cullCounterClockwise = false;
       const bool grid = rng.Chance(50);
       const float l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
@@ -614,8 +617,11 @@ void JoinedQuadScenes() {
           break;  // the halves share their planes
       }
       const uint16_t* indices = orders[rng.Int(0, 2)];
+      const bool wide = platform::raster::HasAffineWideUnit();
       mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+      if (dithered) platform::raster::AllowAffineWideUnit(false);
       reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+      platform::raster::AllowAffineWideUnit(wide);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
     if (::testing::Test::HasFatalFailure()) return;
@@ -623,7 +629,11 @@ void JoinedQuadScenes() {
 }
 
 TEST(Raster3DCompare, JoinedQuadHalvesMatchTheReference) {
-  WithAndWithoutTheWideUnit(JoinedQuadScenes);
+  WithAndWithoutTheWideUnit([] { JoinedQuadScenes<raster3d_reference::Raster3D>(false); });
+}
+
+TEST(Raster3DCompare, DitheredJoinedQuadHalvesMatchTheStageLoops) {
+  JoinedQuadScenes<platform::Raster3D>(true);
 }
 
 TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
