@@ -254,6 +254,7 @@ bool BeginAffineSpan(const AffineTriangle& tri, int64_t column, int64_t row, dou
   span.uq2 = span.vq2 = 0;
   span.rows = 1;
   span.rowU = span.rowV = 0;
+  span.firstRow = 0;
   auto axis = [&](const AffineAxisSetup& setup, double q, AffineAxis& a) {
     if (setup.planeExact) {
       BeginExactAxis(setup, column, row, q, a);

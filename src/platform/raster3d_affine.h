@@ -85,6 +85,7 @@ struct AffineSpan {
   // each row's first taps those of the row above plus these (x 2^32).
   int rows;
   int64_t rowU, rowV;
+  int firstRow;  // of rows: the first one's y, for the dither pattern
   // Perspective-correct spans only.
   PerspectiveAxis pu, pv;
   double q0, dq;

@@ -477,7 +477,8 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
 ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offset, int n,
-                        const Chunk& k, uint8_t* target, bool masked) {
+                        const Chunk& k, uint8_t* target, bool masked,
+                        const uint16_t (*ditherRow)[8]) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
@@ -662,7 +663,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offse
       if (keeps) v = _mm256_blendv_epi8(v, old, keep);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     } else {
-      const uint16_t* thresholds = dither ? k.dither[(k.x + i) & 3] : nullptr;
+      const uint16_t* thresholds = dither ? ditherRow[(k.x + i) & 3] : nullptr;
       const __m256i packed = _mm256_permute4x64_epi64(
           _mm256_packus_epi32(To565(v, thresholds), To565(v, thresholds)), _MM_SHUFFLE(3, 1, 2, 0));
       const __m256i keep16 =
@@ -677,6 +678,20 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offse
   }
 }
 
+// The dither thresholds of eight pixels of each row modulo 4, by the first one's column
+// modulo 4, as the span drawer lays them out for the row it draws.
+struct DitherRows {
+  uint16_t thresholds[4][4][8];
+};
+constexpr DitherRows MakeDitherRows() {
+  DitherRows rows{};
+  for (int y = 0; y < 4; ++y)
+    for (int phase = 0; phase < 4; ++phase)
+      for (int j = 0; j < 8; ++j) rows.thresholds[y][phase][j] = kDither4x4[y][(phase + j) & 3];
+  return rows;
+}
+constexpr DitherRows kDitherRows = MakeDitherRows();
+
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
 void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
@@ -686,8 +701,8 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
       // The rows of a rectangle: the row set-up once, each row's taps stepped from the last.
       AffineSpan row = span;
       for (int r = 0; r < span.rows; ++r) {
-        PassRow<TargetBytes, TexelBytes, Linear, false, Blend, S, D>(t, row, offset, n, k, target,
-                                                                     masked);
+        PassRow<TargetBytes, TexelBytes, Linear, false, Blend, S, D>(
+            t, row, offset, n, k, target, masked, kDitherRows.thresholds[(span.firstRow + r) & 3]);
         row.u.start += span.rowU;
         row.v.start += span.rowV;
         target += t.pitch;
@@ -696,7 +711,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     }
   }
   PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(t, span, offset, n, k, target,
-                                                                    masked);
+                                                                    masked, k.dither);
 }
 
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective>

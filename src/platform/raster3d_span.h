@@ -73,9 +73,8 @@ class SpanDrawer {
   // triangle's: every pixel as the two spans drawn one by one would leave it. False, with
   // nothing drawn, where this row's spans do not make one.
   bool RowJoined(int64_t y, int64_t from, int64_t split, int64_t to);
-  // Whether joined spans (see JoinWith) take their taps from exact planes and every pixel's
-  // colour and pattern is the same from row to row, so that the pixels from..to of many rows
-  // can be drawn in one pass.
+  // Whether joined spans (see JoinWith) take their taps from exact planes, so that the pixels
+  // from..to of many rows can be drawn in one pass.
   bool JoinsRows() const;
   // Pixels from..to of rows top..bottom: the rows of an axis-aligned rectangle that both
   // triangles cover together, when JoinsRows().

@@ -218,7 +218,7 @@ bool SpanDrawer::RowJoined(int64_t y, int64_t from, int64_t split, int64_t to) {
 }
 
 bool SpanDrawer::JoinsRows() const {
-  return joined_ && joined_->u.planeExact && joined_->v.planeExact && (t_.bytes == 4 || !t_.dither);
+  return joined_ && joined_->u.planeExact && joined_->v.planeExact;
 }
 
 void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
@@ -234,6 +234,7 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
     BeginAffineSpan(*joined_, from, first, 0, 0, length, span);
     span.triangle = joined_;
     span.rows = int(rows);
+    span.firstRow = int(first);
     span.rowU = joined_->u.perRow;
     span.rowV = joined_->v.perRow;
     chunk_->x = int(from);
