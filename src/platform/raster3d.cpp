@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster3d_rectangle.h"
 #include "platform/raster3d_span.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ constexpr double kGuardBand = double(1 << 20);
 // of a pixel; a triangle with such a vertex is dropped instead.
 constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
-constexpr int64_t kSub = 16;
+constexpr int64_t kSub = raster::kSubpixels;
 
 using raster::Argb;
 using raster::Clamp255;
@@ -291,6 +292,21 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // one block of memory and every pixel passes, are written as one span once their depths
   // are taken in (rows never share a pixel, so the order of their writes does not matter).
   const bool flat = spansOne.SameAs(spansTwo);
+  if (flat && raster::FlatRectanglesAllowed()) {
+    // Two halves of an axis-aligned rectangle cover its pixels row after row alike.
+    int64_t x[6], y[6];
+    for (int i = 0; i < 6; ++i) {
+      const Corner& p = i < 3 ? c[i] : d[i - 3];
+      x[i] = std::llround(p.x * kSub), y[i] = std::llround(p.y * kSub);
+    }
+    const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
+                                  std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
+    raster::PixelBox box;
+    if (raster::HalvesOfRectangle(x, y, bounds, box)) {
+      spansOne.Rows(box.top, box.bottom, box.left, box.right);
+      return;
+    }
+  }
   const int bytes = first.t.bytes;
   const int64_t rowPixels = first.t.pitch / bytes;
   const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();

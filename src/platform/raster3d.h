@@ -69,6 +69,11 @@ class Raster3D {
 
   // The depth buffer's value at x, y (1 outside).
   float Depth(int x, int y) const;
+  // How row y's depths are kept (a plain row outside), so the tests can hold faster ways of
+  // drawing to the same descriptions as the row walk leaves.
+  raster::DepthRow RowDescription(int y) const {
+    return y >= 0 && y < height_ ? rows_[size_t(y)] : raster::DepthRow{};
+  }
 
  private:
   struct Corner;

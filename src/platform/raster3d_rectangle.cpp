@@ -1,0 +1,88 @@
+#include "platform/raster3d_rectangle.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/raster3d_span.h"
+
+namespace platform::raster {
+
+namespace {
+
+bool allowRectangles = true;
+
+// The first whole pixel at or after a snapped position: pixel centres on the left and top sides
+// of a rectangle belong to it, those on the right and bottom sides do not.
+int64_t CeilPixel(int64_t n) {
+  return n >= 0 ? (n + kSubpixels - 1) / kSubpixels : -((-n) / kSubpixels);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool FlatRectanglesAllowed() { return allowRectangles; }
+void AllowFlatRectangles(bool allow) { allowRectangles = allow; }
+
+bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
+                       PixelBox& covered) {
+  const int64_t l = *std::min_element(x, x + 6), r = *std::max_element(x, x + 6);
+  const int64_t t = *std::min_element(y, y + 6), b = *std::max_element(y, y + 6);
+  if (l == r || t == b) return false;
+  // Corners as bits: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
+  unsigned missing[2];
+  for (int k = 0; k < 2; ++k) {
+    unsigned seen = 0;
+    for (int i = 3 * k; i < 3 * k + 3; ++i) {
+      if ((x[i] != l && x[i] != r) || (y[i] != t && y[i] != b)) return false;
+      seen |= 1u << (int(x[i] == r) + 2 * int(y[i] == b));
+    }
+    if (std::popcount(seen) != 3) return false;
+    missing[k] = ~seen & 15u;
+  }
+  // Each half leaves out the corner across the cut from the other's.
+  const unsigned both = missing[0] | missing[1];
+  if (both != (1u | 8u) && both != (2u | 4u)) return false;
+  covered.left = std::max(CeilPixel(l), bounds.left);
+  covered.right = std::min(CeilPixel(r) - 1, bounds.right);
+  covered.top = std::max(CeilPixel(t), bounds.top);
+  covered.bottom = std::min(CeilPixel(b) - 1, bounds.bottom);
+  return covered.left <= covered.right && covered.top <= covered.bottom;
+}
+
+void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
+  const SpanTriangle& t = t_;
+  const int64_t rowPixels = t.pitch / t.bytes;
+  // Depths from a plane of slopes +0 are its base plus zeros at every pixel (rows and columns
+  // are never negative): one value for the whole rectangle.
+  const bool oneDepth = !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) &&
+                                      !std::signbit(t.z.dy));
+  if (!oneDepth || t.pitch % t.bytes != 0 || !WritesWhole() || from != 0 || to != rowPixels - 1) {
+    for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
+    return;
+  }
+  // Whole rows, one block of memory: those that every pixel passes are written as one span
+  // once their depths are taken in, the others as Row draws them.
+  const double z = t.z.At(double(from), double(top));
+  const float zc = float(z);
+  const bool constant = SameBits(zc, float(z + t.z.dx));
+  const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
+  int64_t blockY = top, blockRows = 0;
+  for (int64_t y = top; y <= bottom; ++y) {
+    if (blockRows < maxRows &&
+        (!t.zTest || (constant && t.rows[y].PassWhole(t.depth + size_t(y) * t.depthPitch,
+                                                       t.depthWidth, int(from), int(to), zc)))) {
+      if (!blockRows) blockY = y;
+      ++blockRows;
+      continue;
+    }
+    Row(y, from, to);
+    if (blockRows) WriteWhole(blockY, 0, blockRows * rowPixels);
+    blockRows = 0;
+  }
+  if (blockRows) WriteWhole(blockY, 0, blockRows * rowPixels);
+}
+
+}  // namespace platform::raster

@@ -1,0 +1,30 @@
+#pragma once
+// Flat quads that are axis-aligned rectangles, the screen fade among them: the pixels that the
+// two triangles cover together by the fill rules are found once, so the quad is drawn without
+// walking its edges row by row.
+#include <cstdint>
+
+namespace platform::raster {
+
+// Screen positions are snapped to this many steps a pixel.
+inline constexpr int64_t kSubpixels = 16;
+
+// Pixels left..right of rows top..bottom, all inclusive.
+struct PixelBox {
+  int64_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// True when two triangles (their snapped corners, three each) are the two halves of one
+// axis-aligned rectangle cut along one of its diagonals, so that each pixel inside is covered by
+// exactly one of them (they traverse the cut in opposite directions, whatever their winding);
+// `covered` then holds the pixels of the rectangle by the top-left rule, within `bounds` (the
+// two triangles' clipped bounds together). False, with `covered` unset, for any other pair and
+// for a rectangle that covers no pixel there.
+bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
+                       PixelBox& covered);
+
+// Lets the tests hold rectangles to the row walk of their two triangles.
+bool FlatRectanglesAllowed();
+void AllowFlatRectangles(bool allow);
+
+}  // namespace platform::raster
