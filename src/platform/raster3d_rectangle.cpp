@@ -57,8 +57,8 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   const int64_t rowPixels = t.pitch / t.bytes;
   // Depths from a plane of slopes +0 are its base plus zeros at every pixel (rows and columns
   // are never negative): one value for the whole rectangle.
-  const bool oneDepth = !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) &&
-                                      !std::signbit(t.z.dy));
+  const bool oneDepth =
+      !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) && !std::signbit(t.z.dy));
   if (!oneDepth || t.pitch % t.bytes != 0 || !WritesWhole() || from != 0 || to != rowPixels - 1) {
     for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
     return;
@@ -73,7 +73,7 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   for (int64_t y = top; y <= bottom; ++y) {
     if (blockRows < maxRows &&
         (!t.zTest || (constant && t.rows[y].PassWhole(t.depth + size_t(y) * t.depthPitch,
-                                                       t.depthWidth, int(from), int(to), zc)))) {
+                                                      t.depthWidth, int(from), int(to), zc)))) {
       if (!blockRows) blockY = y;
       ++blockRows;
       continue;
