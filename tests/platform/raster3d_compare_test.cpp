@@ -411,8 +411,8 @@ enum class QuadShape {
   Halves,             // cut from top-left to bottom-right, as the flats draw
   OtherCut,           // cut from bottom-left to top-right
   FirstReversed,      // the first half wound the other way (culled, or drawn)
-  BothReversed,       //
-  NudgedWithinASnap,  // a corner moved by less than half a snapping step: still a rectangle
+  BothReversed,       // both halves wound the other way
+  NudgedWithinASnap,  // a corner moved by a third of a snapping step: mostly the same rectangle
   Parallelogram,      // the top side shifted sideways
   Trapezoid,          // the top-right corner moved sideways
   CornerMovedAStep,   // a corner moved by one snapping step, up, down or sideways
