@@ -296,7 +296,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // a row are drawn as one.
   const bool joined = !flat && spansOne.JoinWith(spansTwo);
   if ((flat || (joined && spansOne.JoinsRows())) && raster::FlatRectanglesAllowed()) {
-    // Two halves of an axis-aligned rectangle cover its pixels row after row alike.
+    // The two halves of an axis-aligned rectangle give every row of it the same span, found
+    // once instead of by walking their edges.
     int64_t x[6], y[6];
     for (int i = 0; i < 6; ++i) {
       const Corner& p = i < 3 ? c[i] : d[i - 3];

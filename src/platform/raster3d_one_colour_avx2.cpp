@@ -58,7 +58,10 @@ ORV_WIDE inline V Mix(V s, V t, V srcAlpha, V share) {
 // others: each is blended before anything it overlaps is stored, so the pixels they share
 // get the same value twice; the groups between are stored at 32-byte boundaries, in order.
 template <int Bytes, auto Blend, class Colour>
-ORV_WIDE inline void WriteGroups(uint8_t* target, int n, const Chunk& k, const Colour& c) {
+ORV_WIDE inline void WriteGroups(uint8_t* target, int n, const Chunk& k, const Colour& given) {
+  // A copy that no store to the target can reach: its lanes stay in registers through the loop
+  // instead of being read again after every store.
+  const Colour c = given;
   constexpr int kGroup = 32 / Bytes;
   if (n < kGroup) {
     // A short span goes through a copy, so nothing past it is touched.
@@ -72,7 +75,15 @@ ORV_WIDE inline void WriteGroups(uint8_t* target, int n, const Chunk& k, const C
   const int misalign = int(reinterpret_cast<uintptr_t>(target) & 31);
   int i = misalign % Bytes ? kGroup : (32 - misalign) % 32 / Bytes;
   if (i == 0) i = kGroup;
-  // Whole groups that stay clear of the last one.
+  // Whole groups that stay clear of the last one; 32-bit pixels two groups (64 bytes) a
+  // step, where the few lanes of their colour leave registers for both (the 5-6-5 loops have
+  // too many lanes for that).
+  for (; Bytes == 4 && i + 3 * kGroup <= n; i += 2 * kGroup) {
+    const V a = Blend(target + i * Bytes, k, i, c);
+    const V b = Blend(target + (i + kGroup) * Bytes, k, i + kGroup, c);
+    Store(target + i * Bytes, a);
+    Store(target + (i + kGroup) * Bytes, b);
+  }
   for (; i + 2 * kGroup <= n; i += kGroup)
     Store(target + i * Bytes, Blend(target + i * Bytes, k, i, c));
   const V last = Blend(target + (n - kGroup) * Bytes, k, n - kGroup, c);

@@ -57,32 +57,37 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   const int64_t rowPixels = t.pitch / t.bytes;
   // Depths from a plane of slopes +0 are its base plus zeros at every pixel (rows and columns
   // are never negative): one value for the whole rectangle.
-  const bool oneDepth = !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) &&
-                                      !std::signbit(t.z.dy));
+  const bool oneDepth =
+      !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) && !std::signbit(t.z.dy));
   if (!oneDepth || t.pitch % t.bytes != 0 || !WritesWhole() || from != 0 || to != rowPixels - 1) {
     for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
     return;
   }
-  // Whole rows, one block of memory: those that every pixel passes are written as one span
-  // once their depths are taken in, the others as Row draws them.
+  // Whole rows, one block of memory: runs of rows that every pixel passes are written as one
+  // span once their depths are taken in, the others as Row draws them (rows share no pixel or
+  // depth, so the order of their writes does not matter).
   const double z = t.z.At(double(from), double(top));
   const float zc = float(z);
   const bool constant = SameBits(zc, float(z + t.z.dx));
   const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
-  int64_t blockY = top, blockRows = 0;
-  for (int64_t y = top; y <= bottom; ++y) {
-    if (blockRows < maxRows &&
-        (!t.zTest || (constant && t.rows[y].PassWhole(t.depth + size_t(y) * t.depthPitch,
-                                                       t.depthWidth, int(from), int(to), zc)))) {
-      if (!blockRows) blockY = y;
-      ++blockRows;
-      continue;
+  DepthRow* const rows = t.rows;
+  float* const depth = t.depth;
+  const size_t depthPitch = t.depthPitch;
+  const int depthWidth = t.depthWidth;
+  auto passes = [&](int64_t y) {
+    return !t.zTest || (constant && rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth,
+                                                      int(from), int(to), zc));
+  };
+  for (int64_t y = top; y <= bottom;) {
+    int64_t n = 0;
+    while (y + n <= bottom && n < maxRows && passes(y + n)) ++n;
+    if (n) {
+      WriteWhole(y, 0, n * rowPixels);
+      y += n;
+      if (n == maxRows) continue;
     }
-    Row(y, from, to);
-    if (blockRows) WriteWhole(blockY, 0, blockRows * rowPixels);
-    blockRows = 0;
+    if (y <= bottom) Row(y++, from, to);
   }
-  if (blockRows) WriteWhole(blockY, 0, blockRows * rowPixels);
 }
 
 }  // namespace platform::raster

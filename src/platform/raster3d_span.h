@@ -88,8 +88,8 @@ class SpanDrawer {
   // one block of memory, with no pattern that differs from row to row): every pixel passes.
   void WriteWhole(int64_t y, int64_t x, int64_t n);
   bool WritesWhole() const { return writeSpan_ && (t_.bytes == 4 || !t_.dither); }
-  // The span from..to on every row top..bottom, with what Row would do row after row (rows
-  // covered whole and passing written as one block); the drawer's depth one value.
+  // The span from..to on every row top..bottom, as Row would draw it row after row: where the
+  // rows are covered whole at one depth, runs of them that every pixel passes in one write.
   void Rows(int64_t top, int64_t bottom, int64_t from, int64_t to);
 
   // True when this drawer and `other` draw the same one colour at the same single depth at

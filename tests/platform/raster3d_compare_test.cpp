@@ -13,6 +13,7 @@
 #include "platform/raster3d.h"
 #include "platform/raster3d_affine.h"
 #include "platform/raster3d_one_colour.h"
+#include "platform/raster3d_rectangle.h"
 #include "platform/raster3d_reference.h"
 
 namespace {
@@ -24,6 +25,7 @@ using platform::RasterState;
 using platform::Surface;
 using platform::TextureFilter;
 using platform::Vertex3D;
+using platform::raster::DepthRow;
 
 struct Random {
   std::mt19937 engine;
@@ -364,13 +366,316 @@ void CompareFlatQuads(uint32_t seed, int scenes, bool dither, void (*mineFirst)(
   }
 }
 
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Two rasterizers keep every row's depths alike: the bound, the uniform value and the run,
+// bit for bit.
+void ExpectSameRows(const platform::Raster3D& ours, const platform::Raster3D& theirs,
+                    const std::string& what) {
+  for (int y = 0; y < ours.Height(); ++y) {
+    const DepthRow a = ours.RowDescription(y), b = theirs.RowDescription(y);
+    ASSERT_TRUE(SameBits(a.min, b.min) && a.uniform == b.uniform && SameBits(a.base, b.base) &&
+                a.runFrom == b.runFrom && a.runTo == b.runTo && SameBits(a.runZ, b.runZ))
+        << what << " depth row " << y << ": min " << a.min << "/" << b.min << ", uniform "
+        << a.uniform << "/" << b.uniform << " at " << a.base << "/" << b.base << ", run "
+        << a.runFrom << ".." << a.runTo << "/" << b.runFrom << ".." << b.runTo << " at " << a.runZ
+        << "/" << b.runZ;
+  }
+}
+
+// A side of a rectangle: on whole pixels, halves, sixteenths, just either side of a pixel centre
+// or of the middle of a snapping step (rounded away from zero), or anywhere; some beyond the
+// target.
+float RectangleSide(Random& rng, int extent) {
+  const float whole = float(rng.Int(-3, extent + 3));
+  const float offsets[] = {0.5f,       -0.5f,      1 / 16.0f,  -1 / 16.0f, 1 / 32.0f, -1 / 32.0f,
+                           0.01f,      -0.01f,     0.03f,      -0.03f,     0.47f,     0.53f,
+                           15 / 16.0f, 17 / 32.0f, 15 / 32.0f, 1e-6f};
+  switch (rng.Int(0, 4)) {
+    case 0:
+      return whole;
+    case 1:
+    case 2:
+      return whole + rng.Pick(offsets);
+    case 3:
+      return whole + float(rng.Int(0, 15)) / 16;
+    default:
+      return rng.Real(-3, float(extent + 3));
+  }
+}
+
+// How a flat quad's four corners (bottom-left, top-left, bottom-right, top-right) are made into
+// two triangles and moved: the halves of a rectangle cut either way, with either winding; and
+// shapes close to one that must be drawn as their two triangles are.
+enum class QuadShape {
+  Halves,             // cut from top-left to bottom-right, as the flats draw
+  OtherCut,           // cut from bottom-left to top-right
+  FirstReversed,      // the first half wound the other way (culled, or drawn)
+  BothReversed,       // both halves wound the other way
+  NudgedWithinASnap,  // a corner moved by a third of a snapping step: mostly the same rectangle
+  Parallelogram,      // the top side shifted sideways
+  Trapezoid,          // the top-right corner moved sideways
+  CornerMovedAStep,   // a corner moved by one snapping step, up, down or sideways
+  SameHalfTwice,      // one half drawn twice: blended twice, never the other half
+  OverlappingHalves,  // two halves that leave out neighbouring corners
+  Count
+};
+
+struct FlatQuad {
+  std::vector<Vertex3D> vertices;
+  std::vector<uint16_t> indices;
+};
+
+FlatQuad MakeFlatQuad(Random& rng, QuadShape shape, float l, float t, float r, float b, float z,
+                      uint32_t colour) {
+  FlatQuad q;
+  q.vertices = {{l, b, z, 0.99f, colour, 0xFF000000, 0, 1},
+                {l, t, z, 0.99f, colour, 0xFF000000, 0, 0},
+                {r, b, z, 0.99f, colour, 0xFF000000, 1, 1},
+                {r, t, z, 0.99f, colour, 0xFF000000, 1, 0}};
+  q.indices = {0, 1, 2, 1, 3, 2};
+  const float shifts[] = {1 / 16.0f, -1 / 16.0f, 0.5f, -0.5f, 2, -3};
+  Vertex3D& some = q.vertices[size_t(rng.Int(0, 3))];
+  switch (shape) {
+    case QuadShape::OtherCut:
+      q.indices = {0, 1, 3, 0, 3, 2};
+      break;
+    case QuadShape::FirstReversed:
+      q.indices = {0, 2, 1, 1, 3, 2};
+      break;
+    case QuadShape::BothReversed:
+      q.indices = {0, 2, 1, 1, 2, 3};
+      break;
+    case QuadShape::NudgedWithinASnap:
+      (rng.Chance(50) ? some.x : some.y) += rng.Chance(50) ? 0.02f : -0.02f;
+      break;
+    case QuadShape::Parallelogram: {
+      const float shift = rng.Pick(shifts);
+      q.vertices[1].x += shift, q.vertices[3].x += shift;
+      break;
+    }
+    case QuadShape::Trapezoid:
+      q.vertices[3].x += rng.Pick(shifts);
+      break;
+    case QuadShape::CornerMovedAStep:
+      (rng.Chance(50) ? some.x : some.y) += rng.Chance(50) ? 1 / 16.0f : -1 / 16.0f;
+      break;
+    case QuadShape::SameHalfTwice:
+      q.indices = {0, 1, 2, 0, 1, 2};
+      break;
+    case QuadShape::OverlappingHalves:
+      q.indices = {0, 1, 2, 0, 3, 2};
+      break;
+    default:
+      break;
+  }
+  return q;
+}
+
+// Flat quads at one depth that are, or nearly are, axis-aligned rectangles, drawn over rows
+// cleared whole or in part, or drawn before at depths above, below and equal to theirs (-0
+// against 0, undefined), at 16 and 32 bits, dithered or not, clipped by the viewport or the
+// target, with the rows of a block of whole rows passing or failing the depth test: drawn
+// with rectangles found at once they must leave the pixels, depths and row descriptions that
+// the two triangles' row walk leaves, and (where the reference knows the state) the
+// reference's pixels and depths.
+void CompareFlatRectangles(uint32_t seed, int scenes) {
+  Random rng(seed);
+  const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
+  const float nan = std::nanf("");
+  const float depths[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.25f, 0.75f, -0.1f, nan};
+  struct Draws {
+    platform::Raster3D raster;
+    Surface target;
+  };
+  for (int scene = 0; scene < scenes; ++scene) {
+    // Some rows longer than a chunk; 16-bit rows of odd width have a padded pitch, so their
+    // whole rows are not one block.
+    const int size = rng.Int(0, 19);
+    int w = size < 3 ? rng.Int(100, 300) : rng.Int(1, 40),
+        h = size < 3 ? rng.Int(1, 6) : rng.Int(1, 24);
+    if (scene % 200 == 0) w = 640, h = 480;  // the screen fade's target
+    const PixelFormat format = rng.Pick(targets);
+    const int dw = rng.Chance(90) ? w : rng.Int(0, w + 8),
+              dh = rng.Chance(90) ? h : rng.Int(0, h + 8);
+    Draws mine{platform::Raster3D(dw, dh), Surface(w, h, format)};
+    Draws walk{platform::Raster3D(dw, dh), Surface(w, h, format)};
+    raster3d_reference::Raster3D reference(dw, dh);
+    Surface theirs(w, h, format);
+    RandomPixels(rng, mine.target, theirs);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) walk.target.SetRawPixel(x, y, theirs.RawPixel(x, y));
+    // The reference has no dithering: it sees only scenes whose dithering changes nothing.
+    bool referenceKnows = true;
+    float last = 0;
+    auto pickDepth = [&] {
+      if (rng.Chance(40)) return last;
+      last = rng.Chance(80) ? rng.Pick(depths) : rng.Real(-0.2f, 1.2f);
+      return last;
+    };
+    auto draw = [&](const FlatQuad& q, const RasterState& state) {
+      for (bool rectangles : {true, false}) {
+        platform::raster::AllowFlatRectangles(rectangles);
+        Draws& d = rectangles ? mine : walk;
+        DrawScene(d.raster, d.target, q.vertices, q.indices, nullptr, state);
+      }
+      platform::raster::AllowFlatRectangles(true);
+      DrawScene(reference, theirs, q.vertices, q.indices, nullptr, state);
+      referenceKnows = referenceKnows && (!state.dither || format != PixelFormat::Rgb565);
+    };
+    auto expectSame = [&](const std::string& what) {
+      ExpectSame(mine.target, walk.target, mine.raster, walk.raster, what + " (row walk)");
+      if (::testing::Test::HasFatalFailure()) return;
+      ExpectSameRows(mine.raster, walk.raster, what);
+      if (::testing::Test::HasFatalFailure() || !referenceKnows) return;
+      ExpectSame(mine.target, theirs, mine.raster, reference, what + " (reference)");
+    };
+    const int steps = w * h > 100000 ? 3 : rng.Int(2, 10);
+    for (int step = steps; step > 0; --step) {
+      const int kind = rng.Int(0, 9);
+      if (kind <= 1) {
+        // A clear of the whole target or a part (part rows, or a band of whole rows).
+        platform::Rect area{0, 0, w, h};
+        if (rng.Chance(60)) {
+          const int l = rng.Int(-2, w), t = rng.Int(-2, h);
+          area = {l, t, l + rng.Int(0, w + 2), t + rng.Int(0, h + 2)};
+          if (rng.Chance(40)) area.left = 0, area.right = w;
+        }
+        const uint32_t colour = rng.Bits();
+        const float depth = rng.Chance(10) ? nan : pickDepth();
+        for (Draws* d : {&mine, &walk}) d->raster.Clear(d->target, area, colour, depth);
+        reference.Clear(theirs, area, colour, depth);
+      } else if (kind <= 8) {
+        // A rectangle, whole rows or part, over all the target or any part of it.
+        float l = 0, t = 0, r = float(w), b = float(h);
+        if (rng.Chance(60)) l = RectangleSide(rng, w), r = RectangleSide(rng, w);
+        if (rng.Chance(50)) t = RectangleSide(rng, h), b = RectangleSide(rng, h);
+        if (r < l) std::swap(l, r);
+        if (b < t) std::swap(t, b);
+        float z = pickDepth();
+        if (std::isnan(z)) z = 0;  // vertices at an undefined depth drop their triangle
+        const QuadShape shape =
+            rng.Chance(50) ? QuadShape::Halves : QuadShape(rng.Int(0, int(QuadShape::Count) - 1));
+        FlatQuad q = MakeFlatQuad(rng, shape, l, t, r, b, z, RandomColour(rng));
+        // Zero and minus zero at the corners of one quad: depths alike, their bits not.
+        if (z == 0 && rng.Chance(20)) q.vertices[size_t(rng.Int(0, 3))].z = -z;
+        RasterState state;
+        state.dither = rng.Chance(70);
+        state.alphaBlend = rng.Chance(85);
+        state.srcBlend = rng.Pick(kFactors);
+        state.dstBlend = rng.Pick(kFactors);
+        if (rng.Chance(60)) {
+          const bool brighten = rng.Chance(50);
+          state.srcBlend = brighten ? BlendFactor::SrcAlpha : BlendFactor::Zero;
+          state.dstBlend = brighten ? BlendFactor::One : BlendFactor::InvSrcAlpha;
+        }
+        state.zTest = rng.Chance(90);
+        state.cullCounterClockwise = rng.Chance(50);
+        if (rng.Chance(20)) {
+          const int vl = rng.Int(-2, w), vt = rng.Int(-2, h);
+          state.viewport = {vl, vt, vl + rng.Int(0, w + 2), vt + rng.Int(0, h + 2)};
+          if (rng.Chance(30)) state.viewport.left = 0, state.viewport.right = w;
+        }
+        for (int times = rng.Int(1, 2); times > 0; --times) draw(q, state);
+      } else {
+        expectSame("scene " + std::to_string(scene) + " midway");
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+    expectSame("scene " + std::to_string(scene));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Which pairs of triangles are the two halves of a rectangle, and the pixels they cover: the
+// left and top sides own the pixel centres on them, the right and bottom sides do not, and
+// the bounds clip.
+TEST(Raster3DRectangles, HalvesAreFoundAndTheirPixelsCounted) {
+  using platform::raster::PixelBox;
+  struct Case {
+    const char* what;
+    int64_t x[6], y[6];  // sixteenths of a pixel
+    bool halves;
+    PixelBox covered;
+  };
+  const PixelBox bounds{-100, -100, 100, 100};
+  const Case cases[] = {
+      {"whole pixels, cut top-left to bottom-right",
+       {0, 0, 64, 0, 64, 64},
+       {48, 0, 48, 0, 0, 48},
+       true,
+       {0, 0, 3, 2}},
+      {"the other cut", {0, 0, 64, 0, 64, 64}, {48, 0, 0, 48, 0, 48}, true, {0, 0, 3, 2}},
+      {"the first half wound the other way",
+       {0, 64, 0, 0, 64, 64},
+       {48, 48, 0, 0, 0, 48},
+       true,
+       {0, 0, 3, 2}},
+      {"sides a step past pixel centres",
+       {1, 1, 65, 1, 65, 65},
+       {49, 1, 49, 1, 1, 49},
+       true,
+       {1, 1, 4, 3}},
+      {"sides a step before pixel centres",
+       {-1, -1, 63, -1, 63, 63},
+       {47, -1, 47, -1, -1, 47},
+       true,
+       {0, 0, 3, 2}},
+      {"half pixels", {8, 8, 72, 8, 72, 72}, {56, 8, 56, 8, 8, 56}, true, {1, 1, 4, 3}},
+      {"negative sides", {-40, -40, 8, -40, 8, 8}, {8, -40, 8, -40, -40, 8}, true, {-2, -2, 0, 0}},
+      {"narrower than a pixel between centres",
+       {17, 17, 31, 17, 31, 31},
+       {48, 0, 48, 0, 0, 48},
+       false,
+       {}},
+      {"a parallelogram", {0, 8, 64, 8, 72, 64}, {48, 0, 48, 0, 0, 48}, false, {}},
+      {"a corner a step out", {0, 0, 64, 0, 65, 64}, {48, 0, 48, 0, 0, 48}, false, {}},
+      {"one half twice", {0, 0, 64, 0, 0, 64}, {48, 0, 48, 48, 0, 48}, false, {}},
+      {"halves leaving out neighbouring corners",
+       {0, 0, 64, 0, 64, 64},
+       {48, 0, 48, 48, 0, 48},
+       false,
+       {}},
+      {"a line", {0, 0, 0, 0, 0, 0}, {48, 0, 48, 0, 0, 48}, false, {}},
+  };
+  for (const Case& c : cases) {
+    PixelBox covered;
+    ASSERT_EQ(platform::raster::HalvesOfRectangle(c.x, c.y, bounds, covered), c.halves) << c.what;
+    if (!c.halves) continue;
+    EXPECT_EQ(covered.left, c.covered.left) << c.what;
+    EXPECT_EQ(covered.top, c.covered.top) << c.what;
+    EXPECT_EQ(covered.right, c.covered.right) << c.what;
+    EXPECT_EQ(covered.bottom, c.covered.bottom) << c.what;
+  }
+  // The bounds clip.
+  const int64_t x[6] = {0, 0, 64, 0, 64, 64}, y[6] = {48, 0, 48, 0, 0, 48};
+  PixelBox covered;
+  ASSERT_TRUE(platform::raster::HalvesOfRectangle(x, y, {1, 2, 2, 9}, covered));
+  EXPECT_EQ(covered.left, 1);
+  EXPECT_EQ(covered.top, 2);
+  EXPECT_EQ(covered.right, 2);
+  EXPECT_EQ(covered.bottom, 2);
+  EXPECT_FALSE(platform::raster::HalvesOfRectangle(x, y, {4, 0, 9, 9}, covered));
+}
+
+TEST(Raster3DRectangles, FlatRectanglesAreTheRowWalkOfTheirTriangles) {
+  CompareFlatRectangles(20261221, 4000);
+}
+
+// The same with the SSE2 loops, which write no 16-bit blocks of whole rows.
+TEST(Raster3DRectangles, FlatRectanglesAreTheRowWalkWithoutTheWideUnit) {
+  platform::raster::AllowWideUnit(false);
+  CompareFlatRectangles(20261222, 2000);
+  platform::raster::AllowWideUnit(true);
+}
+
 TEST(Raster3DCompare, RandomScenesMatchTheReference) { WithAndWithoutTheWideUnit(RandomScenes); }
 
 // Textures whose texels hold their own place, drawn so that texel places fall on whole numbers
 // at pixel centres, or within a rounding of them: a quad spanning exactly the texture's size
 // (whole rows, longer than one chunk), at reciprocals of w that make the texture coordinates
-// exact or not, or that differ from side to side (perspective), with both filters. A pixel whose tap was taken from the wrong side of a whole
-// number reads its neighbour's texel.
+// exact or not, or that differ from side to side (perspective), with both filters. A pixel whose
+// tap was taken from the wrong side of a whole number reads its neighbour's texel.
 void WholeNumberTaps() {
   // Negative: the far side's reciprocal of w is 1.5 times the near side's (perspective).
   const float rhws[] = {1, 0.5f, 2, 0.99f, 0.7f, 1.3f, 3, -1, -0.99f};
