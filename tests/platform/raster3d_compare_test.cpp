@@ -722,6 +722,41 @@ TEST(Raster3DCompare, TapsOnWholeNumbersMatchTheReference) {
   WithAndWithoutTheWideUnit(WholeNumberTaps);
 }
 
+// A texture of random texels.
+Surface NoiseTexture(Random& rng, int w, int h, PixelFormat format) {
+  Surface texture(w, h, format);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) texture.SetRawPixel(x, y, rng.Bits());
+  return texture;
+}
+
+// An upright quad's sides over a w x h target, reaching past its edges: on whole pixels
+// (`grid`) or anywhere.
+struct Sides {
+  float l, t, r, b;
+};
+Sides RandomSides(Random& rng, int w, int h, bool grid) {
+  Sides s;
+  s.l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
+  s.t = grid ? float(rng.Int(-4, h)) : rng.Real(-4, float(h));
+  s.r = s.l + (grid ? float(rng.Int(1, w + 8)) : rng.Real(0.5f, float(w + 8)));
+  s.b = s.t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
+  return s;
+}
+
+// One draw by both rasterizers; dithered draws are held to the stage loops (the reference
+// has no dithering).
+template <class Theirs>
+void DrawBoth(platform::Raster3D& mine, Surface& ours, Theirs& reference, Surface& theirs,
+              const Vertex3D* v, const uint16_t* indices, const Surface& texture,
+              const RasterState& state) {
+  const bool wide = platform::raster::HasAffineWideUnit();
+  mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
+  if (state.dither) platform::raster::AllowAffineWideUnit(false);
+  reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
+  platform::raster::AllowAffineWideUnit(wide);
+}
+
 // Wide targets (rows longer than a chunk) of 32 and 16 bits, dithered or not, affine quads of
 // every blend the 3D layer uses and others, point and linear filtering, every texture format,
 // coordinates
@@ -754,9 +789,8 @@ void WideAffineScenes(bool dithered) {
     }
     const int tw = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
     const int th = rng.Chance(50) ? 1 << rng.Int(0, 7) : rng.Int(1, 100);
-    Surface texture(tw, th, rng.Chance(40) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
-    for (int y = 0; y < th; ++y)
-      for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, rng.Bits());
+    const Surface texture =
+        NoiseTexture(rng, tw, th, rng.Chance(40) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
       RasterState state;
       state.alphaBlend = rng.Chance(80);
@@ -772,11 +806,7 @@ void WideAffineScenes(bool dithered) {
       state.dither = dithered;
       state.cullCounterClockwise = false;
       // Whole pixels and texels or anything; rhw a power of two or not, the same at every corner.
-      const bool grid = rng.Chance(50);
-      float l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
-      float t = grid ? float(rng.Int(-4, h)) : rng.Real(-4, float(h));
-      float r = l + (grid ? float(rng.Int(1, w + 8)) : rng.Real(0.5f, float(w + 8)));
-      float b = t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
+      const auto [l, t, r, b] = RandomSides(rng, w, h, rng.Chance(50));
       const float rhws[] = {1, 0.5f, 0.25f, 4, 0.99f, 1.7f};
       const float rhw = rhws[rng.Int(0, 5)];
       // Perspective-correct: each corner its own reciprocal of w.
@@ -810,11 +840,7 @@ void WideAffineScenes(bool dithered) {
       if (rng.Chance(30))
         for (Vertex3D& c : v) c.z = rng.Real(0, 1);
       const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-      const bool wide = platform::raster::HasAffineWideUnit();
-      mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
-      if (dithered) platform::raster::AllowAffineWideUnit(false);
-      reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
-      platform::raster::AllowAffineWideUnit(wide);
+      DrawBoth(mine, ours, reference, theirs, v, indices, texture, state);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
     if (::testing::Test::HasFatalFailure()) return;
@@ -850,9 +876,8 @@ void JoinedQuadScenes(bool dithered) {
     }
     const int tw = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
     const int th = rng.Chance(60) ? 1 << rng.Int(0, 6) : rng.Int(1, 70);
-    Surface texture(tw, th, rng.Chance(50) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
-    for (int y = 0; y < th; ++y)
-      for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, rng.Bits());
+    const Surface texture =
+        NoiseTexture(rng, tw, th, rng.Chance(50) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
       RasterState state;
       state.alphaBlend = rng.Chance(80);
@@ -865,11 +890,7 @@ void JoinedQuadScenes(bool dithered) {
       state.zTest = rng.Chance(70);
       state.dither = dithered;
       state.cullCounterClockwise = false;
-      const bool grid = rng.Chance(50);
-      const float l = grid ? float(rng.Int(-8, w)) : rng.Real(-8, float(w));
-      const float t = grid ? float(rng.Int(-4, h)) : rng.Real(-4, float(h));
-      const float r = l + (grid ? float(rng.Int(1, w + 8)) : rng.Real(0.5f, float(w + 8)));
-      const float b = t + (grid ? float(rng.Int(1, h + 4)) : rng.Real(0.5f, float(h + 4)));
+      const auto [l, t, r, b] = RandomSides(rng, w, h, rng.Chance(50));
       // A parallelogram: the right side shifted down (or up) against the left.
       const float shear = rng.Chance(30) ? rng.Real(-6, 6) : 0;
       float u0, u1, v0, v1;
@@ -921,12 +942,7 @@ void JoinedQuadScenes(bool dithered) {
         default:
           break;  // the halves share their planes
       }
-      const uint16_t* indices = orders[rng.Int(0, 2)];
-      const bool wide = platform::raster::HasAffineWideUnit();
-      mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
-      if (dithered) platform::raster::AllowAffineWideUnit(false);
-      reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
-      platform::raster::AllowAffineWideUnit(wide);
+      DrawBoth(mine, ours, reference, theirs, v, orders[rng.Int(0, 2)], texture, state);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
     if (::testing::Test::HasFatalFailure()) return;
