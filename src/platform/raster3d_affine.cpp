@@ -319,6 +319,8 @@ bool BeginPerspectiveSpan(const SpanTriangle& t, double q, double uq, double vq,
   if (!(qLeast > 0x1p-500 && qMost < 0x1p500)) return false;
   span.q0 = q;
   span.rows = 1;
+  span.rowU = span.rowV = 0;
+  span.firstRow = 0;
   span.dq = dq;
   const double scale = linear ? 256.0 : 1.0;
   auto axis = [&](double q0, double slope, int size, PerspectiveAxis& a) {

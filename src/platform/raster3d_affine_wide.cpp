@@ -49,8 +49,9 @@ struct AxisLanes {
   uint32_t margin;
 };
 
-ORV_INLINE AxisLanes LanesOf(const AffineAxis& a, int offset) {
-  const int64_t base = a.start + int64_t(offset) * a.step, s = a.step;
+// `start`: the axis's first tap on the row drawn.
+ORV_INLINE AxisLanes LanesOf(const AffineAxis& a, int64_t start, int offset) {
+  const int64_t base = start + int64_t(offset) * a.step, s = a.step;
   return {_mm256_setr_epi64x(base, base + s, base + 4 * s, base + 5 * s),
           _mm256_setr_epi64x(base + 2 * s, base + 3 * s, base + 6 * s, base + 7 * s),
           _mm256_set1_epi64x(8 * s), a.margin};
@@ -476,9 +477,10 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
 
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
-ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offset, int n,
-                        const Chunk& k, uint8_t* target, bool masked,
-                        const uint16_t (*ditherRow)[8]) {
+// `uStart`, `vStart`: the first taps of the row drawn (affine spans).
+ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t uStart,
+                        int64_t vStart, int offset, int n, const Chunk& k, uint8_t* target,
+                        bool masked, const uint16_t (*ditherRow)[8]) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
@@ -486,7 +488,8 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offse
   const __m256i pitch = _mm256_set1_epi32(tex.pitch);
   const uint8_t* base = tex.pixels;
   AxisLanes lu{}, lv{};
-  if constexpr (!Perspective) lu = LanesOf(span.u, offset), lv = LanesOf(span.v, offset);
+  if constexpr (!Perspective)
+    lu = LanesOf(span.u, uStart, offset), lv = LanesOf(span.v, vStart, offset);
   Steps stepsU, stepsV, secondU, secondV;
   int split = 0;
   if constexpr (Perspective) {
@@ -520,7 +523,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offse
   if constexpr (Linear && !Perspective) {
     level = span.v.step == 0 && span.v.margin == 0 && w >= 9;
     if (level) {
-      const int tap = int(span.v.start >> 32), row = WrapIndex(tap >> 8, h);
+      const int tap = int(vStart >> 32), row = WrapIndex(tap >> 8, h);
       levelTap = _mm256_set1_epi32(tap);
       levelWeight = Splat(tap & 255);
       levelInverse = Splat(256 - (tap & 255));
@@ -552,7 +555,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int offse
         // the lanes (the lanes check it).
         int first;
         if (pow2w) {
-          const int64_t at = span.u.start + int64_t(offset + i) * span.u.step;
+          const int64_t at = uStart + int64_t(offset + i) * span.u.step;
           const int a = int(at >> 32) >> 8, b = int((at + 7 * span.u.step) >> 32) >> 8;
           first = (a < b ? a : b) & (w - 1);
         } else {
@@ -696,22 +699,18 @@ template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool B
           BlendFactor D>
 void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
           uint8_t* target, bool masked) {
-  if constexpr (!Perspective) {
-    if (span.rows > 1) {
-      // The rows of a rectangle: the row set-up once, each row's taps stepped from the last.
-      AffineSpan row = span;
-      for (int r = 0; r < span.rows; ++r) {
-        PassRow<TargetBytes, TexelBytes, Linear, false, Blend, S, D>(
-            t, row, offset, n, k, target, masked, kDitherRows.thresholds[(span.firstRow + r) & 3]);
-        row.u.start += span.rowU;
-        row.v.start += span.rowV;
-        target += t.pitch;
-      }
-      return;
-    }
+  // One row, or the rows of a rectangle: each row's taps stepped from the last's, its dither
+  // thresholds from the table (the chunk holds those of one row).
+  int64_t uStart = 0, vStart = 0;
+  if constexpr (!Perspective) uStart = span.u.start, vStart = span.v.start;
+  for (int r = 0; r < span.rows; ++r) {
+    PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
+        t, span, uStart, vStart, offset, n, k, target, masked,
+        span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3]);
+    uStart += span.rowU;
+    vStart += span.rowV;
+    target += t.pitch;
   }
-  PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(t, span, offset, n, k, target,
-                                                                    masked, k.dither);
 }
 
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective>
