@@ -168,7 +168,10 @@ inline void FetchAhead(const P* row, int64_t n) {
 template <typename P>
 struct CopyRow {
   void operator()(const P* s, P* d, int64_t n) const {
-    for (int64_t i = 0; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+    if constexpr (sizeof(P) == 4)
+      rows::EachBlock(s, d, n, [](__m128i sv, __m128i dv) { return rows::Keep32(sv, dv, sv); });
+    else
+      rows::EachBlock(s, d, n, [](__m128i sv, __m128i dv) { return rows::Keep16(sv, dv, sv); });
   }
 };
 
