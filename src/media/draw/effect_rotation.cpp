@@ -139,8 +139,16 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
   // Each row's source pixels are gathered (only the columns whose source lies inside the
   // picture: a contiguous run, as both values move monotonically along the row) and then
   // blended as one row.
-  // Room for three pixels past the row, which the gathering may write.
-  std::vector<P> gathered(size_t(c1 - c0 + 3));
+  // Room for three pixels past the row, which the gathering may write; on the stack for the
+  // rows of every usual sprite (left as it is: every pixel is written before it is read).
+  constexpr int64_t kOnStack = 1024;
+  P onStack[kOnStack];
+  std::vector<P> onHeap;
+  P* gathered = onStack;
+  if (c1 - c0 + 3 > kOnStack) {
+    onHeap.resize(size_t(c1 - c0 + 3));
+    gathered = onHeap.data();
+  }
   effect::WithRow<P>(d, blend, strength, [&](const auto& row) {
     for (int64_t j = r0; j < r1; ++j) {
       const turn::Line lu{(360 - C) * hx + S * hy - j * S, C, perColumnX};
@@ -150,7 +158,7 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
       if (a0 >= a1) continue;
       lv.Within(a0, a1, vy0, vy1, b0, b1);
       if (b0 >= b1) continue;
-      P* buffer = gathered.data();
+      P* buffer = gathered;
       for (int64_t i = b0; i < b1;) {
         const int64_t end = std::min(lu.SameSignUntil(i, b1), lv.SameSignUntil(i, b1));
         if (r.zoomed)

@@ -115,6 +115,25 @@ inline __m128i Keep16(__m128i s, __m128i d, __m128i result) {
   return _mm_or_si128(_mm_and_si128(zero, d), _mm_andnot_si128(zero, result));
 }
 
+// Copies fewer pixels than a register holds in pieces of 8, 4 and 2 bytes: a row's last part
+// is short, and a call for it would cost more than the pixels.
+template <typename P>
+inline void CopyPart(P* to, const P* from, int64_t count) {
+  auto* t = reinterpret_cast<uint8_t*>(to);
+  const auto* f = reinterpret_cast<const uint8_t*>(from);
+  const size_t bytes = size_t(count) * sizeof(P);
+  size_t at = 0;
+  if (bytes & 8) {
+    std::memcpy(t, f, 8);
+    at = 8;
+  }
+  if (bytes & 4) {
+    std::memcpy(t + at, f + at, 4);
+    at += 4;
+  }
+  if (bytes & 2) std::memcpy(t + at, f + at, 2);
+}
+
 // Runs `block` (which takes and gives one register of pixels) over a row, the last part of the
 // row through a zero-padded copy so that nothing past the row is read or written.
 template <typename P, typename Block>
@@ -130,12 +149,12 @@ void EachBlock(const P* s, P* d, int64_t n, const Block& block) {
   }
   if (i == n) return;
   P sb[kLanes] = {}, db[kLanes] = {};
-  std::memcpy(sb, s + i, size_t(n - i) * sizeof(P));
-  std::memcpy(db, d + i, size_t(n - i) * sizeof(P));
+  CopyPart(sb, s + i, n - i);
+  CopyPart(db, d + i, n - i);
   const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sb));
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(db));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(db), block(sv, dv));
-  std::memcpy(d + i, db, size_t(n - i) * sizeof(P));
+  CopyPart(d + i, db, n - i);
 }
 
 // The three 5-6-5 channels of eight pixels as 16-bit lanes, and back.
