@@ -133,41 +133,45 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
   landing(sx0, sx1, ox, ux0, ux1);
   landing(sy0, sy1, oy, vy0, vy1);
   const turn::Gathering how(px, left, top, ox, oy, inverse, C, S);
-  const double perColumnX = C ? 1.0 / double(std::abs(C)) : 0.0;
-  const double perColumnY = S ? 1.0 / double(std::abs(S)) : 0.0;
-
   // Each row's source pixels are gathered (only the columns whose source lies inside the
   // picture: a contiguous run, as both values move monotonically along the row) and then
   // blended as one row.
-  // Room for three pixels past the row, which the gathering may write; on the stack for the
+  // Room for seven pixels past the row, which the gathering may write; on the stack for the
   // rows of every usual sprite (left as it is: every pixel is written before it is read).
   constexpr int64_t kOnStack = 1024;
   P onStack[kOnStack];
   std::vector<P> onHeap;
   P* gathered = onStack;
-  if (c1 - c0 + 3 > kOnStack) {
-    onHeap.resize(size_t(c1 - c0 + 3));
+  if (c1 - c0 + 7 > kOnStack) {
+    onHeap.resize(size_t(c1 - c0 + 7));
     gathered = onHeap.data();
   }
   effect::WithRow<P>(d, blend, strength, [&](const auto& row) {
-    for (int64_t j = r0; j < r1; ++j) {
-      const turn::Line lu{(360 - C) * hx + S * hy - j * S, C, perColumnX};
-      const turn::Line lv{(360 - C) * hy - S * hx + j * C, S, perColumnY};
+    for (int64_t j = r0; j < std::min(r1, r0 + 4); ++j)
+      effect::FetchAhead(px.TargetRow(r.y1 + j) + r.x1 + c0, c1 - c0);
+    turn::AxisRows ax((360 - C) * hx + S * hy - r0 * S, -S, C, ux0, ux1);
+    turn::AxisRows ay((360 - C) * hy - S * hx + r0 * C, C, S, vy0, vy1);
+    for (int64_t j = r0; j < r1; ++j, ax.Next(), ay.Next()) {
       int64_t a0, a1, b0, b1;
-      lu.Within(c0, c1, ux0, ux1, a0, a1);
+      ax.Span(c0, c1, a0, a1);
       if (a0 >= a1) continue;
-      lv.Within(a0, a1, vy0, vy1, b0, b1);
+      ay.Span(a0, a1, b0, b1);
       if (b0 >= b1) continue;
+      // The run in up to three parts whose values keep their signs.
+      const int64_t p = std::clamp(ax.SignChange(), b0, b1);
+      const int64_t q = std::clamp(ay.SignChange(), b0, b1);
+      const int64_t cuts[4] = {b0, std::min(p, q), std::max(p, q), b1};
       P* buffer = gathered;
-      for (int64_t i = b0; i < b1;) {
-        const int64_t end = std::min(lu.SameSignUntil(i, b1), lv.SameSignUntil(i, b1));
+      for (int k = 0; k < 3; ++k) {
+        if (cuts[k] >= cuts[k + 1]) continue;
         if (r.zoomed)
-          turn::GatherZoomed(px, how, lu, lv, i, end, buffer + (i - b0));
+          turn::GatherZoomed(px, how, ax.line(), ay.line(), cuts[k], cuts[k + 1],
+                             buffer + (cuts[k] - b0));
         else
-          turn::Gather(px, how, lu, lv, i, end, buffer + (i - b0));
-        i = end;
+          turn::Gather(px, how, ax.line(), ay.line(), cuts[k], cuts[k + 1],
+                       buffer + (cuts[k] - b0));
       }
-      if (j + 1 < r1) effect::FetchAhead(px.TargetRow(r.y1 + j + 1) + r.x1 + c0, c1 - c0);
+      if (j + 4 < r1) effect::FetchAhead(px.TargetRow(r.y1 + j + 4) + r.x1 + c0, c1 - c0);
       row(buffer, px.TargetRow(r.y1 + j) + r.x1 + b0, b1 - b0);
     }
     return 1;

@@ -183,14 +183,31 @@ inline void FetchAhead(const P* row, int64_t n) {
   _mm_prefetch(end - 1, _MM_HINT_T0);
 }
 
-// The source pixel as it is.
+// The source pixel as it is. Copying again what was copied changes nothing, so a row's last
+// part is the register's worth of pixels that ends the row, overlapping the one before; and
+// every register is copied, transparent or not, as the test would cost more than the copy
+// where a sprite's edge makes it go either way.
 template <typename P>
 struct CopyRow {
-  void operator()(const P* s, P* d, int64_t n) const {
+  static __m128i Block(__m128i sv, __m128i dv) {
     if constexpr (sizeof(P) == 4)
-      rows::EachBlock(s, d, n, [](__m128i sv, __m128i dv) { return rows::Keep32(sv, dv, sv); });
+      return rows::Keep32(sv, dv, sv);
     else
-      rows::EachBlock(s, d, n, [](__m128i sv, __m128i dv) { return rows::Keep16(sv, dv, sv); });
+      return rows::Keep16(sv, dv, sv);
+  }
+  void operator()(const P* s, P* d, int64_t n) const {
+    constexpr int64_t kLanes = 16 / sizeof(P);
+    if (n < kLanes) {
+      for (int64_t i = 0; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+      return;
+    }
+    auto copy = [&](int64_t i) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Block(sv, dv));
+    };
+    for (int64_t i = 0; i + kLanes <= n; i += kLanes) copy(i);
+    copy(n - kLanes);
   }
 };
 
