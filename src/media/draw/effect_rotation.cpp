@@ -133,11 +133,12 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
   landing(sx0, sx1, ox, ux0, ux1);
   landing(sy0, sy1, oy, vy0, vy1);
   const turn::Gathering how(px, left, top, ox, oy, inverse, C, S);
+
   // Each row's source pixels are gathered (only the columns whose source lies inside the
   // picture: a contiguous run, as both values move monotonically along the row) and then
-  // blended as one row.
-  // Room for seven pixels past the row, which the gathering may write; on the stack for the
-  // rows of every usual sprite (left as it is: every pixel is written before it is read).
+  // blended as one row. The row has room for seven pixels past its end, which the gathering
+  // may write; it is on the stack for the rows of every usual sprite, left as it is (every
+  // pixel is written before it is read).
   constexpr int64_t kOnStack = 1024;
   P onStack[kOnStack];
   std::vector<P> onHeap;
