@@ -9,6 +9,8 @@
 #include "media/draw/effect_pixels.h"
 #include "media/draw/effect_rows.h"
 #include "media/draw/image_objects.h"
+#include "media/draw/turn_gather.h"
+#include "media/draw/turn_steps.h"
 
 namespace moDraw {
 
@@ -75,38 +77,6 @@ int64_t FirstTrue(int64_t lo, int64_t hi, int64_t guess, const Pred& pred) {
   return above;
 }
 
-// One axis of the inverse mapping: destination column i of a row reads source coordinate
-// Coord(i) = trunc(start + i step, 360) - offset, then scaled by 1 / zoom; a value monotone in i.
-struct Axis {
-  int64_t start, step, offset;
-  bool zoomed;
-  double inverse, zoom;
-
-  int64_t Coord(int64_t i) const {
-    int64_t c = (start + i * step) / 360 - offset;
-    return zoomed ? TruncToInt(inverse * double(c)) : c;
-  }
-  // The columns of [lo, hi) whose coordinate lies in [c0, c1).
-  void Inside(int64_t lo, int64_t hi, int64_t c0, int64_t c1, int64_t& from, int64_t& to) const {
-    // Where the coordinate crosses a value, as a first guess.
-    auto guess = [&](int64_t c) -> int64_t {
-      if (step == 0) return lo;
-      double unscaled = zoomed ? double(c) * zoom : double(c);
-      double at = ((unscaled + double(offset)) * 360.0 - double(start)) / double(step);
-      if (!(at > double(lo))) return lo;
-      if (!(at < double(hi))) return hi;
-      return int64_t(at);
-    };
-    if (step >= 0) {
-      from = FirstTrue(lo, hi, guess(c0), [&](int64_t i) { return Coord(i) >= c0; });
-      to = FirstTrue(lo, hi, guess(c1), [&](int64_t i) { return Coord(i) >= c1; });
-    } else {
-      from = FirstTrue(lo, hi, guess(c1), [&](int64_t i) { return Coord(i) < c1; });
-      to = FirstTrue(lo, hi, guess(c0), [&](int64_t i) { return Coord(i) < c0; });
-    }
-  }
-};
-
 template <typename P>
 int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int right, int bottom,
            effect::Blend blend, float strength = 0) {
@@ -145,32 +115,64 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
   const int64_t ox = (W - sw) >> 1, oy = (H - sh) >> 1;
   const double inverse = 1.0 / zoom;
 
+  // The quotients (before zooming) that land inside the picture's columns and rows, as the
+  // values whose truncated quotient they are: the zoomed mapping is monotone in the quotient.
+  constexpr int64_t kFar = int64_t(1) << 40;  // beyond every quotient a rectangle can give
+  auto landing = [&](int64_t s0, int64_t s1, int64_t offset, int64_t& v0, int64_t& v1) {
+    int64_t q0 = s0, q1 = s1;
+    if (r.zoomed) {
+      auto zoomed = [&](int64_t q) { return int64_t{TruncToInt(inverse * double(q))}; };
+      auto guess = [&](int64_t s) { return int64_t(std::clamp(double(s) * zoom, -1e12, 1e12)); };
+      q0 = FirstTrue(-kFar, kFar, guess(s0), [&](int64_t q) { return zoomed(q) >= s0; });
+      q1 = FirstTrue(-kFar, kFar, guess(s1), [&](int64_t q) { return zoomed(q) >= s1; });
+    }
+    v0 = turn::FirstValueOfQuotient(q0 + offset);
+    v1 = turn::FirstValueOfQuotient(q1 + offset);
+  };
+  int64_t ux0, ux1, vy0, vy1;
+  landing(sx0, sx1, ox, ux0, ux1);
+  landing(sy0, sy1, oy, vy0, vy1);
+  const turn::Gathering how(px, left, top, ox, oy, inverse, C, S);
+
   // Each row's source pixels are gathered (only the columns whose source lies inside the
-  // picture: a contiguous run, as both coordinates move monotonically along the row) and then
-  // blended as one row.
-  std::vector<P> gathered(size_t(c1 - c0));
+  // picture: a contiguous run, as both values move monotonically along the row) and then
+  // blended as one row. The row has room for seven pixels past its end, which the gathering
+  // may write; it is on the stack for the rows of every usual sprite, left as it is (every
+  // pixel is written before it is read).
+  constexpr int64_t kOnStack = 1024;
+  P onStack[kOnStack];
+  std::vector<P> onHeap;
+  P* gathered = onStack;
+  if (c1 - c0 + 7 > kOnStack) {
+    onHeap.resize(size_t(c1 - c0 + 7));
+    gathered = onHeap.data();
+  }
   effect::WithRow<P>(d, blend, strength, [&](const auto& row) {
-    for (int64_t j = r0; j < r1; ++j) {
-      const Axis ax{(360 - C) * hx + S * hy - j * S, C, ox, r.zoomed, inverse, zoom};
-      const Axis ay{(360 - C) * hy - S * hx + j * C, S, oy, r.zoomed, inverse, zoom};
+    for (int64_t j = r0; j < std::min(r1, r0 + 4); ++j)
+      effect::FetchAhead(px.TargetRow(r.y1 + j) + r.x1 + c0, c1 - c0);
+    turn::AxisRows ax((360 - C) * hx + S * hy - r0 * S, -S, C, ux0, ux1);
+    turn::AxisRows ay((360 - C) * hy - S * hx + r0 * C, C, S, vy0, vy1);
+    for (int64_t j = r0; j < r1; ++j, ax.Next(), ay.Next()) {
       int64_t a0, a1, b0, b1;
-      ax.Inside(c0, c1, sx0, sx1, a0, a1);
+      ax.Span(c0, c1, a0, a1);
       if (a0 >= a1) continue;
-      ay.Inside(a0, a1, sy0, sy1, b0, b1);
+      ay.Span(a0, a1, b0, b1);
       if (b0 >= b1) continue;
-      P* buffer = gathered.data();
-      int64_t u = ax.start + b0 * C, v = ay.start + b0 * S;
-      if (r.zoomed) {
-        for (int64_t i = b0; i < b1; ++i, u += C, v += S) {
-          const int64_t sx = TruncToInt(inverse * double(u / 360 - ox));
-          const int64_t sy = TruncToInt(inverse * double(v / 360 - oy));
-          buffer[i - b0] = px.SourceRow(top + sy)[left + sx];
-        }
-      } else {
-        for (int64_t i = b0; i < b1; ++i, u += C, v += S)
-          buffer[i - b0] = px.SourceRow(top + v / 360 - oy)[left + u / 360 - ox];
+      // The run in up to three parts whose values keep their signs.
+      const int64_t p = std::clamp(ax.SignChange(), b0, b1);
+      const int64_t q = std::clamp(ay.SignChange(), b0, b1);
+      const int64_t cuts[4] = {b0, std::min(p, q), std::max(p, q), b1};
+      P* buffer = gathered;
+      for (int k = 0; k < 3; ++k) {
+        if (cuts[k] >= cuts[k + 1]) continue;
+        if (r.zoomed)
+          turn::GatherZoomed(px, how, ax.line(), ay.line(), cuts[k], cuts[k + 1],
+                             buffer + (cuts[k] - b0));
+        else
+          turn::Gather(px, how, ax.line(), ay.line(), cuts[k], cuts[k + 1],
+                       buffer + (cuts[k] - b0));
       }
-      if (j + 1 < r1) effect::FetchAhead(px.TargetRow(r.y1 + j + 1) + r.x1 + c0, c1 - c0);
+      if (j + 4 < r1) effect::FetchAhead(px.TargetRow(r.y1 + j + 4) + r.x1 + c0, c1 - c0);
       row(buffer, px.TargetRow(r.y1 + j) + r.x1 + b0, b1 - b0);
     }
     return 1;

@@ -115,8 +115,73 @@ inline __m128i Keep16(__m128i s, __m128i d, __m128i result) {
   return _mm_or_si128(_mm_and_si128(zero, d), _mm_andnot_si128(zero, result));
 }
 
+// Fewer pixels than a register holds (2 .. 14 bytes), read into the low bytes of a register
+// and written back from it, in pieces of 8, 4 and 2 bytes through 64-bit integers: a row's last
+// part is short, and a call for it would cost more than the pixels. (Through a zeroed buffer
+// the compiler has put such pieces in MMX registers, which leave the x87 unit unusable.)
+namespace part {
+
+inline uint64_t Load(const uint8_t* b, size_t bytes) {  // bytes < 8
+  uint64_t v = 0;
+  size_t at = 0;
+  if (bytes & 4) {
+    uint32_t w;
+    std::memcpy(&w, b, 4);
+    v = w;
+    at = 4;
+  }
+  if (bytes & 2) {
+    uint16_t h;
+    std::memcpy(&h, b + at, 2);
+    v |= uint64_t(h) << (8 * at);
+  }
+  return v;
+}
+
+inline void Store(uint8_t* b, size_t bytes, uint64_t v) {  // bytes < 8
+  size_t at = 0;
+  if (bytes & 4) {
+    const uint32_t w = uint32_t(v);
+    std::memcpy(b, &w, 4);
+    at = 4;
+  }
+  if (bytes & 2) {
+    const uint16_t h = uint16_t(v >> (8 * at));
+    std::memcpy(b + at, &h, 2);
+  }
+}
+
+}  // namespace part
+
+template <typename P>
+inline __m128i LoadPart(const P* from, int64_t count) {
+  const auto* b = reinterpret_cast<const uint8_t*>(from);
+  const size_t bytes = size_t(count) * sizeof(P);
+  uint64_t lo, hi = 0;
+  if (bytes >= 8) {
+    std::memcpy(&lo, b, 8);
+    hi = part::Load(b + 8, bytes - 8);
+  } else {
+    lo = part::Load(b, bytes);
+  }
+  return _mm_set_epi64x(int64_t(hi), int64_t(lo));
+}
+
+template <typename P>
+inline void StorePart(P* to, int64_t count, __m128i v) {
+  auto* b = reinterpret_cast<uint8_t*>(to);
+  const size_t bytes = size_t(count) * sizeof(P);
+  const uint64_t lo = uint64_t(_mm_cvtsi128_si64(v));
+  if (bytes >= 8) {
+    std::memcpy(b, &lo, 8);
+    part::Store(b + 8, bytes - 8, uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
+  } else {
+    part::Store(b, bytes, lo);
+  }
+}
+
 // Runs `block` (which takes and gives one register of pixels) over a row, the last part of the
-// row through a zero-padded copy so that nothing past the row is read or written.
+// row read and written in part (the other lanes 0) so that nothing past the row is touched.
 template <typename P, typename Block>
 void EachBlock(const P* s, P* d, int64_t n, const Block& block) {
   constexpr int64_t kLanes = 16 / sizeof(P);
@@ -129,13 +194,7 @@ void EachBlock(const P* s, P* d, int64_t n, const Block& block) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), block(sv, dv));
   }
   if (i == n) return;
-  P sb[kLanes] = {}, db[kLanes] = {};
-  std::memcpy(sb, s + i, size_t(n - i) * sizeof(P));
-  std::memcpy(db, d + i, size_t(n - i) * sizeof(P));
-  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sb));
-  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(db));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(db), block(sv, dv));
-  std::memcpy(d + i, db, size_t(n - i) * sizeof(P));
+  StorePart(d + i, n - i, block(LoadPart(s + i, n - i), LoadPart(d + i, n - i)));
 }
 
 // The three 5-6-5 channels of eight pixels as 16-bit lanes, and back.
@@ -164,11 +223,31 @@ inline void FetchAhead(const P* row, int64_t n) {
   _mm_prefetch(end - 1, _MM_HINT_T0);
 }
 
-// The source pixel as it is.
+// The source pixel as it is. Copying again what was copied changes nothing, so a row's last
+// part is the register's worth of pixels that ends the row, overlapping the one before; and
+// every register is copied, transparent or not, as the test would cost more than the copy
+// where a sprite's edge makes it go either way.
 template <typename P>
 struct CopyRow {
+  static __m128i Block(__m128i sv, __m128i dv) {
+    if constexpr (sizeof(P) == 4)
+      return rows::Keep32(sv, dv, sv);
+    else
+      return rows::Keep16(sv, dv, sv);
+  }
   void operator()(const P* s, P* d, int64_t n) const {
-    for (int64_t i = 0; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+    constexpr int64_t kLanes = 16 / sizeof(P);
+    if (n < kLanes) {
+      for (int64_t i = 0; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+      return;
+    }
+    auto copy = [&](int64_t i) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Block(sv, dv));
+    };
+    for (int64_t i = 0; i + kLanes <= n; i += kLanes) copy(i);
+    copy(n - kLanes);
   }
 };
 

@@ -178,6 +178,27 @@ TEST(EffectBlit, StaysInsideASmallerTarget) {
   }
 }
 
+// The blends leave the x87 unit as they found it: rows whose last part is shorter than a
+// register must not go through the MMX registers, which share the x87 stack and would leave it
+// full, so that the long double arithmetic after them (the ellipse radii) gives not-a-number.
+TEST(EffectBlit, LeavesLongDoubleArithmeticWorking) {
+  for (int bits : {16, 32}) {
+    EffectTest t(bits, 12, 4);
+    ASSERT_TRUE(t.started());
+    for (int width = 1; width <= 9; ++width) {
+      int image = t.MakeObject(width, 2, [](int x, int) { return 0x0841u + uint32_t(x); });
+      for (Op op : {Op::Half, Op::Alpha, Op::Add, Op::AddScaled}) {
+        Blend(t.e(), bits, op, 0.5f, 1, 1, image, 0, 0, width, 2);
+        volatile long double two = 2.0L;
+        const long double root = std::sqrt(two);
+        ASSERT_NEAR(double(root), 1.4142135623730951, 1e-12)
+            << bits << " bits, " << width << " wide, blend " << int(op);
+      }
+      moDraw::ReleaseObject(t.e(), image);
+    }
+  }
+}
+
 struct FailureCase {
   const char* name;
   int displayBits;

@@ -1,0 +1,57 @@
+// The unzoomed gathering of a turn's 32-bit row eight columns a step, for processors that have
+// the wide integer unit: the walkers of turn_gather.h in 256-bit registers, so the offsets and
+// pixels are the same.
+#include <immintrin.h>
+
+#include "media/draw/turn_gather.h"
+
+namespace moDraw::turn {
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+inline __m256i Carry(__m256i& rest) {
+  const __m256i carries = _mm256_cmpgt_epi32(rest, _mm256_set1_epi32(359));
+  rest = _mm256_sub_epi32(rest, _mm256_and_si256(carries, _mm256_set1_epi32(360)));
+  return carries;
+}
+
+}  // namespace
+
+void GatherWide(const uint8_t* src, int32_t pitch, const Lanes& lanes, int32_t restX, int32_t restY,
+                int32_t start, int64_t n, uint32_t* out) {
+  const __m256i size = _mm256_set1_epi32(4), rows = _mm256_set1_epi32(pitch);
+  __m256i rx = _mm256_add_epi32(_mm256_set1_epi32(restX),
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.restX)));
+  __m256i ry = _mm256_add_epi32(_mm256_set1_epi32(restY),
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.restY)));
+  __m256i carries =
+      _mm256_add_epi32(_mm256_and_si256(Carry(rx), size), _mm256_and_si256(Carry(ry), rows));
+  __m256i at = _mm256_add_epi32(
+      _mm256_set1_epi32(start),
+      _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.offset)), carries));
+  const __m256i stepX = _mm256_set1_epi32(lanes.stepRestX[1]);
+  const __m256i stepY = _mm256_set1_epi32(lanes.stepRestY[1]);
+  const __m256i stepAt = _mm256_set1_epi32(lanes.stepOffset[1]);
+  const int* base = reinterpret_cast<const int*>(src);
+  int64_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_i32gather_epi32(base, at, 1));
+    rx = _mm256_add_epi32(rx, stepX);
+    ry = _mm256_add_epi32(ry, stepY);
+    carries =
+        _mm256_add_epi32(_mm256_and_si256(Carry(rx), size), _mm256_and_si256(Carry(ry), rows));
+    at = _mm256_add_epi32(at, _mm256_add_epi32(stepAt, carries));
+  }
+  // The last columns, none to seven, without a test.
+  const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - k)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                      _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, inside, 1));
+}
+
+#pragma GCC pop_options
+
+}  // namespace moDraw::turn
