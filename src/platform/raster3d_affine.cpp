@@ -80,8 +80,6 @@ int ExactFrom(double most, double invQ, int size, bool linear) {
   return from;
 }
 
-// The triangle's part of one axis's set-up. `most` bounds |u * q| over the triangle and
-// eight pixels to its right; `lanes` the pixels of a span and its last group.
 // Whether every value of the plane over the box (columns up to `right`, rows up to `bottom`,
 // never negative) and every tap from them are exact, and then the taps' plane in whole units
 // of 2^-32.
@@ -92,8 +90,8 @@ void PlaneExact(const Plane& p, double invQ, int size, bool linear, double right
   if (!PowerOfTwo(invQ, invExp)) return;
   // Every sum and product of base + dx x column + dy x row is a multiple of the grid the three
   // lie on, and no larger than their magnitudes' sum: exact where that fits 53 bits above it.
-  const double most = (std::fabs(p.base) + std::fabs(p.dx) * right + std::fabs(p.dy) * bottom) *
-                      (1 + 0x1p-40);
+  const double most =
+      (std::fabs(p.base) + std::fabs(p.dx) * right + std::fabs(p.dy) * bottom) * (1 + 0x1p-40);
   if (!(most < 0x1p900)) return;
   int grid = std::numeric_limits<int>::max();
   for (double x : {p.base, p.dx, p.dy})
@@ -113,6 +111,8 @@ void PlaneExact(const Plane& p, double invQ, int size, bool linear, double right
   axis.perRow = int64_t(perRow * 0x1p32);
 }
 
+// The triangle's part of one axis's set-up. `most` bounds |u * q| over the triangle and
+// eight pixels to its right; `lanes` the pixels of a span and its last group.
 void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double most, double lanes,
                        AffineAxisSetup& axis, double apart = 0) {
   axis.dq = dq;
@@ -240,8 +240,7 @@ bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
       first.filter != second.filter)
     return false;
   if (!BeginAxes(first, std::min(first.left, second.left), std::max(first.right, second.right),
-                 std::min(first.top, second.top), std::max(first.bottom, second.bottom), true,
-                 tri))
+                 std::min(first.top, second.top), std::max(first.bottom, second.bottom), true, tri))
     return false;
   // An axis that changes along the row needs a margin for the second part's taps.
   return (tri.u.constant || tri.u.margin) && (tri.v.constant || tri.v.margin);
@@ -273,7 +272,8 @@ bool JoinAxis(const AffineAxisSetup& setup, double q2, double invQ, bool linear,
               int length, AffineAxis& axis) {
   // Exact at every pixel: the second part's taps continue the first's.
   if (setup.planeExact) return true;
-  if (setup.constant) return ExactTap(q2, invQ, setup.size, linear) * (int64_t(1) << 32) == axis.start;
+  if (setup.constant)
+    return ExactTap(q2, invQ, setup.size, linear) * (int64_t(1) << 32) == axis.start;
   if (axis.margin) return true;
   AffineAxis second;
   if (BeginAxis(setup, q2, invQ, linear, length - split, second) && second.margin == 0 &&

@@ -168,8 +168,8 @@ ORV_INLINE __m256i Spread(__m256i taps, bool low) {
   constexpr char z = char(0x80);  // a zero byte
   const __m256i pick = low ? _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z, 0, z,
                                               0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z)
-                           : _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z,
-                                              8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
+                           : _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z, 8,
+                                              z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
   return _mm256_shuffle_epi8(taps, pick);
 }
 
@@ -334,9 +334,9 @@ ORV_INLINE int Leftmost(__m256i x0) {
 
 // `first`: the leftmost column, or a guess at it (0..w-1) that the lanes then check.
 template <int TexelBytes>
-ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m256i x0,
-                            int first, PixelFormat format, __m256i& t00, __m256i& t10,
-                            __m256i& t01, __m256i& t11) {
+ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m256i x0, int first,
+                            PixelFormat format, __m256i& t00, __m256i& t10, __m256i& t01,
+                            __m256i& t11) {
   // The window starts at the leftmost texel, or early enough to hold the ninth texel in the
   // row; a lane outside 0..7 (its column, or the next, beyond the window) fails.
   const int start = first < w - 9 ? first : w - 9;
@@ -371,11 +371,11 @@ ORV_INLINE bool FetchWindow(const uint8_t* row0, const uint8_t* row1, int w, __m
     const __m256i end0 = _mm256_sub_epi32(x0, _mm256_set1_epi32(w - 8));
     const __m256i end1 = _mm256_sub_epi32(x1, _mm256_set1_epi32(w - 8));
     const ptrdiff_t last = ptrdiff_t(w - 8) * TexelBytes;
-    auto pick = [&](const uint8_t* row, __m256i column, __m256i fromEnd, __m256i end)
-        [[gnu::always_inline]] {
-          return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(window(row), column),
-                                    _mm256_permutevar8x32_epi32(window(row + last), end), fromEnd);
-        };
+    auto pick = [&](const uint8_t* row, __m256i column, __m256i fromEnd,
+                    __m256i end) [[gnu::always_inline]] {
+      return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(window(row), column),
+                                _mm256_permutevar8x32_epi32(window(row + last), end), fromEnd);
+    };
     t00 = pick(row0, x0, fromEnd0, end0);
     t10 = pick(row0, x1, fromEnd1, end1);
     t01 = pick(row1, x0, fromEnd0, end0);
@@ -569,8 +569,8 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
         if (_mm256_movemask_epi8(same) == -1) {
           const uint8_t* top = base + ptrdiff_t(row) * tex.pitch;
           const uint8_t* bottom = row + 1 == h ? base : top + tex.pitch;
-          windowed = FetchWindow<TexelBytes>(top, bottom, w, x0, Leftmost(x0), format, t00, t10,
-                                             t01, t11);
+          windowed =
+              FetchWindow<TexelBytes>(top, bottom, w, x0, Leftmost(x0), format, t00, t10, t01, t11);
         }
       }
       if (!windowed) {

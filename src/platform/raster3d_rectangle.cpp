@@ -55,10 +55,8 @@ bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const Pixel
 void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   const SpanTriangle& t = t_;
   const int64_t rowPixels = t.pitch / t.bytes;
-  // Depths from a plane of slopes +0 are its base plus zeros at every pixel (rows and columns
-  // are never negative): one value for the whole rectangle.
-  const bool oneDepth =
-      !t.zTest || (t.z.dx == 0 && t.z.dy == 0 && !std::signbit(t.z.dx) && !std::signbit(t.z.dy));
+  // A level depth plane: one value for the whole rectangle.
+  const bool oneDepth = !t.zTest || t.z.Level();
   if (!oneDepth || t.pitch % t.bytes != 0 || !WritesWhole() || from != 0 || to != rowPixels - 1) {
     for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
     return;

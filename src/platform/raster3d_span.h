@@ -4,6 +4,7 @@
 // coordinates, texel fetch and filter, colour modulation, blend and write). Every stage is
 // chosen once per triangle from loops compiled for its texture format, filter, target depth
 // and blend pair, so no pixel branches on render state.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,9 @@ namespace platform::raster {
 struct Plane {
   double base, dx, dy;
   double At(double px, double py) const { return base + dx * px + dy * py; }
+  // Slopes of +0: the base plus zeros at every pixel (rows and columns are never negative),
+  // so one value everywhere, which stepping along a row keeps.
+  bool Level() const { return dx == 0 && dy == 0 && !std::signbit(dx) && !std::signbit(dy); }
 };
 
 // Everything the span loops need of one triangle.

@@ -164,12 +164,8 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
       t_.zTest != other.t_.zTest || k.oa[0] != o.oa[0] || k.or_[0] != o.or_[0] ||
       k.og[0] != o.og[0] || k.ob[0] != o.ob[0] || std::memcmp(k.oneAdd, o.oneAdd, 16) != 0)
     return false;
-  // Planes of slopes +0 and the same base give the same depth at every pixel (rows and
-  // columns are never negative), one that stepping along the row keeps.
-  auto flat = [](const Plane& p) {
-    return p.dx == 0 && p.dy == 0 && !std::signbit(p.dx) && !std::signbit(p.dy);
-  };
-  return !t_.zTest || (flat(t_.z) && flat(other.t_.z) &&
+  // Level planes of the same base give the same depth at every pixel.
+  return !t_.zTest || (t_.z.Level() && other.t_.z.Level() &&
                        std::memcmp(&t_.z.base, &other.t_.z.base, sizeof t_.z.base) == 0);
 }
 
@@ -177,20 +173,17 @@ bool SpanDrawer::JoinWith(const SpanDrawer& second) {
   const SpanTriangle &t = t_, &o = second.t_;
   joined_ = nullptr;
   if (!affine_ || affine_ != second.affine_ || !t.affine || !constantColour_ ||
-      !second.constantColour_ || t.texture.pixels != o.texture.pixels ||
-      t.specular != o.specular || t.alphaOnly != o.alphaOnly || t.zTest != o.zTest ||
-      t.dither != o.dither || t.pixels != o.pixels)
+      !second.constantColour_ || t.texture.pixels != o.texture.pixels || t.specular != o.specular ||
+      t.alphaOnly != o.alphaOnly || t.zTest != o.zTest || t.dither != o.dither ||
+      t.pixels != o.pixels)
     return false;
-  // The colours as the pass takes them, and one depth both share at every pixel (a plane of
-  // slopes +0: rows and columns are never negative, so it evaluates to its base anywhere).
+  // The colours as the pass takes them, and one depth both share at every pixel.
   const AffineTriangle &a = *affineTriangle_, &b = *second.affineTriangle_;
   if (a.whiteColour != b.whiteColour || std::memcmp(a.colour, b.colour, sizeof a.colour) != 0 ||
       std::memcmp(a.specular, b.specular, sizeof a.specular) != 0)
     return false;
-  auto flat = [](const Plane& p) {
-    return p.dx == 0 && p.dy == 0 && !std::signbit(p.dx) && !std::signbit(p.dy);
-  };
-  if (t.zTest && !(flat(t.z) && flat(o.z) && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0))
+  if (t.zTest &&
+      !(t.z.Level() && o.z.Level() && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0))
     return false;
   static thread_local AffineTriangle joined;
   if (!BeginJoinedTriangle(t, o, joined)) return false;
@@ -323,10 +316,8 @@ void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
   const bool onePass =
       joined ||
       (affine_ && AffineReady() &&
-       (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length,
-                                           affine)
-                            : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length,
-                                                   affine)));
+       (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length, affine)
+                 : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length, affine)));
   if (!joined) affine.triangle = affineTriangle_;
   if (!onePass && !coloursFilled_) {
     FillColours(kChunk);
