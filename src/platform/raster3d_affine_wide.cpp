@@ -478,9 +478,10 @@ ORV_INLINE void PerspectiveTaps(const AffineSpan& span, int index, int valid, bo
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
 // `uStart`, `vStart`: the first taps of the row drawn (affine spans).
+// `from`: the first pixel drawn (a multiple of 8; those before it are drawn already).
 ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t uStart,
                         int64_t vStart, int offset, int n, const Chunk& k, uint8_t* target,
-                        bool masked, const uint16_t (*ditherRow)[8]) {
+                        bool masked, const uint16_t (*ditherRow)[8], int from) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
@@ -489,7 +490,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
   const uint8_t* base = tex.pixels;
   AxisLanes lu{}, lv{};
   if constexpr (!Perspective)
-    lu = LanesOf(span.u, uStart, offset), lv = LanesOf(span.v, vStart, offset);
+    lu = LanesOf(span.u, uStart, offset + from), lv = LanesOf(span.v, vStart, offset + from);
   Steps stepsU, stepsV, secondU, secondV;
   int split = 0;
   if constexpr (Perspective) {
@@ -531,7 +532,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
       levelBottom = row + 1 == h ? base : levelTop + tex.pitch;
     }
   }
-  for (int i = 0; i < n; i += 8) {
+  for (int i = from; i < n; i += 8) {
     const int valid = n - i < 8 ? n - i : 8;
     __m256i tu, tv;
     if constexpr (Perspective) {
@@ -681,6 +682,264 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
   }
 }
 
+// The sixteen texels about a repeating texture's side, in one row of a texture narrower than
+// eight: entry k is texel k - 8, wrapped, so that a window of nine that crosses the side
+// reads them one after the other.
+template <int TexelBytes>
+ORV_INLINE void FillSeam(const uint8_t* row, int w, uint8_t* seam) {
+  for (int j = 0; j < 16; ++j)
+    __builtin_memcpy(seam + j * TexelBytes, row + ptrdiff_t(WrapIndex(j - 8, w)) * TexelBytes,
+                     TexelBytes);
+}
+
+// The level loop's constants, made once a row and hidden from constant folding: left to
+// itself the compiler rebuilds each from a general register in every group (three
+// instructions each), where a register, or a memory operand once spilled, costs nothing.
+struct Held {
+  __m256i one, rounding, most, bias, flip, inverse, colourBytes;
+};
+ORV_INLINE __m256i Opaque(__m256i v) {
+  asm("" : "+x"(v));
+  return v;
+}
+ORV_INLINE Held MakeHeld() {
+  return {Opaque(Splat(1)),
+          Opaque(Splat(127)),
+          Opaque(Splat(255)),
+          Opaque(Splat(128)),
+          Opaque(_mm256_set1_epi8(char(0x80))),
+          Opaque(_mm256_set1_epi16(0x00FF)),
+          Opaque(_mm256_set1_epi32(0x00FFFFFF))};
+}
+
+// MulDiv255 and Mix over the held constants.
+ORV_INLINE __m256i HeldMulDiv255(__m256i x, __m256i y, const Held& c) {
+  const __m256i p = _mm256_mullo_epi16(x, y);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, c.one), _mm256_srli_epi16(p, 8)),
+                           8);
+}
+template <BlendFactor F>
+ORV_INLINE __m256i HeldFactorOf(__m256i srcAlpha, __m256i dst, const Held& c) {
+  if constexpr (F == BlendFactor::One) return c.most;
+  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(c.most, srcAlpha);
+  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(c.most, dst);
+  return FactorOf<F>(srcAlpha, dst);
+}
+template <BlendFactor S, BlendFactor D>
+ORV_INLINE __m256i HeldMix(__m256i s, __m256i t, __m256i srcAlpha, const Held& c) {
+  __m256i sum = c.rounding;
+  if constexpr (S != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, HeldFactorOf<S>(srcAlpha, t, c)));
+  if constexpr (D != BlendFactor::Zero)
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, HeldFactorOf<D>(srcAlpha, t, c)));
+  const __m256i r = _mm256_adds_epu16(_mm256_adds_epu16(sum, c.one), _mm256_srli_epi16(sum, 8));
+  return _mm256_srli_epi16(r, 8);
+}
+
+// The bilinear filter of pixels 0, 1, 4, 5 (`LowHalf`) or 2, 3, 6, 7 of one row pair as the
+// stage loops round it, with fewer multiplications: the sums t00 x (256 - wx) + t10 x wx of
+// the top and bottom rows (t - 128 in signed bytes against 255 - wx and wx, plus t00: the sum
+// less 32640), then (top x (256 - wy) + bottom x wy + 32768) >> 16 from those in one
+// multiply-add of 16-bit pairs: the 32640 x 256 left out and the 32768 come to 128 x 65536,
+// added after the shift. `s..`: the texels less 128 (their top bits flipped); `weights`:
+// 256 - wy and wy as the 16-bit halves of each 32-bit lane.
+template <bool LowHalf>
+ORV_INLINE __m256i LevelFilterHalf(__m256i t00, __m256i t01, __m256i s00, __m256i s10, __m256i s01,
+                                   __m256i s11, __m256i tu, __m256i weights, const Held& c) {
+  const __m256i zero = _mm256_setzero_si256();
+  // The weights' bytes, 255 - wx for the left texel and wx for the right, four times a pixel.
+  const __m256i pick =
+      LowHalf ? _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 4, 4, 4, 4, 4, 4, 4, 4)
+              : _mm256_setr_epi8(8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12, 8, 8, 8, 8,
+                                 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12);
+  const __m256i wx = _mm256_xor_si256(_mm256_shuffle_epi8(tu, pick), c.inverse);
+  const __m256i top =
+      _mm256_add_epi16(_mm256_maddubs_epi16(wx, LowHalf ? _mm256_unpacklo_epi8(s00, s10)
+                                                        : _mm256_unpackhi_epi8(s00, s10)),
+                       LowHalf ? _mm256_unpacklo_epi8(t00, zero) : _mm256_unpackhi_epi8(t00, zero));
+  const __m256i bottom =
+      _mm256_add_epi16(_mm256_maddubs_epi16(wx, LowHalf ? _mm256_unpacklo_epi8(s01, s11)
+                                                        : _mm256_unpackhi_epi8(s01, s11)),
+                       LowHalf ? _mm256_unpacklo_epi8(t01, zero) : _mm256_unpackhi_epi8(t01, zero));
+  const __m256i first = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), weights);
+  const __m256i second = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), weights);
+  return _mm256_add_epi16(
+      _mm256_packs_epi32(_mm256_srai_epi32(first, 16), _mm256_srai_epi32(second, 16)), c.bias);
+}
+
+ORV_INLINE void LevelFilter(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i tu,
+                            __m256i weights, const Held& c, __m256i& low, __m256i& high) {
+  const __m256i s00 = _mm256_xor_si256(t00, c.flip), s10 = _mm256_xor_si256(t10, c.flip);
+  const __m256i s01 = _mm256_xor_si256(t01, c.flip), s11 = _mm256_xor_si256(t11, c.flip);
+  low = LevelFilterHalf<true>(t00, t01, s00, s10, s01, s11, tu, weights, c);
+  high = LevelFilterHalf<false>(t00, t01, s00, s10, s01, s11, tu, weights, c);
+}
+
+// The whole groups of eight of a row along which the texture's row does not change (v is
+// the same at every pixel, as on an upright quad), with taps exact or in no group near a whole
+// number, and the colour the same at every pixel: each group's texels come from two windows of
+// eight a row, straight out of the texture or, across a repeating texture's side, out of the
+// sixteen texels about it. Returns how many pixels it drew: it stops at a group whose columns
+// lie further apart (a texture drawn smaller) or whose taps are near a whole number, and
+// before the last group when that is not whole; the rest take the row's general loop.
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
+ORV_INLINE int LevelRow(const SpanTriangle& t, const AffineSpan& span, int64_t uStart,
+                        int64_t vStart, int offset, int n, const Chunk& k, uint8_t* target,
+                        bool masked, const uint16_t (*ditherRow)[8]) {
+  const Texture& tex = t.texture;
+  const PixelFormat format = tex.format;
+  const int w = tex.width, h = tex.height;
+  const bool pow2w = (w & (w - 1)) == 0;
+  const int tap = int(vStart >> 32), row = WrapIndex(tap >> 8, h);
+  const uint8_t* top = tex.pixels + ptrdiff_t(row) * tex.pitch;
+  const uint8_t* bottom = row + 1 == h ? tex.pixels : top + tex.pitch;
+  const int wy = tap & 255;
+  const __m256i weights = _mm256_set1_epi32((256 - wy) | wy << 16);
+  alignas(32) uint8_t seamTop[16 * TexelBytes], seamBottom[16 * TexelBytes];
+  bool seams = false;
+  AxisLanes lu = LanesOf(span.u, uStart, offset);
+  // The first pixel's tap of each group, and how far the last one's lies from it, for the
+  // group's leftmost column worked out beside the lanes (the lanes check it).
+  int64_t at = uStart + int64_t(offset) * span.u.step;
+  const int64_t toLast = 7 * span.u.step, step8 = 8 * span.u.step;
+  int sideAt = 0;  // a multiple of w: the texture's side below the leftmost column, or above
+  const AffineTriangle& tri = *span.triangle;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaCopy =
+      _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                       7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const Held c = MakeHeld();
+  const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  const bool dither = TargetBytes == 2 && t.dither;
+  const bool white = tri.whiteColour, specular = t.specular;
+  const __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
+  const __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i whole = Halves(lu.first, lu.last, true);
+    if (lu.margin && NearWhole(Halves(lu.first, lu.last, false), lu.margin)) break;
+    const int a = int(at >> 32) >> 8, b = int((at + toLast) >> 32) >> 8;
+    const int leftmost = a < b ? a : b;
+    const __m256i index =
+        _mm256_sub_epi32(_mm256_srai_epi32(whole, 8), _mm256_set1_epi32(leftmost));
+    if (!_mm256_testz_si256(index, _mm256_set1_epi32(~7))) break;
+    // The leftmost column wrapped into the texture.
+    int column;
+    if (pow2w) {
+      column = leftmost & (w - 1);
+    } else {
+      column = leftmost - sideAt;
+      if (unsigned(column) >= unsigned(w))
+        column = WrapIndex(leftmost, w), sideAt = leftmost - column;
+    }
+    auto window = [&](const uint8_t* p) [[gnu::always_inline]] {
+      if constexpr (TexelBytes == 4)
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      else
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    };
+    __m256i t00, t10, t01, t11;
+    if (column <= w - 9) [[likely]] {
+      const uint8_t* from0 = top + ptrdiff_t(column) * TexelBytes;
+      const uint8_t* from1 = bottom + ptrdiff_t(column) * TexelBytes;
+      t00 = _mm256_permutevar8x32_epi32(window(from0), index);
+      t10 = _mm256_permutevar8x32_epi32(window(from0 + TexelBytes), index);
+      t01 = _mm256_permutevar8x32_epi32(window(from1), index);
+      t11 = _mm256_permutevar8x32_epi32(window(from1 + TexelBytes), index);
+    } else if (w >= 8) {
+      // Across the side: each lane's texel from the row's last eight or its first eight, by
+      // where it falls among the sixteen about the side (the first eight: the last ones).
+      // (Read from a buffer instead, the windows would wait for the stores that filled it.)
+      const __m256i seven = _mm256_set1_epi32(7);
+      const __m256i left = _mm256_add_epi32(index, _mm256_set1_epi32(column - (w - 8)));
+      const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
+      const __m256i leftHead = _mm256_cmpgt_epi32(left, seven);
+      const __m256i rightHead = _mm256_cmpgt_epi32(right, seven);
+      const ptrdiff_t last = ptrdiff_t(w - 8) * TexelBytes;
+      auto pick = [&](const uint8_t* row, __m256i at, __m256i head) [[gnu::always_inline]] {
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(window(row + last), at),
+                                  _mm256_permutevar8x32_epi32(window(row), at), head);
+      };
+      t00 = pick(top, left, leftHead);
+      t10 = pick(top, right, rightHead);
+      t01 = pick(bottom, left, leftHead);
+      t11 = pick(bottom, right, rightHead);
+    } else {
+      if (!seams) {
+        FillSeam<TexelBytes>(top, w, seamTop);
+        FillSeam<TexelBytes>(bottom, w, seamBottom);
+        seams = true;
+      }
+      const uint8_t* from0 = seamTop + ptrdiff_t(column - (w - 8)) * TexelBytes;
+      const uint8_t* from1 = seamBottom + ptrdiff_t(column - (w - 8)) * TexelBytes;
+      t00 = _mm256_permutevar8x32_epi32(window(from0), index);
+      t10 = _mm256_permutevar8x32_epi32(window(from0 + TexelBytes), index);
+      t01 = _mm256_permutevar8x32_epi32(window(from1), index);
+      t11 = _mm256_permutevar8x32_epi32(window(from1 + TexelBytes), index);
+    }
+    if (format != PixelFormat::Argb8888) {
+      t00 = ToArgb(t00, format), t10 = ToArgb(t10, format);
+      t01 = ToArgb(t01, format), t11 = ToArgb(t11, format);
+    }
+    lu.first = _mm256_add_epi64(lu.first, lu.step8);
+    lu.last = _mm256_add_epi64(lu.last, lu.step8);
+    at += step8;
+    __m256i low, high;
+    LevelFilter(t00, t10, t01, t11, whole, weights, c, low, high);
+    if (!white) {
+      low = HeldMulDiv255(low, modLow, c);
+      high = HeldMulDiv255(high, modHigh, c);
+    }
+    if (specular) {
+      low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), c.most);
+      high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), c.most);
+    }
+    uint8_t* p = target + ptrdiff_t(i) * TargetBytes;
+    __m256i old, oldArgb;
+    if constexpr (TargetBytes == 4) {
+      old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else {
+      old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
+    }
+    __m256i v;
+    if constexpr (Blend) {
+      low = HeldMix<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero),
+                          _mm256_shuffle_epi8(low, alphaCopy), c);
+      high = HeldMix<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero),
+                           _mm256_shuffle_epi8(high, alphaCopy), c);
+      v = _mm256_and_si256(_mm256_packus_epi16(low, high), c.colourBytes);
+      v = _mm256_or_si256(v, _mm256_and_si256(oldArgb, keptAlpha));
+    } else {
+      v = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(low, high), c.colourBytes),
+                          keptAlpha);
+    }
+    // Pixels that failed the depth test keep what they held.
+    __m256i keep = zero;
+    if (masked) {
+      const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
+      keep = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(passed), zero);
+    }
+    if constexpr (TargetBytes == 4) {
+      if (masked) v = _mm256_blendv_epi8(v, old, keep);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else {
+      const uint16_t* thresholds = dither ? ditherRow[(k.x + i) & 3] : nullptr;
+      __m128i out = _mm256_castsi256_si128(
+          _mm256_permute4x64_epi64(_mm256_packus_epi32(To565(v, thresholds), To565(v, thresholds)),
+                                   _MM_SHUFFLE(3, 1, 2, 0)));
+      if (masked) {
+        const __m256i keep16 =
+            _mm256_permute4x64_epi64(_mm256_packs_epi32(keep, keep), _MM_SHUFFLE(3, 1, 2, 0));
+        out = _mm_blendv_epi8(out, _mm256_castsi256_si128(old), _mm256_castsi256_si128(keep16));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+  }
+  return i;
+}
+
 // The dither thresholds of eight pixels of each row modulo 4, by the first one's column
 // modulo 4, as the span drawer lays them out for the row it draws.
 struct DitherRows {
@@ -703,10 +962,22 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   // thresholds from the table (the chunk holds those of one row).
   int64_t uStart = 0, vStart = 0;
   if constexpr (!Perspective) uStart = span.u.start, vStart = span.v.start;
+  const AffineTriangle& tri = *span.triangle;
+  // Rows along which the texture's row stays the same, and their colour, take the level loop
+  // as far as it goes.
+  const bool level = Linear && !Perspective && span.v.step == 0 && span.v.margin == 0 &&
+                     tri.constantColour && n >= 8;
   for (int r = 0; r < span.rows; ++r) {
-    PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
-        t, span, uStart, vStart, offset, n, k, target, masked,
-        span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3]);
+    const uint16_t(*ditherRow)[8] =
+        span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3];
+    int drawn = 0;
+    if constexpr (Linear && !Perspective)
+      if (level)
+        drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D>(t, span, uStart, vStart, offset, n,
+                                                               k, target, masked, ditherRow);
+    if (drawn < n)
+      PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
+          t, span, uStart, vStart, offset, n, k, target, masked, ditherRow, drawn);
     uStart += span.rowU;
     vStart += span.rowV;
     target += t.pitch;
