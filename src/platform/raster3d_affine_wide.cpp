@@ -776,17 +776,38 @@ ORV_INLINE void LevelFilter(__m256i t00, __m256i t10, __m256i t01, __m256i t11, 
   high = LevelFilterHalf<false>(t00, t01, s00, s10, s01, s11, tu, weights, c);
 }
 
+// What the level loop keeps from row to row of a span.
+struct LevelSetup {
+  Held c;
+  __m256i keptAlpha, modLow, modHigh, specLow, specHigh;
+  bool white, specular, dither;
+  int64_t toLast, step8;  // from a group's first pixel's tap to its last's, and the next's
+};
+
+ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const Chunk& k,
+                           int targetBytes, LevelSetup& ls) {
+  const AffineTriangle& tri = *span.triangle;
+  ls.c = MakeHeld();
+  ls.keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  ls.modLow = Load256(tri.colour[0]), ls.modHigh = Load256(tri.colour[1]);
+  ls.specLow = Load256(tri.specular[0]), ls.specHigh = Load256(tri.specular[1]);
+  ls.white = tri.whiteColour, ls.specular = t.specular;
+  ls.dither = targetBytes == 2 && t.dither;
+  ls.toLast = 7 * span.u.step, ls.step8 = 8 * span.u.step;
+}
+
 // The whole groups of eight of a row along which the texture's row does not change (v is
 // the same at every pixel, as on an upright quad), with taps exact or in no group near a whole
 // number, and the colour the same at every pixel: each group's texels come from two windows of
-// eight a row, straight out of the texture or, across a repeating texture's side, out of the
-// sixteen texels about it. Returns how many pixels it drew: it stops at a group whose columns
-// lie further apart (a texture drawn smaller) or whose taps are near a whole number, and
-// before the last group when that is not whole; the rest take the row's general loop.
+// eight a row, straight out of the texture or, across a repeating texture's side, out of its
+// two ends. Returns how many pixels it drew: it stops at a group whose columns lie further
+// apart (a texture drawn smaller) or whose taps are near a whole number, and before the last
+// group when that is not whole; the rest take the row's general loop. `lu`: the taps of the
+// row's first group; `at`: its first pixel's.
 template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
-ORV_INLINE int LevelRow(const SpanTriangle& t, const AffineSpan& span, int64_t uStart,
-                        int64_t vStart, int offset, int n, const Chunk& k, uint8_t* target,
-                        bool masked, const uint16_t (*ditherRow)[8]) {
+ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes lu, int64_t at,
+                        int64_t vStart, int n, const Chunk& k, uint8_t* target, bool masked,
+                        const uint16_t (*ditherRow)[8]) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width, h = tex.height;
@@ -798,23 +819,17 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
   const __m256i weights = _mm256_set1_epi32((256 - wy) | wy << 16);
   alignas(32) uint8_t seamTop[16 * TexelBytes], seamBottom[16 * TexelBytes];
   bool seams = false;
-  AxisLanes lu = LanesOf(span.u, uStart, offset);
-  // The first pixel's tap of each group, and how far the last one's lies from it, for the
-  // group's leftmost column worked out beside the lanes (the lanes check it).
-  int64_t at = uStart + int64_t(offset) * span.u.step;
-  const int64_t toLast = 7 * span.u.step, step8 = 8 * span.u.step;
+  const int64_t toLast = ls.toLast, step8 = ls.step8;
   int sideAt = 0;  // a multiple of w: the texture's side below the leftmost column, or above
-  const AffineTriangle& tri = *span.triangle;
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaCopy =
       _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
                        7, 14, 15, 14, 15, 14, 15, 14, 15);
-  const Held c = MakeHeld();
-  const __m256i keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
-  const bool dither = TargetBytes == 2 && t.dither;
-  const bool white = tri.whiteColour, specular = t.specular;
-  const __m256i modLow = Load256(tri.colour[0]), modHigh = Load256(tri.colour[1]);
-  const __m256i specLow = Load256(tri.specular[0]), specHigh = Load256(tri.specular[1]);
+  const Held& c = ls.c;
+  const __m256i keptAlpha = ls.keptAlpha;
+  const bool dither = ls.dither, white = ls.white, specular = ls.specular;
+  const __m256i modLow = ls.modLow, modHigh = ls.modHigh;
+  const __m256i specLow = ls.specLow, specHigh = ls.specHigh;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i whole = Halves(lu.first, lu.last, true);
@@ -967,14 +982,29 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   // as far as it goes.
   const bool level = Linear && !Perspective && span.v.step == 0 && span.v.margin == 0 &&
                      tri.constantColour && n >= 8;
+  LevelSetup ls;
+  AxisLanes lanes{};
+  int64_t at = 0;
+  __m256i rowStep = _mm256_setzero_si256();
+  if (level) {
+    BeginLevel(t, span, k, TargetBytes, ls);
+    lanes = LanesOf(span.u, uStart, offset);
+    at = uStart + int64_t(offset) * span.u.step;
+    rowStep = _mm256_set1_epi64x(span.rowU);
+  }
   for (int r = 0; r < span.rows; ++r) {
     const uint16_t(*ditherRow)[8] =
         span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3];
     int drawn = 0;
-    if constexpr (Linear && !Perspective)
-      if (level)
-        drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D>(t, span, uStart, vStart, offset, n,
-                                                               k, target, masked, ditherRow);
+    if constexpr (Linear && !Perspective) {
+      if (level) {
+        drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D>(t, ls, lanes, at, vStart, n, k,
+                                                               target, masked, ditherRow);
+        lanes.first = _mm256_add_epi64(lanes.first, rowStep);
+        lanes.last = _mm256_add_epi64(lanes.last, rowStep);
+        at += span.rowU;
+      }
+    }
     if (drawn < n)
       PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
           t, span, uStart, vStart, offset, n, k, target, masked, ditherRow, drawn);
