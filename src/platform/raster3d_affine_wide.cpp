@@ -804,7 +804,9 @@ ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const 
 // apart (a texture drawn smaller) or whose taps are near a whole number, and before the last
 // group when that is not whole; the rest take the row's general loop. `lu`: the taps of the
 // row's first group; `at`: its first pixel's.
-template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
+// `Plain`: texels of 32 bits in the 8-8-8-8 form, a texture as wide as a power of two, taps
+// exact and rising along the row, no depth mask and no specular colour.
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain>
 ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes lu, int64_t at,
                         int64_t vStart, int n, const Chunk& k, uint8_t* target, bool masked,
                         const uint16_t (*ditherRow)[8]) {
@@ -833,15 +835,24 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i whole = Halves(lu.first, lu.last, true);
-    if (lu.margin && NearWhole(Halves(lu.first, lu.last, false), lu.margin)) break;
-    const int a = int(at >> 32) >> 8, b = int((at + toLast) >> 32) >> 8;
-    const int leftmost = a < b ? a : b;
-    const __m256i index =
-        _mm256_sub_epi32(_mm256_srai_epi32(whole, 8), _mm256_set1_epi32(leftmost));
+    const __m256i columns = _mm256_srai_epi32(whole, 8);
+    int leftmost;
+    __m256i index;
+    if constexpr (Plain) {
+      // The first pixel's.
+      leftmost = _mm256_cvtsi256_si32(columns);
+      index = _mm256_sub_epi32(columns, _mm256_broadcastd_epi32(_mm256_castsi256_si128(columns)));
+    } else {
+      if (lu.margin && NearWhole(Halves(lu.first, lu.last, false), lu.margin)) break;
+      const int a = int(at >> 32) >> 8, b = int((at + toLast) >> 32) >> 8;
+      leftmost = a < b ? a : b;
+      index = _mm256_sub_epi32(columns, _mm256_set1_epi32(leftmost));
+      at += step8;
+    }
     if (!_mm256_testz_si256(index, _mm256_set1_epi32(~7))) break;
     // The leftmost column wrapped into the texture.
     int column;
-    if (pow2w) {
+    if (Plain || pow2w) {
       column = leftmost & (w - 1);
     } else {
       column = leftmost - sideAt;
@@ -893,20 +904,19 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
       t01 = _mm256_permutevar8x32_epi32(window(from1), index);
       t11 = _mm256_permutevar8x32_epi32(window(from1 + TexelBytes), index);
     }
-    if (format != PixelFormat::Argb8888) {
+    if (!Plain && format != PixelFormat::Argb8888) {
       t00 = ToArgb(t00, format), t10 = ToArgb(t10, format);
       t01 = ToArgb(t01, format), t11 = ToArgb(t11, format);
     }
     lu.first = _mm256_add_epi64(lu.first, lu.step8);
     lu.last = _mm256_add_epi64(lu.last, lu.step8);
-    at += step8;
     __m256i low, high;
     LevelFilter(t00, t10, t01, t11, whole, weights, c, low, high);
     if (!white) {
       low = HeldMulDiv255(low, modLow, c);
       high = HeldMulDiv255(high, modHigh, c);
     }
-    if (specular) {
+    if (!Plain && specular) {
       low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, specLow), zero), c.most);
       high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, specHigh), zero), c.most);
     }
@@ -932,19 +942,19 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
     }
     // Pixels that failed the depth test keep what they held.
     __m256i keep = zero;
-    if (masked) {
+    if (!Plain && masked) {
       const __m128i passed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k.mask + i));
       keep = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(passed), zero);
     }
     if constexpr (TargetBytes == 4) {
-      if (masked) v = _mm256_blendv_epi8(v, old, keep);
+      if (!Plain && masked) v = _mm256_blendv_epi8(v, old, keep);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     } else {
       const uint16_t* thresholds = dither ? ditherRow[(k.x + i) & 3] : nullptr;
       __m128i out = _mm256_castsi256_si128(
           _mm256_permute4x64_epi64(_mm256_packus_epi32(To565(v, thresholds), To565(v, thresholds)),
                                    _MM_SHUFFLE(3, 1, 2, 0)));
-      if (masked) {
+      if (!Plain && masked) {
         const __m256i keep16 =
             _mm256_permute4x64_epi64(_mm256_packs_epi32(keep, keep), _MM_SHUFFLE(3, 1, 2, 0));
         out = _mm_blendv_epi8(out, _mm256_castsi256_si128(old), _mm256_castsi256_si128(keep16));
@@ -982,11 +992,15 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   // as far as it goes.
   const bool level = Linear && !Perspective && span.v.step == 0 && span.v.margin == 0 &&
                      tri.constantColour && n >= 8;
-  LevelSetup ls;
+  LevelSetup ls{};
   AxisLanes lanes{};
   int64_t at = 0;
   __m256i rowStep = _mm256_setzero_si256();
+  bool plain = false;
   if (level) {
+    const int w = t.texture.width;
+    plain = TexelBytes == 4 && t.texture.format == PixelFormat::Argb8888 && (w & (w - 1)) == 0 &&
+            span.u.margin == 0 && span.u.step >= 0 && !masked && !t.specular;
     BeginLevel(t, span, k, TargetBytes, ls);
     lanes = LanesOf(span.u, uStart, offset);
     at = uStart + int64_t(offset) * span.u.step;
@@ -998,8 +1012,10 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     int drawn = 0;
     if constexpr (Linear && !Perspective) {
       if (level) {
-        drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D>(t, ls, lanes, at, vStart, n, k,
-                                                               target, masked, ditherRow);
+        drawn = plain ? LevelRow<TargetBytes, TexelBytes, Blend, S, D, true>(
+                            t, ls, lanes, at, vStart, n, k, target, masked, ditherRow)
+                      : LevelRow<TargetBytes, TexelBytes, Blend, S, D, false>(
+                            t, ls, lanes, at, vStart, n, k, target, masked, ditherRow);
         lanes.first = _mm256_add_epi64(lanes.first, rowStep);
         lanes.last = _mm256_add_epi64(lanes.last, rowStep);
         at += span.rowU;
