@@ -214,6 +214,17 @@ bool SpanDrawer::JoinsRows() const {
   return joined_ && joined_->u.planeExact && joined_->v.planeExact;
 }
 
+namespace {
+
+// The dither thresholds of row y into the chunk, where the target is dithered.
+void FillDither(const SpanTriangle& t, int64_t y, Chunk& k) {
+  if (!t.dither || t.bytes != 2) return;
+  for (int phase = 0; phase < 4; ++phase)
+    for (int j = 0; j < 8; ++j) k.dither[phase][j] = kDither4x4[y & 3][(phase + j) & 3];
+}
+
+}  // namespace
+
 void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   const SpanTriangle& t = t_;
   const int length = int(to - from + 1);
@@ -231,6 +242,8 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
     span.rowU = joined_->u.perRow;
     span.rowV = joined_->v.perRow;
     chunk_->x = int(from);
+    // (A single row takes its thresholds from the chunk, which holds some earlier row's.)
+    FillDither(t, first, *chunk_);
     affine_(t, span, 0, length, *chunk_,
             t.pixels + ptrdiff_t(first) * t.pitch + ptrdiff_t(from) * t.bytes, false);
     rows = 0;
@@ -273,12 +286,7 @@ void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
     for (int i = 0; i < 4; ++i) d[i] = float(t.d[i].At(fx, fy) + 0.5), dd[i] = float(t.d[i].dx);
     for (int i = 0; i < 3; ++i) s[i] = float(t.s[i].At(fx, fy) + 0.5), ds[i] = float(t.s[i].dx);
   }
-  if (t.dither && t.bytes == 2) {
-    for (int phase = 0; phase < 4; ++phase)
-      for (int j = 0; j < 8; ++j) {
-        k.dither[phase][j] = kDither4x4[y & 3][(phase + j) & 3];
-      }
-  }
+  FillDither(t, y, k);
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
   float* zrow = t.depth + size_t(y) * t.depthPitch;
   // The rows below are mostly drawn next, at about the same place: their memory is asked for

@@ -949,6 +949,82 @@ void JoinedQuadScenes(bool dithered) {
   }
 }
 
+// Upright textured rectangles on whole pixels mapped on texel grids, so that their rows are
+// drawn together with the first row's taps: targets wider than a chunk, textures drawn at
+// one texel a pixel, larger (rows of texels repeating) and smaller, turned upside down,
+// mirrored or skewed, reaching across a repeating texture's sides, in every texture format and width
+// (powers of two from 8, others, narrower than eight), colours white, alpha only or any,
+// the game's blends, a depth test that whole rows pass or some fail.
+template <class Theirs>
+void UprightRectangleScenes(bool dithered) {
+  Random rng(dithered ? 1223 : 1222);
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  for (int scene = 0; scene < 500; ++scene) {
+    const int w = rng.Int(8, 640), h = rng.Int(2, 40);
+    const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Rgb565};
+    const PixelFormat format = rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    RandomPixels(rng, ours, theirs);
+    platform::Raster3D mine(w, h);
+    Theirs reference(w, h);
+    mine.Clear(ours, {0, 0, w, h}, 0xFF000000, 1.0f);
+    reference.Clear(theirs, {0, 0, w, h}, 0xFF000000, 1.0f);
+    if (rng.Chance(20)) {
+      const int top = rng.Int(0, h - 1), left = rng.Int(0, w - 1);
+      mine.Clear(ours, {left, top, w, top + 1}, 0xFF203040, 0.0f);
+      reference.Clear(theirs, {left, top, w, top + 1}, 0xFF203040, 0.0f);
+    }
+    const int tw = rng.Chance(70) ? 8 << rng.Int(0, 3) : rng.Int(1, 40);
+    const int th = rng.Chance(70) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
+    const Surface texture =
+        NoiseTexture(rng, tw, th, rng.Chance(70) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
+    for (int draw = rng.Int(1, 3); draw > 0; --draw) {
+      RasterState state;
+      state.alphaBlend = rng.Chance(85);
+      state.srcBlend = BlendFactor::SrcAlpha;
+      state.dstBlend = rng.Chance(70) ? BlendFactor::InvSrcAlpha : BlendFactor::One;
+      state.minFilter = state.magFilter = TextureFilter::Linear;
+      state.specular = rng.Chance(10);
+      state.zTest = rng.Chance(70);
+      state.dither = dithered;
+      state.cullCounterClockwise = false;
+      const float l = float(rng.Int(-8, w - 1)), t = float(rng.Int(-4, h - 1));
+      const float r = l + float(rng.Int(1, w + 8)), b = t + float(rng.Int(2, h + 4));
+      // Pixels a texel: a multiple of a quarter, or of a fifth (drawn 2.5 or 5 times larger),
+      // upside down or mirrored some of the time; the first texel on a quarter texel.
+      auto scale = [&] {
+        const float scales[] = {1, 1, 2, 3, 0.5f, 0.25f, 0.4f, 0.2f, 1.25f, 0.75f};
+        return rng.Pick(scales) * (rng.Chance(15) ? -1.0f : 1.0f);
+      };
+      const float su = scale(), sv = scale();
+      const float u0 = float(rng.Int(-4 * tw, 4 * tw)) / float(4 * tw);
+      const float v0 = float(rng.Int(-4 * th, 4 * th)) / float(4 * th);
+      const float u1 = u0 + (r - l) * su / float(tw), v1 = v0 + (b - t) * sv / float(th);
+      const uint32_t colours[] = {0xFFFFFFFF, 0xC0FFFFFF, 0x80FFFFFF, RandomColour(rng)};
+      const uint32_t colour = rng.Pick(colours);
+      const uint32_t specular = state.specular ? rng.Bits() & 0xFF3F3F3F : 0xFF000000;
+      const float z = rng.Real(0, 0.9f);
+      // The texture skewed on the rectangle (u changing down it) some of the time.
+      const float skew = rng.Chance(20) ? float(rng.Int(-8, 8)) / float(4 * tw) : 0;
+      Vertex3D v[4] = {{l, b, z, 1, colour, specular, u0, v1},
+                       {l, t, z, 1, colour, specular, u0 + skew, v0},
+                       {r, b, z, 1, colour, specular, u1, v1},
+                       {r, t, z, 1, colour, specular, u1 + skew, v0}};
+      DrawBoth(mine, ours, reference, theirs, v, indices, texture, state);
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Raster3DCompare, UprightRectanglesMatchTheReference) {
+  WithAndWithoutTheWideUnit([] { UprightRectangleScenes<raster3d_reference::Raster3D>(false); });
+}
+
+TEST(Raster3DCompare, DitheredUprightRectanglesMatchTheStageLoops) {
+  UprightRectangleScenes<platform::Raster3D>(true);
+}
+
 TEST(Raster3DCompare, JoinedQuadHalvesMatchTheReference) {
   WithAndWithoutTheWideUnit([] { JoinedQuadScenes<raster3d_reference::Raster3D>(false); });
 }
