@@ -696,7 +696,7 @@ ORV_INLINE void FillSeam(const uint8_t* row, int w, uint8_t* seam) {
 // itself the compiler rebuilds each from a general register in every group (three
 // instructions each), where a register, or a memory operand once spilled, costs nothing.
 struct Held {
-  __m256i one, rounding, most, bias, flip, inverse, colourBytes;
+  __m256i one, rounding, most, bias, flip, inverse, colourBytes, by257;
 };
 ORV_INLINE __m256i Opaque(__m256i v) {
   asm("" : "+x"(v));
@@ -709,15 +709,11 @@ ORV_INLINE Held MakeHeld() {
           Opaque(Splat(128)),
           Opaque(_mm256_set1_epi8(char(0x80))),
           Opaque(_mm256_set1_epi16(0x00FF)),
-          Opaque(_mm256_set1_epi32(0x00FFFFFF))};
+          Opaque(_mm256_set1_epi32(0x00FFFFFF)),
+          Opaque(Splat(257))};
 }
 
-// MulDiv255 and Mix over the held constants.
-ORV_INLINE __m256i HeldMulDiv255(__m256i x, __m256i y, const Held& c) {
-  const __m256i p = _mm256_mullo_epi16(x, y);
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, c.one), _mm256_srli_epi16(p, 8)),
-                           8);
-}
+// Mix over the held constants.
 template <BlendFactor F>
 ORV_INLINE __m256i HeldFactorOf(__m256i srcAlpha, __m256i dst, const Held& c) {
   if constexpr (F == BlendFactor::One) return c.most;
@@ -725,8 +721,23 @@ ORV_INLINE __m256i HeldFactorOf(__m256i srcAlpha, __m256i dst, const Held& c) {
   if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(c.most, dst);
   return FactorOf<F>(srcAlpha, dst);
 }
+// Blends whose sums never reach past 127 + 255 x 255 (one factor, or a factor and its
+// inverse): for those the rounding division (x + 1 + x / 256) / 256 is (x + 1) x 257 / 65536,
+// and the sum's 127 and the 1 are added as one.
+template <BlendFactor S, BlendFactor D>
+constexpr bool kBoundedBlend = S == BlendFactor::Zero || D == BlendFactor::Zero ||
+                               (S == BlendFactor::SrcAlpha && D == BlendFactor::InvSrcAlpha);
+
 template <BlendFactor S, BlendFactor D>
 ORV_INLINE __m256i HeldMix(__m256i s, __m256i t, __m256i srcAlpha, const Held& c) {
+  if constexpr (kBoundedBlend<S, D>) {
+    __m256i sum = c.bias;
+    if constexpr (S != BlendFactor::Zero)
+      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(s, HeldFactorOf<S>(srcAlpha, t, c)));
+    if constexpr (D != BlendFactor::Zero)
+      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(t, HeldFactorOf<D>(srcAlpha, t, c)));
+    return _mm256_mulhi_epu16(sum, c.by257);
+  }
   __m256i sum = c.rounding;
   if constexpr (S != BlendFactor::Zero)
     sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, HeldFactorOf<S>(srcAlpha, t, c)));
@@ -741,7 +752,7 @@ ORV_INLINE __m256i HeldMix(__m256i s, __m256i t, __m256i srcAlpha, const Held& c
 // t0 x (256 - wx) + t1 x wx along each texture row (t - 128 in signed bytes against 255 - wx
 // and wx, plus t0: the sum less 32640), then (top x (256 - wy) + bottom x wy + 32768) >> 16
 // from those in one multiply-add of 16-bit pairs: the 32640 x 256 left out and the 32768
-// come to 128 x 65536, added after the shift.
+// come to 128 x 65536, which the colour stage adds back after the shift.
 
 // The weights' bytes, 255 - wx for the left texel and wx for the right, four times a pixel.
 template <bool LowHalf>
@@ -764,13 +775,12 @@ ORV_INLINE __m256i RowSums(__m256i t0, __m256i s0, __m256i s1, __m256i wx) {
       LowHalf ? _mm256_unpacklo_epi8(t0, zero) : _mm256_unpackhi_epi8(t0, zero));
 }
 
-// Both rows' sums of a half to its filtered channels; `weights`: 256 - wy and wy as the 16-bit
-// halves of each 32-bit lane.
-ORV_INLINE __m256i Vertical(__m256i top, __m256i bottom, __m256i weights, const Held& c) {
+// Both rows' sums of a half to its filtered channels less 128 (see FinishGroup); `weights`:
+// 256 - wy and wy as the 16-bit halves of each 32-bit lane.
+ORV_INLINE __m256i Vertical(__m256i top, __m256i bottom, __m256i weights) {
   const __m256i first = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), weights);
   const __m256i second = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), weights);
-  return _mm256_add_epi16(
-      _mm256_packs_epi32(_mm256_srai_epi32(first, 16), _mm256_srai_epi32(second, 16)), c.bias);
+  return _mm256_packs_epi32(_mm256_srai_epi32(first, 16), _mm256_srai_epi32(second, 16));
 }
 
 // One texture row's sums of a group, both halves.
@@ -826,6 +836,7 @@ ORV_INLINE void RowTexels(const uint8_t* row, int w, int column, __m256i index, 
 struct LevelSetup {
   Held c;
   __m256i keptAlpha, modLow, modHigh, specLow, specHigh;
+  __m256i modLow129, modHigh129;  // the colour factors x 128 + 1
   bool white, specular, dither;
   int64_t toLast, step8;  // from a group's first pixel's tap to its last's, and the next's
 };
@@ -836,22 +847,33 @@ ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const 
   ls.c = MakeHeld();
   ls.keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
   ls.modLow = Load256(tri.colour[0]), ls.modHigh = Load256(tri.colour[1]);
+  ls.modLow129 = _mm256_add_epi16(_mm256_slli_epi16(ls.modLow, 7), Splat(1));
+  ls.modHigh129 = _mm256_add_epi16(_mm256_slli_epi16(ls.modHigh, 7), Splat(1));
   ls.specLow = Load256(tri.specular[0]), ls.specHigh = Load256(tri.specular[1]);
   ls.white = tri.whiteColour, ls.specular = t.specular;
   ls.dither = targetBytes == 2 && t.dither;
   ls.toLast = 7 * span.u.step, ls.step8 = 8 * span.u.step;
 }
 
-// A group's filtered channels through the colour, the specular sum and the blend onto the
-// target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth mask.
+// A group's filtered channels (less 128) through the colour, the specular sum and the blend
+// onto the target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth
+// mask.
 template <int TargetBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain>
 ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uint8_t* p,
                             const Chunk& k, int i, bool masked, const uint16_t (*ditherRow)[8]) {
   const Held& c = ls.c;
   const __m256i zero = _mm256_setzero_si256();
-  if (!ls.white) {
-    low = HeldMulDiv255(low, ls.modLow, c);
-    high = HeldMulDiv255(high, ls.modHigh, c);
+  // The channels come less 128: (x + 128) x f + 1 is x x f + (128 x f + 1), and the colour's
+  // rounding division of that, (p + 1 + p / 256) / 256, is (p + 1) x 257 / 65536 for products
+  // of two bytes.
+  if (ls.white) {
+    low = _mm256_add_epi16(low, c.bias);
+    high = _mm256_add_epi16(high, c.bias);
+  } else {
+    low = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(low, ls.modLow), ls.modLow129),
+                             c.by257);
+    high = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(high, ls.modHigh), ls.modHigh129),
+                              c.by257);
   }
   if (!Plain && ls.specular) {
     low = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(low, ls.specLow), zero), c.most);
@@ -1006,7 +1028,7 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
       }
     }
     FinishGroup<TargetBytes, Blend, S, D, Plain>(
-        ls, Vertical(topLow, bottomLow, weights, c), Vertical(topHigh, bottomHigh, weights, c),
+        ls, Vertical(topLow, bottomLow, weights), Vertical(topHigh, bottomHigh, weights),
         target + ptrdiff_t(i) * TargetBytes, k, i, masked, ditherRow);
   }
   if constexpr (Plain) {
@@ -1055,7 +1077,7 @@ ORV_INLINE void RectangleRow(const SpanTriangle& t, const LevelSetup& ls, Rectan
       bottomLow = rt.sums[bottomSlot][g][0], bottomHigh = rt.sums[bottomSlot][g][1];
     }
     FinishGroup<TargetBytes, Blend, S, D, true>(
-        ls, Vertical(topLow, bottomLow, weights, c), Vertical(topHigh, bottomHigh, weights, c),
+        ls, Vertical(topLow, bottomLow, weights), Vertical(topHigh, bottomHigh, weights),
         target + ptrdiff_t(g) * 8 * TargetBytes, k, g * 8, false, ditherRow);
   }
   rt.sumsRow[topSlot] = rows.row, rt.sumsRow[bottomSlot] = rows.next;
