@@ -21,7 +21,6 @@ namespace platform::raster::affine_wide {
 // The alpha lane of the specular sums, which add nothing to alpha.
 inline constexpr uint16_t kNoAlpha[8] = {};
 
-using wide::BlendDiv255;
 using wide::FactorOf;
 using wide::Splat;
 
@@ -182,21 +181,66 @@ ORV_INLINE __m256i LerpRows(__m256i top, __m256i bottom, __m256i iwy, __m256i wy
   return _mm256_add_epi16(hi, _mm256_srli_epi16(lo, 15));
 }
 
-ORV_INLINE __m256i MulDiv255(__m256i x, __m256i y) {
-  const __m256i p = _mm256_mullo_epi16(x, y);
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, Splat(1)), _mm256_srli_epi16(p, 8)),
-                           8);
+// The loops' constants, made once a row and hidden from constant folding: left to itself the
+// compiler rebuilds each from a general register in every group (three instructions each),
+// where a register, or a memory operand once spilled, costs nothing.
+struct Held {
+  __m256i one, rounding, most, bias, flip, inverse, colourBytes, by257;
+};
+ORV_INLINE __m256i Opaque(__m256i v) {
+  asm("" : "+x"(v));
+  return v;
 }
+ORV_INLINE Held MakeHeld() {
+  return {Opaque(Splat(1)),
+          Opaque(Splat(127)),
+          Opaque(Splat(255)),
+          Opaque(Splat(128)),
+          Opaque(_mm256_set1_epi8(char(0x80))),
+          Opaque(_mm256_set1_epi16(0x00FF)),
+          Opaque(_mm256_set1_epi32(0x00FFFFFF)),
+          Opaque(Splat(257))};
+}
+
+// A blend factor of 0..255 per lane (see wide::FactorOf).
+template <BlendFactor F>
+ORV_INLINE __m256i FactorIn(__m256i srcAlpha, __m256i dst, const Held& c) {
+  if constexpr (F == BlendFactor::One) return c.most;
+  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(c.most, srcAlpha);
+  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(c.most, dst);
+  return FactorOf<F>(srcAlpha, dst);
+}
+// Blends whose sums never reach past 127 + 255 x 255 (one factor, or a factor and its
+// inverse): for those the rounding division (x + 1 + x / 256) / 256 is (x + 1) x 257 / 65536
+// (as it is for every x up to 65152), and the sum's 127 and the 1 are added as one.
+template <BlendFactor S, BlendFactor D>
+constexpr bool kBoundedBlend = S == BlendFactor::Zero || D == BlendFactor::Zero ||
+                               (S == BlendFactor::SrcAlpha && D == BlendFactor::InvSrcAlpha);
 
 // (s * sf + t * df + 127) / 255 limited to 255, lane for lane.
 template <BlendFactor S, BlendFactor D>
-ORV_INLINE __m256i Mix(__m256i s, __m256i t, __m256i srcAlpha) {
-  __m256i sum = Splat(127);
+ORV_INLINE __m256i Mix(__m256i s, __m256i t, __m256i srcAlpha, const Held& c) {
+  if constexpr (kBoundedBlend<S, D>) {
+    __m256i sum = c.bias;
+    if constexpr (S != BlendFactor::Zero)
+      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(s, FactorIn<S>(srcAlpha, t, c)));
+    if constexpr (D != BlendFactor::Zero)
+      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(t, FactorIn<D>(srcAlpha, t, c)));
+    return _mm256_mulhi_epu16(sum, c.by257);
+  }
+  __m256i sum = c.rounding;
   if constexpr (S != BlendFactor::Zero)
-    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, FactorOf<S>(srcAlpha, t)));
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, FactorIn<S>(srcAlpha, t, c)));
   if constexpr (D != BlendFactor::Zero)
-    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, FactorOf<D>(srcAlpha, t)));
-  return BlendDiv255(sum);
+    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, FactorIn<D>(srcAlpha, t, c)));
+  const __m256i r = _mm256_adds_epu16(_mm256_adds_epu16(sum, c.one), _mm256_srli_epi16(sum, 8));
+  return _mm256_srli_epi16(r, 8);
+}
+
+// x * y / 255 rounded as the stage loops do, (p + 1 + p / 256) / 256 for the product p of two
+// bytes: (p + 1) x 257 / 65536.
+ORV_INLINE __m256i MulDiv255(__m256i x, __m256i y, const Held& c) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), c.one), c.by257);
 }
 
 // Eight pixels' values of four 16-bit planes (b, g, r, a order) side by side, split as the

@@ -114,6 +114,7 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
     secondU.uq = span.uq2, secondV.uq = span.vq2;
   }
   const __m256i zero = _mm256_setzero_si256(), full = Splat(256);
+  const Held c = MakeHeld();
   // The alpha lane of each pixel, and the bytes that copy a pixel's alpha to its four lanes.
   const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
   const __m256i alphaCopy =
@@ -222,8 +223,8 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
         modLow = _mm256_or_si256(modLow, alphaLane), modHigh = _mm256_or_si256(modHigh, alphaLane);
     }
     if (!tri.whiteColour) {
-      low = MulDiv255(low, modLow);
-      high = MulDiv255(high, modHigh);
+      low = MulDiv255(low, modLow, c);
+      high = MulDiv255(high, modHigh, c);
     }
     if (specular) {
       if (!constant)
@@ -256,8 +257,8 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
     if constexpr (Blend) {
       const __m256i oldLow = _mm256_unpacklo_epi8(oldArgb, zero),
                     oldHigh = _mm256_unpackhi_epi8(oldArgb, zero);
-      low = Mix<S, D>(low, oldLow, _mm256_shuffle_epi8(low, alphaCopy));
-      high = Mix<S, D>(high, oldHigh, _mm256_shuffle_epi8(high, alphaCopy));
+      low = Mix<S, D>(low, oldLow, _mm256_shuffle_epi8(low, alphaCopy), c);
+      high = Mix<S, D>(high, oldHigh, _mm256_shuffle_epi8(high, alphaCopy), c);
       v = _mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes);
       v = _mm256_or_si256(v, _mm256_and_si256(oldArgb, keptAlpha));
     } else {

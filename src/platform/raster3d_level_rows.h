@@ -20,61 +20,6 @@ ORV_INLINE void FillSeam(const uint8_t* row, int w, uint8_t* seam) {
                      TexelBytes);
 }
 
-// The level loop's constants, made once a row and hidden from constant folding: left to
-// itself the compiler rebuilds each from a general register in every group (three
-// instructions each), where a register, or a memory operand once spilled, costs nothing.
-struct Held {
-  __m256i one, rounding, most, bias, flip, inverse, colourBytes, by257;
-};
-ORV_INLINE __m256i Opaque(__m256i v) {
-  asm("" : "+x"(v));
-  return v;
-}
-ORV_INLINE Held MakeHeld() {
-  return {Opaque(Splat(1)),
-          Opaque(Splat(127)),
-          Opaque(Splat(255)),
-          Opaque(Splat(128)),
-          Opaque(_mm256_set1_epi8(char(0x80))),
-          Opaque(_mm256_set1_epi16(0x00FF)),
-          Opaque(_mm256_set1_epi32(0x00FFFFFF)),
-          Opaque(Splat(257))};
-}
-
-// Mix over the held constants.
-template <BlendFactor F>
-ORV_INLINE __m256i HeldFactorOf(__m256i srcAlpha, __m256i dst, const Held& c) {
-  if constexpr (F == BlendFactor::One) return c.most;
-  if constexpr (F == BlendFactor::InvSrcAlpha) return _mm256_sub_epi16(c.most, srcAlpha);
-  if constexpr (F == BlendFactor::InvDestColor) return _mm256_sub_epi16(c.most, dst);
-  return FactorOf<F>(srcAlpha, dst);
-}
-// Blends whose sums never reach past 127 + 255 x 255 (one factor, or a factor and its
-// inverse): for those the rounding division (x + 1 + x / 256) / 256 is (x + 1) x 257 / 65536,
-// and the sum's 127 and the 1 are added as one.
-template <BlendFactor S, BlendFactor D>
-constexpr bool kBoundedBlend = S == BlendFactor::Zero || D == BlendFactor::Zero ||
-                               (S == BlendFactor::SrcAlpha && D == BlendFactor::InvSrcAlpha);
-
-template <BlendFactor S, BlendFactor D>
-ORV_INLINE __m256i HeldMix(__m256i s, __m256i t, __m256i srcAlpha, const Held& c) {
-  if constexpr (kBoundedBlend<S, D>) {
-    __m256i sum = c.bias;
-    if constexpr (S != BlendFactor::Zero)
-      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(s, HeldFactorOf<S>(srcAlpha, t, c)));
-    if constexpr (D != BlendFactor::Zero)
-      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(t, HeldFactorOf<D>(srcAlpha, t, c)));
-    return _mm256_mulhi_epu16(sum, c.by257);
-  }
-  __m256i sum = c.rounding;
-  if constexpr (S != BlendFactor::Zero)
-    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(s, HeldFactorOf<S>(srcAlpha, t, c)));
-  if constexpr (D != BlendFactor::Zero)
-    sum = _mm256_adds_epu16(sum, _mm256_mullo_epi16(t, HeldFactorOf<D>(srcAlpha, t, c)));
-  const __m256i r = _mm256_adds_epu16(_mm256_adds_epu16(sum, c.one), _mm256_srli_epi16(sum, 8));
-  return _mm256_srli_epi16(r, 8);
-}
-
 // The bilinear filter of one row pair as the stage loops round it, with fewer
 // multiplications, for pixels 0, 1, 4, 5 (`LowHalf`) or 2, 3, 6, 7: the sums
 // t0 x (256 - wx) + t1 x wx along each texture row (t - 128 in signed bytes against 255 - wx
@@ -219,10 +164,10 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
     const __m256i alphaCopy =
         _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
                          6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    low = HeldMix<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero),
-                        _mm256_shuffle_epi8(low, alphaCopy), c);
-    high = HeldMix<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero),
-                         _mm256_shuffle_epi8(high, alphaCopy), c);
+    low =
+        Mix<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero), _mm256_shuffle_epi8(low, alphaCopy), c);
+    high = Mix<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero),
+                     _mm256_shuffle_epi8(high, alphaCopy), c);
     v = _mm256_and_si256(_mm256_packus_epi16(low, high), c.colourBytes);
     v = _mm256_or_si256(v, _mm256_and_si256(oldArgb, ls.keptAlpha));
   } else {
