@@ -313,47 +313,70 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
   return i;
 }
 
-// A row of such a rectangle under its first: its groups drawn from the first row's taps, each
-// texture row's sums taken from the row above where it read the same texture row.
-template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
-ORV_INLINE void RectangleRow(const SpanTriangle& t, const LevelSetup& ls, RectangleTaps& rt,
-                             int64_t vStart, const Chunk& k, uint8_t* target,
-                             const uint16_t (*ditherRow)[8]) {
-  const Texture& tex = t.texture;
-  const int w = tex.width;
-  const RowPair rows = RowPairOf(tex, vStart);
+// The groups of such a row: `Reads`, which texture rows' sums it takes from the slots (the
+// top, the bottom, both), the others worked out and kept in theirs.
+enum class Reads { Neither, Top, Bottom, Both };
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, Reads R>
+ORV_INLINE void RectangleGroups(const SpanTriangle& t, const LevelSetup& ls, RectangleTaps& rt,
+                                const RowPair& rows, int topSlot, int bottomSlot, const Chunk& k,
+                                uint8_t* target, const uint16_t (*ditherRow)[8]) {
+  const int w = t.texture.width;
   const __m256i weights = _mm256_set1_epi32((256 - rows.wy) | rows.wy << 16);
   const Held& c = ls.c;
-  // Which slot each texture row's sums come from, or go to where they are worked out here
-  // (a slot this row does not read).
-  int topSlot = rt.sumsRow[0] == rows.row ? 0 : rt.sumsRow[1] == rows.row ? 1 : -1;
-  int bottomSlot = rt.sumsRow[0] == rows.next ? 0 : rt.sumsRow[1] == rows.next ? 1 : -1;
-  const bool newTop = topSlot < 0, newBottom = bottomSlot < 0;
-  if (newTop) topSlot = bottomSlot == 0 ? 1 : 0;
-  if (newBottom) bottomSlot = topSlot == 0 ? 1 : 0;
+  auto sums = [&](const uint8_t* row, int g, int slot, __m256i& low, __m256i& high)
+                  [[gnu::always_inline]] {
+                    __m256i t0, t1;
+                    RowTexels<TexelBytes>(row, w, rt.column[g], rt.index[g], nullptr, t0, t1);
+                    BothRowSums(t0, t1, rt.wxLow[g], rt.wxHigh[g], c, low, high);
+                    rt.sums[slot][g][0] = low, rt.sums[slot][g][1] = high;
+                  };
   for (int g = 0; g < rt.groups; ++g) {
     __m256i topLow, topHigh, bottomLow, bottomHigh;
-    if (newTop) {
-      __m256i t0, t1;
-      RowTexels<TexelBytes>(rows.top, w, rt.column[g], rt.index[g], nullptr, t0, t1);
-      BothRowSums(t0, t1, rt.wxLow[g], rt.wxHigh[g], c, topLow, topHigh);
-      rt.sums[topSlot][g][0] = topLow, rt.sums[topSlot][g][1] = topHigh;
-    } else {
+    if constexpr (R == Reads::Top || R == Reads::Both)
       topLow = rt.sums[topSlot][g][0], topHigh = rt.sums[topSlot][g][1];
-    }
-    if (newBottom) {
-      __m256i t0, t1;
-      RowTexels<TexelBytes>(rows.bottom, w, rt.column[g], rt.index[g], nullptr, t0, t1);
-      BothRowSums(t0, t1, rt.wxLow[g], rt.wxHigh[g], c, bottomLow, bottomHigh);
-      rt.sums[bottomSlot][g][0] = bottomLow, rt.sums[bottomSlot][g][1] = bottomHigh;
-    } else {
+    else
+      sums(rows.top, g, topSlot, topLow, topHigh);
+    if constexpr (R == Reads::Bottom || R == Reads::Both)
       bottomLow = rt.sums[bottomSlot][g][0], bottomHigh = rt.sums[bottomSlot][g][1];
-    }
+    else
+      sums(rows.bottom, g, bottomSlot, bottomLow, bottomHigh);
     FinishGroup<TargetBytes, Blend, S, D, true>(
         ls, Vertical(topLow, bottomLow, weights), Vertical(topHigh, bottomHigh, weights),
         target + ptrdiff_t(g) * 8 * TargetBytes, k, g * 8, false, ditherRow);
   }
-  rt.sumsRow[topSlot] = rows.row, rt.sumsRow[bottomSlot] = rows.next;
+}
+
+// A row of such a rectangle under its first: its groups drawn from the first row's taps, each
+// texture row's sums taken from the row above where it read the same texture row (the rows
+// follow on, or repeat where the texture is drawn larger).
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
+ORV_INLINE void RectangleRow(const SpanTriangle& t, const LevelSetup& ls, RectangleTaps& rt,
+                             int64_t vStart, const Chunk& k, uint8_t* target,
+                             const uint16_t (*ditherRow)[8]) {
+  const RowPair rows = RowPairOf(t.texture, vStart);
+  // Which slot each texture row's sums come from, or go to where they are worked out here
+  // (a slot this row does not read: the top row's sums are the bottom row's where the
+  // texture has a single row).
+  const int topSlot = rt.sumsRow[0] == rows.row ? 0 : rt.sumsRow[1] == rows.row ? 1 : -1;
+  const int bottomSlot = rt.sumsRow[0] == rows.next ? 0 : rt.sumsRow[1] == rows.next ? 1 : -1;
+  int top = 0, bottom = 1;
+  if (topSlot >= 0 && bottomSlot >= 0 && topSlot != bottomSlot) {
+    top = topSlot, bottom = bottomSlot;
+    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Both>(t, ls, rt, rows, top, bottom,
+                                                                       k, target, ditherRow);
+  } else if (topSlot >= 0) {
+    top = topSlot, bottom = 1 - topSlot;
+    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Top>(t, ls, rt, rows, top, bottom,
+                                                                      k, target, ditherRow);
+  } else if (bottomSlot >= 0) {  // the texture upside down
+    bottom = bottomSlot, top = 1 - bottomSlot;
+    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Bottom>(
+        t, ls, rt, rows, top, bottom, k, target, ditherRow);
+  } else {
+    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Neither>(
+        t, ls, rt, rows, top, bottom, k, target, ditherRow);
+  }
+  rt.sumsRow[top] = rows.row, rt.sumsRow[bottom] = rows.next;
 }
 
 #pragma GCC pop_options
