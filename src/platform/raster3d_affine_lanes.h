@@ -453,6 +453,20 @@ ORV_INLINE __m256i To565(__m256i v, const uint16_t* thresholds) {
       channel(0, 5));
 }
 
+// The dither thresholds of eight pixels of each row modulo 4, by the first one's column
+// modulo 4, as the span drawer lays them out for the row it draws.
+struct DitherRows {
+  uint16_t thresholds[4][4][8];
+};
+constexpr DitherRows MakeDitherRows() {
+  DitherRows rows{};
+  for (int y = 0; y < 4; ++y)
+    for (int phase = 0; phase < 4; ++phase)
+      for (int j = 0; j < 8; ++j) rows.thresholds[y][phase][j] = kDither4x4[y][(phase + j) & 3];
+  return rows;
+}
+inline constexpr DitherRows kDitherRows = MakeDitherRows();
+
 #pragma GCC pop_options
 
 }  // namespace platform::raster::affine_wide

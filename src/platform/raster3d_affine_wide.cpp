@@ -293,20 +293,6 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
   }
 }
 
-// The dither thresholds of eight pixels of each row modulo 4, by the first one's column
-// modulo 4, as the span drawer lays them out for the row it draws.
-struct DitherRows {
-  uint16_t thresholds[4][4][8];
-};
-constexpr DitherRows MakeDitherRows() {
-  DitherRows rows{};
-  for (int y = 0; y < 4; ++y)
-    for (int phase = 0; phase < 4; ++phase)
-      for (int j = 0; j < 8; ++j) rows.thresholds[y][phase][j] = kDither4x4[y][(phase + j) & 3];
-  return rows;
-}
-constexpr DitherRows kDitherRows = MakeDitherRows();
-
 template <int TargetBytes, int TexelBytes, bool Linear, bool Perspective, bool Blend, BlendFactor S,
           BlendFactor D>
 void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, const Chunk& k,
@@ -321,62 +307,48 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
   const bool level = Linear && !Perspective && span.v.step == 0 && span.v.margin == 0 &&
                      tri.constantColour && n >= 8;
   LevelSetup ls{};
-  bool plain = false;
-  // An upright rectangle's rows share their taps (see RectangleTaps), a strip of up to a
-  // chunk's width at a time.
-  RectangleTaps rectangle;
-  bool upright = false;
+  bool plain = false, upright = false;
+  AxisLanes lanes{};
+  int64_t at = 0;
   if (level) {
     const int w = t.texture.width;
     plain = TexelBytes == 4 && t.texture.format == PixelFormat::Argb8888 && w >= 8 &&
             (w & (w - 1)) == 0 && span.u.margin == 0 && span.u.step >= 0 && !masked && !t.specular;
     BeginLevel(t, span, k, TargetBytes, ls);
+    // An upright rectangle: every row has the first row's taps.
     upright = plain && span.rows > 1 && span.rowU == 0;
+    lanes = LanesOf(span.u, uStart, offset);
+    at = uStart + int64_t(offset) * span.u.step;
   }
-  const int strip = upright ? kChunk : n;
-  for (int from = 0; from < n; from += strip) {
-    const int to = n - from < strip ? n : from + strip;
-    int64_t u = uStart, v = vStart;
-    uint8_t* row = target;
-    AxisLanes lanes{};
-    int64_t at = 0;
-    if (level) {
-      lanes = LanesOf(span.u, u, offset + from);
-      at = u + int64_t(offset + from) * span.u.step;
-    }
-    const __m256i rowStep = _mm256_set1_epi64x(span.rowU);
-    for (int r = 0; r < span.rows; ++r) {
-      const uint16_t(*ditherRow)[8] =
-          span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3];
-      // (Strips start at multiples of eight, so a pixel's dither column counts from the strip.)
-      int drawn = 0;
-      if constexpr (Linear && !Perspective) {
-        if (level) {
-          uint8_t* first = row + ptrdiff_t(from) * TargetBytes;
-          if (upright && r > 0) {
-            RectangleRow<TargetBytes, TexelBytes, Blend, S, D>(t, ls, rectangle, v, k, first,
-                                                               ditherRow);
-            drawn = rectangle.groups * 8;
-          } else if (plain) {
-            drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D, true>(
-                t, ls, lanes, at, v, to - from, k, first, masked, ditherRow,
-                upright ? &rectangle : nullptr);
-          } else {
-            drawn = LevelRow<TargetBytes, TexelBytes, Blend, S, D, false>(
-                t, ls, lanes, at, v, to - from, k, first, masked, ditherRow, nullptr);
-          }
-          lanes.first = _mm256_add_epi64(lanes.first, rowStep);
-          lanes.last = _mm256_add_epi64(lanes.last, rowStep);
-          at += span.rowU;
-        }
+  int uprightDrawn = 0;
+  if constexpr (Linear && !Perspective)
+    if (upright)
+      uprightDrawn = UprightColumns<TargetBytes, TexelBytes, Blend, S, D>(
+          t, span, ls, uStart, vStart, offset, n, k, target);
+  const __m256i rowStep = _mm256_set1_epi64x(span.rowU);
+  for (int r = 0; r < span.rows; ++r) {
+    const uint16_t(*ditherRow)[8] =
+        span.rows == 1 ? k.dither : kDitherRows.thresholds[(span.firstRow + r) & 3];
+    int drawn = 0;
+    if constexpr (Linear && !Perspective) {
+      if (upright) {
+        drawn = uprightDrawn;
+      } else if (level) {
+        drawn = plain ? LevelRow<TargetBytes, TexelBytes, Blend, S, D, true>(
+                            t, ls, lanes, at, vStart, n, k, target, masked, ditherRow)
+                      : LevelRow<TargetBytes, TexelBytes, Blend, S, D, false>(
+                            t, ls, lanes, at, vStart, n, k, target, masked, ditherRow);
+        lanes.first = _mm256_add_epi64(lanes.first, rowStep);
+        lanes.last = _mm256_add_epi64(lanes.last, rowStep);
+        at += span.rowU;
       }
-      if (from + drawn < to)
-        PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
-            t, span, u, v, offset, to, k, row, masked, ditherRow, from + drawn);
-      u += span.rowU;
-      v += span.rowV;
-      row += t.pitch;
     }
+    if (drawn < n)
+      PassRow<TargetBytes, TexelBytes, Linear, Perspective, Blend, S, D>(
+          t, span, uStart, vStart, offset, n, k, target, masked, ditherRow, drawn);
+    uStart += span.rowU;
+    vStart += span.rowV;
+    target += t.pitch;
   }
 }
 

@@ -196,19 +196,6 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   }
 }
 
-// The rows of a rectangle drawn upright (u the same down it, so every row has the first
-// row's taps): each group's columns and weights as the first row found them, and the sums
-// along the texture rows last read, which a row shares with the one above where the texture's
-// rows repeat (drawn larger) or follow on.
-struct RectangleTaps {
-  static constexpr int kGroups = kChunk / 8;
-  int groups = 0;  // of the first row, drawn by the level loop
-  int column[kGroups];
-  __m256i index[kGroups], wxLow[kGroups], wxHigh[kGroups];
-  int sumsRow[2] = {-1, -1};  // the texture rows whose sums the two slots hold
-  __m256i sums[2][kGroups][2];
-};
-
 // The texture rows of a level row: the tap's whole part, wrapped, and the one after it.
 struct RowPair {
   int row, next, wy;
@@ -229,12 +216,11 @@ ORV_INLINE RowPair RowPairOf(const Texture& tex, int64_t vStart) {
 // number, and before the last group when that is not whole; the rest take the row's general
 // loop. `lu`: the taps of the row's first group; `at`: its first pixel's. `Plain`: texels of
 // 32 bits in the 8-8-8-8 form, a texture at least eight wide and as wide as a power of two,
-// taps exact and rising along the row, no depth mask and no specular colour; such rows can
-// leave their taps and sums in `record` for the rows under them.
+// taps exact and rising along the row, no depth mask and no specular colour.
 template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain>
 ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes lu, int64_t at,
                         int64_t vStart, int n, const Chunk& k, uint8_t* target, bool masked,
-                        const uint16_t (*ditherRow)[8], RectangleTaps* record) {
+                        const uint16_t (*ditherRow)[8]) {
   const Texture& tex = t.texture;
   const PixelFormat format = tex.format;
   const int w = tex.width;
@@ -291,92 +277,138 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
     __m256i topLow, topHigh, bottomLow, bottomHigh;
     BothRowSums(t00, t10, wxLow, wxHigh, c, topLow, topHigh);
     BothRowSums(t01, t11, wxLow, wxHigh, c, bottomLow, bottomHigh);
-    if constexpr (Plain) {
-      if (record) {
-        const int g = i / 8;
-        record->column[g] = column;
-        record->index[g] = index, record->wxLow[g] = wxLow, record->wxHigh[g] = wxHigh;
-        record->sums[0][g][0] = topLow, record->sums[0][g][1] = topHigh;
-        record->sums[1][g][0] = bottomLow, record->sums[1][g][1] = bottomHigh;
-      }
-    }
     FinishGroup<TargetBytes, Blend, S, D, Plain>(
         ls, Vertical(topLow, bottomLow, weights), Vertical(topHigh, bottomHigh, weights),
         target + ptrdiff_t(i) * TargetBytes, k, i, masked, ditherRow);
   }
-  if constexpr (Plain) {
-    if (record) {
-      record->groups = i / 8;
-      record->sumsRow[0] = rows.row, record->sumsRow[1] = rows.next;
-    }
-  }
   return i;
 }
 
-// The groups of such a row: `Reads`, which texture rows' sums it takes from the slots (the
-// top, the bottom, both), the others worked out and kept in theirs.
-enum class Reads { Neither, Top, Bottom, Both };
-template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, Reads R>
-ORV_INLINE void RectangleGroups(const SpanTriangle& t, const LevelSetup& ls, RectangleTaps& rt,
-                                const RowPair& rows, int topSlot, int bottomSlot, const Chunk& k,
-                                uint8_t* target, const uint16_t (*ditherRow)[8]) {
-  const int w = t.texture.width;
-  const __m256i weights = _mm256_set1_epi32((256 - rows.wy) | rows.wy << 16);
-  const Held& c = ls.c;
-  auto sums = [&](const uint8_t* row, int g, int slot, __m256i& low, __m256i& high)
-                  [[gnu::always_inline]] {
-                    __m256i t0, t1;
-                    RowTexels<TexelBytes>(row, w, rt.column[g], rt.index[g], nullptr, t0, t1);
-                    BothRowSums(t0, t1, rt.wxLow[g], rt.wxHigh[g], c, low, high);
-                    rt.sums[slot][g][0] = low, rt.sums[slot][g][1] = high;
-                  };
-  for (int g = 0; g < rt.groups; ++g) {
-    __m256i topLow, topHigh, bottomLow, bottomHigh;
-    if constexpr (R == Reads::Top || R == Reads::Both)
-      topLow = rt.sums[topSlot][g][0], topHigh = rt.sums[topSlot][g][1];
-    else
-      sums(rows.top, g, topSlot, topLow, topHigh);
-    if constexpr (R == Reads::Bottom || R == Reads::Both)
-      bottomLow = rt.sums[bottomSlot][g][0], bottomHigh = rt.sums[bottomSlot][g][1];
-    else
-      sums(rows.bottom, g, bottomSlot, bottomLow, bottomHigh);
-    FinishGroup<TargetBytes, Blend, S, D, true>(
-        ls, Vertical(topLow, bottomLow, weights), Vertical(topHigh, bottomHigh, weights),
-        target + ptrdiff_t(g) * 8 * TargetBytes, k, g * 8, false, ditherRow);
+// The taps of a group of eight pixels of an upright rectangle, the same on every row: its
+// leftmost column, wrapped, and each pixel's column less it (RowTexels); across a repeating
+// texture's side, where each lane's left and right texels lie among the sixteen about it.
+struct GroupTaps {
+  int column;
+  bool acrossSide;
+  __m256i index, right, leftHead, rightHead;
+};
+ORV_INLINE GroupTaps GroupTapsOf(int column, __m256i index, int w) {
+  GroupTaps g{column, column > w - 9, index, index, index, index};
+  if (g.acrossSide) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    g.index = _mm256_add_epi32(index, _mm256_set1_epi32(column - (w - 8)));
+    g.right = _mm256_add_epi32(g.index, _mm256_set1_epi32(1));
+    g.leftHead = _mm256_cmpgt_epi32(g.index, seven);
+    g.rightHead = _mm256_cmpgt_epi32(g.right, seven);
+  }
+  return g;
+}
+// RowTexels from those (a texture at least eight wide).
+template <int TexelBytes>
+ORV_INLINE void GroupTexels(const uint8_t* row, int w, const GroupTaps& g, __m256i& t0,
+                            __m256i& t1) {
+  if (!g.acrossSide) [[likely]] {
+    const uint8_t* from = row + ptrdiff_t(g.column) * TexelBytes;
+    t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), g.index);
+    t1 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from + TexelBytes), g.index);
+  } else {
+    const __m256i tail = Window<TexelBytes>(row + ptrdiff_t(w - 8) * TexelBytes);
+    const __m256i head = Window<TexelBytes>(row);
+    t0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.index),
+                            _mm256_permutevar8x32_epi32(head, g.index), g.leftHead);
+    t1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.right),
+                            _mm256_permutevar8x32_epi32(head, g.right), g.rightHead);
   }
 }
 
-// A row of such a rectangle under its first: its groups drawn from the first row's taps, each
-// texture row's sums taken from the row above where it read the same texture row (the rows
-// follow on, or repeat where the texture is drawn larger).
+// Which of a row's texture rows it shares with the row above, whose sums it takes over: its
+// top (the rows follow on), its bottom (the texture upside down), both (the texture drawn
+// larger, the same rows again) or neither.
+enum class Shares { Neither, Top, Bottom, Both };
+
+// An upright rectangle (u the same down it, so every row has the first row's taps, and the
+// texture level along its rows) drawn eight columns at a time down all its rows, up to 64 rows
+// at a time: each group's taps and weights found once, and each texture row's sums kept from
+// the row above where it shares them. For `Plain` rows (see LevelRow). Returns how many pixels
+// of each row it drew, as LevelRow does; the rest take the row's general loop.
 template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D>
-ORV_INLINE void RectangleRow(const SpanTriangle& t, const LevelSetup& ls, RectangleTaps& rt,
-                             int64_t vStart, const Chunk& k, uint8_t* target,
-                             const uint16_t (*ditherRow)[8]) {
-  const RowPair rows = RowPairOf(t.texture, vStart);
-  // Which slot each texture row's sums come from, or go to where they are worked out here
-  // (a slot this row does not read: the top row's sums are the bottom row's where the
-  // texture has a single row).
-  const int topSlot = rt.sumsRow[0] == rows.row ? 0 : rt.sumsRow[1] == rows.row ? 1 : -1;
-  const int bottomSlot = rt.sumsRow[0] == rows.next ? 0 : rt.sumsRow[1] == rows.next ? 1 : -1;
-  int top = 0, bottom = 1;
-  if (topSlot >= 0 && bottomSlot >= 0 && topSlot != bottomSlot) {
-    top = topSlot, bottom = bottomSlot;
-    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Both>(t, ls, rt, rows, top, bottom,
-                                                                       k, target, ditherRow);
-  } else if (topSlot >= 0) {
-    top = topSlot, bottom = 1 - topSlot;
-    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Top>(t, ls, rt, rows, top, bottom,
-                                                                      k, target, ditherRow);
-  } else if (bottomSlot >= 0) {  // the texture upside down
-    bottom = bottomSlot, top = 1 - bottomSlot;
-    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Bottom>(
-        t, ls, rt, rows, top, bottom, k, target, ditherRow);
-  } else {
-    RectangleGroups<TargetBytes, TexelBytes, Blend, S, D, Reads::Neither>(
-        t, ls, rt, rows, top, bottom, k, target, ditherRow);
+ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, const LevelSetup& ls,
+                              int64_t uStart, int64_t vStart, int offset, int n, const Chunk& k,
+                              uint8_t* target) {
+  const Texture& tex = t.texture;
+  const int w = tex.width;
+  const Held& c = ls.c;
+  constexpr int kBand = 64;
+  struct Row {
+    __m256i weights;  // 256 - wy and wy as the 16-bit halves of each 32-bit lane
+    const uint8_t *top, *bottom;
+    Shares shares;
+    const uint16_t (*dither)[8];
+  };
+  int drawn = 0;
+  for (int band = 0; band < span.rows; band += kBand) {
+    const int m = span.rows - band < kBand ? span.rows - band : kBand;
+    Row rows[kBand];
+    int above = -1, aboveNext = -1;
+    for (int r = 0; r < m; ++r) {
+      const RowPair pair = RowPairOf(tex, vStart + int64_t(band + r) * span.rowV);
+      Row& row = rows[r];
+      row.weights = _mm256_set1_epi32((256 - pair.wy) | pair.wy << 16);
+      row.top = pair.top, row.bottom = pair.bottom;
+      row.shares = pair.row == above && pair.next == aboveNext ? Shares::Both
+                   : pair.row == aboveNext                     ? Shares::Top
+                   : pair.next == above                        ? Shares::Bottom
+                                                               : Shares::Neither;
+      row.dither = kDitherRows.thresholds[(span.firstRow + band + r) & 3];
+      above = pair.row, aboveNext = pair.next;
+    }
+    AxisLanes lu = LanesOf(span.u, uStart, offset);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m256i whole = Halves(lu.first, lu.last, true);
+      const __m256i columns = _mm256_srai_epi32(whole, 8);
+      const int leftmost = _mm256_cvtsi256_si32(columns);
+      const __m256i index =
+          _mm256_sub_epi32(columns, _mm256_broadcastd_epi32(_mm256_castsi256_si128(columns)));
+      if (!_mm256_testz_si256(index, _mm256_set1_epi32(~7))) break;
+      lu.first = _mm256_add_epi64(lu.first, lu.step8);
+      lu.last = _mm256_add_epi64(lu.last, lu.step8);
+      const GroupTaps g = GroupTapsOf(leftmost & (w - 1), index, w);
+      const __m256i wxLow = WeightsX<true>(whole, c), wxHigh = WeightsX<false>(whole, c);
+      auto sums = [&](const uint8_t* texels, __m256i& low, __m256i& high) [[gnu::always_inline]] {
+        __m256i t0, t1;
+        GroupTexels<TexelBytes>(texels, w, g, t0, t1);
+        BothRowSums(t0, t1, wxLow, wxHigh, c, low, high);
+      };
+      __m256i topLow = _mm256_setzero_si256(), topHigh = topLow, bottomLow = topLow,
+              bottomHigh = topLow;
+      uint8_t* p = target + ptrdiff_t(band) * t.pitch + ptrdiff_t(i) * TargetBytes;
+      for (int r = 0; r < m; ++r, p += t.pitch) {
+        const Row& row = rows[r];
+        switch (row.shares) {
+          case Shares::Both:
+            break;
+          case Shares::Top:
+            topLow = bottomLow, topHigh = bottomHigh;
+            sums(row.bottom, bottomLow, bottomHigh);
+            break;
+          case Shares::Bottom:
+            bottomLow = topLow, bottomHigh = topHigh;
+            sums(row.top, topLow, topHigh);
+            break;
+          case Shares::Neither:
+            sums(row.top, topLow, topHigh);
+            sums(row.bottom, bottomLow, bottomHigh);
+            break;
+        }
+        FinishGroup<TargetBytes, Blend, S, D, true>(ls, Vertical(topLow, bottomLow, row.weights),
+                                                    Vertical(topHigh, bottomHigh, row.weights), p,
+                                                    k, i, false, row.dither);
+      }
+    }
+    drawn = i;
   }
-  rt.sumsRow[top] = rows.row, rt.sumsRow[bottom] = rows.next;
+  return drawn;
 }
 
 #pragma GCC pop_options

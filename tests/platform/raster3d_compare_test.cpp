@@ -952,15 +952,18 @@ void JoinedQuadScenes(bool dithered) {
 // Upright textured rectangles on whole pixels mapped on texel grids, so that their rows are
 // drawn together with the first row's taps: targets wider than a chunk, textures drawn at
 // one texel a pixel, larger (rows of texels repeating) and smaller, turned upside down,
-// mirrored or skewed, reaching across a repeating texture's sides, in every texture format and width
-// (powers of two from 8, others, narrower than eight), colours white, alpha only or any,
-// the game's blends, a depth test that whole rows pass or some fail.
+// mirrored or skewed, reaching across a repeating texture's sides, in every texture format and
+// width (powers of two from 8, others, narrower than eight), colours white, alpha only or any, the
+// game's blends, a depth test that whole rows pass or some fail.
 template <class Theirs>
 void UprightRectangleScenes(bool dithered) {
   Random rng(dithered ? 1223 : 1222);
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   for (int scene = 0; scene < 500; ++scene) {
-    const int w = rng.Int(8, 640), h = rng.Int(2, 40);
+    // Some taller than the 64 rows drawn together, over textures taller than that (whose rows
+    // do not repeat every 64 rows).
+    const bool tall = rng.Chance(20);
+    const int w = rng.Int(8, 640), h = tall ? rng.Int(60, 200) : rng.Int(2, 40);
     const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Rgb565};
     const PixelFormat format = rng.Pick(targets);
     Surface ours(w, h, format), theirs(w, h, format);
@@ -975,7 +978,7 @@ void UprightRectangleScenes(bool dithered) {
       reference.Clear(theirs, {left, top, w, top + 1}, 0xFF203040, 0.0f);
     }
     const int tw = rng.Chance(70) ? 8 << rng.Int(0, 3) : rng.Int(1, 40);
-    const int th = rng.Chance(70) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
+    const int th = tall ? 1 << rng.Int(7, 8) : rng.Chance(70) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
     const Surface texture =
         NoiseTexture(rng, tw, th, rng.Chance(70) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
