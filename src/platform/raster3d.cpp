@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/raster3d_rectangle.h"
 #include "platform/raster3d_span.h"
@@ -19,6 +20,18 @@ constexpr double kGuardBand = double(1 << 20);
 constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
+
+// A position in snapping steps, rounded half away from zero (as llround does) without the
+// library call: positions lie within the guard band, so the whole part and the remainder are
+// exact.
+int64_t Snap(double p) {
+  const double v = p * kSub;
+  int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
 
 using raster::Argb;
 using raster::Clamp255;
@@ -90,7 +103,10 @@ Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       depth_(size_t(width_) * size_t(height_), 1.0f),
-      rows_(size_t(height_)) {}
+      rows_(size_t(height_)),
+      cover_(size_t(height_) * CoverWords(width_)) {
+  for (size_t y = 0; y < rows_.size(); ++y) rows_[y].cover = cover_.data() + y * CoverWords(width_);
+}
 
 void Raster3D::Materialize(int y) {
   raster::DepthRow& row = rows_[size_t(y)];
@@ -228,8 +244,41 @@ struct Raster3D::Walk {
   raster::SpanTriangle t;
   EdgeBound bounds[3];
   int64_t x0, x1, y0, y1;
+  // The corners snapped, in the order given.
+  int64_t snappedX[3], snappedY[3];
+  // Each edge's value at x0, y0 and its changes per pixel step in x and y, with the bias of
+  // the fill rule: the bounds are found from these only when the rows are walked (the halves
+  // of a rectangle are drawn without).
+  int64_t rowStart[3], ex[3], ey[3], bias[3];
 
-  // The span of the next row, from y0 on, one call a row; false when the row has none.
+  // Sets the edges' bounds up for the walk, from y0 on.
+  void BeginEdges() {
+    auto divFloor = [](int64_t n, int64_t d) {
+      return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+    };
+    for (int k = 0; k < 3; ++k) {
+      EdgeBound& b = bounds[k];
+      const int64_t step = ex[k];
+      if (step == 0) {
+        b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1, ey[k]};
+      } else if (step > 0) {
+        // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
+        const int64_t need = bias[k] - rowStart[k];
+        const int64_t q = -divFloor(-need, step);
+        const int64_t a = divFloor(ey[k], step);
+        b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
+      } else {
+        // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
+        const int64_t room = rowStart[k] - bias[k], d = -step;
+        const int64_t q = divFloor(room, d);
+        const int64_t a = divFloor(ey[k], d);
+        b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
+      }
+    }
+  }
+
+  // The span of the next row, from y0 on, one call a row (after BeginEdges); false when the
+  // row has none.
   bool Span(int64_t& from, int64_t& to) {
     from = x0, to = x1;
     for (EdgeBound& b : bounds) {
@@ -261,6 +310,7 @@ struct Raster3D::Walk {
 
   // Draws the whole triangle.
   void Draw() {
+    BeginEdges();
     raster::SpanDrawer spans(t);
     int64_t from, to;
     for (int64_t y = y0; y <= y1; ++y)
@@ -286,22 +336,29 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  raster::SpanDrawer spansOne(first.t, 0), spansTwo(second.t, 1);
+  raster::SpanDrawer spansOne(first.t, 0);
+  // The second half's drawer, set up where its spans are drawn on their own.
+  std::optional<raster::SpanDrawer> ownDrawer;
+  auto spansTwo = [&]() -> raster::SpanDrawer& {
+    if (!ownDrawer) ownDrawer.emplace(second.t, 1);
+    return *ownDrawer;
+  };
   // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
   // the pixels of both are one span. Rows that such spans cover whole, where the rows are
   // one block of memory and every pixel passes, are written as one span once their depths
   // are taken in (rows never share a pixel, so the order of their writes does not matter).
-  const bool flat = spansOne.SameAs(spansTwo);
+  // (A textured drawer never draws one colour.)
+  const bool flat = !first.t.textured && spansOne.SameAs(spansTwo());
   // Or a textured quad whose halves share their planes and state: the two touching spans of
   // a row are drawn as one.
-  const bool joined = !flat && spansOne.JoinWith(spansTwo);
+  const bool joined = !flat && spansOne.JoinWith(second.t);
   if ((flat || (joined && spansOne.JoinsRows())) && raster::FlatRectanglesAllowed()) {
     // The two halves of an axis-aligned rectangle give every row of it the same span, found
     // once instead of by walking their edges.
     int64_t x[6], y[6];
-    for (int i = 0; i < 6; ++i) {
-      const Corner& p = i < 3 ? c[i] : d[i - 3];
-      x[i] = std::llround(p.x * kSub), y[i] = std::llround(p.y * kSub);
+    for (int i = 0; i < 3; ++i) {
+      x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+      x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
     }
     const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
                                   std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
@@ -314,6 +371,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
       return;
     }
   }
+  first.BeginEdges();
+  second.BeginEdges();
+  raster::SpanDrawer& drawerTwo = spansTwo();
   const int bytes = first.t.bytes;
   const int64_t rowPixels = first.t.pitch / bytes;
   const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
@@ -336,7 +396,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                  ((to1 + 1 == from2 && spansOne.RowJoined(y, from1, from2, to2)) ||
                   (to2 + 1 == from1 && spansOne.RowJoined(y, from2, from1, to1))))) {
       if (one) spansOne.Row(y, from1, to1);
-      if (two) spansTwo.Row(y, from2, to2);
+      if (two) drawerTwo.Row(y, from2, to2);
     }
     if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
     blockRows = 0;
@@ -346,8 +406,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk) {
-  int64_t X[3] = {std::llround(a.x * kSub), std::llround(b0.x * kSub), std::llround(c0.x * kSub)};
-  int64_t Y[3] = {std::llround(a.y * kSub), std::llround(b0.y * kSub), std::llround(c0.y * kSub)};
+  int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
+  int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
+  for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
   const Corner* v[3] = {&a, &b0, &c0};
@@ -373,7 +434,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
 
   // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
   // pixels whose centres lie exactly on them.
-  int64_t ex[3], ey[3], bias[3], rowStart[3];
+  int64_t *ex = walk.ex, *ey = walk.ey, *bias = walk.bias, *rowStart = walk.rowStart;
   for (int k = 0; k < 3; ++k) {
     int n = (k + 1) % 3;
     int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
@@ -392,7 +453,10 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   auto plane = [&](double a0, double a1, double a2, bool flat) {
     if (flat) return Plane{a0, 0, 0};
     double da1 = a1 - a0, da2 = a2 - a0;
-    double gx = (da1 * cy - da2 * by) / det, gy = (da2 * bx - da1 * cx) / det;
+    double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
+    // The same value at every corner gives slopes of zero, their signs those of the sums: the
+    // determinant is positive (the snapped area is), so the quotients are the sums.
+    if (da1 != 0 || da2 != 0) gx /= det, gy /= det;
     return Plane{a0 - gx * ax - gy * ay, gx, gy};
   };
   const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
@@ -427,7 +491,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.textured = raster::Bind(texture, t.texture);
   // Minification when one pixel covers more than one texel.
   t.filter = state.magFilter;
-  if (t.textured) {
+  if (t.textured && state.minFilter != state.magFilter) {
     double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
     if (q != 0) {
       double texels =
@@ -441,7 +505,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.bytes = target.BytesPerPixel();
   t.hasAlpha = target.Masks().alpha != 0;
   t.affine = pq.dx == 0 && pq.dy == 0;
-  t.invQ = t.affine && pq.base != 0 ? 1.0 / pq.base : 0;
+  // (One over one needs no division.)
+  t.invQ = t.affine && pq.base != 0 ? (pq.base == 1 ? 1.0 : 1.0 / pq.base) : 0;
   t.specular = specular;
   t.alphaOnly = state.textureAlphaOnly;
   t.zTest = state.zTest;
@@ -454,28 +519,6 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.depthWidth = width_;
   t.rows = rows_.data();
   walk.x0 = x0, walk.x1 = x1, walk.y0 = y0, walk.y1 = y1;
-  auto divFloor = [](int64_t n, int64_t d) {
-    return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
-  };
-  for (int k = 0; k < 3; ++k) {
-    EdgeBound& b = walk.bounds[k];
-    const int64_t step = ex[k];
-    if (step == 0) {
-      b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1, ey[k]};
-    } else if (step > 0) {
-      // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
-      const int64_t need = bias[k] - rowStart[k];
-      const int64_t q = -divFloor(-need, step);
-      const int64_t a = divFloor(ey[k], step);
-      b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
-    } else {
-      // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
-      const int64_t room = rowStart[k] - bias[k], d = -step;
-      const int64_t q = divFloor(room, d);
-      const int64_t a = divFloor(ey[k], d);
-      b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
-    }
-  }
   return true;
 }
 

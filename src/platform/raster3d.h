@@ -55,6 +55,11 @@ struct RasterState {
 class Raster3D {
  public:
   Raster3D(int width, int height);
+  // The rows' descriptions point into the rasterizer's own marks.
+  Raster3D(const Raster3D&) = delete;
+  Raster3D& operator=(const Raster3D&) = delete;
+  Raster3D(Raster3D&&) = default;
+  Raster3D& operator=(Raster3D&&) = default;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -102,6 +107,9 @@ class Raster3D {
   // depth_, so that spans at one depth in front of all of it skip the per-pixel test and
   // mostly the memory too.
   std::vector<raster::DepthRow> rows_;
+  // The marks of the rows' runs, a bit a pixel (see DepthRow).
+  static size_t CoverWords(int width) { return (size_t(width) + 63) / 64; }
+  std::vector<uint64_t> cover_;
 };
 
 }  // namespace platform

@@ -120,11 +120,14 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   axis.constant = dq == 0 || invQ == 0;
   const double scale = linear ? 256.0 : 1.0;
   axis.slope = scale * double(size) * invQ * dq;
-  axis.exactFrom = axis.constant ? 0 : ExactFrom(most, invQ, size, linear);
-  axis.lowestSlopeBit = axis.constant ? 0 : LowestBit(dq);
+  // The spans of an exact plane take their taps from it (see BeginExactAxis): the grid and
+  // the steps are for the others.
+  const bool spansExact = axis.planeExact;
+  axis.exactFrom = axis.constant || spansExact ? 0 : ExactFrom(most, invQ, size, linear);
+  axis.lowestSlopeBit = axis.constant || spansExact ? 0 : LowestBit(dq);
   const double wide = std::fabs(axis.slope) * 0x1p32;
-  axis.exactStep = wide < 0x1p62 ? int64_t(axis.slope * 0x1p32) : 0;
-  axis.roundedStep = wide < 0x1p62 ? Nearest(axis.slope * 0x1p32) : 0;
+  axis.exactStep = wide < 0x1p62 && !spansExact ? int64_t(axis.slope * 0x1p32) : 0;
+  axis.roundedStep = wide < 0x1p62 && !spansExact ? Nearest(axis.slope * 0x1p32) : 0;
   // How far the fixed-point taps may stray from the double steps' (see the header).
   const double u = most * std::fabs(invQ) * (1 + 0x1p-40);
   double bound =
@@ -215,12 +218,12 @@ bool BeginAxes(const SpanTriangle& t, int64_t left, int64_t right, int64_t top, 
   };
   const double lanes = double(right - left + 1) + 8;
   if (!(lanes < 0x1p30)) return false;
+  PlaneExact(t.u, t.invQ, t.texture.width, tri.linear, r, b, tri.u);
+  PlaneExact(t.v, t.invQ, t.texture.height, tri.linear, r, b, tri.v);
   BeginTriangleAxis(t.u.dx, t.invQ, t.texture.width, tri.linear, most(t.u), lanes, tri.u,
                     apart(t.u));
   BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v,
                     apart(t.v));
-  PlaneExact(t.u, t.invQ, t.texture.width, tri.linear, r, b, tri.u);
-  PlaneExact(t.v, t.invQ, t.texture.height, tri.linear, r, b, tri.v);
   return true;
 }
 

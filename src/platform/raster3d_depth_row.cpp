@@ -1,29 +1,64 @@
 #include "platform/raster3d_depth_row.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/raster3d_span.h"
 
 namespace platform::raster {
 
-namespace {
+void DepthRow::Unmark() {
+  std::fill(cover + (runFrom >> 6), cover + (runTo >> 6) + 1, uint64_t(0));
+}
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-}  // namespace
+void DepthRow::Coverage(int from, int to, bool& all, bool& none) const {
+  all = false, none = true;
+  if (to < runFrom || from > runTo) return;
+  // Pixels outside the run are never marked.
+  all = true;
+  for (int w = from >> 6; w <= to >> 6; ++w) {
+    const uint64_t bits = Bits(w == from >> 6 ? from & 63 : 0, w == to >> 6 ? to & 63 : 63);
+    const uint64_t marks = cover[w] & bits;
+    all = all && marks == bits;
+    none = none && marks == 0;
+  }
+}
 
 void DepthRow::Materialize(float* memory, int width) {
   if (uniform) FillDepth(memory, width, base);
-  if (HasRun()) FillDepth(memory + runFrom, runTo - runFrom + 1, runZ);
+  if (HasRun()) {
+    // Each stretch of marked pixels, one word at a time.
+    for (int w = runFrom >> 6; w <= runTo >> 6; ++w) {
+      uint64_t bits = cover[w];
+      while (bits) {
+        const int first = std::countr_zero(bits);
+        const uint64_t rest = ~(bits >> first);
+        const int length = rest ? std::countr_zero(rest) : 64;
+        FillDepth(memory + w * 64 + first, length, runZ);
+        bits &= ~Bits(first, first + length - 1);
+      }
+      cover[w] = 0;
+    }
+  }
   uniform = false;
   runFrom = 0;
   runTo = -1;
 }
 
+void DepthRow::WholeIfMarked(float z) {
+  bool all, none;
+  Coverage(runFrom, runTo, all, none);
+  if (all) SetAll(z);
+}
+
 bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
-  const bool inRun = from >= runFrom && to <= runTo;
-  const bool offRun = to < runFrom || from > runTo;
+  if (AtRunDepth(width, from, to, z)) {
+    TakeAtRunDepth(width, from, to, z, SpanBits(from, to));
+    return true;
+  }
+  bool inRun, offRun;
+  Coverage(from, to, inRun, offRun);
   // The lowest depth under the span as far as the description tells; NaN fails every test.
   float under = min;
   if (inRun)
@@ -39,17 +74,15 @@ bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
     return true;
   }
   min = std::min(min, z);
-  if (HasRun() && SameBits(z, runZ) && from <= runTo + 1 && to >= runFrom - 1) {
-    // The run grows by the span; reaching both ends it is the whole row.
-    runFrom = std::min(runFrom, from);
-    runTo = std::max(runTo, to);
-    if (runFrom == 0 && runTo == width - 1) SetAll(z);
+  if (HasRun() && SameBits(z, runZ)) {
+    TakeAtRunDepth(width, from, to, z, SpanBits(from, to));
     return true;
   }
   if (HasRun()) Materialize(memory, width);
   runZ = z;
   runFrom = from;
   runTo = to;
+  Mark(SpanBits(from, to));
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // One row of the 3D rasterizer's depth buffer, kept as a description instead of written out
 // where the draws allow it: a row cleared or drawn whole at one depth is that one value, and
-// spans at one depth that pass the test wholly are kept as one run over the row. A screen fade
-// (two triangles at one depth over every row) then never touches the depth buffer's memory.
+// spans at one depth that pass the test wholly are kept as one run over the row, its pixels
+// marked. A screen fade (two triangles at one depth over every row) then never touches the
+// depth buffer's memory, nor do sprites side by side at one depth.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -14,22 +16,29 @@ struct DepthRow {
   // A uniform row holds `base` everywhere outside the run, and its memory is stale.
   float base = 1.0f;
   bool uniform = false;
-  // Depths runFrom..runTo (inclusive; none when runFrom > runTo) are runZ, whatever the
-  // memory or the base holds there.
+  // The run: the pixels marked in `cover`, all within runFrom..runTo (inclusive; none when
+  // runFrom > runTo), are runZ, whatever the memory or the base holds there. Sprites drawn
+  // side by side at one depth leave spans that need not touch; keeping them all marked writes
+  // none of them out until another depth needs the memory.
   float runZ = 0;
   int32_t runFrom = 0, runTo = -1;
+  // A bit a pixel, the row's own words (unmarked outside the run); the rasterizer's rows each
+  // have theirs.
+  uint64_t* cover = nullptr;
 
   bool HasRun() const { return runFrom <= runTo; }
   bool Lazy() const { return uniform || HasRun(); }
+  bool Marked(int x) const { return cover[x >> 6] >> (x & 63) & 1; }
 
   // The depth at x, from the description or the memory.
   float At(const float* memory, int x) const {
-    if (x >= runFrom && x <= runTo) return runZ;
+    if (x >= runFrom && x <= runTo && Marked(x)) return runZ;
     return uniform ? base : memory[x];
   }
 
   // The whole row becomes z.
   void SetAll(float z) {
+    if (HasRun()) Unmark();
     uniform = true;
     base = min = z;
     runFrom = 0;
@@ -39,17 +48,67 @@ struct DepthRow {
   // Writes the described depths out, so the memory alone holds the row.
   void Materialize(float* memory, int width);
 
+  // The words of a row's marks that a span's pixels fall in, and their bits there: found once
+  // for a span drawn on many rows.
+  struct SpanBits {
+    int first, last;
+    uint64_t head, tail;  // of the first word, and of the last (one word: `head` alone)
+    SpanBits(int from, int to)
+        : first(from >> 6),
+          last(to >> 6),
+          head(Bits(from & 63, first == last ? to & 63 : 63)),
+          tail(Bits(0, to & 63)) {}
+  };
+
   // A span from..to at depth z, tested less-or-equal: when the description shows that every
   // pixel of it passes, the span's depths are taken in (mostly without touching memory) and
   // true returned; otherwise nothing changes and the caller tests the pixels one by one.
-  bool PassWhole(float* memory, int width, int from, int to, float z) {
+  // `bits`: the span's marks, found before for a span drawn on many rows, whose spans at the
+  // run's depth are then taken in here (see AtRunDepth).
+  [[gnu::always_inline]] bool PassWhole(float* memory, int width, int from, int to, float z,
+                                        const SpanBits* bits = nullptr) {
     // Most often a row drawn at one depth is drawn at it again.
-    if (uniform && !HasRun() && z == base && std::memcmp(&z, &base, sizeof z) == 0) return true;
+    if (uniform && !HasRun() && z == base && SameBits(z, base)) return true;
+    if (bits && AtRunDepth(width, from, to, z)) {
+      TakeAtRunDepth(width, from, to, z, *bits);
+      return true;
+    }
     return Take(memory, width, from, to, z);
   }
 
  private:
   bool Take(float* memory, int width, int from, int to, float z);
+  // Sprites side by side: a span at the run's depth in front of the whole row (not all of it).
+  // Every pixel passes and the run takes the span in, whatever it covers now; the bound stays,
+  // no depth lying below it.
+  bool AtRunDepth(int width, int from, int to, float z) const {
+    return HasRun() && SameBits(z, runZ) && z <= min && !(uniform && SameBits(z, base)) &&
+           !(from == 0 && to == width - 1);
+  }
+  void TakeAtRunDepth(int width, int from, int to, float z, const SpanBits& bits) {
+    Mark(bits);
+    runFrom = std::min(runFrom, from);
+    runTo = std::max(runTo, to);
+    if (runFrom == 0 && runTo == width - 1) WholeIfMarked(z);
+  }
+  // Clears the run's marks.
+  void Unmark();
+  // Whether every pixel of from..to is marked, and whether none is.
+  void Coverage(int from, int to, bool& all, bool& none) const;
+  void Mark(const SpanBits& bits) {
+    cover[bits.first] |= bits.head;
+    if (bits.last == bits.first) return;
+    for (int w = bits.first + 1; w < bits.last; ++w) cover[w] = ~uint64_t(0);
+    cover[bits.last] |= bits.tail;
+  }
+  // A run (at z) reaching both ends is the whole row when every pixel of it is marked.
+  void WholeIfMarked(float z);
+  // The bits lo..hi (within one word) of a word.
+  static uint64_t Bits(int lo, int hi) {
+    const uint64_t upTo = hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1;
+    return upTo & ~((uint64_t(1) << lo) - 1);
+  }
+  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
 }  // namespace platform::raster

@@ -69,10 +69,11 @@ class SpanDrawer {
   // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
   void Row(int64_t y, int64_t from, int64_t to);
 
-  // Whether the spans of this drawer and `second` (a quad's other half, drawn with it) may be
-  // drawn as one where they touch: the same textured pass, planes, colours and state, at one
-  // depth. Sets the joined spans up when so.
-  bool JoinWith(const SpanDrawer& second);
+  // Whether the spans of this drawer and those of the triangle `second` (a quad's other half,
+  // drawn with it) may be drawn as one where they touch: the same textured pass, planes,
+  // colours and state, at one depth. Sets the joined spans up when so; the other half needs no
+  // drawer of its own then, unless its rows do not join.
+  bool JoinWith(const SpanTriangle& second);
   // Pixels from..to of row y as one span, of which those from `split` on are the other
   // triangle's: every pixel as the two spans drawn one by one would leave it. False, with
   // nothing drawn, where this row's spans do not make one.

@@ -17,6 +17,19 @@ namespace {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// What a constant colour plane gives every pixel: the diffuse factor, and the specular sum.
+int DiffuseFactor(const Plane& p) { return Clamp255(int(float(p.base + 0.5))); }
+int SpecularSum(const Plane& p) { return std::clamp(int(float(p.base + 0.5)), -256, 256); }
+
+// The diffuse and (where it is added) specular colours are the same at every pixel.
+bool ConstantColour(const SpanTriangle& t) {
+  bool constant = true;
+  for (int i = 0; i < 4; ++i) constant = constant && t.d[i].dx == 0 && t.d[i].dy == 0;
+  if (t.specular)
+    for (int i = 0; i < 3; ++i) constant = constant && t.s[i].dx == 0 && t.s[i].dy == 0;
+  return constant;
+}
+
 }  // namespace
 
 void FillDepth(float* p, ptrdiff_t n, float value);
@@ -91,11 +104,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
   modulate_ = ChooseModulate(t);
   write_ = ChooseWrite(t, false);
   writeMasked_ = ChooseWrite(t, true);
-  constantColour_ = true;
-  for (int i = 0; i < 4; ++i) constantColour_ = constantColour_ && t.d[i].dx == 0 && t.d[i].dy == 0;
-  if (t.specular)
-    for (int i = 0; i < 3; ++i)
-      constantColour_ = constantColour_ && t.s[i].dx == 0 && t.s[i].dy == 0;
+  constantColour_ = ConstantColour(t);
   if (constantColour_) {
     // The one pass takes the colours of the first lanes; the stage loops, which read them all,
     // have the rest filled in when a span first needs them.
@@ -124,12 +133,16 @@ void SpanDrawer::FillColours(int lanes) {
   // Every pixel's colour is its plane's base: the slopes add nothing.
   Chunk& k = *chunk_;
   const SpanTriangle& t = t_;
+  // Eight lanes a store (`lanes` is a multiple of eight).
+  auto fill = [lanes](void* lane, int value) {
+    const __m128i v = _mm_set1_epi16(int16_t(value));
+    for (int i = 0; i < lanes; i += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<uint16_t*>(lane) + i), v);
+  };
   uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
-  for (int i = 0; i < 4; ++i)
-    std::fill_n(m[i], lanes, uint16_t(Clamp255(int(float(t.d[i].base + 0.5)))));
+  for (int i = 0; i < 4; ++i) fill(m[i], DiffuseFactor(t.d[i]));
   int16_t* s[3] = {k.sr, k.sg, k.sb};
-  for (int i = 0; i < 3; ++i)
-    std::fill_n(s[i], lanes, int16_t(std::clamp(int(float(t.s[i].base + 0.5)), -256, 256)));
+  for (int i = 0; i < 3; ++i) fill(s[i], SpecularSum(t.s[i]));
 }
 
 bool SpanDrawer::AffineReady() {
@@ -169,19 +182,21 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
                        std::memcmp(&t_.z.base, &other.t_.z.base, sizeof t_.z.base) == 0);
 }
 
-bool SpanDrawer::JoinWith(const SpanDrawer& second) {
-  const SpanTriangle &t = t_, &o = second.t_;
+bool SpanDrawer::JoinWith(const SpanTriangle& o) {
+  const SpanTriangle& t = t_;
   joined_ = nullptr;
-  if (!affine_ || affine_ != second.affine_ || !t.affine || !constantColour_ ||
-      !second.constantColour_ || t.texture.pixels != o.texture.pixels || t.specular != o.specular ||
+  if (!affine_ || !t.affine || !constantColour_ || !ConstantColour(o) ||
+      t.texture.pixels != o.texture.pixels || t.specular != o.specular ||
       t.alphaOnly != o.alphaOnly || t.zTest != o.zTest || t.dither != o.dither ||
-      t.pixels != o.pixels)
+      t.pixels != o.pixels || ChooseAffinePass(o) != affine_)
     return false;
-  // The colours as the pass takes them, and one depth both share at every pixel.
-  const AffineTriangle &a = *affineTriangle_, &b = *second.affineTriangle_;
-  if (a.whiteColour != b.whiteColour || std::memcmp(a.colour, b.colour, sizeof a.colour) != 0 ||
-      std::memcmp(a.specular, b.specular, sizeof a.specular) != 0)
-    return false;
+  // The colours as the pass takes them (see FillColours; the texture alone gives the alpha
+  // where only its alpha counts), and one depth both share at every pixel.
+  for (int i = t.alphaOnly ? 1 : 0; i < 4; ++i)
+    if (DiffuseFactor(t.d[i]) != DiffuseFactor(o.d[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    if (SpecularSum(t.s[i]) != SpecularSum(o.s[i])) return false;
+  const AffineTriangle& a = *affineTriangle_;
   if (t.zTest &&
       !(t.z.Level() && o.z.Level() && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0))
     return false;
@@ -248,16 +263,21 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
             t.pixels + ptrdiff_t(first) * t.pitch + ptrdiff_t(from) * t.bytes, false);
     rows = 0;
   };
+  // A level plane has the same value at every pixel (rows and columns are never negative).
+  const bool level = t.z.Level();
+  const double zLevel = t.z.At(fx, double(top));
+  const bool levelOne = SameBits(float(zLevel), float(zLevel + t.z.dx));
+  const DepthRow::SpanBits bits{int(from), int(to)};
   for (int64_t y = top; y <= bottom; ++y) {
     bool passes = !t.zTest;
     if (t.zTest) {
       // One depth at every pixel (see JoinWith), where the row's description shows that every
       // pixel passes (and then takes the depths in), as the span loops test it.
-      const double z = t.z.At(fx, double(y));
+      const double z = level ? zLevel : t.z.At(fx, double(y));
       const float zc = float(z);
-      passes = SameBits(zc, float(z + t.z.dx)) &&
+      passes = (level ? levelOne : SameBits(zc, float(z + t.z.dx))) &&
                t.rows[y].PassWhole(t.depth + size_t(y) * t.depthPitch, t.depthWidth, int(from),
-                                   int(to), zc);
+                                   int(to), zc, &bits);
     }
     if (passes) {
       if (!rows) first = y;

@@ -1028,6 +1028,73 @@ TEST(Raster3DCompare, DitheredUprightRectanglesMatchTheStageLoops) {
   UprightRectangleScenes<platform::Raster3D>(true);
 }
 
+// Many small quads over the same rows, as a frame of sprites draws them: most at one depth,
+// side by side, apart or overlapping, in any order, some at other depths, over rows cleared
+// whole or in part, between points and sloped triangles, with the depths read back midway. Each
+// row's depth description then holds spans of one depth that do not touch, across the words of
+// rows wider than 64 pixels, and is written out when another depth, a point or a part clear
+// needs the memory.
+void SmallQuadsSharingRows() {
+  Random rng(1222);
+  const float depths[] = {0.0f, -0.0f, 0.5f, 0.25f, 1.0f};
+  for (int scene = 0; scene < 800; ++scene) {
+    const int w = rng.Int(20, 300), h = rng.Int(1, 16);
+    const PixelFormat targets[] = {PixelFormat::Xrgb8888, PixelFormat::Rgb565};
+    const PixelFormat format = rng.Pick(targets);
+    Surface ours(w, h, format), theirs(w, h, format);
+    RandomPixels(rng, ours, theirs);
+    platform::Raster3D mine(w, h);
+    raster3d_reference::Raster3D reference(w, h);
+    const Surface texture = NoiseTexture(rng, 8, 8, PixelFormat::Argb8888);
+    float z = rng.Pick(depths);
+    for (int step = rng.Int(5, 60); step > 0; --step) {
+      const int kind = rng.Int(0, 19);
+      if (kind == 0) {
+        // The whole target, whole rows of a band, or part rows.
+        platform::Rect area{0, 0, w, h};
+        const int top = rng.Int(0, h - 1), bottom = rng.Int(top + 1, h);
+        if (rng.Chance(50)) area = {0, top, w, bottom};
+        if (rng.Chance(30)) area = {rng.Int(0, w - 1), top, w, bottom};
+        const float depth = rng.Pick(depths);
+        mine.Clear(ours, area, 0xFF102030, depth);
+        reference.Clear(theirs, area, 0xFF102030, depth);
+      } else if (kind == 1) {
+        ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene) + " midway");
+        if (::testing::Test::HasFatalFailure()) return;
+      } else {
+        if (rng.Chance(15)) z = rng.Pick(depths);
+        RasterState state;
+        state.alphaBlend = rng.Chance(70);
+        state.srcBlend = BlendFactor::SrcAlpha;
+        state.dstBlend = BlendFactor::InvSrcAlpha;
+        state.cullCounterClockwise = false;
+        state.fill = kind == 2 ? FillMode::Points : FillMode::Solid;
+        const float l = float(rng.Int(-4, w)), t = float(rng.Int(-2, h));
+        // Now and then wide enough to cover words of the marks whole.
+        const float r = l + float(rng.Chance(20) ? rng.Int(41, 200) : rng.Int(1, 40));
+        const float b = t + float(rng.Int(1, 8));
+        const uint32_t colour = rng.Chance(70) ? 0xC0FFFFFF : RandomColour(rng);
+        // Sloped depths now and then.
+        const float zr = kind == 3 ? rng.Real(0, 1) : z;
+        const Vertex3D v[4] = {{l, b, z, 1, colour, 0xFF000000, 0, 1},
+                               {l, t, z, 1, colour, 0xFF000000, 0, 0},
+                               {r, b, zr, 1, colour, 0xFF000000, 1, 1},
+                               {r, t, zr, 1, colour, 0xFF000000, 1, 0}};
+        const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+        const Surface* tex = rng.Chance(70) ? &texture : nullptr;
+        mine.DrawIndexed(ours, v, 4, indices, 6, tex, state);
+        reference.DrawIndexed(theirs, v, 4, indices, 6, tex, state);
+      }
+    }
+    ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Raster3DCompare, SmallQuadsSharingRowsMatchTheReference) {
+  WithAndWithoutTheWideUnit(SmallQuadsSharingRows);
+}
+
 TEST(Raster3DCompare, JoinedQuadHalvesMatchTheReference) {
   WithAndWithoutTheWideUnit([] { JoinedQuadScenes<raster3d_reference::Raster3D>(false); });
 }
