@@ -325,6 +325,7 @@ void Pass(const SpanTriangle& t, const AffineSpan& span, int offset, int n, cons
     if (upright)
       uprightDrawn = UprightColumns<TargetBytes, TexelBytes, Blend, S, D>(
           t, span, ls, uStart, vStart, offset, n, k, target);
+  if (upright && uprightDrawn == n) return;
   const __m256i rowStep = _mm256_set1_epi64x(span.rowU);
   for (int r = 0; r < span.rows; ++r) {
     const uint16_t(*ditherRow)[8] =

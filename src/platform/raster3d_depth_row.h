@@ -76,6 +76,15 @@ struct DepthRow {
     return Take(memory, width, from, to, z);
   }
 
+  // PassWhole for the same span on `count` rows one after the other (memory `pitch` floats
+  // apart), as far as they pass: how many did. A sprite's rows, tested in one tight loop.
+  static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
+                           int from, int to, float z, const SpanBits& bits) {
+    for (int r = 0; r < count; ++r)
+      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, &bits)) return r;
+    return count;
+  }
+
  private:
   bool Take(float* memory, int width, int from, int to, float z);
   // Sprites side by side: a span at the run's depth in front of the whole row (not all of it).

@@ -340,20 +340,21 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
   const Held& c = ls.c;
   constexpr int kBand = 64;
   struct Row {
-    __m256i weights;  // 256 - wy and wy as the 16-bit halves of each 32-bit lane
     const uint8_t *top, *bottom;
-    Shares shares;
     const uint16_t (*dither)[8];
+    int32_t weights;  // 256 - wy and wy as the 16-bit halves
+    Shares shares;
   };
   int drawn = 0;
   for (int band = 0; band < span.rows; band += kBand) {
     const int m = span.rows - band < kBand ? span.rows - band : kBand;
     Row rows[kBand];
     int above = -1, aboveNext = -1;
-    for (int r = 0; r < m; ++r) {
-      const RowPair pair = RowPairOf(tex, vStart + int64_t(band + r) * span.rowV);
+    int64_t v = vStart + int64_t(band) * span.rowV;
+    for (int r = 0; r < m; ++r, v += span.rowV) {
+      const RowPair pair = RowPairOf(tex, v);
       Row& row = rows[r];
-      row.weights = _mm256_set1_epi32((256 - pair.wy) | pair.wy << 16);
+      row.weights = (256 - pair.wy) | pair.wy << 16;
       row.top = pair.top, row.bottom = pair.bottom;
       row.shares = pair.row == above && pair.next == aboveNext ? Shares::Both
                    : pair.row == aboveNext                     ? Shares::Top
@@ -382,8 +383,9 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       };
       __m256i topLow = _mm256_setzero_si256(), topHigh = topLow, bottomLow = topLow,
               bottomHigh = topLow;
-      uint8_t* p = target + ptrdiff_t(band) * t.pitch + ptrdiff_t(i) * TargetBytes;
-      for (int r = 0; r < m; ++r, p += t.pitch) {
+      const ptrdiff_t pitch = t.pitch;
+      uint8_t* p = target + ptrdiff_t(band) * pitch + ptrdiff_t(i) * TargetBytes;
+      for (int r = 0; r < m; ++r, p += pitch) {
         const Row& row = rows[r];
         switch (row.shares) {
           case Shares::Both:
@@ -401,9 +403,10 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
             sums(row.bottom, bottomLow, bottomHigh);
             break;
         }
-        FinishGroup<TargetBytes, Blend, S, D, true>(ls, Vertical(topLow, bottomLow, row.weights),
-                                                    Vertical(topHigh, bottomHigh, row.weights), p,
-                                                    k, i, false, row.dither);
+        const __m256i weights = _mm256_set1_epi32(row.weights);
+        FinishGroup<TargetBytes, Blend, S, D, true>(ls, Vertical(topLow, bottomLow, weights),
+                                                    Vertical(topHigh, bottomHigh, weights), p, k,
+                                                    i, false, row.dither);
       }
     }
     drawn = i;

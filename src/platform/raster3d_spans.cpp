@@ -268,6 +268,27 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
   const double zLevel = t.z.At(fx, double(top));
   const bool levelOne = SameBits(float(zLevel), float(zLevel + t.z.dx));
   const DepthRow::SpanBits bits{int(from), int(to)};
+  auto drawAlone = [&](int64_t y) {
+    BeginAffineSpan(*joined_, from, y, 0, 0, length, span);
+    span.triangle = joined_;
+    Draw(y, from, to, &span);
+  };
+  if (t.zTest && level && levelOne) {
+    // One depth on every row (a sprite): the rows are tested in one loop, as far as they pass.
+    const float zc = float(zLevel);
+    for (int64_t y = top; y <= bottom;) {
+      const int passing = DepthRow::PassWholeRows(
+          &t.rows[y], int(bottom - y + 1), t.depth + size_t(y) * t.depthPitch, t.depthPitch,
+          t.depthWidth, int(from), int(to), zc, bits);
+      if (passing) {
+        first = y, rows = passing;
+        flush();
+        y += passing;
+      }
+      if (y <= bottom) drawAlone(y++);
+    }
+    return;
+  }
   for (int64_t y = top; y <= bottom; ++y) {
     bool passes = !t.zTest;
     if (t.zTest) {
@@ -285,9 +306,7 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
       continue;
     }
     flush();
-    BeginAffineSpan(*joined_, from, y, 0, 0, length, span);
-    span.triangle = joined_;
-    Draw(y, from, to, &span);
+    drawAlone(y);
   }
   flush();
 }
