@@ -130,8 +130,8 @@ ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const 
 
 // A group's filtered channels (less 128) through the colour, the specular sum and the blend
 // onto the target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth
-// mask.
-template <int TargetBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain>
+// mask. `White`: whether the colour is white, where the caller knows (-1: it does not).
+template <int TargetBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain, int White = -1>
 ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uint8_t* p,
                             const Chunk& k, int i, bool masked, const uint16_t (*ditherRow)[8]) {
   const Held& c = ls.c;
@@ -139,7 +139,7 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   // The channels come less 128: (x + 128) x f + 1 is x x f + (128 x f + 1), and the colour's
   // rounding division of that, (p + 1 + p / 256) / 256, is (p + 1) x 257 / 65536 for products
   // of two bytes.
-  if (ls.white) {
+  if (White < 0 ? ls.white : White == 1) {
     low = _mm256_add_epi16(low, c.bias);
     high = _mm256_add_epi16(high, c.bias);
   } else {
@@ -303,11 +303,11 @@ ORV_INLINE GroupTaps GroupTapsOf(int column, __m256i index, int w) {
   }
   return g;
 }
-// RowTexels from those (a texture at least eight wide).
-template <int TexelBytes>
+// RowTexels from those (a texture at least eight wide), the group across the side or not.
+template <int TexelBytes, bool Across>
 ORV_INLINE void GroupTexels(const uint8_t* row, int w, const GroupTaps& g, __m256i& t0,
                             __m256i& t1) {
-  if (!g.acrossSide) [[likely]] {
+  if constexpr (!Across) {
     const uint8_t* from = row + ptrdiff_t(g.column) * TexelBytes;
     t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), g.index);
     t1 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from + TexelBytes), g.index);
@@ -326,6 +326,54 @@ ORV_INLINE void GroupTexels(const uint8_t* row, int w, const GroupTaps& g, __m25
 // larger, the same rows again) or neither.
 enum class Shares { Neither, Top, Bottom, Both };
 
+// A row of an upright rectangle's band: its texture rows, filter weights and dither row.
+struct UprightRow {
+  const uint8_t *top, *bottom;
+  const uint16_t (*dither)[8];
+  int32_t weights;  // 256 - wy and wy as the 16-bit halves
+  Shares shares;
+};
+
+// One group of eight columns down the `m` rows of a band from `p` on, made for whether the
+// colour is white and whether the group crosses the texture's side.
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, int White,
+          bool Across>
+ORV_INLINE void GroupDown(const UprightRow* rows, int m, const GroupTaps& g, int w, __m256i wxLow,
+                          __m256i wxHigh, const LevelSetup& ls, uint8_t* p, ptrdiff_t pitch,
+                          const Chunk& k, int i) {
+  const Held& c = ls.c;
+  auto sums = [&](const uint8_t* texels, __m256i& low, __m256i& high) [[gnu::always_inline]] {
+    __m256i t0, t1;
+    GroupTexels<TexelBytes, Across>(texels, w, g, t0, t1);
+    BothRowSums(t0, t1, wxLow, wxHigh, c, low, high);
+  };
+  __m256i topLow = _mm256_setzero_si256(), topHigh = topLow, bottomLow = topLow,
+          bottomHigh = topLow;
+  for (int r = 0; r < m; ++r, p += pitch) {
+    const UprightRow& row = rows[r];
+    switch (row.shares) {
+      case Shares::Both:
+        break;
+      case Shares::Top:
+        topLow = bottomLow, topHigh = bottomHigh;
+        sums(row.bottom, bottomLow, bottomHigh);
+        break;
+      case Shares::Bottom:
+        bottomLow = topLow, bottomHigh = topHigh;
+        sums(row.top, topLow, topHigh);
+        break;
+      case Shares::Neither:
+        sums(row.top, topLow, topHigh);
+        sums(row.bottom, bottomLow, bottomHigh);
+        break;
+    }
+    const __m256i weights = _mm256_set1_epi32(row.weights);
+    FinishGroup<TargetBytes, Blend, S, D, true, White>(ls, Vertical(topLow, bottomLow, weights),
+                                                       Vertical(topHigh, bottomHigh, weights), p, k,
+                                                       i, false, row.dither);
+  }
+}
+
 // An upright rectangle (u the same down it, so every row has the first row's taps, and the
 // texture level along its rows) drawn eight columns at a time down all its rows, up to 64 rows
 // at a time: each group's taps and weights found once, and each texture row's sums kept from
@@ -339,12 +387,7 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
   const int w = tex.width;
   const Held& c = ls.c;
   constexpr int kBand = 64;
-  struct Row {
-    const uint8_t *top, *bottom;
-    const uint16_t (*dither)[8];
-    int32_t weights;  // 256 - wy and wy as the 16-bit halves
-    Shares shares;
-  };
+  using Row = UprightRow;
   int drawn = 0;
   for (int band = 0; band < span.rows; band += kBand) {
     const int m = span.rows - band < kBand ? span.rows - band : kBand;
@@ -376,37 +419,22 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       lu.last = _mm256_add_epi64(lu.last, lu.step8);
       const GroupTaps g = GroupTapsOf(leftmost & (w - 1), index, w);
       const __m256i wxLow = WeightsX<true>(whole, c), wxHigh = WeightsX<false>(whole, c);
-      auto sums = [&](const uint8_t* texels, __m256i& low, __m256i& high) [[gnu::always_inline]] {
-        __m256i t0, t1;
-        GroupTexels<TexelBytes>(texels, w, g, t0, t1);
-        BothRowSums(t0, t1, wxLow, wxHigh, c, low, high);
-      };
-      __m256i topLow = _mm256_setzero_si256(), topHigh = topLow, bottomLow = topLow,
-              bottomHigh = topLow;
-      const ptrdiff_t pitch = t.pitch;
-      uint8_t* p = target + ptrdiff_t(band) * pitch + ptrdiff_t(i) * TargetBytes;
-      for (int r = 0; r < m; ++r, p += pitch) {
-        const Row& row = rows[r];
-        switch (row.shares) {
-          case Shares::Both:
-            break;
-          case Shares::Top:
-            topLow = bottomLow, topHigh = bottomHigh;
-            sums(row.bottom, bottomLow, bottomHigh);
-            break;
-          case Shares::Bottom:
-            bottomLow = topLow, bottomHigh = topHigh;
-            sums(row.top, topLow, topHigh);
-            break;
-          case Shares::Neither:
-            sums(row.top, topLow, topHigh);
-            sums(row.bottom, bottomLow, bottomHigh);
-            break;
-        }
-        const __m256i weights = _mm256_set1_epi32(row.weights);
-        FinishGroup<TargetBytes, Blend, S, D, true>(ls, Vertical(topLow, bottomLow, weights),
-                                                    Vertical(topHigh, bottomHigh, weights), p, k,
-                                                    i, false, row.dither);
+      uint8_t* p = target + ptrdiff_t(band) * t.pitch + ptrdiff_t(i) * TargetBytes;
+      // The rows' loop made for the colour and for whether the group crosses the side.
+      if (ls.white) {
+        if (g.acrossSide)
+          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 1, true>(rows, m, g, w, wxLow, wxHigh, ls,
+                                                                   p, t.pitch, k, i);
+        else
+          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 1, false>(rows, m, g, w, wxLow, wxHigh,
+                                                                    ls, p, t.pitch, k, i);
+      } else {
+        if (g.acrossSide)
+          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 0, true>(rows, m, g, w, wxLow, wxHigh, ls,
+                                                                   p, t.pitch, k, i);
+        else
+          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 0, false>(rows, m, g, w, wxLow, wxHigh,
+                                                                    ls, p, t.pitch, k, i);
       }
     }
     drawn = i;
