@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace platform {
 
 PixelMasks MasksOf(PixelFormat format) {
@@ -164,15 +166,16 @@ BlitResult Surface::BltStretch(const Rect& d, const Surface& src, const Rect& s,
 BlitResult Surface::Fill(const Rect& r, uint32_t value) {
   if (lost_) return BlitResult::Lost;
   if (!Fits(r)) return BlitResult::Refused;
+  // Sixteen bytes a store (a whole-screen clear every frame), the ends pixel by pixel.
+  const bool two = bytesPerPixel_ == 2;
+  const uint32_t pattern = two ? (value & 0xFFFF) * 0x10001u : value;
+  const __m128i wide = _mm_set1_epi32(int(pattern));
+  const ptrdiff_t bytes = ptrdiff_t(r.right - r.left) * bytesPerPixel_;
   for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* row = pixels_.data() + ptrdiff_t(y) * pitch_;
-    if (bytesPerPixel_ == 2) {
-      auto* p = reinterpret_cast<uint16_t*>(row);
-      for (int x = r.left; x < r.right; ++x) p[x] = uint16_t(value);
-    } else {
-      auto* p = reinterpret_cast<uint32_t*>(row);
-      for (int x = r.left; x < r.right; ++x) p[x] = value;
-    }
+    uint8_t* p = pixels_.data() + ptrdiff_t(y) * pitch_ + ptrdiff_t(r.left) * bytesPerPixel_;
+    ptrdiff_t i = 0;
+    for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
+    for (; i < bytes; i += bytesPerPixel_) std::memcpy(p + i, &pattern, size_t(bytesPerPixel_));
   }
   return BlitResult::Ok;
 }
