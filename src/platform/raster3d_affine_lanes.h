@@ -293,6 +293,18 @@ ORV_INLINE __m256i From565(__m256i v) {
       _mm256_or_si256(_mm256_slli_epi32(Widen6(v, 5), 8), Widen5(v, 0)));
 }
 
+// A group's eight target pixels at `p` as they are, and as 0xAARRGGBB (16-bit ones read
+// opaque).
+template <int TargetBytes>
+ORV_INLINE void ReadTarget(const uint8_t* p, __m256i& old, __m256i& oldArgb) {
+  if constexpr (TargetBytes == 4) {
+    old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  } else {
+    old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
+  }
+}
+
 // Eight texels as 0xAARRGGBB, from their format (16-bit ones in the low halves of the lanes).
 ORV_INLINE __m256i ToArgb(__m256i v, PixelFormat f) {
   switch (f) {

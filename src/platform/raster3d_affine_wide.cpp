@@ -245,14 +245,8 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
       __builtin_memcpy(part, p, size_t(valid) * TargetBytes);
       p = part;
     }
-    // The target's pixels as they are, and as 0xAARRGGBB (16-bit ones read opaque).
     __m256i old, oldArgb;
-    if constexpr (TargetBytes == 4) {
-      old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    } else {
-      old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-      oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
-    }
+    ReadTarget<TargetBytes>(p, old, oldArgb);
     __m256i v;
     if constexpr (Blend) {
       const __m256i oldLow = _mm256_unpacklo_epi8(oldArgb, zero),

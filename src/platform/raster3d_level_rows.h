@@ -153,12 +153,7 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
     high = _mm256_min_epi16(_mm256_max_epi16(_mm256_adds_epi16(high, ls.specHigh), zero), c.most);
   }
   __m256i old, oldArgb;
-  if constexpr (TargetBytes == 4) {
-    old = oldArgb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  } else {
-    old = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    oldArgb = From565(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(old)));
-  }
+  ReadTarget<TargetBytes>(p, old, oldArgb);
   __m256i v;
   if constexpr (Blend) {
     const __m256i alphaCopy =
@@ -374,6 +369,16 @@ ORV_INLINE void GroupDown(const UprightRow* rows, int m, const GroupTaps& g, int
   }
 }
 
+// GroupDown made for whether the group crosses the side.
+template <int TargetBytes, int TexelBytes, bool Blend, BlendFactor S, BlendFactor D, int White,
+          typename... Args>
+ORV_INLINE void GroupDownAcross(bool across, Args... args) {
+  if (across)
+    GroupDown<TargetBytes, TexelBytes, Blend, S, D, White, true>(args...);
+  else
+    GroupDown<TargetBytes, TexelBytes, Blend, S, D, White, false>(args...);
+}
+
 // An upright rectangle (u the same down it, so every row has the first row's taps, and the
 // texture level along its rows) drawn eight columns at a time down all its rows, up to 64 rows
 // at a time: each group's taps and weights found once, and each texture row's sums kept from
@@ -421,21 +426,12 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       const __m256i wxLow = WeightsX<true>(whole, c), wxHigh = WeightsX<false>(whole, c);
       uint8_t* p = target + ptrdiff_t(band) * t.pitch + ptrdiff_t(i) * TargetBytes;
       // The rows' loop made for the colour and for whether the group crosses the side.
-      if (ls.white) {
-        if (g.acrossSide)
-          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 1, true>(rows, m, g, w, wxLow, wxHigh, ls,
-                                                                   p, t.pitch, k, i);
-        else
-          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 1, false>(rows, m, g, w, wxLow, wxHigh,
-                                                                    ls, p, t.pitch, k, i);
-      } else {
-        if (g.acrossSide)
-          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 0, true>(rows, m, g, w, wxLow, wxHigh, ls,
-                                                                   p, t.pitch, k, i);
-        else
-          GroupDown<TargetBytes, TexelBytes, Blend, S, D, 0, false>(rows, m, g, w, wxLow, wxHigh,
-                                                                    ls, p, t.pitch, k, i);
-      }
+      if (ls.white)
+        GroupDownAcross<TargetBytes, TexelBytes, Blend, S, D, 1>(g.acrossSide, rows, m, g, w, wxLow,
+                                                                 wxHigh, ls, p, t.pitch, k, i);
+      else
+        GroupDownAcross<TargetBytes, TexelBytes, Blend, S, D, 0>(g.acrossSide, rows, m, g, w, wxLow,
+                                                                 wxHigh, ls, p, t.pitch, k, i);
     }
     drawn = i;
   }
