@@ -326,6 +326,22 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
 
 void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                             const Surface* texture, const RasterState& state) {
+  // The rows' depth descriptions the quad will take its spans into are asked for now, to
+  // have arrived once its halves are set up (the corners are inside the guard band).
+  {
+    float top = c[0].y, bottom = c[0].y, left = c[0].x, right = c[0].x;
+    for (const Corner* corner : {&c[1], &c[2], &d[0], &d[1], &d[2]}) {
+      top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
+      left = std::min(left, float(corner->x)), right = std::max(right, float(corner->x));
+    }
+    const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
+    const size_t words = CoverWords(width_);
+    const size_t word = size_t(std::clamp(int(left), 0, width_ - 1)) / 64;
+    for (int y = from; y < to; ++y) {
+      __builtin_prefetch(&rows_[size_t(y)], 1);
+      __builtin_prefetch(&cover_[size_t(y) * words + word], 1);
+    }
+  }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
   const bool two = Prepare(target, d[0], d[1], d[2], texture, state, second);
