@@ -328,11 +328,11 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                             const Surface* texture, const RasterState& state) {
   // The rows' depth descriptions the quad will take its spans into are asked for now, to
   // have arrived once its halves are set up (the corners are inside the guard band).
-  {
-    float top = c[0].y, bottom = c[0].y, left = c[0].x, right = c[0].x;
+  if (width_ > 0) {
+    float top = c[0].y, bottom = c[0].y, left = c[0].x;
     for (const Corner* corner : {&c[1], &c[2], &d[0], &d[1], &d[2]}) {
       top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
-      left = std::min(left, float(corner->x)), right = std::max(right, float(corner->x));
+      left = std::min(left, float(corner->x));
     }
     const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
     const size_t words = CoverWords(width_);
