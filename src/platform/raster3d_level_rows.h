@@ -72,6 +72,44 @@ ORV_INLINE __m256i Window(const uint8_t* p) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+// The taps of a group of eight pixels of an upright rectangle, the same on every row: its
+// leftmost column, wrapped, and each pixel's column less it (RowTexels); across a repeating
+// texture's side, where each lane's left and right texels lie among the sixteen about it.
+struct GroupTaps {
+  int column;
+  bool acrossSide;
+  __m256i index, right, leftHead, rightHead;
+};
+ORV_INLINE GroupTaps GroupTapsOf(int column, __m256i index, int w) {
+  GroupTaps g{column, column > w - 9, index, index, index, index};
+  if (g.acrossSide) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    g.index = _mm256_add_epi32(index, _mm256_set1_epi32(column - (w - 8)));
+    g.right = _mm256_add_epi32(g.index, _mm256_set1_epi32(1));
+    g.leftHead = _mm256_cmpgt_epi32(g.index, seven);
+    g.rightHead = _mm256_cmpgt_epi32(g.right, seven);
+  }
+  return g;
+}
+// The texels of RowTexels from those (a texture at least eight wide), the group across the
+// side or not.
+template <int TexelBytes, bool Across>
+ORV_INLINE void GroupTexels(const uint8_t* row, int w, const GroupTaps& g, __m256i& t0,
+                            __m256i& t1) {
+  if constexpr (!Across) {
+    const uint8_t* from = row + ptrdiff_t(g.column) * TexelBytes;
+    t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), g.index);
+    t1 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from + TexelBytes), g.index);
+  } else {
+    const __m256i tail = Window<TexelBytes>(row + ptrdiff_t(w - 8) * TexelBytes);
+    const __m256i head = Window<TexelBytes>(row);
+    t0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.index),
+                            _mm256_permutevar8x32_epi32(head, g.index), g.leftHead);
+    t1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.right),
+                            _mm256_permutevar8x32_epi32(head, g.right), g.rightHead);
+  }
+}
+
 // The left and right texels of a group's eight pixels in one texture row, from the group's
 // leftmost column (wrapped) and each pixel's column less the leftmost (`index`, 0..7): two
 // windows of eight straight out of the row or, across a repeating texture's side, out of its
@@ -82,22 +120,12 @@ ORV_INLINE __m256i Window(const uint8_t* p) {
 template <int TexelBytes>
 ORV_INLINE void RowTexels(const uint8_t* row, int w, int column, __m256i index, const uint8_t* seam,
                           __m256i& t0, __m256i& t1) {
-  if (column <= w - 9) [[likely]] {
-    const uint8_t* from = row + ptrdiff_t(column) * TexelBytes;
-    t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), index);
-    t1 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from + TexelBytes), index);
-  } else if (w >= 8) {
-    const __m256i seven = _mm256_set1_epi32(7);
-    const __m256i left = _mm256_add_epi32(index, _mm256_set1_epi32(column - (w - 8)));
-    const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
-    const __m256i tail = Window<TexelBytes>(row + ptrdiff_t(w - 8) * TexelBytes);
-    const __m256i head = Window<TexelBytes>(row);
-    t0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, left),
-                            _mm256_permutevar8x32_epi32(head, left),
-                            _mm256_cmpgt_epi32(left, seven));
-    t1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, right),
-                            _mm256_permutevar8x32_epi32(head, right),
-                            _mm256_cmpgt_epi32(right, seven));
+  if (w >= 8) [[likely]] {
+    const GroupTaps g = GroupTapsOf(column, index, w);
+    if (!g.acrossSide) [[likely]]
+      GroupTexels<TexelBytes, false>(row, w, g, t0, t1);
+    else
+      GroupTexels<TexelBytes, true>(row, w, g, t0, t1);
   } else {
     const uint8_t* from = seam + ptrdiff_t(column - (w - 8)) * TexelBytes;
     t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), index);
@@ -277,43 +305,6 @@ ORV_INLINE int LevelRow(const SpanTriangle& t, const LevelSetup& ls, AxisLanes l
         target + ptrdiff_t(i) * TargetBytes, k, i, masked, ditherRow);
   }
   return i;
-}
-
-// The taps of a group of eight pixels of an upright rectangle, the same on every row: its
-// leftmost column, wrapped, and each pixel's column less it (RowTexels); across a repeating
-// texture's side, where each lane's left and right texels lie among the sixteen about it.
-struct GroupTaps {
-  int column;
-  bool acrossSide;
-  __m256i index, right, leftHead, rightHead;
-};
-ORV_INLINE GroupTaps GroupTapsOf(int column, __m256i index, int w) {
-  GroupTaps g{column, column > w - 9, index, index, index, index};
-  if (g.acrossSide) {
-    const __m256i seven = _mm256_set1_epi32(7);
-    g.index = _mm256_add_epi32(index, _mm256_set1_epi32(column - (w - 8)));
-    g.right = _mm256_add_epi32(g.index, _mm256_set1_epi32(1));
-    g.leftHead = _mm256_cmpgt_epi32(g.index, seven);
-    g.rightHead = _mm256_cmpgt_epi32(g.right, seven);
-  }
-  return g;
-}
-// RowTexels from those (a texture at least eight wide), the group across the side or not.
-template <int TexelBytes, bool Across>
-ORV_INLINE void GroupTexels(const uint8_t* row, int w, const GroupTaps& g, __m256i& t0,
-                            __m256i& t1) {
-  if constexpr (!Across) {
-    const uint8_t* from = row + ptrdiff_t(g.column) * TexelBytes;
-    t0 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from), g.index);
-    t1 = _mm256_permutevar8x32_epi32(Window<TexelBytes>(from + TexelBytes), g.index);
-  } else {
-    const __m256i tail = Window<TexelBytes>(row + ptrdiff_t(w - 8) * TexelBytes);
-    const __m256i head = Window<TexelBytes>(row);
-    t0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.index),
-                            _mm256_permutevar8x32_epi32(head, g.index), g.leftHead);
-    t1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tail, g.right),
-                            _mm256_permutevar8x32_epi32(head, g.right), g.rightHead);
-  }
 }
 
 // Which of a row's texture rows it shares with the row above, whose sums it takes over: its
