@@ -489,14 +489,22 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   auto colour = [&](float a0, float a1, float a2) {
     return a0 == a1 && a0 == a2 ? Plane{a0, 0, 0} : plane(a0, a1, a2, false);
   };
+  // Most often every corner has the same colours, the same bits (so the same values too).
+  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
+  };
+  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
+  const Corner& one = flat ? first : p0;
   for (int i = 0; i < 4; ++i)
-    pd[i] = flat ? Plane{first.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
+    pd[i] = flat || sameDiffuse ? Plane{one.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
   for (int i = 0; i < 3; ++i)
-    ps[i] = flat ? Plane{first.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
+    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0}
+                                 : colour(p0.s[i], p1.s[i], p2.s[i]);
   bool specular = state.specular;
   if (specular) {
     specular = false;
-    for (int i = 0; i < 3; ++i) specular = specular || p0.s[i] != 0 || p1.s[i] != 0 || p2.s[i] != 0;
+    for (int i = 0; i < 3; ++i)
+      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
   }
 
   raster::SpanTriangle& t = walk.t;

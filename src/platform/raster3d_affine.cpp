@@ -120,14 +120,11 @@ void BeginTriangleAxis(double dq, double invQ, int size, bool linear, double mos
   axis.constant = dq == 0 || invQ == 0;
   const double scale = linear ? 256.0 : 1.0;
   axis.slope = scale * double(size) * invQ * dq;
-  // The spans of an exact plane take their taps from it (see BeginExactAxis): the grid and
-  // the steps are for the others.
-  const bool spansExact = axis.planeExact;
-  axis.exactFrom = axis.constant || spansExact ? 0 : ExactFrom(most, invQ, size, linear);
-  axis.lowestSlopeBit = axis.constant || spansExact ? 0 : LowestBit(dq);
+  axis.exactFrom = axis.constant ? 0 : ExactFrom(most, invQ, size, linear);
+  axis.lowestSlopeBit = axis.constant ? 0 : LowestBit(dq);
   const double wide = std::fabs(axis.slope) * 0x1p32;
-  axis.exactStep = wide < 0x1p62 && !spansExact ? int64_t(axis.slope * 0x1p32) : 0;
-  axis.roundedStep = wide < 0x1p62 && !spansExact ? Nearest(axis.slope * 0x1p32) : 0;
+  axis.exactStep = wide < 0x1p62 ? int64_t(axis.slope * 0x1p32) : 0;
+  axis.roundedStep = wide < 0x1p62 ? Nearest(axis.slope * 0x1p32) : 0;
   // How far the fixed-point taps may stray from the double steps' (see the header).
   const double u = most * std::fabs(invQ) * (1 + 0x1p-40);
   double bound =
@@ -218,12 +215,21 @@ bool BeginAxes(const SpanTriangle& t, int64_t left, int64_t right, int64_t top, 
   };
   const double lanes = double(right - left + 1) + 8;
   if (!(lanes < 0x1p30)) return false;
-  PlaneExact(t.u, t.invQ, t.texture.width, tri.linear, r, b, tri.u);
-  PlaneExact(t.v, t.invQ, t.texture.height, tri.linear, r, b, tri.v);
-  BeginTriangleAxis(t.u.dx, t.invQ, t.texture.width, tri.linear, most(t.u), lanes, tri.u,
-                    apart(t.u));
-  BeginTriangleAxis(t.v.dx, t.invQ, t.texture.height, tri.linear, most(t.v), lanes, tri.v,
-                    apart(t.v));
+  // The spans of an exact plane take their taps from it alone (see BeginExactAxis): the
+  // grids, steps and margins are for the others.
+  auto axis = [&](const Plane& p, int size, AffineAxisSetup& a) {
+    PlaneExact(p, t.invQ, size, tri.linear, r, b, a);
+    if (!a.planeExact) {
+      BeginTriangleAxis(p.dx, t.invQ, size, tri.linear, most(p), lanes, a, apart(p));
+      return;
+    }
+    a.dq = p.dx, a.size = size, a.constant = p.dx == 0 || t.invQ == 0, a.slope = 0;
+    a.exactFrom = a.lowestSlopeBit = 0;
+    a.exactStep = a.roundedStep = 0;
+    a.margin = 0;
+  };
+  axis(t.u, t.texture.width, tri.u);
+  axis(t.v, t.texture.height, tri.v);
   return true;
 }
 
@@ -245,8 +251,10 @@ bool BeginJoinedTriangle(const SpanTriangle& first, const SpanTriangle& second,
   if (!BeginAxes(first, std::min(first.left, second.left), std::max(first.right, second.right),
                  std::min(first.top, second.top), std::max(first.bottom, second.bottom), true, tri))
     return false;
-  // An axis that changes along the row needs a margin for the second part's taps.
-  return (tri.u.constant || tri.u.margin) && (tri.v.constant || tri.v.margin);
+  // An axis that changes along the row needs a margin for the second part's taps, unless its
+  // plane gives every pixel its exact tap.
+  auto joins = [](const AffineAxisSetup& a) { return a.planeExact || a.constant || a.margin; };
+  return joins(tri.u) && joins(tri.v);
 }
 
 bool BeginAffineSpan(const AffineTriangle& tri, int64_t column, int64_t row, double uq, double vq,

@@ -25,8 +25,8 @@ struct AffineAxisSetup {
   double slope = 0;       // of the tap
   int size = 0;           // the texture's width (or height)
   bool constant = false;  // every pixel has its span's first tap
-  // Spans whose first u * q and the slope have no bit below this have exact taps. (This and
-  // the steps are left 0 where the plane is exact, below: its spans need neither.)
+  // Spans whose first u * q and the slope have no bit below this have exact taps. (This, the
+  // steps and the margin are left 0 where the plane is exact, below: its spans need none.)
   int exactFrom = 0;
   int lowestSlopeBit = 0;
   int64_t exactStep = 0, roundedStep = 0;  // the tap's slope x 2^32, exact or rounded

@@ -1,7 +1,6 @@
 #include "platform/raster3d_rectangle.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -28,18 +27,23 @@ void AllowFlatRectangles(bool allow) { allowRectangles = allow; }
 
 bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
                        PixelBox& covered) {
-  const int64_t l = *std::min_element(x, x + 6), r = *std::max_element(x, x + 6);
-  const int64_t t = *std::min_element(y, y + 6), b = *std::max_element(y, y + 6);
+  int64_t l = x[0], r = x[0], t = y[0], b = y[0];
+  for (int i = 1; i < 6; ++i) {
+    l = std::min(l, x[i]), r = std::max(r, x[i]);
+    t = std::min(t, y[i]), b = std::max(b, y[i]);
+  }
   if (l == r || t == b) return false;
   // Corners as bits: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
   unsigned missing[2];
   for (int k = 0; k < 2; ++k) {
     unsigned seen = 0;
+    bool corners = true;
     for (int i = 3 * k; i < 3 * k + 3; ++i) {
-      if ((x[i] != l && x[i] != r) || (y[i] != t && y[i] != b)) return false;
+      corners = corners && (x[i] == l || x[i] == r) && (y[i] == t || y[i] == b);
       seen |= 1u << (int(x[i] == r) + 2 * int(y[i] == b));
     }
-    if (std::popcount(seen) != 3) return false;
+    // Three different corners: 7, 11, 13 or 14.
+    if (!corners || !(0x6880u >> seen & 1)) return false;
     missing[k] = ~seen & 15u;
   }
   // Each half leaves out the corner across the cut from the other's.
