@@ -137,6 +137,7 @@ ORV_INLINE void RowTexels(const uint8_t* row, int w, int column, __m256i index, 
 struct LevelSetup {
   Held c;
   __m256i keptAlpha, modLow, modHigh, specLow, specHigh;
+  __m256i kept;  // the colour bytes, and the alpha bytes where the target keeps its alpha
   __m256i modLow129, modHigh129;  // the colour factors x 128 + 1
   bool white, specular, dither;
   int64_t toLast, step8;  // from a group's first pixel's tap to its last's, and the next's
@@ -147,6 +148,7 @@ ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const 
   const AffineTriangle& tri = *span.triangle;
   ls.c = MakeHeld();
   ls.keptAlpha = _mm256_set1_epi32(int(0xFF000000u & k.alphaKeep));
+  ls.kept = _mm256_or_si256(ls.keptAlpha, ls.c.colourBytes);
   ls.modLow = Load256(tri.colour[0]), ls.modHigh = Load256(tri.colour[1]);
   ls.modLow129 = _mm256_add_epi16(_mm256_slli_epi16(ls.modLow, 7), Splat(1));
   ls.modHigh129 = _mm256_add_epi16(_mm256_slli_epi16(ls.modHigh, 7), Splat(1));
@@ -155,6 +157,13 @@ ORV_INLINE void BeginLevel(const SpanTriangle& t, const AffineSpan& span, const 
   ls.dither = targetBytes == 2 && t.dither;
   ls.toLast = 7 * span.u.step, ls.step8 = 8 * span.u.step;
 }
+
+// Blends whose factors come from the source alpha alone, so that a factor of 0 for the
+// source's alpha lane and its inverse, 255, for the target's give back the target's alpha
+// exactly (t x 255 / 255 rounds to t).
+template <BlendFactor S, BlendFactor D>
+constexpr bool kKeepsAlphaLane = (S == BlendFactor::SrcAlpha || S == BlendFactor::Zero) &&
+                                 (D == BlendFactor::InvSrcAlpha || D == BlendFactor::One);
 
 // A group's filtered channels (less 128) through the colour, the specular sum and the blend
 // onto the target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth
@@ -183,7 +192,20 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   __m256i old, oldArgb;
   ReadTarget<TargetBytes>(p, old, oldArgb);
   __m256i v;
-  if constexpr (Blend) {
+  if constexpr (Blend && kKeepsAlphaLane<S, D>) {
+    // The source alpha as the factor of the colour lanes and 0 in the alpha lane, whose blend
+    // then gives back the target's alpha, kept or cleared by the mask. (A 16-bit target takes
+    // no alpha.)
+    const __m256i alphaCopy =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6, 7, 6,
+                         7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+    low =
+        Mix<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero), _mm256_shuffle_epi8(low, alphaCopy), c);
+    high = Mix<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero),
+                     _mm256_shuffle_epi8(high, alphaCopy), c);
+    v = _mm256_packus_epi16(low, high);
+    if constexpr (TargetBytes == 4) v = _mm256_and_si256(v, ls.kept);
+  } else if constexpr (Blend) {
     const __m256i alphaCopy =
         _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
                          6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
