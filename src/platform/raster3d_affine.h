@@ -139,9 +139,5 @@ void AllowAffineWideUnit(bool allow);
 
 // The pass proper, in its own file compiled for the wide unit.
 AffinePassFn ChooseAffinePassWide(const SpanTriangle& t);
-// Lays out a triangle's colours from a chunk that holds them, when they are `constant` (the
-// diffuse and, where it is added, the specular colour; see AffineTriangle).
-void PrepareAffineColours(const SpanTriangle& t, const Chunk& k, bool constant,
-                          AffineTriangle& tri);
 
 }  // namespace platform::raster

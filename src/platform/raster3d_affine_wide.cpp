@@ -374,34 +374,9 @@ AffinePassFn ForFilter(const SpanTriangle& t) {
                   : ForBlend<TargetBytes, TexelBytes, false, true>(t);
 }
 
-void Prepare(const SpanTriangle& t, const Chunk& k, bool constant, AffineTriangle& tri) {
-  tri.constantColour = constant;
-  __m256i low, high;
-  Interleave(k.mb, k.mg, k.mr, k.ma, low, high);
-  if (t.alphaOnly) {
-    const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF) << 48);
-    low = _mm256_or_si256(low, alphaLane), high = _mm256_or_si256(high, alphaLane);
-  }
-  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[0]), low);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.colour[1]), high);
-  // Factors of 255 leave the colour as it is (x * 255 / 255 rounds back to x).
-  const __m256i all =
-      _mm256_and_si256(_mm256_cmpeq_epi16(low, Splat(255)), _mm256_cmpeq_epi16(high, Splat(255)));
-  tri.whiteColour = constant && _mm256_movemask_epi8(all) == -1;
-  Interleave(reinterpret_cast<const uint16_t*>(k.sb), reinterpret_cast<const uint16_t*>(k.sg),
-             reinterpret_cast<const uint16_t*>(k.sr), kNoAlpha, low, high);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[0]), low);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(tri.specular[1]), high);
-}
-
 #pragma GCC pop_options
 
 }  // namespace
-
-void PrepareAffineColours(const SpanTriangle& t, const Chunk& k, bool constant,
-                          AffineTriangle& tri) {
-  Prepare(t, k, constant, tri);
-}
 
 AffinePassFn ChooseAffinePassWide(const SpanTriangle& t) {
   const bool wideTexels = MasksOf(t.texture.format).bitsPerPixel == 32;

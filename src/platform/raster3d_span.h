@@ -111,8 +111,10 @@ class SpanDrawer {
  private:
   // A row's pixels, with its affine span already set up (null: set up here).
   void Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined);
-  // The chunk's first `lanes` diffuse and specular colours, when they are constant.
-  void FillColours(int lanes);
+  // Chooses the stage loops (and for one colour, computes it), when a span first needs them.
+  void ChooseStages();
+  // The chunk's diffuse and specular colours, when they are constant.
+  void FillColours();
   // Sets the triangle's own affine spans up, once; false where they take the stage loops.
   bool AffineReady();
 
@@ -131,7 +133,7 @@ class SpanDrawer {
   AffinePassFn affine_ = nullptr;
   AffineTriangle* affineTriangle_ = nullptr;
   bool affineSetUp_ = false;
-  bool coloursFilled_ = true;  // every lane of the chunk's constant colours
+  bool stagesChosen_ = false;
   // The set-up of spans joined with another drawer's (see JoinWith), when they may be.
   AffineTriangle* joined_ = nullptr;
 };

@@ -21,6 +21,15 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 int DiffuseFactor(const Plane& p) { return Clamp255(int(float(p.base + 0.5))); }
 int SpecularSum(const Plane& p) { return std::clamp(int(float(p.base + 0.5)), -256, 256); }
 
+// Whether two triangles' spans take the same affine pass, as far as the state it is chosen by
+// goes (their filters and planes are held to each other where they are joined).
+bool SamePass(const SpanTriangle& t, const SpanTriangle& o) {
+  return t.textured == o.textured && t.bytes == o.bytes && t.blend == o.blend && t.src == o.src &&
+         t.dst == o.dst && t.filter == o.filter && t.affine == o.affine &&
+         t.texture.format == o.texture.format && t.texture.pitch == o.texture.pitch &&
+         t.texture.height == o.texture.height;
+}
+
 // The diffuse and (where it is added) specular colours are the same at every pixel.
 bool ConstantColour(const SpanTriangle& t) {
   bool constant = true;
@@ -82,19 +91,59 @@ Chunk& WorkingChunk(int slot) {
   return chunks[slot & 1];
 }
 
+namespace {
+
+// A triangle's constant colours as the one pass lays them out (see AffineTriangle): each
+// pixel's factors b, g, r, a side by side, the alpha 255 where the texture's alone counts, and
+// the specular sums with no alpha.
+void LayOutColours(const SpanTriangle& t, AffineTriangle& tri) {
+  const uint16_t factors[4] = {uint16_t(DiffuseFactor(t.d[3])), uint16_t(DiffuseFactor(t.d[2])),
+                               uint16_t(DiffuseFactor(t.d[1])),
+                               uint16_t(t.alphaOnly ? 255 : DiffuseFactor(t.d[0]))};
+  const uint16_t sums[4] = {uint16_t(SpecularSum(t.s[2])), uint16_t(SpecularSum(t.s[1])),
+                            uint16_t(SpecularSum(t.s[0])), 0};
+  auto pixel = [](const uint16_t (&lanes)[4]) {
+    return _mm_set1_epi64x(int64_t(uint64_t(lanes[0]) | uint64_t(lanes[1]) << 16 |
+                                   uint64_t(lanes[2]) << 32 | uint64_t(lanes[3]) << 48));
+  };
+  const __m128i colour = pixel(factors), specular = pixel(sums);
+  for (int i = 0; i < 32; i += 8) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(&tri.colour[0][0] + i), colour);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&tri.specular[0][0] + i), specular);
+  }
+  tri.whiteColour = factors[0] == 255 && factors[1] == 255 && factors[2] == 255 && factors[3] == 255;
+}
+
+}  // namespace
+
 SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&WorkingChunk(slot)) {
   Chunk& k = *chunk_;
   k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
   std::memset(k.dither, 0, sizeof k.dither);
+  constantColour_ = ConstantColour(t);
+  affine_ = t.textured ? ChooseAffinePass(t) : nullptr;
+  if (!affine_) {
+    ChooseStages();
+    return;
+  }
+  // Like the chunk, one set-up for each of the triangles drawn at a time.
+  static thread_local AffineTriangle triangles[2];
+  affineTriangle_ = &triangles[slot & 1];
+  AffineTriangle& tri = *affineTriangle_;
+  // The one pass takes constant colours from the set-up, others from the chunk span by span;
+  // the stage loops are chosen when a span first needs them.
+  tri.constantColour = constantColour_;
+  tri.whiteColour = false;
+  if (constantColour_) LayOutColours(t, tri);
+}
+
+void SpanDrawer::ChooseStages() {
+  const SpanTriangle& t = t_;
+  Chunk& k = *chunk_;
+  stagesChosen_ = true;
   if (t.textured) {
     coords_ = ChooseCoords(t);
     gather_ = ChooseGather(t);
-    affine_ = ChooseAffinePass(t);
-    if (affine_) {
-      // Like the chunk, one set-up for each of the triangles drawn at a time.
-      static thread_local AffineTriangle triangles[2];
-      affineTriangle_ = &triangles[slot & 1];
-    }
   } else {
     std::fill_n(k.a, kChunk, 255);
     std::fill_n(k.r, kChunk, 255);
@@ -104,45 +153,32 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&Working
   modulate_ = ChooseModulate(t);
   write_ = ChooseWrite(t, false);
   writeMasked_ = ChooseWrite(t, true);
-  constantColour_ = ConstantColour(t);
-  if (constantColour_) {
-    // The one pass takes the colours of the first lanes; the stage loops, which read them all,
-    // have the rest filled in when a span first needs them.
-    coloursFilled_ = !affine_;
-    FillColours(coloursFilled_ ? kChunk : 8);
-    if (!t.textured) {
-      constantSource_ = true;
-      modulate_(kChunk, k);
-      const int sf = Factor(t.src, k.oa[0], 0);
-      const uint16_t channels[3] = {k.ob[0], k.og[0], k.or_[0]};
-      for (int i = 0; i < 16; ++i) {
-        // (s * sf + 127) / 255, limited to 255 as blends are.
-        const int sum = (i & 3) == 3 ? 0 : channels[i & 3] * sf + 127;
-        k.oneAdd[i] = uint8_t((i & 3) == 3 ? 0 : std::min(sum / 255, 255));
-      }
-      write_ = ChooseWriteOne(t, false);
-      writeMasked_ = ChooseWriteOne(t, true);
-      writeSpan_ = ChooseWriteOneSpan(t);
-    }
+  if (!constantColour_) return;
+  // The stage loops read every lane of the constant colours.
+  FillColours();
+  if (t.textured) return;
+  constantSource_ = true;
+  modulate_(kChunk, k);
+  const int sf = Factor(t.src, k.oa[0], 0);
+  const uint16_t channels[3] = {k.ob[0], k.og[0], k.or_[0]};
+  for (int i = 0; i < 16; ++i) {
+    // (s * sf + 127) / 255, limited to 255 as blends are.
+    const int sum = (i & 3) == 3 ? 0 : channels[i & 3] * sf + 127;
+    k.oneAdd[i] = uint8_t((i & 3) == 3 ? 0 : std::min(sum / 255, 255));
   }
-  // The chunk holds the constant colours now (lanes of others are refilled span by span).
-  if (affine_) PrepareAffineColours(t, k, constantColour_, *affineTriangle_);
+  write_ = ChooseWriteOne(t, false);
+  writeMasked_ = ChooseWriteOne(t, true);
+  writeSpan_ = ChooseWriteOneSpan(t);
 }
 
-void SpanDrawer::FillColours(int lanes) {
+void SpanDrawer::FillColours() {
   // Every pixel's colour is its plane's base: the slopes add nothing.
   Chunk& k = *chunk_;
   const SpanTriangle& t = t_;
-  // Eight lanes a store (`lanes` is a multiple of eight).
-  auto fill = [lanes](void* lane, int value) {
-    const __m128i v = _mm_set1_epi16(int16_t(value));
-    for (int i = 0; i < lanes; i += 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<uint16_t*>(lane) + i), v);
-  };
   uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
-  for (int i = 0; i < 4; ++i) fill(m[i], DiffuseFactor(t.d[i]));
+  for (int i = 0; i < 4; ++i) std::fill_n(m[i], kChunk, uint16_t(DiffuseFactor(t.d[i])));
   int16_t* s[3] = {k.sr, k.sg, k.sb};
-  for (int i = 0; i < 3; ++i) fill(s[i], SpecularSum(t.s[i]));
+  for (int i = 0; i < 3; ++i) std::fill_n(s[i], kChunk, int16_t(SpecularSum(t.s[i])));
 }
 
 bool SpanDrawer::AffineReady() {
@@ -188,7 +224,7 @@ bool SpanDrawer::JoinWith(const SpanTriangle& o) {
   if (!affine_ || !t.affine || !constantColour_ || !ConstantColour(o) ||
       t.texture.pixels != o.texture.pixels || t.specular != o.specular ||
       t.alphaOnly != o.alphaOnly || t.zTest != o.zTest || t.dither != o.dither ||
-      t.pixels != o.pixels || ChooseAffinePass(o) != affine_)
+      t.pixels != o.pixels || !SamePass(t, o))
     return false;
   // The colours as the pass takes them (see FillColours; the texture alone gives the alpha
   // where only its alpha counts), and one depth both share at every pixel.
@@ -366,10 +402,7 @@ void SpanDrawer::Draw(int64_t y, int64_t from, int64_t to, AffineSpan* joined) {
        (t.affine ? BeginAffineSpan(*affineTriangle_, from, y, cursor[1], cursor[2], length, affine)
                  : BeginPerspectiveSpan(t, cursor[0], cursor[1], cursor[2], length, affine)));
   if (!joined) affine.triangle = affineTriangle_;
-  if (!onePass && !coloursFilled_) {
-    FillColours(kChunk);
-    coloursFilled_ = true;
-  }
+  if (!onePass && !stagesChosen_) ChooseStages();
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
     const bool first = x == from;
