@@ -143,10 +143,21 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
-  auto corners = [&](size_t i, Corner* c) {
+  // The corners of the triangle at i; those it shares with the triangle before (`before`,
+  // whose corners are `earlier`) copied, as a quad's second triangle mostly does two.
+  auto corners = [&](size_t i, Corner* c, size_t before = 0, const Corner* earlier = nullptr) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       return false;
-    for (int k = 0; k < 3; ++k) c[k] = Corner::From(vertices[indices[i + k]], state.perspective);
+    for (int k = 0; k < 3; ++k) {
+      const uint16_t index = indices[i + k];
+      int shared = -1;
+      if (earlier)
+        shared = index == indices[before]       ? 0
+                 : index == indices[before + 1] ? 1
+                 : index == indices[before + 2] ? 2
+                                                : -1;
+      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], state.perspective);
+    }
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };
   auto inside = [](const Corner* c) {
@@ -161,7 +172,7 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
     Corner c[3], d[3];
     if (!corners(i, c)) continue;
     ++drawn;
-    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d) && inside(d)) {
+    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d, i, c) && inside(d)) {
       ++drawn;
       TrianglePair(target, c, d, texture, state);
       i += 3;
@@ -244,18 +255,32 @@ struct Raster3D::Walk {
   raster::SpanTriangle t;
   EdgeBound bounds[3];
   int64_t x0, x1, y0, y1;
-  // The corners snapped, in the order given.
+  // The corners snapped, in the order given, and whether the second and third swap places
+  // to turn the triangle clockwise. The edges are set up from these only when the rows are
+  // walked (the halves of a rectangle are drawn without).
   int64_t snappedX[3], snappedY[3];
-  // Each edge's value at x0, y0 and its changes per pixel step in x and y, with the bias of
-  // the fill rule: the bounds are found from these only when the rows are walked (the halves
-  // of a rectangle are drawn without).
-  int64_t rowStart[3], ex[3], ey[3], bias[3];
+  bool swapped;
 
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
     auto divFloor = [](int64_t n, int64_t d) {
       return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
     };
+    const int order[3] = {0, swapped ? 2 : 1, swapped ? 1 : 2};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) X[i] = snappedX[order[i]], Y[i] = snappedY[order[i]];
+    // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
+    // pixels whose centres lie exactly on them. Each edge's value at x0, y0 and its changes per
+    // pixel step in x and y, with the bias of the fill rule:
+    int64_t rowStart[3], ex[3], ey[3], bias[3];
+    for (int k = 0; k < 3; ++k) {
+      const int n = (k + 1) % 3;
+      const int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+      ex[k] = -dy * kSub;  // change per pixel step in x
+      ey[k] = dx * kSub;   // change per pixel step in y
+      bias[k] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+      rowStart[k] = dx * (y0 * kSub - Y[k]) - dy * (x0 * kSub - X[k]);
+    }
     for (int k = 0; k < 3; ++k) {
       EdgeBound& b = bounds[k];
       const int64_t step = ex[k];
@@ -428,6 +453,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
   const Corner* v[3] = {&a, &b0, &c0};
+  walk.swapped = area < 0;
   if (area < 0) {
     // Counter-clockwise on the screen: the back of the triangle.
     if (state.cullCounterClockwise) return false;
@@ -447,18 +473,6 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
   int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
   if (x0 > x1 || y0 > y1) return false;
-
-  // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
-  // pixels whose centres lie exactly on them.
-  int64_t *ex = walk.ex, *ey = walk.ey, *bias = walk.bias, *rowStart = walk.rowStart;
-  for (int k = 0; k < 3; ++k) {
-    int n = (k + 1) % 3;
-    int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
-    ex[k] = -dy * kSub;  // change per pixel step in x
-    ey[k] = dx * kSub;   // change per pixel step in y
-    bias[k] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    rowStart[k] = dx * (y0 * kSub - Y[k]) - dy * (x0 * kSub - X[k]);
-  }
 
   // Plane equations of every attribute over the snapped positions.
   double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
