@@ -362,10 +362,13 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
     const size_t words = CoverWords(width_);
     const size_t word = size_t(std::clamp(int(left), 0, width_ - 1)) / 64;
-    for (int y = from; y < to; ++y) {
-      __builtin_prefetch(&rows_[size_t(y)], 1);
-      __builtin_prefetch(&cover_[size_t(y) * words + word], 1);
-    }
+    // Each line of the rows' descriptions once, the last included.
+    const char* const rows = reinterpret_cast<const char*>(rows_.data());
+    const size_t end = size_t(to) * sizeof(raster::DepthRow);
+    for (size_t at = size_t(from) * sizeof(raster::DepthRow); at < end; at += 64)
+      __builtin_prefetch(rows + at, 1);
+    if (from < to) __builtin_prefetch(rows + end - 1, 1);
+    for (int y = from; y < to; ++y) __builtin_prefetch(&cover_[size_t(y) * words + word], 1);
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);

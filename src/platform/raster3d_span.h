@@ -22,33 +22,35 @@ struct Plane {
   bool Level() const { return dx == 0 && dy == 0 && !std::signbit(dx) && !std::signbit(dy); }
 };
 
-// Everything the span loops need of one triangle.
+// Everything the span loops need of one triangle. (Left uninitialised, but for the texture,
+// until the rasterizer sets a triangle up, which writes every field: a quad's two are set up
+// for every draw.)
 struct SpanTriangle {
   Plane z, q, u, v;
-  int64_t left = 0, right = 0, top = 0, bottom = 0;  // the pixels the triangle may cover
-  Plane d[4];                                        // diffuse a, r, g, b
-  Plane s[3];                                        // specular r, g, b
-  bool textured = false;
-  bool affine = false;  // q constant: texture coordinates divide by one value, invQ
-  double invQ = 0;
-  TextureFilter filter = TextureFilter::Point;
+  int64_t left, right, top, bottom;  // the pixels the triangle may cover
+  Plane d[4];                        // diffuse a, r, g, b
+  Plane s[3];                        // specular r, g, b
+  bool textured;
+  bool affine;  // q constant: texture coordinates divide by one value, invQ
+  double invQ;
+  TextureFilter filter;
   Texture texture;
-  bool specular = false;
-  bool alphaOnly = false;
-  bool zTest = false;
-  bool blend = false;
-  BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
-  bool dither = false;
-  uint8_t* pixels = nullptr;
-  const uint8_t* pixelsEnd = nullptr;  // one past the target's last byte
-  int pitch = 0;
-  int bytes = 4;
-  bool hasAlpha = false;
-  float* depth = nullptr;  // the depth buffer's first row
-  size_t depthPitch = 0;   // in floats
-  int depthWidth = 0;
+  bool specular;
+  bool alphaOnly;
+  bool zTest;
+  bool blend;
+  BlendFactor src, dst;
+  bool dither;
+  uint8_t* pixels;
+  const uint8_t* pixelsEnd;  // one past the target's last byte
+  int pitch;
+  int bytes;
+  bool hasAlpha;
+  float* depth;       // the depth buffer's first row
+  size_t depthPitch;  // in floats
+  int depthWidth;
   // Per row, the bound of its depths and the depths not written out to memory yet.
-  DepthRow* rows = nullptr;
+  DepthRow* rows;
 };
 
 struct Chunk;
