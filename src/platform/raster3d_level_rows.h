@@ -429,11 +429,16 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       Row& row = rows[r];
       row.weights = (256 - pair.wy) | pair.wy << 16;
       row.top = pair.top, row.bottom = pair.bottom;
-      row.shares = pair.row == above && pair.next == aboveNext ? Shares::Both
-                   : pair.row == aboveNext                     ? Shares::Top
-                   : pair.next == above                        ? Shares::Bottom
-                                                               : Shares::Neither;
-      row.dither = kDitherRows.thresholds[(span.firstRow + band + r) & 3];
+      // (The next texture row follows from the row: the same row, the same pair.)
+      row.shares = pair.row == above       ? Shares::Both
+                   : pair.row == aboveNext ? Shares::Top
+                   : pair.next == above    ? Shares::Bottom
+                                           : Shares::Neither;
+      // Only a 16-bit target is dithered.
+      if constexpr (TargetBytes == 2)
+        row.dither = kDitherRows.thresholds[(span.firstRow + band + r) & 3];
+      else
+        row.dither = nullptr;
       above = pair.row, aboveNext = pair.next;
     }
     rows[m].shares = Shares::Both;  // read ahead by the last row, and left unused
