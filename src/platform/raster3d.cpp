@@ -377,6 +377,26 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     if (one || two) (one ? first : second).Draw();
     return;
   }
+  // The two halves of an axis-aligned rectangle give every row of it the same span, found
+  // once instead of by walking their edges.
+  auto rectangle = [&](raster::PixelBox& box) {
+    if (!raster::FlatRectanglesAllowed()) return false;
+    int64_t x[6], y[6];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+      x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
+    }
+    const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
+                                  std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
+    return raster::HalvesOfRectangle(x, y, bounds, box);
+  };
+  raster::PixelBox box;
+  // A textured quad whose halves share their planes and state: the two touching spans of a
+  // row are drawn as one, and a rectangle's rows in one pass where they take exact taps.
+  if (first.t.textured && rectangle(box) &&
+      raster::SpanDrawer::DrawJoinedRectangle(first.t, second.t, box.top, box.bottom, box.left,
+                                              box.right))
+    return;
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
@@ -393,27 +413,10 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   // are taken in (rows never share a pixel, so the order of their writes does not matter).
   // (A textured drawer never draws one colour.)
   const bool flat = !first.t.textured && spansOne.SameAs(spansTwo());
-  // Or a textured quad whose halves share their planes and state: the two touching spans of
-  // a row are drawn as one.
   const bool joined = !flat && spansOne.JoinWith(second.t);
-  if ((flat || (joined && spansOne.JoinsRows())) && raster::FlatRectanglesAllowed()) {
-    // The two halves of an axis-aligned rectangle give every row of it the same span, found
-    // once instead of by walking their edges.
-    int64_t x[6], y[6];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = first.snappedX[i], y[i] = first.snappedY[i];
-      x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
-    }
-    const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
-                                  std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
-    raster::PixelBox box;
-    if (raster::HalvesOfRectangle(x, y, bounds, box)) {
-      if (flat)
-        spansOne.Rows(box.top, box.bottom, box.left, box.right);
-      else
-        spansOne.JoinedRows(box.top, box.bottom, box.left, box.right);
-      return;
-    }
+  if (flat && rectangle(box)) {
+    spansOne.Rows(box.top, box.bottom, box.left, box.right);
+    return;
   }
   first.BeginEdges();
   second.BeginEdges();

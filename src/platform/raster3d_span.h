@@ -80,12 +80,12 @@ class SpanDrawer {
   // triangle's: every pixel as the two spans drawn one by one would leave it. False, with
   // nothing drawn, where this row's spans do not make one.
   bool RowJoined(int64_t y, int64_t from, int64_t split, int64_t to);
-  // Whether joined spans (see JoinWith) take their taps from exact planes, so that the pixels
-  // from..to of many rows can be drawn in one pass.
-  bool JoinsRows() const;
-  // Pixels from..to of rows top..bottom: the rows of an axis-aligned rectangle that both
-  // triangles cover together, when JoinsRows().
-  void JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t to);
+  // Pixels from..to of rows top..bottom, the rows of an axis-aligned rectangle that the
+  // triangles `t` and `o` cover together, drawn as one span a row where their spans may be
+  // joined (see JoinWith) and take their taps from exact planes, as many rows in one pass as
+  // the depths allow. False, with nothing drawn, where they may not.
+  static bool DrawJoinedRectangle(const SpanTriangle& t, const SpanTriangle& o, int64_t top,
+                                  int64_t bottom, int64_t from, int64_t to);
 
   // One colour written whole: true when the span (inside one row) passes the depth test at
   // every pixel, its depths then taken in; false, with nothing changed, when some pixel may

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/raster3d_affine.h"
 #include "platform/raster3d_chunk.h"
@@ -218,24 +219,33 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
                        std::memcmp(&t_.z.base, &other.t_.z.base, sizeof t_.z.base) == 0);
 }
 
-bool SpanDrawer::JoinWith(const SpanTriangle& o) {
-  const SpanTriangle& t = t_;
-  joined_ = nullptr;
-  if (!affine_ || !t.affine || !constantColour_ || !ConstantColour(o) ||
-      t.texture.pixels != o.texture.pixels || t.specular != o.specular ||
-      t.alphaOnly != o.alphaOnly || t.zTest != o.zTest || t.dither != o.dither ||
-      t.pixels != o.pixels || !SamePass(t, o))
+namespace {
+
+// Whether the spans of `t`, whose colours are constant, and those of `o` (a quad's other half)
+// may be drawn as one as far as their state goes: the same textured pass, colours as the pass
+// takes them (see FillColours; the texture alone gives the alpha where only its alpha counts)
+// and one depth both share at every pixel. (Their planes are held to each other by
+// BeginJoinedTriangle.)
+bool Joinable(const SpanTriangle& t, const SpanTriangle& o) {
+  if (!t.affine || !ConstantColour(o) || t.texture.pixels != o.texture.pixels ||
+      t.specular != o.specular || t.alphaOnly != o.alphaOnly || t.zTest != o.zTest ||
+      t.dither != o.dither || t.pixels != o.pixels || !SamePass(t, o))
     return false;
-  // The colours as the pass takes them (see FillColours; the texture alone gives the alpha
-  // where only its alpha counts), and one depth both share at every pixel.
   for (int i = t.alphaOnly ? 1 : 0; i < 4; ++i)
     if (DiffuseFactor(t.d[i]) != DiffuseFactor(o.d[i])) return false;
   for (int i = 0; i < 3; ++i)
     if (SpecularSum(t.s[i]) != SpecularSum(o.s[i])) return false;
+  return !t.zTest ||
+         (t.z.Level() && o.z.Level() && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0);
+}
+
+}  // namespace
+
+bool SpanDrawer::JoinWith(const SpanTriangle& o) {
+  const SpanTriangle& t = t_;
+  joined_ = nullptr;
+  if (!affine_ || !constantColour_ || !Joinable(t, o)) return false;
   const AffineTriangle& a = *affineTriangle_;
-  if (t.zTest &&
-      !(t.z.Level() && o.z.Level() && std::memcmp(&t.z.base, &o.z.base, sizeof t.z.base) == 0))
-    return false;
   static thread_local AffineTriangle joined;
   if (!BeginJoinedTriangle(t, o, joined)) return false;
   joined.constantColour = a.constantColour;
@@ -261,10 +271,6 @@ bool SpanDrawer::RowJoined(int64_t y, int64_t from, int64_t split, int64_t to) {
   return true;
 }
 
-bool SpanDrawer::JoinsRows() const {
-  return joined_ && joined_->u.planeExact && joined_->v.planeExact;
-}
-
 namespace {
 
 // The dither thresholds of row y into the chunk, where the target is dithered.
@@ -276,39 +282,56 @@ void FillDither(const SpanTriangle& t, int64_t y, Chunk& k) {
 
 }  // namespace
 
-void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
-  const SpanTriangle& t = t_;
+bool SpanDrawer::DrawJoinedRectangle(const SpanTriangle& t, const SpanTriangle& o, int64_t top,
+                                     int64_t bottom, int64_t from, int64_t to) {
+  if (!t.textured || !ConstantColour(t) || !Joinable(t, o)) return false;
+  const AffinePassFn affine = ChooseAffinePass(t);
+  static thread_local AffineTriangle joined;
+  // Rows in one pass take their taps from exact planes.
+  if (!affine || !BeginJoinedTriangle(t, o, joined) || !joined.u.planeExact ||
+      !joined.v.planeExact)
+    return false;
+  joined.constantColour = true;
+  LayOutColours(t, joined);
+  Chunk& k = WorkingChunk(0);
+  k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
   const int length = int(to - from + 1);
   const double fx = double(from);
   AffineSpan span;
   // Rows that every pixel passes wait to be drawn in one pass; a row that some pixel may fail
-  // takes the span loops' depth test (it has been left as it was).
+  // takes the span loops' depth test (it has been left as it was), through a drawer set up
+  // when one first does.
   int64_t first = top, rows = 0;
   auto flush = [&] {
     if (!rows) return;
-    BeginAffineSpan(*joined_, from, first, 0, 0, length, span);
-    span.triangle = joined_;
+    BeginAffineSpan(joined, from, first, 0, 0, length, span);
+    span.triangle = &joined;
     span.rows = int(rows);
     span.firstRow = int(first);
-    span.rowU = joined_->u.perRow;
-    span.rowV = joined_->v.perRow;
-    chunk_->x = int(from);
+    span.rowU = joined.u.perRow;
+    span.rowV = joined.v.perRow;
+    k.x = int(from);
     // (A single row takes its thresholds from the chunk, which holds some earlier row's.)
-    FillDither(t, first, *chunk_);
-    affine_(t, span, 0, length, *chunk_,
-            t.pixels + ptrdiff_t(first) * t.pitch + ptrdiff_t(from) * t.bytes, false);
+    FillDither(t, first, k);
+    affine(t, span, 0, length, k, t.pixels + ptrdiff_t(first) * t.pitch + ptrdiff_t(from) * t.bytes,
+           false);
     rows = 0;
+  };
+  std::optional<SpanDrawer> drawer;
+  auto drawAlone = [&](int64_t y) {
+    if (!drawer) {
+      drawer.emplace(t, 0);
+      drawer->joined_ = &joined;
+    }
+    BeginAffineSpan(joined, from, y, 0, 0, length, span);
+    span.triangle = &joined;
+    drawer->Draw(y, from, to, &span);
   };
   // A level plane has the same value at every pixel (rows and columns are never negative).
   const bool level = t.z.Level();
   const double zLevel = t.z.At(fx, double(top));
   const bool levelOne = SameBits(float(zLevel), float(zLevel + t.z.dx));
   const DepthRow::SpanBits bits{int(from), int(to)};
-  auto drawAlone = [&](int64_t y) {
-    BeginAffineSpan(*joined_, from, y, 0, 0, length, span);
-    span.triangle = joined_;
-    Draw(y, from, to, &span);
-  };
   if (t.zTest && level && levelOne) {
     // One depth on every row (a sprite): the rows are tested in one loop, as far as they pass.
     const float zc = float(zLevel);
@@ -323,12 +346,12 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
       }
       if (y <= bottom) drawAlone(y++);
     }
-    return;
+    return true;
   }
   for (int64_t y = top; y <= bottom; ++y) {
     bool passes = !t.zTest;
     if (t.zTest) {
-      // One depth at every pixel (see JoinWith), where the row's description shows that every
+      // One depth at every pixel (see Joinable), where the row's description shows that every
       // pixel passes (and then takes the depths in), as the span loops test it.
       const double z = level ? zLevel : t.z.At(fx, double(y));
       const float zc = float(z);
@@ -345,6 +368,7 @@ void SpanDrawer::JoinedRows(int64_t top, int64_t bottom, int64_t from, int64_t t
     drawAlone(y);
   }
   flush();
+  return true;
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) { Draw(y, from, to, nullptr); }
