@@ -372,7 +372,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
-  const bool two = Prepare(target, d[0], d[1], d[2], texture, state, second);
+  const bool two = Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -452,7 +452,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
 }
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
-                       const Surface* texture, const RasterState& state, Walk& walk) {
+                       const Surface* texture, const RasterState& state, Walk& walk,
+                       const raster::SpanTriangle* like) {
   int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
   int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
@@ -532,7 +533,19 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
   for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
   for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
-  t.textured = raster::Bind(texture, t.texture);
+  if (like) {
+    // The other half of a quad: the same target, texture and state.
+    t.textured = like->textured, t.texture = like->texture;
+    t.pixels = like->pixels, t.pixelsEnd = like->pixelsEnd, t.pitch = like->pitch;
+    t.bytes = like->bytes, t.hasAlpha = like->hasAlpha;
+  } else {
+    t.textured = raster::Bind(texture, t.texture);
+    t.pixels = target.Lock(t.pitch);
+    if (!t.pixels) return false;
+    t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
+    t.bytes = target.BytesPerPixel();
+    t.hasAlpha = target.Masks().alpha != 0;
+  }
   // Minification when one pixel covers more than one texel.
   t.filter = state.magFilter;
   if (t.textured && state.minFilter != state.magFilter) {
@@ -543,11 +556,6 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
       if (texels > 1.0) t.filter = state.minFilter;
     }
   }
-  t.pixels = target.Lock(t.pitch);
-  if (!t.pixels) return false;
-  t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
-  t.bytes = target.BytesPerPixel();
-  t.hasAlpha = target.Masks().alpha != 0;
   t.affine = pq.dx == 0 && pq.dy == 0;
   // (One over one needs no division.)
   t.invQ = t.affine && pq.base != 0 ? (pq.base == 1 ? 1.0 : 1.0 / pq.base) : 0;

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+namespace raster {
+struct SpanTriangle;
+}
+
 // One pre-transformed vertex: screen position, depth 0..1, reciprocal of w, diffuse and
 // specular colours as 0xAARRGGBB, texture coordinates. 32 bytes, the layout the flats keep.
 struct Vertex3D {
@@ -90,8 +94,11 @@ class Raster3D {
   void TrianglePair(Surface& target, const Corner* c, const Corner* d, const Surface* texture,
                     const RasterState& state);
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
+  // `like`: a triangle set up before for the same target, texture and state, whose part of
+  // the set-up this one takes.
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
-               const Surface* texture, const RasterState& state, Walk& walk);
+               const Surface* texture, const RasterState& state, Walk& walk,
+               const raster::SpanTriangle* like = nullptr);
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,

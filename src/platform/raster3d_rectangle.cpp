@@ -35,17 +35,19 @@ bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const Pixel
   if (l == r || t == b) return false;
   // Corners as bits: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
   unsigned missing[2];
+  bool corners = true;
   for (int k = 0; k < 2; ++k) {
     unsigned seen = 0;
-    bool corners = true;
     for (int i = 3 * k; i < 3 * k + 3; ++i) {
-      corners = corners && (x[i] == l || x[i] == r) && (y[i] == t || y[i] == b);
+      corners &= (x[i] == l) | (x[i] == r);
+      corners &= (y[i] == t) | (y[i] == b);
       seen |= 1u << (int(x[i] == r) + 2 * int(y[i] == b));
     }
     // Three different corners: 7, 11, 13 or 14.
-    if (!corners || !(0x6880u >> seen & 1)) return false;
+    corners &= bool(0x6880u >> seen & 1);
     missing[k] = ~seen & 15u;
   }
+  if (!corners) return false;
   // Each half leaves out the corner across the cut from the other's.
   const unsigned both = missing[0] | missing[1];
   if (both != (1u | 8u) && both != (2u | 4u)) return false;

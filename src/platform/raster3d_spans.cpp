@@ -19,8 +19,12 @@ namespace {
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // What a constant colour plane gives every pixel: the diffuse factor, and the specular sum.
-int DiffuseFactor(const Plane& p) { return Clamp255(int(float(p.base + 0.5))); }
-int SpecularSum(const Plane& p) { return std::clamp(int(float(p.base + 0.5)), -256, 256); }
+[[gnu::always_inline]] inline int DiffuseFactor(const Plane& p) {
+  return Clamp255(int(float(p.base + 0.5)));
+}
+[[gnu::always_inline]] inline int SpecularSum(const Plane& p) {
+  return std::clamp(int(float(p.base + 0.5)), -256, 256);
+}
 
 // Whether two triangles' spans take the same affine pass, as far as the state it is chosen by
 // goes (their filters and planes are held to each other where they are joined).
@@ -33,11 +37,18 @@ bool SamePass(const SpanTriangle& t, const SpanTriangle& o) {
 
 // The diffuse and (where it is added) specular colours are the same at every pixel.
 bool ConstantColour(const SpanTriangle& t) {
-  bool constant = true;
-  for (int i = 0; i < 4; ++i) constant = constant && t.d[i].dx == 0 && t.d[i].dy == 0;
+  // Every slope zero (of either sign): no slope has a bit set but the sign's.
+  uint64_t bits = 0;
+  auto slopes = [&bits](const Plane& p) {
+    uint64_t dx, dy;
+    std::memcpy(&dx, &p.dx, sizeof dx);
+    std::memcpy(&dy, &p.dy, sizeof dy);
+    bits |= dx | dy;
+  };
+  for (int i = 0; i < 4; ++i) slopes(t.d[i]);
   if (t.specular)
-    for (int i = 0; i < 3; ++i) constant = constant && t.s[i].dx == 0 && t.s[i].dy == 0;
-  return constant;
+    for (int i = 0; i < 3; ++i) slopes(t.s[i]);
+  return (bits << 1) == 0;
 }
 
 }  // namespace
