@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <new>
+#include <type_traits>
 
 #include "platform/raster3d_affine.h"
 #include "platform/raster3d_chunk.h"
@@ -328,10 +329,13 @@ bool SpanDrawer::DrawJoinedRectangle(const SpanTriangle& t, const SpanTriangle& 
            false);
     rows = 0;
   };
-  std::optional<SpanDrawer> drawer;
+  // (Storage left as it is until then: most rectangles never need it.)
+  static_assert(std::is_trivially_destructible_v<SpanDrawer>);
+  alignas(SpanDrawer) unsigned char storage[sizeof(SpanDrawer)];
+  SpanDrawer* drawer = nullptr;
   auto drawAlone = [&](int64_t y) {
     if (!drawer) {
-      drawer.emplace(t, 0);
+      drawer = new (storage) SpanDrawer(t, 0);
       drawer->joined_ = &joined;
     }
     BeginAffineSpan(joined, from, y, 0, 0, length, span);
