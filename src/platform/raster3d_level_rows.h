@@ -429,7 +429,7 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       Row& row = rows[r];
       row.weights = (256 - pair.wy) | pair.wy << 16;
       row.top = pair.top, row.bottom = pair.bottom;
-      // (The next texture row follows from the row: the same row, the same pair.)
+      // (A texture row's next follows from it: the same row is the same pair.)
       row.shares = pair.row == above       ? Shares::Both
                    : pair.row == aboveNext ? Shares::Top
                    : pair.next == above    ? Shares::Bottom
