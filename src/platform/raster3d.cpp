@@ -372,7 +372,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
-  const bool two = Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
+  const bool two =
+      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -519,8 +520,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   for (int i = 0; i < 4; ++i)
     pd[i] = flat || sameDiffuse ? Plane{one.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
   for (int i = 0; i < 3; ++i)
-    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0}
-                                 : colour(p0.s[i], p1.s[i], p2.s[i]);
+    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
   bool specular = state.specular;
   if (specular) {
     specular = false;

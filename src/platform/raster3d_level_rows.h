@@ -197,8 +197,8 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
     // then gives back the target's alpha, kept or cleared by the mask. (A 16-bit target takes
     // no alpha.)
     const __m256i alphaCopy =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6, 7, 6,
-                         7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6, 7, 6, 7,
+                         -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
     low =
         Mix<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero), _mm256_shuffle_epi8(low, alphaCopy), c);
     high = Mix<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero),

@@ -115,7 +115,7 @@ void LayOutColours(const SpanTriangle& t, AffineTriangle& tri) {
                                uint16_t(t.alphaOnly ? 255 : DiffuseFactor(t.d[0]))};
   const uint16_t sums[4] = {uint16_t(SpecularSum(t.s[2])), uint16_t(SpecularSum(t.s[1])),
                             uint16_t(SpecularSum(t.s[0])), 0};
-  auto pixel = [](const uint16_t (&lanes)[4]) {
+  auto pixel = [](const uint16_t(&lanes)[4]) {
     return _mm_set1_epi64x(int64_t(uint64_t(lanes[0]) | uint64_t(lanes[1]) << 16 |
                                    uint64_t(lanes[2]) << 32 | uint64_t(lanes[3]) << 48));
   };
@@ -124,7 +124,8 @@ void LayOutColours(const SpanTriangle& t, AffineTriangle& tri) {
     _mm_store_si128(reinterpret_cast<__m128i*>(&tri.colour[0][0] + i), colour);
     _mm_store_si128(reinterpret_cast<__m128i*>(&tri.specular[0][0] + i), specular);
   }
-  tri.whiteColour = factors[0] == 255 && factors[1] == 255 && factors[2] == 255 && factors[3] == 255;
+  tri.whiteColour =
+      factors[0] == 255 && factors[1] == 255 && factors[2] == 255 && factors[3] == 255;
 }
 
 }  // namespace
@@ -300,8 +301,7 @@ bool SpanDrawer::DrawJoinedRectangle(const SpanTriangle& t, const SpanTriangle& 
   const AffinePassFn affine = ChooseAffinePass(t);
   static thread_local AffineTriangle joined;
   // Rows in one pass take their taps from exact planes.
-  if (!affine || !BeginJoinedTriangle(t, o, joined) || !joined.u.planeExact ||
-      !joined.v.planeExact)
+  if (!affine || !BeginJoinedTriangle(t, o, joined) || !joined.u.planeExact || !joined.v.planeExact)
     return false;
   joined.constantColour = true;
   LayOutColours(t, joined);
@@ -351,9 +351,9 @@ bool SpanDrawer::DrawJoinedRectangle(const SpanTriangle& t, const SpanTriangle& 
     // One depth on every row (a sprite): the rows are tested in one loop, as far as they pass.
     const float zc = float(zLevel);
     for (int64_t y = top; y <= bottom;) {
-      const int passing = DepthRow::PassWholeRows(
-          &t.rows[y], int(bottom - y + 1), t.depth + size_t(y) * t.depthPitch, t.depthPitch,
-          t.depthWidth, int(from), int(to), zc, bits);
+      const int passing = DepthRow::PassWholeRows(&t.rows[y], int(bottom - y + 1),
+                                                  t.depth + size_t(y) * t.depthPitch, t.depthPitch,
+                                                  t.depthWidth, int(from), int(to), zc, bits);
       if (passing) {
         first = y, rows = passing;
         flush();
