@@ -105,7 +105,11 @@ Raster3D::Raster3D(int width, int height)
       depth_(size_t(width_) * size_t(height_), 1.0f),
       rows_(size_t(height_)),
       cover_(size_t(height_) * CoverWords(width_)) {
-  for (size_t y = 0; y < rows_.size(); ++y) rows_[y].cover = cover_.data() + y * CoverWords(width_);
+  // The same word of every row side by side (see DepthRow).
+  for (size_t y = 0; y < rows_.size(); ++y) {
+    rows_[y].cover = cover_.data() + y;
+    rows_[y].coverStride = height_;
+  }
 }
 
 void Raster3D::Materialize(int y) {
@@ -368,7 +372,14 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     for (size_t at = size_t(from) * sizeof(raster::DepthRow); at < end; at += 64)
       __builtin_prefetch(rows + at, 1);
     if (from < to) __builtin_prefetch(rows + end - 1, 1);
-    for (int y = from; y < to; ++y) __builtin_prefetch(&cover_[size_t(y) * words + word], 1);
+    // The words of the marks that the quad's leftmost pixel falls in, and the word after it,
+    // on every row of the quad (each word of every row lies side by side).
+    for (size_t w = word; from < to && w < std::min(word + 2, words); ++w) {
+      const char* const marks = reinterpret_cast<const char*>(cover_.data() + w * size_t(height_));
+      for (size_t at = size_t(from) * 8; at < size_t(to) * 8; at += 64)
+        __builtin_prefetch(marks + at, 1);
+      __builtin_prefetch(marks + size_t(to) * 8 - 1, 1);
+    }
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);

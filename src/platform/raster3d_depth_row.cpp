@@ -9,7 +9,7 @@
 namespace platform::raster {
 
 void DepthRow::Unmark() {
-  std::fill(cover + (runFrom >> 6), cover + (runTo >> 6) + 1, uint64_t(0));
+  for (int w = runFrom >> 6; w <= runTo >> 6; ++w) Word(w) = 0;
 }
 
 void DepthRow::Coverage(int from, int to, bool& all, bool& none) const {
@@ -19,7 +19,7 @@ void DepthRow::Coverage(int from, int to, bool& all, bool& none) const {
   all = true;
   for (int w = from >> 6; w <= to >> 6; ++w) {
     const uint64_t bits = Bits(w == from >> 6 ? from & 63 : 0, w == to >> 6 ? to & 63 : 63);
-    const uint64_t marks = cover[w] & bits;
+    const uint64_t marks = Word(w) & bits;
     all = all && marks == bits;
     none = none && marks == 0;
   }
@@ -30,7 +30,7 @@ void DepthRow::Materialize(float* memory, int width) {
   if (HasRun()) {
     // Each stretch of marked pixels, one word at a time.
     for (int w = runFrom >> 6; w <= runTo >> 6; ++w) {
-      uint64_t bits = cover[w];
+      uint64_t bits = Word(w);
       while (bits) {
         const int first = std::countr_zero(bits);
         const uint64_t rest = ~(bits >> first);
@@ -38,7 +38,7 @@ void DepthRow::Materialize(float* memory, int width) {
         FillDepth(memory + w * 64 + first, length, runZ);
         bits &= ~Bits(first, first + length - 1);
       }
-      cover[w] = 0;
+      Word(w) = 0;
     }
   }
   uniform = false;

@@ -5,6 +5,7 @@
 // marked. A screen fade (two triangles at one depth over every row) then never touches the
 // depth buffer's memory, nor do sprites side by side at one depth.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,13 +23,17 @@ struct DepthRow {
   // none of them out until another depth needs the memory.
   float runZ = 0;
   int32_t runFrom = 0, runTo = -1;
-  // A bit a pixel, the row's own words (unmarked outside the run); the rasterizer's rows each
-  // have theirs.
+  // A bit a pixel, the row's own words (unmarked outside the run), `coverStride` words apart:
+  // the rasterizer keeps the same word of every row side by side, so that a sprite's rows
+  // find their marks in a few cache lines.
+  int32_t coverStride = 1;
   uint64_t* cover = nullptr;
 
   bool HasRun() const { return runFrom <= runTo; }
   bool Lazy() const { return uniform || HasRun(); }
-  bool Marked(int x) const { return cover[x >> 6] >> (x & 63) & 1; }
+  // Word w of the marks.
+  uint64_t& Word(int w) const { return cover[ptrdiff_t(w) * coverStride]; }
+  bool Marked(int x) const { return Word(x >> 6) >> (x & 63) & 1; }
 
   // The depth at x, from the description or the memory.
   float At(const float* memory, int x) const {
@@ -118,10 +123,10 @@ struct DepthRow {
   // Whether every pixel of from..to is marked, and whether none is.
   void Coverage(int from, int to, bool& all, bool& none) const;
   void Mark(const SpanBits& bits) {
-    cover[bits.first] |= bits.head;
+    Word(bits.first) |= bits.head;
     if (bits.last == bits.first) return;
-    for (int w = bits.first + 1; w < bits.last; ++w) cover[w] = ~uint64_t(0);
-    cover[bits.last] |= bits.tail;
+    for (int w = bits.first + 1; w < bits.last; ++w) Word(w) = ~uint64_t(0);
+    Word(bits.last) |= bits.tail;
   }
   // A run (at z) reaching both ends is the whole row when every pixel of it is marked.
   void WholeIfMarked(float z);
