@@ -258,13 +258,10 @@ bool SpanDrawer::JoinWith(const SpanTriangle& o) {
   const SpanTriangle& t = t_;
   joined_ = nullptr;
   if (!affine_ || !constantColour_ || !Joinable(t, o)) return false;
-  const AffineTriangle& a = *affineTriangle_;
   static thread_local AffineTriangle joined;
   if (!BeginJoinedTriangle(t, o, joined)) return false;
-  joined.constantColour = a.constantColour;
-  joined.whiteColour = a.whiteColour;
-  std::memcpy(joined.colour, a.colour, sizeof a.colour);
-  std::memcpy(joined.specular, a.specular, sizeof a.specular);
+  joined.constantColour = true;
+  LayOutColours(t, joined);
   joined_ = &joined;
   return true;
 }
