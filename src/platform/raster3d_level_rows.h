@@ -139,6 +139,9 @@ struct LevelSetup {
   __m256i keptAlpha, modLow, modHigh, specLow, specHigh;
   __m256i kept;  // the colour bytes, and the alpha bytes where the target keeps its alpha
   __m256i modLow129, modHigh129;  // the colour factors x 128 + 1
+  // For a source alpha the same at every pixel (see SolidColour): the blend's two factors
+  // and the first term of its sum with the source's 128 taken in (see MixSolid).
+  __m256i solidSource, solidTarget, solidBase;
   bool white, specular, dither;
   int64_t toLast, step8;  // from a group's first pixel's tap to its last's, and the next's
 };
@@ -165,9 +168,27 @@ template <BlendFactor S, BlendFactor D>
 constexpr bool kKeepsAlphaLane = (S == BlendFactor::SrcAlpha || S == BlendFactor::Zero) &&
                                  (D == BlendFactor::InvSrcAlpha || D == BlendFactor::One);
 
+// The blend of Mix where the source's alpha, and so both factors, are the same at every
+// pixel (kKeepsAlphaLane pairs, the colour white in its colour lanes, the texels opaque):
+// `x`, the filtered channels less 128, go straight in, the 128 x the source factor being in
+// the sum's first term. The sums are those of Mix to the bit: the first term cannot saturate.
+template <BlendFactor S, BlendFactor D>
+ORV_INLINE __m256i MixSolid(__m256i x, __m256i t, const LevelSetup& ls, const Held& c) {
+  __m256i sum = ls.solidBase;
+  if constexpr (S != BlendFactor::Zero)
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(x, ls.solidSource));
+  const __m256i second = _mm256_mullo_epi16(t, ls.solidTarget);
+  if constexpr (kBoundedBlend<S, D>)
+    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, second), c.by257);
+  sum = _mm256_adds_epu16(sum, second);
+  const __m256i r = _mm256_adds_epu16(_mm256_adds_epu16(sum, c.one), _mm256_srli_epi16(sum, 8));
+  return _mm256_srli_epi16(r, 8);
+}
+
 // A group's filtered channels (less 128) through the colour, the specular sum and the blend
 // onto the target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth
-// mask. `White`: whether the colour is white, where the caller knows (-1: it does not).
+// mask. `White`: whether the colour is white, where the caller knows (-1: it does not; 2:
+// the source alpha is the same at every pixel, see MixSolid).
 template <int TargetBytes, bool Blend, BlendFactor S, BlendFactor D, bool Plain, int White = -1>
 ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uint8_t* p,
                             const Chunk& k, int i, bool masked, const uint16_t (*ditherRow)[8]) {
@@ -176,7 +197,9 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   // The channels come less 128: (x + 128) x f + 1 is x x f + (128 x f + 1), and the colour's
   // rounding division of that, (p + 1 + p / 256) / 256, is (p + 1) x 257 / 65536 for products
   // of two bytes.
-  if (White < 0 ? ls.white : White == 1) {
+  if constexpr (White == 2) {
+    // The colour's lanes leave the texels as they are; the alpha's is the blend's own.
+  } else if (White < 0 ? ls.white : White == 1) {
     low = _mm256_add_epi16(low, c.bias);
     high = _mm256_add_epi16(high, c.bias);
   } else {
@@ -192,7 +215,11 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   __m256i old, oldArgb;
   ReadTarget<TargetBytes>(p, old, oldArgb);
   __m256i v;
-  if constexpr (Blend && kKeepsAlphaLane<S, D>) {
+  if constexpr (Blend && kKeepsAlphaLane<S, D> && White == 2) {
+    v = _mm256_packus_epi16(MixSolid<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero), ls, c),
+                            MixSolid<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero), ls, c));
+    if constexpr (TargetBytes == 4) v = _mm256_and_si256(v, ls.kept);
+  } else if constexpr (Blend && kKeepsAlphaLane<S, D>) {
     // The source alpha as the factor of the colour lanes and 0 in the alpha lane, whose blend
     // then gives back the target's alpha, kept or cleared by the mask. (A 16-bit target takes
     // no alpha.)
@@ -418,6 +445,25 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
   const Held& c = ls.c;
   constexpr int kBand = 64;
   using Row = UprightRow;
+  // A colour white in its colour lanes over an opaque texture: the source alpha is the
+  // colour's alpha (x x 255 / 255 rounds to x) at every pixel.
+  constexpr bool kSolid = Blend && kKeepsAlphaLane<S, D>;
+  const AffineTriangle& tri = *span.triangle;
+  const bool solidAlpha = kSolid && tri.colour[0][0] == 255 && tri.colour[0][1] == 255 &&
+                          tri.colour[0][2] == 255 && tex.surface && tex.surface->Opaque();
+  LevelSetup solid;
+  if (solidAlpha) {
+    solid = ls;
+    const int a = tri.colour[0][3];
+    const int64_t factor = S == BlendFactor::Zero ? 0 : int64_t(a) * 0x100010001;
+    const int64_t inverse = D == BlendFactor::One
+                                ? 0x00FF00FF00FF00FF
+                                : int64_t(255 - a) * 0x100010001 | int64_t(0xFF) << 48;
+    solid.solidSource = _mm256_set1_epi64x(factor);
+    solid.solidTarget = _mm256_set1_epi64x(inverse);
+    solid.solidBase = _mm256_add_epi16(kBoundedBlend<S, D> ? c.bias : c.rounding,
+                                       _mm256_slli_epi16(solid.solidSource, 7));
+  }
   int drawn = 0;
   for (int band = 0; band < span.rows; band += kBand) {
     const int m = span.rows - band < kBand ? span.rows - band : kBand;
@@ -457,6 +503,12 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
       const __m256i wxLow = WeightsX<true>(whole, c), wxHigh = WeightsX<false>(whole, c);
       uint8_t* p = target + ptrdiff_t(band) * t.pitch + ptrdiff_t(i) * TargetBytes;
       // The rows' loop made for the colour and for whether the group crosses the side.
+      if constexpr (kSolid)
+        if (solidAlpha) {
+          GroupDownAcross<TargetBytes, TexelBytes, Blend, S, D, 2>(
+              g.acrossSide, rows, m, g, w, wxLow, wxHigh, solid, p, t.pitch, k, i);
+          continue;
+        }
       if (ls.white)
         GroupDownAcross<TargetBytes, TexelBytes, Blend, S, D, 1>(g.acrossSide, rows, m, g, w, wxLow,
                                                                  wxHigh, ls, p, t.pitch, k, i);

@@ -108,6 +108,7 @@ struct Texture {
   const uint8_t* pixels = nullptr;
   int pitch = 0, width = 0, height = 0;
   PixelFormat format = PixelFormat::Argb8888;
+  const Surface* surface = nullptr;  // the pixels' own, where they have one
 
   const uint8_t* Row(int y) const { return pixels + ptrdiff_t(y) * pitch; }
   Argb At(int x, int y) const { return Texel(Row(y), x, format); }
@@ -131,6 +132,7 @@ inline bool Bind(const Surface* s, Texture& t) {
   t.width = s->Width();
   t.height = s->Height();
   t.format = s->Format();
+  t.surface = s;
   return t.pixels != nullptr;
 }
 

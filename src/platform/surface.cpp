@@ -1,10 +1,10 @@
 #include "platform/surface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-
-#include <emmintrin.h>
 
 namespace platform {
 
@@ -80,6 +80,7 @@ Surface::Surface(int width, int height, PixelFormat format)
 
 uint8_t* Surface::Lock(int& pitch) {
   pitch = pitch_;
+  Changed();
   return lost_ ? nullptr : pixels_.data();
 }
 
@@ -103,6 +104,7 @@ BlitResult Surface::BltFast(int x, int y, const Surface& src, const Rect& s, boo
   const uint8_t* from =
       src.pixels_.data() + ptrdiff_t(s.top) * src.pitch_ + s.left * bytesPerPixel_;
   uint8_t* to = pixels_.data() + ptrdiff_t(y) * pitch_ + x * bytesPerPixel_;
+  Changed();
   std::vector<uint8_t> scratch;
   int fromPitch = src.pitch_;
   if (&src == this) {
@@ -138,6 +140,7 @@ BlitResult Surface::BltStretch(const Rect& d, const Surface& src, const Rect& s,
   int x0 = std::max(d.left, c.left), x1 = std::min(d.right, c.right);
   int y0 = std::max(d.top, c.top), y1 = std::min(d.bottom, c.bottom);
   if (x0 >= x1 || y0 >= y1) return BlitResult::Ok;
+  Changed();
   Surface copy(0, 0, format_);
   const Surface* from = &src;
   if (&src == this) {
@@ -166,6 +169,7 @@ BlitResult Surface::BltStretch(const Rect& d, const Surface& src, const Rect& s,
 BlitResult Surface::Fill(const Rect& r, uint32_t value) {
   if (lost_) return BlitResult::Lost;
   if (!Fits(r)) return BlitResult::Refused;
+  Changed();
   // Sixteen bytes a store (a whole-screen clear every frame), the ends pixel by pixel.
   const bool two = bytesPerPixel_ == 2;
   const uint32_t pattern = two ? (value & 0xFFFF) * 0x10001u : value;
@@ -178,6 +182,38 @@ BlitResult Surface::Fill(const Rect& r, uint32_t value) {
     for (; i < bytes; i += bytesPerPixel_) std::memcpy(p + i, &pattern, size_t(bytesPerPixel_));
   }
   return BlitResult::Ok;
+}
+
+namespace {
+
+// Whether every pixel of the rows has all the alpha bits.
+template <typename Pixel>
+bool RowsHaveAlpha(const uint8_t* pixels, int pitch, int width, int height, Pixel alpha) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
+    Pixel all = alpha;
+    for (int x = 0; x < width; ++x) {
+      Pixel p;
+      std::memcpy(&p, row + ptrdiff_t(x) * sizeof p, sizeof p);
+      all &= p;
+    }
+    if (all != alpha) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Surface::Opaque() const {
+  if (opacity_ == Opacity::Unknown) {
+    const uint32_t alpha = Masks().alpha;
+    const bool opaque =
+        alpha == 0 || (bytesPerPixel_ == 2
+                           ? RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, uint16_t(alpha))
+                           : RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, alpha));
+    opacity_ = opaque ? Opacity::Opaque : Opacity::NotOpaque;
+  }
+  return opacity_ == Opacity::Opaque;
 }
 
 uint32_t Surface::RawPixel(int x, int y) const {
@@ -195,6 +231,7 @@ uint32_t Surface::RawPixel(int x, int y) const {
 
 void Surface::SetRawPixel(int x, int y, uint32_t value) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Changed();
   uint8_t* p = pixels_.data() + ptrdiff_t(y) * pitch_ + x * bytesPerPixel_;
   if (bytesPerPixel_ == 2) {
     uint16_t v = uint16_t(value);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -979,13 +980,27 @@ void UprightRectangleScenes(bool dithered) {
     }
     const int tw = rng.Chance(70) ? 8 << rng.Int(0, 3) : rng.Int(1, 40);
     const int th = tall ? 1 << rng.Int(7, 8) : rng.Chance(70) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
-    const Surface texture =
+    Surface texture =
         NoiseTexture(rng, tw, th, rng.Chance(70) ? PixelFormat::Argb8888 : rng.Pick(kFormats));
+    // Opaque textures, whose source alpha is the colour's, some with one texel that is not.
+    if (rng.Chance(40)) {
+      const uint32_t alpha = texture.Masks().alpha;
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) texture.SetRawPixel(x, y, texture.RawPixel(x, y) | alpha);
+      if (alpha && rng.Chance(30)) {
+        const int x = rng.Int(0, tw - 1), y = rng.Int(0, th - 1);
+        texture.SetRawPixel(x, y, (texture.RawPixel(x, y) & ~alpha) | (rng.Bits() & alpha) % alpha);
+      }
+    }
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
       RasterState state;
       state.alphaBlend = rng.Chance(85);
-      state.srcBlend = BlendFactor::SrcAlpha;
-      state.dstBlend = rng.Chance(70) ? BlendFactor::InvSrcAlpha : BlendFactor::One;
+      const BlendFactor pairs[][2] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                                      {BlendFactor::SrcAlpha, BlendFactor::One},
+                                      {BlendFactor::Zero, BlendFactor::InvSrcAlpha}};
+      const int pair = rng.Chance(60) ? 0 : rng.Int(1, 2);
+      state.srcBlend = pairs[pair][0];
+      state.dstBlend = pairs[pair][1];
       state.minFilter = state.magFilter = TextureFilter::Linear;
       state.specular = rng.Chance(10);
       state.zTest = rng.Chance(70);
@@ -1003,7 +1018,8 @@ void UprightRectangleScenes(bool dithered) {
       const float u0 = float(rng.Int(-4 * tw, 4 * tw)) / float(4 * tw);
       const float v0 = float(rng.Int(-4 * th, 4 * th)) / float(4 * th);
       const float u1 = u0 + (r - l) * su / float(tw), v1 = v0 + (b - t) * sv / float(th);
-      const uint32_t colours[] = {0xFFFFFFFF, 0xC0FFFFFF, 0x80FFFFFF, RandomColour(rng)};
+      const uint32_t colours[] = {
+          0xFFFFFFFF, 0xC0FFFFFF, 0x80FFFFFF, 0x00FFFFFF, rng.Bits() | 0xFFFFFF, RandomColour(rng)};
       const uint32_t colour = rng.Pick(colours);
       const uint32_t specular = state.specular ? rng.Bits() & 0xFF3F3F3F : 0xFF000000;
       const float z = rng.Real(0, 0.9f);
@@ -1017,6 +1033,58 @@ void UprightRectangleScenes(bool dithered) {
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));
     if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// An opaque texture drawn, changed by each of the ways of writing a surface so that one
+// texel is no longer opaque, and drawn again: the second draw sees the change.
+TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
+  using Change = void (*)(Surface&);
+  const Change changes[] = {
+      [](Surface& s) { s.SetRawPixel(9, 5, 0x00123456); },
+      [](Surface& s) {
+        s.Fill({9, 5, 10, 6}, 0x80123456);
+      },
+      [](Surface& s) {
+        int pitch = 0;
+        uint8_t* p = s.Lock(pitch);
+        p[5 * pitch + 9 * 4 + 3] = 0x7F;
+      },
+      [](Surface& s) {
+        Surface from(1, 1, PixelFormat::Argb8888);
+        from.SetRawPixel(0, 0, 0x40FF0000);
+        s.BltFast(9, 5, from, {0, 0, 1, 1}, false);
+      },
+  };
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  RasterState state;
+  state.alphaBlend = true;
+  state.srcBlend = BlendFactor::SrcAlpha;
+  state.dstBlend = BlendFactor::InvSrcAlpha;
+  state.minFilter = state.magFilter = TextureFilter::Linear;
+  state.cullCounterClockwise = false;
+  const uint32_t c = 0xC0FFFFFF;
+  const Vertex3D v[4] = {{0, 32, 0.5f, 1, c, 0, 0.01f, 0.99f},
+                         {0, 0, 0.5f, 1, c, 0, 0.01f, 0.01f},
+                         {32, 32, 0.5f, 1, c, 0, 0.99f, 0.99f},
+                         {32, 0, 0.5f, 1, c, 0, 0.99f, 0.01f}};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    Surface texture(32, 32, PixelFormat::Argb8888);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        texture.SetRawPixel(x, y, 0xFF000000u | uint32_t(x * 0x70503 + y));
+    Surface ours(32, 32, PixelFormat::Xrgb8888), theirs(32, 32, PixelFormat::Xrgb8888);
+    platform::Raster3D mine(32, 32);
+    raster3d_reference::Raster3D reference(32, 32);
+    for (int pass = 0; pass < 2; ++pass) {
+      ours.Fill({0, 0, 32, 32}, 0xFF808080);
+      theirs.Fill({0, 0, 32, 32}, 0xFF808080);
+      mine.Clear(ours, {0, 0, 32, 32}, 0xFF808080, 1.0f);
+      reference.Clear(theirs, {0, 0, 32, 32}, 0xFF808080, 1.0f);
+      DrawBoth(mine, ours, reference, theirs, v, indices, texture, state);
+      ExpectSame(ours, theirs, mine, reference, "change " + std::to_string(i));
+      changes[i](texture);
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "harness/temp_dir.h"
 #include "platform/null/null_display.h"
@@ -101,6 +103,44 @@ TEST_P(Surfaces, ColoursGoThroughTheFormat) {
   EXPECT_NEAR(int(back >> 16 & 0xFF), 0xFF, 17);
   EXPECT_EQ(s.PixelFromColor(0xFFFFFF) & ~s.Masks().alpha,
             s.Masks().red | s.Masks().green | s.Masks().blue);
+}
+
+// Opacity is found from the pixels and found again after any way of writing them: a texel of
+// less than full alpha anywhere (the last row's last pixel included) makes a surface with
+// alpha not opaque; formats without alpha are always opaque.
+TEST_P(Surfaces, OpacityFollowsEveryWayOfWritingThePixels) {
+  const uint32_t alpha = platform::MasksOf(GetParam()).alpha;
+  const uint32_t full = alpha | 0x1234;
+  const uint32_t partial = (full & ~alpha) | ((0xFFFFFFFFu & alpha) % (alpha ? alpha : 1));
+  Surface other(3, 3, GetParam());
+  other.Fill({0, 0, 3, 3}, partial);
+  using Write = void (*)(Surface&, const Surface&, uint32_t);
+  const Write writes[] = {
+      [](Surface& s, const Surface&, uint32_t v) { s.SetRawPixel(4, 2, v); },
+      [](Surface& s, const Surface&, uint32_t v) {
+        s.Fill({4, 2, 5, 3}, v);
+      },
+      [](Surface& s, const Surface&, uint32_t v) {
+        int pitch = 0;
+        uint8_t* p = s.Lock(pitch);
+        std::memcpy(p + 2 * pitch + 4 * s.BytesPerPixel(), &v, size_t(s.BytesPerPixel()));
+      },
+      [](Surface& s, const Surface& from, uint32_t) {
+        s.BltFast(4, 2, from, {0, 0, 1, 1}, false);
+      },
+      [](Surface& s, const Surface& from, uint32_t) {
+        s.BltStretch({3, 1, 5, 3}, from, {0, 0, 1, 1});
+      },
+  };
+  for (size_t i = 0; i < std::size(writes); ++i) {
+    Surface s(5, 3, GetParam());
+    s.Fill({0, 0, 5, 3}, full);
+    EXPECT_TRUE(s.Opaque()) << i;
+    writes[i](s, other, partial);
+    EXPECT_EQ(s.Opaque(), alpha == 0) << i;
+    s.Fill({0, 0, 5, 3}, full);
+    EXPECT_TRUE(s.Opaque()) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Surfaces,
