@@ -142,6 +142,8 @@ struct LevelSetup {
   // For a source alpha the same at every pixel (see SolidColour): the blend's two factors
   // and the first term of its sum with the source's 128 taken in (see MixSolid).
   __m256i solidSource, solidTarget, solidBase;
+  // The same factors as byte pairs (source, target) for MixPaired, and its sums' constant.
+  __m256i solidPairs, solidSum;
   bool white, specular, dither;
   int64_t toLast, step8;  // from a group's first pixel's tap to its last's, and the next's
 };
@@ -185,6 +187,27 @@ ORV_INLINE __m256i MixSolid(__m256i x, __m256i t, const LevelSetup& ls, const He
   return _mm256_srli_epi16(r, 8);
 }
 
+// Pairs whose two factors come to at most 255 in every lane: for those the blend's sum less
+// 128 x both factors, (s - 128) x fs + (t - 128) x fd, lies within 16 signed bits, and one
+// multiply-add of byte pairs makes it.
+template <BlendFactor S, BlendFactor D>
+constexpr bool kPairedBlend = D == BlendFactor::InvSrcAlpha &&
+                              (S == BlendFactor::SrcAlpha || S == BlendFactor::Zero);
+
+// MixSolid of a whole group for those pairs, packed: `low` and `high` the filtered channels
+// less 128, `oldArgb` the target's pixels.
+ORV_INLINE __m256i MixPaired(__m256i low, __m256i high, __m256i oldArgb, const LevelSetup& ls,
+                             const Held& c) {
+  const __m256i source = _mm256_packs_epi16(low, high);
+  const __m256i target = _mm256_xor_si256(oldArgb, c.flip);
+  auto half = [&](__m256i pairs) [[gnu::always_inline]] {
+    const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(ls.solidPairs, pairs), ls.solidSum);
+    return _mm256_mulhi_epu16(sum, c.by257);
+  };
+  return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(source, target)),
+                             half(_mm256_unpackhi_epi8(source, target)));
+}
+
 // A group's filtered channels (less 128) through the colour, the specular sum and the blend
 // onto the target's eight pixels at `p` (pixel i of the row); `Plain`: no specular, no depth
 // mask. `White`: whether the colour is white, where the caller knows (-1: it does not; 2:
@@ -215,7 +238,10 @@ ORV_INLINE void FinishGroup(const LevelSetup& ls, __m256i low, __m256i high, uin
   __m256i old, oldArgb;
   ReadTarget<TargetBytes>(p, old, oldArgb);
   __m256i v;
-  if constexpr (Blend && kKeepsAlphaLane<S, D> && White == 2) {
+  if constexpr (Blend && kPairedBlend<S, D> && White == 2) {
+    v = MixPaired(low, high, oldArgb, ls, c);
+    if constexpr (TargetBytes == 4) v = _mm256_and_si256(v, ls.kept);
+  } else if constexpr (Blend && kKeepsAlphaLane<S, D> && White == 2) {
     v = _mm256_packus_epi16(MixSolid<S, D>(low, _mm256_unpacklo_epi8(oldArgb, zero), ls, c),
                             MixSolid<S, D>(high, _mm256_unpackhi_epi8(oldArgb, zero), ls, c));
     if constexpr (TargetBytes == 4) v = _mm256_and_si256(v, ls.kept);
@@ -463,6 +489,11 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
     solid.solidTarget = _mm256_set1_epi64x(inverse);
     solid.solidBase = _mm256_add_epi16(kBoundedBlend<S, D> ? c.bias : c.rounding,
                                        _mm256_slli_epi16(solid.solidSource, 7));
+    // Each lane's source factor in its low byte, the target's in its high; the sum's constant
+    // 128 x both and the rounding's 128.
+    solid.solidPairs = _mm256_or_si256(solid.solidSource, _mm256_slli_epi16(solid.solidTarget, 8));
+    solid.solidSum = _mm256_add_epi16(
+        c.bias, _mm256_slli_epi16(_mm256_add_epi16(solid.solidSource, solid.solidTarget), 7));
   }
   int drawn = 0;
   for (int band = 0; band < span.rows; band += kBand) {
