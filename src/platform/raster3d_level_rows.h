@@ -430,20 +430,13 @@ ORV_INLINE void GroupDown(const UprightRow* rows, int m, const GroupTaps& g, int
   };
   __m256i topLow = _mm256_setzero_si256(), topHigh = topLow, bottomLow = topLow,
           bottomHigh = topLow;
-  advance(rows[0], topLow, topHigh, bottomLow, bottomHigh);
-  // Each row's texels are read before the row above is finished, so that their loads and sums
-  // are under way while it blends (the row after the last shares both texture rows).
   for (int r = 0; r < m; ++r, p += pitch) {
-    __m256i nextTopLow = topLow, nextTopHigh = topHigh, nextBottomLow = bottomLow,
-            nextBottomHigh = bottomHigh;
-    advance(rows[r + 1], nextTopLow, nextTopHigh, nextBottomLow, nextBottomHigh);
     const UprightRow& row = rows[r];
+    advance(row, topLow, topHigh, bottomLow, bottomHigh);
     const __m256i weights = _mm256_set1_epi32(row.weights);
     FinishGroup<TargetBytes, Blend, S, D, true, White>(ls, Vertical(topLow, bottomLow, weights),
                                                        Vertical(topHigh, bottomHigh, weights), p, k,
                                                        i, false, row.dither);
-    topLow = nextTopLow, topHigh = nextTopHigh, bottomLow = nextBottomLow,
-    bottomHigh = nextBottomHigh;
   }
 }
 
@@ -498,7 +491,7 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
   int drawn = 0;
   for (int band = 0; band < span.rows; band += kBand) {
     const int m = span.rows - band < kBand ? span.rows - band : kBand;
-    Row rows[kBand + 1];
+    Row rows[kBand];
     int above = -1, aboveNext = -1;
     int64_t v = vStart + int64_t(band) * span.rowV;
     for (int r = 0; r < m; ++r, v += span.rowV) {
@@ -518,7 +511,6 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
         row.dither = nullptr;
       above = pair.row, aboveNext = pair.next;
     }
-    rows[m].shares = Shares::Both;  // read ahead by the last row, and left unused
     AxisLanes lu = LanesOf(span.u, uStart, offset);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
