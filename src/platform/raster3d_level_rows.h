@@ -139,7 +139,7 @@ struct LevelSetup {
   __m256i keptAlpha, modLow, modHigh, specLow, specHigh;
   __m256i kept;  // the colour bytes, and the alpha bytes where the target keeps its alpha
   __m256i modLow129, modHigh129;  // the colour factors x 128 + 1
-  // For a source alpha the same at every pixel (see SolidColour): the blend's two factors
+  // For a source alpha the same at every pixel (see UprightColumns): the blend's two factors
   // and the first term of its sum with the source's 128 taken in (see MixSolid).
   __m256i solidSource, solidTarget, solidBase;
   // The same factors as byte pairs (source, target) for MixPaired, and its sums' constant.
