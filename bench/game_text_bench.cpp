@@ -14,7 +14,7 @@
 #include "media/draw/primitives.h"
 #include "media/draw/sheet_fonts.h"
 #include "platform/null/null_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 namespace bench {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pixman_reference.h"
-#include "platform/raster3d.h"
-#include "platform/surface.h"
+#include "platform/raster3d/raster3d.h"
+#include "platform/display/surface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "pixman_reference.h"
-#include "platform/raster3d.h"
-#include "platform/surface.h"
+#include "platform/raster3d/raster3d.h"
+#include "platform/display/surface.h"
 
 namespace {
 

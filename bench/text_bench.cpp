@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/text_encoding.h"
+#include "platform/text/font.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

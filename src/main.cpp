@@ -7,7 +7,7 @@
 #include "engine.h"
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
-#include "platform/stop_signals.h"
+#include "platform/process/stop_signals.h"
 #include "shell/win_main.h"
 
 namespace {

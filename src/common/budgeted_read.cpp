@@ -4,7 +4,7 @@
 #include <fstream>
 #include <new>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 ReadResult ReadWithinBudget(const platform::GameFolder& files, std::string_view name,
                             BudgetLease& lease, std::vector<uint8_t>& out) {

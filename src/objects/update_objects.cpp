@@ -4,7 +4,7 @@
 
 #include "engine.h"
 #include "media/d3d/mo4d.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "particles/emitter.h"
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 struct Engine;
 

@@ -2,20 +2,20 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/cdaudio.h"
-#include "platform/clock.h"
-#include "platform/dialog.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/font.h"
-#include "platform/input.h"
-#include "platform/library.h"
-#include "platform/media.h"
-#include "platform/net.h"
-#include "platform/midi.h"
-#include "platform/process.h"
-#include "platform/window.h"
+#include "platform/audio/audio.h"
+#include "platform/mci/cdaudio.h"
+#include "platform/clock/clock.h"
+#include "platform/window/dialog.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
+#include "platform/text/font.h"
+#include "platform/input/input.h"
+#include "platform/library/library.h"
+#include "platform/media/media.h"
+#include "platform/net/net.h"
+#include "platform/midi/midi.h"
+#include "platform/process/process.h"
+#include "platform/window/window.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include "common/budgeted_read.h"
 #include "engine.h"
 #include "media/error_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "scene/zero_run.h"
 
 namespace {

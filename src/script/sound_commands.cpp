@@ -4,7 +4,7 @@
 
 #include "media/error_box.h"
 #include "media/sound/mo_sound.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "script/arguments.h"
 #include "script/tune_devices.h"
 

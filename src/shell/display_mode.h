@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 struct Engine;
 

@@ -3,7 +3,7 @@
 #include "engine.h"
 #include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
-#include "platform/stop_signals.h"
+#include "platform/process/stop_signals.h"
 #include "shell/frames.h"
 #include "shell/window_proc.h"
 

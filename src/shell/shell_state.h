@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/pxtone.h"
 
 // The application shell's process-wide state: start-up options and settings, the main

@@ -12,7 +12,7 @@
 #include "objects/tile_draw_types.h"
 #include "particles/particle_draw.h"
 #include "particles/particle_motion.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "script/command_table.h"
 #include "script/variables.h"
 #include "shell/frames.h"

@@ -5,7 +5,7 @@
 #include "engine.h"
 #include "media/draw/mo_draw.h"
 #include "media/error_box.h"
-#include "platform/library.h"
+#include "platform/library/library.h"
 #include "shell/display_mode.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 
 struct Engine;
 

@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "platform/text/font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "harness/temp_dir.h"
-#include "platform/files.h"
-#include "platform/text_encoding.h"
+#include "platform/files/files.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

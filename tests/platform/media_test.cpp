@@ -1,6 +1,6 @@
 // The media layer of the platform: files decoded by FFmpeg, played through mixer buffers that
 // share their samples, and the end of a play reported once, also on the real platform.
-#include "platform/media.h"
+#include "platform/media/media.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The MIDI file check: well-formed files pass, every kind of damage is refused without
 // reading outside the bytes, and the real files of the openmsx set all pass.
-#include "platform/midi_file.h"
+#include "platform/midi/midi_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster3d.h"
-#include "platform/raster3d_affine.h"
-#include "platform/raster3d_one_colour.h"
-#include "platform/raster3d_rectangle.h"
+#include "platform/raster3d/raster3d.h"
+#include "platform/raster3d/raster3d_affine.h"
+#include "platform/raster3d/raster3d_one_colour.h"
+#include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d_reference.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster3d.h"
+#include "platform/raster3d/raster3d.h"
 
 namespace raster3d_reference {
 

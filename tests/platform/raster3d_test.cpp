@@ -1,4 +1,4 @@
-#include "platform/raster3d.h"
+#include "platform/raster3d/raster3d.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/raster3d_pixels.h"
+#include "platform/raster3d/raster3d_pixels.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/rgb565_expand.h"
 #include "platform/sdl/test_devices.h"
-#include "platform/test_films.h"
+#include "harness/test_films.h"
 
 namespace {
 

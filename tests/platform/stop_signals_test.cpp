@@ -1,6 +1,6 @@
 // SIGTERM and SIGINT end the player: the first through the normal shutdown at the next loop
 // turn, a second one (or one the loop does not reach in time) at once, writing nothing.
-#include "platform/stop_signals.h"
+#include "platform/process/stop_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -19,7 +19,7 @@
 #include "harness/picture_files.h"
 #include "media/sound/mo_sound.h"
 #include "objects/object_state.h"
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 #include "scene/scene_file.h"
 #include "scene/scene_loader.h"
 

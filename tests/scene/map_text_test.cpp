@@ -3,7 +3,7 @@
 #include "common/bytes.h"
 #include "gamedata/files.h"
 #include "harness/harness.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "scene/map_file.h"
 #include "scene/text_file.h"
 

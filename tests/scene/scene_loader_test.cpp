@@ -4,7 +4,7 @@
 
 #include "gamedata/files.h"
 #include "harness/harness.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "scene/carry_over.h"
 #include "scene/recording_devices.h"
 #include "shell/shutdown.h"

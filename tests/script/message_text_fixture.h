@@ -10,7 +10,7 @@
 #include "engine.h"
 #include "media/draw/draw_fixture.h"
 #include "media/draw/fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "script/command_table.h"
 #include "script/message_text/message_block.h"
 #include "script/message_text/message_text.h"

@@ -9,7 +9,7 @@
 #include "gamedata/script_text.h"
 #include "media/draw/draw_fixture.h"
 #include "media/draw/fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
 #include "script/text_reveal.h"

@@ -8,7 +8,7 @@
 #include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "platform/null/null_platform.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "scene/event_data.h"
 #include "scene/map_file.h"
 #include "scene/scene_loader.h"

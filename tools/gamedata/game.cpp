@@ -7,7 +7,7 @@
 
 #include "gamedata/script_text.h"
 #include "gamedata/tones.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace gamedata {
 namespace fs = std::filesystem;

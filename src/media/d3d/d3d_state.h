@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/raster3d.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/raster3d/raster3d.h"
+#include "platform/display/surface.h"
+#include "platform/window/window.h"
 
 struct Engine;
 

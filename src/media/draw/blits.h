@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 struct Engine;
 

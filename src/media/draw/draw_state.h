@@ -6,8 +6,8 @@
 
 #include "common/memory_budget.h"
 #include "media/draw/font_state.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/display/surface.h"
+#include "platform/window/window.h"
 
 namespace moDraw {
 

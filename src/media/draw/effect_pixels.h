@@ -6,7 +6,7 @@
 
 #include "common/numeric.h"
 #include "media/draw/draw_state.h"
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 // What the effect blits share: the per-pixel operations over the display's channels and the
 // locking of both surfaces.

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/surface.h"
+#include "platform/text/font.h"
+#include "platform/display/surface.h"
 
 namespace moDraw {
 

@@ -6,7 +6,7 @@
 #include "common/numeric.h"
 #include "engine.h"
 #include "media/draw/mo_draw.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace moDraw {
 

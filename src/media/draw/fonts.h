@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font.h"
+#include "platform/text/font.h"
 
 struct Engine;
 

@@ -12,7 +12,7 @@
 #include "media/draw/png_reader.h"
 #include "media/draw/resources.h"
 #include "media/error_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace moDraw {
 

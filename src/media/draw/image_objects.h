@@ -4,7 +4,7 @@
 #include <string>
 
 #include "media/draw/picture.h"
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 struct Engine;
 

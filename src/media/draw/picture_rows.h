@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media/draw/picture.h"
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 // Decoded pictures into surface pixels, a row at a time: the loaders pass every pixel of
 // every picture through here, so each step is one tight loop over a row.

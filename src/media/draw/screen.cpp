@@ -8,7 +8,7 @@
 #include "media/music/mo_music.h"
 #include "media/net/network.h"
 #include "media/sound/mo_sound.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace moDraw {
 

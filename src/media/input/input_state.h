@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "media/input/input_event.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace moSystem {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/mci.h"
+#include "platform/mci/mci.h"
 
 struct Engine;
 

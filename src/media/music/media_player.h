@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media.h"
+#include "platform/media/media.h"
 
 struct Engine;
 

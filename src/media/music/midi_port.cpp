@@ -5,7 +5,7 @@
 #include "media/music/mci_link.h"
 #include "media/music/mo_music.h"
 #include "media/sound/mo_sound.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace moMusic {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/mci.h"
-#include "platform/midi.h"
+#include "platform/mci/mci.h"
+#include "platform/midi/midi.h"
 
 #include "media/music/media_player.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/net.h"
+#include "platform/net/net.h"
 
 struct Engine;
 

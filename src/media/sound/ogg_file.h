@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace moSound {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "media/sound/sound_state.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 struct Engine;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/memory_budget.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace moSound {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cdaudio.h"
+#include "platform/mci/cdaudio.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/png_writer.h"
+#include "platform/display/png_writer.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/clock/clock.h"
+#include "platform/input/input.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fluid_midi.h"
+#include "platform/midi/fluid_midi.h"
 
 namespace platform {
 

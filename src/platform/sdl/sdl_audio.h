@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace platform::sdl {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/sdl/rgb565_expand.h"
 #include "platform/sdl/sdl_video_overlay.h"
 #include "platform/sdl/sdl_window.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/clock/clock.h"
+#include "platform/input/input.h"
 
 namespace platform::sdl {
 

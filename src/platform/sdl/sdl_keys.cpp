@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 
 namespace platform::sdl {
 namespace {

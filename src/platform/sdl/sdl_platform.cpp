@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fluid_midi.h"
+#include "platform/midi/fluid_midi.h"
 #include "platform/platform.h"
 #include "platform/sdl/relaunch.h"
 #include "platform/sdl/sdl_audio.h"

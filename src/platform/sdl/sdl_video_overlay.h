@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/video_windows.h"
+#include "platform/media/video_windows.h"
 
 namespace platform::sdl {
 

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform::sdl {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "platform/display/surface.h"
+#include "platform/window/window.h"
 
 namespace platform::sdl {
 

@@ -4,7 +4,7 @@
 
 #include "engine.h"
 #include "media/draw/mo_draw.h"
-#include "platform/font.h"
+#include "platform/text/font.h"
 #include "script/message_text/glyph_passes.h"
 #include "script/variables.h"
 

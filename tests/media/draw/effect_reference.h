@@ -11,7 +11,7 @@
 #include "engine.h"
 #include "media/draw/draw_state.h"
 #include "media/draw/image_objects.h"
-#include "platform/surface.h"
+#include "platform/display/surface.h"
 
 namespace reference {
 

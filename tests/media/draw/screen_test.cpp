@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media/draw/draw_fixture.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "media/draw/draw_fixture.h"
 #include "media/draw/fonts.h"
 #include "media/draw/sheet_fonts.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

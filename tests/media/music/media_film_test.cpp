@@ -14,7 +14,7 @@
 #include "media/music/media_players.h"
 #include "platform/null/null_audio.h"
 #include "platform/null/null_display.h"
-#include "platform/test_films.h"
+#include "harness/test_films.h"
 
 namespace {
 

@@ -1,0 +1,390 @@
+#include "platform/files/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <deque>
+
+#include "platform/text/text_encoding.h"
+
+#ifndef SYS_openat2
+#define SYS_openat2 437
+#endif
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+std::atomic<bool> gKernelBeneath{true};
+
+// A descriptor closed with its owner.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(Fd&& o) noexcept : fd_(o.Release()) {}
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      fd_ = o.Release();
+    }
+    return *this;
+  }
+  int Get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+using Components = std::vector<std::string>;
+
+// Case folding of ASCII only, as the original file system did for the names games use;
+// other characters must match exactly.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+Fd OpenRoot(const fs::path& root) {
+  return Fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Opens `path` (components without "." or "..") beneath `root`, following no link at all.
+Fd OpenBeneath(int root, const Components& path, int flags, mode_t mode = 0) {
+  flags |= O_CLOEXEC | O_NOFOLLOW;
+  if (path.empty()) return Fd(openat(root, ".", flags & ~O_NOFOLLOW, mode));
+  if (gKernelBeneath.load(std::memory_order_relaxed)) {
+    std::string joined;
+    for (const auto& c : path) {
+      if (!joined.empty()) joined += '/';
+      joined += c;
+    }
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd = syscall(SYS_openat2, root, joined.c_str(), &how, sizeof how);
+    if (fd >= 0) return Fd(static_cast<int>(fd));
+    // A kernel without it, or a sandbox that forbids it: the walk below is as strict.
+    if (errno != ENOSYS && errno != EPERM) return Fd();
+    gKernelBeneath.store(false, std::memory_order_relaxed);
+  }
+  Fd dir;
+  int at = root;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    Fd next(openat(at, path[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next) return Fd();
+    dir = std::move(next);
+    at = dir.Get();
+  }
+  return Fd(openat(at, path.back().c_str(), flags, mode));
+}
+
+// The real name of the entry of `dir` that `name` stands for: the same bytes when such an
+// entry exists, else the first entry that differs only in ASCII letter case.
+std::optional<std::string> FindEntry(int dir, const std::string& name) {
+  struct stat st;
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return std::nullopt;
+  DIR* d = fdopendir(copy);
+  if (!d) {
+    close(copy);
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  while (dirent* entry = readdir(d)) {
+    std::string_view n = entry->d_name;
+    if (n == "." || n == "..") continue;
+    if (SameName(n, name)) {
+      found = std::string(n);
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+// Splits a link's target at its slashes; "." and empty parts drop out.
+void PushTarget(const std::string& target, std::deque<std::string>& todo) {
+  Components parts;
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    std::string part = target.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  todo.insert(todo.begin(), parts.begin(), parts.end());
+}
+
+constexpr int kMaxLinks = 40;  // as the kernel allows in one path
+
+// The real components, beneath `root`, that the name's components lead to, with every link
+// met on the way replaced by where it points. A link with an absolute target, a ".." above
+// the root and a component that is not a folder but has more after it resolve to nothing.
+// With `lastMayBeMissing` the last component may name an entry that does not exist yet.
+std::optional<Components> RealComponents(int root, const Components& name, bool lastMayBeMissing) {
+  std::deque<std::string> todo(name.begin(), name.end());
+  Components at;
+  int links = 0;
+  while (!todo.empty()) {
+    std::string c = std::move(todo.front());
+    todo.pop_front();
+    if (c == ".") continue;
+    if (c == "..") {
+      if (at.empty()) return std::nullopt;  // would leave the game folder
+      at.pop_back();
+      continue;
+    }
+    Fd dir = OpenBeneath(root, at, O_RDONLY | O_DIRECTORY);
+    if (!dir) return std::nullopt;
+    std::optional<std::string> real = FindEntry(dir.Get(), c);
+    if (!real) {
+      if (!todo.empty() || !lastMayBeMissing) return std::nullopt;
+      at.push_back(c);
+      return at;
+    }
+    struct stat st;
+    if (fstatat(dir.Get(), real->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks) return std::nullopt;
+      std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t n = readlinkat(dir.Get(), real->c_str(), target.data(), target.size());
+      if (n <= 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
+      target.resize(static_cast<size_t>(n));
+      if (target[0] == '/') return std::nullopt;  // absolute: not beneath the folder
+      PushTarget(target, todo);
+      continue;
+    }
+    if (!todo.empty() && !S_ISDIR(st.st_mode)) return std::nullopt;
+    at.push_back(*real);
+  }
+  if (at.empty()) return std::nullopt;
+  return at;
+}
+
+fs::path Join(const fs::path& root, const Components& parts) {
+  fs::path p = root;
+  for (const auto& c : parts) p /= c;
+  return p;
+}
+
+// A name for the new file that nobody can have planted: the target's name with random
+// letters after it.
+std::string TemporaryName(const std::string& target) {
+  uint8_t random[12];
+  size_t got = 0;
+  while (got < sizeof random) {
+    ssize_t n = getrandom(random + got, sizeof random - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    got += static_cast<size_t>(n);
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string name = "." + target + ".";
+  for (uint8_t b : random) {
+    name += kHex[b >> 4];
+    name += kHex[b & 15];
+  }
+  return name + ".tmp";
+}
+
+bool WriteWhole(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetBeneathOpen(BeneathOpen how) { gKernelBeneath.store(how == BeneathOpen::Kernel); }
+
+GameFile::~GameFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+GameFile& GameFile::operator=(GameFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::string GameFile::OpenName() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+std::FILE* GameFile::ToStream() {
+  if (fd_ < 0) return nullptr;
+  std::FILE* f = fdopen(fd_, "rb");
+  if (!f) close(fd_);
+  fd_ = -1;
+  return f;
+}
+
+GameFolder::GameFolder(fs::path root) : root_(std::move(root)) {}
+
+std::optional<std::vector<std::string>> GameFolder::Split(std::string_view cp932Name) const {
+  std::string name = Cp932ToUtf8(cp932Name);
+  if (name.empty()) return std::nullopt;
+  if (name.find('\0') != std::string::npos) return std::nullopt;
+  if (name[0] == '/' || name[0] == '\\') return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // drive letter
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  std::vector<std::string> kept;
+  for (auto& p : parts) {
+    if (p == ".") continue;
+    if (p == "..") {
+      if (kept.empty()) return std::nullopt;  // would leave the game folder
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(p);
+  }
+  if (kept.empty()) return std::nullopt;
+  return kept;
+}
+
+std::optional<fs::path> GameFolder::Resolve(std::string_view cp932Name) const {
+  auto parts = Split(cp932Name);
+  if (!parts) return std::nullopt;
+  Fd root = OpenRoot(root_);
+  if (!root) return std::nullopt;
+  auto real = RealComponents(root.Get(), *parts, false);
+  if (!real) return std::nullopt;
+  return Join(root_, *real);
+}
+
+std::optional<GameFile> GameFolder::Open(std::string_view cp932Name) const {
+  auto parts = Split(cp932Name);
+  if (!parts) return std::nullopt;
+  Fd root = OpenRoot(root_);
+  if (!root) return std::nullopt;
+  auto real = RealComponents(root.Get(), *parts, false);
+  if (!real) return std::nullopt;
+  // Without blocking: a pipe put in the file's place must not hold the game up.
+  Fd fd = OpenBeneath(root.Get(), *real, O_RDONLY | O_NONBLOCK);
+  if (!fd) return std::nullopt;
+  struct stat st;
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  int fl = fcntl(fd.Get(), F_GETFL);
+  if (fl < 0 || fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK) != 0) return std::nullopt;
+  return GameFile(fd.Release());
+}
+
+bool GameFolder::ReadAll(std::string_view cp932Name, std::vector<uint8_t>& out) const {
+  auto file = Open(cp932Name);
+  if (!file) return false;
+  std::vector<uint8_t> bytes;
+  struct stat st;
+  if (fstat(file->Fd(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t n = read(file->Fd(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  out = std::move(bytes);
+  return true;
+}
+
+bool GameFolder::Step(WriteStep step) const {
+  if (writeStepHook_ && !writeStepHook_(step)) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+bool GameFolder::WriteAll(std::string_view cp932Name, const void* data, size_t size) const {
+  auto parts = Split(cp932Name);
+  if (!parts) return false;
+  Fd root = OpenRoot(root_);
+  if (!root) return false;
+  auto real = RealComponents(root.Get(), *parts, true);
+  if (!real) return false;
+  const std::string target = real->back();
+  real->pop_back();
+  Fd dir = OpenBeneath(root.Get(), *real, O_RDONLY | O_DIRECTORY);
+  if (!dir) return false;
+  struct stat st;
+  if (fstatat(dir.Get(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+    return false;
+
+  std::string temp;
+  Fd out;
+  if (Step(WriteStep::Create)) {
+    for (int attempt = 0; attempt < 8 && !out; ++attempt) {
+      temp = TemporaryName(target);
+      if (temp.empty()) return false;
+      out = Fd(openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666));
+      if (!out && errno != EEXIST) return false;
+    }
+  }
+  if (!out) return false;
+  bool written = Step(WriteStep::Write) &&
+                 WriteWhole(out.Get(), static_cast<const uint8_t*>(data), size) &&
+                 Step(WriteStep::SyncFile) && fsync(out.Get()) == 0 && Step(WriteStep::Close);
+  if (written) written = close(out.Release()) == 0;
+  if (written)
+    written = Step(WriteStep::Rename) &&
+              renameat(dir.Get(), temp.c_str(), dir.Get(), target.c_str()) == 0;
+  if (!written) {
+    out.Reset();
+    unlinkat(dir.Get(), temp.c_str(), 0);
+    return false;
+  }
+  // The new name is only durable once the folder holding it is.
+  return Step(WriteStep::SyncFolder) && fsync(dir.Get()) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/audio/audio.h"
+#include "platform/media/media.h"
+
+namespace platform {
+
+// The sound of one media graph: the mixer buffer it plays through, where it stands and when
+// it runs out. Positions are in 100-ns units. Main thread, except the end callback.
+class MediaSound {
+ public:
+  virtual ~MediaSound() = default;
+
+  // The buffer whose volume, pan and frequency shape the sound.
+  virtual SoundBuffer& Buffer() = 0;
+  // The buffer's rate at normal speed.
+  virtual uint32_t BaseRate() const = 0;
+  virtual int64_t Duration() const = 0;
+  virtual int64_t Position() const = 0;
+  // Moves to `position`, 0 <= position < Duration().
+  virtual bool Seek(int64_t position) = 0;
+  // Sounds from the position on, or goes quiet keeping it.
+  virtual bool Start() = 0;
+  virtual bool Halt() = 0;
+  virtual bool Sounding() const = 0;
+  // `onEnd` runs on the mixing thread, with the mixer locked, when the sound runs out while
+  // it plays; it may only note the fact.
+  virtual void SetEndCallback(std::function<void()> onEnd) = 0;
+};
+
+inline constexpr int64_t kMediaUnitsPerSecond = 10000000;  // positions count 100-ns units
+
+// Decoded samples played through a buffer that shares them.
+std::unique_ptr<MediaSound> MakePcmSound(Audio& audio, std::shared_ptr<const DecodedMedia> media);
+// A standard MIDI file rendered by a General MIDI synthesizer with `soundFont` as the mixer
+// plays it; nothing when the synthesizer cannot start.
+std::unique_ptr<MediaSound> MakeMidiSound(Audio& audio, std::shared_ptr<const MidiTune> tune,
+                                          const std::filesystem::path& soundFont);
+
+}  // namespace platform

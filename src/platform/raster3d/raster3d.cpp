@@ -1,0 +1,666 @@
+#include "platform/raster3d/raster3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/raster3d/raster3d_rectangle.h"
+#include "platform/raster3d/raster3d_span.h"
+
+namespace platform {
+
+namespace {
+
+// Vertices beyond this many pixels from the origin are clipped before they are snapped, so
+// the fixed-point edge arithmetic below cannot overflow.
+constexpr double kGuardBand = double(1 << 20);
+// Beyond this, clipping in double precision could no longer place the cut within a fraction
+// of a pixel; a triangle with such a vertex is dropped instead.
+constexpr double kFarLimit = 1e12;
+// Screen positions are snapped to 1/16 pixel.
+constexpr int64_t kSub = raster::kSubpixels;
+
+// A position in snapping steps, rounded half away from zero (as llround does) without the
+// library call: positions lie within the guard band, so the whole part and the remainder are
+// exact.
+int64_t Snap(double p) {
+  const double v = p * kSub;
+  int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
+
+using raster::Argb;
+using raster::Clamp255;
+using raster::Unpack;
+
+}  // namespace
+
+// A vertex as the rasterizer interpolates it: everything linear in screen space (texture
+// coordinates premultiplied by q, the rhw when perspective-correct, else 1).
+struct Raster3D::Corner {
+  double x, y, z, q, uq, vq;
+  float d[4];  // diffuse a, r, g, b
+  float s[3];  // specular r, g, b
+
+  static Corner From(const Vertex3D& v, bool perspective) {
+    Corner c;
+    c.x = v.x;
+    c.y = v.y;
+    c.z = v.z;
+    c.q = perspective ? v.rhw : 1.0;
+    c.uq = double(v.u) * c.q;
+    c.vq = double(v.v) * c.q;
+    Argb d = Unpack(v.diffuse), s = Unpack(v.specular);
+    c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
+    c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
+    return c;
+  }
+
+  static Corner Lerp(const Corner& a, const Corner& b, double t) {
+    Corner c;
+    c.x = a.x + (b.x - a.x) * t;
+    c.y = a.y + (b.y - a.y) * t;
+    c.z = a.z + (b.z - a.z) * t;
+    c.q = a.q + (b.q - a.q) * t;
+    c.uq = a.uq + (b.uq - a.uq) * t;
+    c.vq = a.vq + (b.vq - a.vq) * t;
+    for (int i = 0; i < 4; ++i) c.d[i] = float(a.d[i] + (b.d[i] - a.d[i]) * t);
+    for (int i = 0; i < 3; ++i) c.s[i] = float(a.s[i] + (b.s[i] - a.s[i]) * t);
+    return c;
+  }
+
+  bool Finite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(q) &&
+           std::isfinite(uq) && std::isfinite(vq);
+  }
+};
+
+namespace {
+
+// How far a corner lies inside side 0 (left), 1 (right), 2 (top) or 3 (bottom) of the guard
+// band; negative outside.
+template <class Corner>
+double GuardDistance(const Corner& p, int side) {
+  switch (side) {
+    case 0:
+      return p.x + kGuardBand;
+    case 1:
+      return kGuardBand - p.x;
+    case 2:
+      return p.y + kGuardBand;
+    default:
+      return kGuardBand - p.y;
+  }
+}
+
+}  // namespace
+
+Raster3D::Raster3D(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      depth_(size_t(width_) * size_t(height_), 1.0f),
+      rows_(size_t(height_)),
+      cover_(size_t(height_) * CoverWords(width_)) {
+  // The same word of every row side by side (see DepthRow).
+  for (size_t y = 0; y < rows_.size(); ++y) {
+    rows_[y].cover = cover_.data() + y;
+    rows_[y].coverStride = height_;
+  }
+}
+
+void Raster3D::Materialize(int y) {
+  raster::DepthRow& row = rows_[size_t(y)];
+  if (row.Lazy()) row.Materialize(depth_.data() + size_t(y) * size_t(width_), width_);
+}
+
+float Raster3D::Depth(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1.0f;
+  return rows_[size_t(y)].At(depth_.data() + size_t(y) * size_t(width_), x);
+}
+
+void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float depth) {
+  int l = std::max(area.left, 0), t = std::max(area.top, 0);
+  int r = std::min({area.right, width_, target.Width()});
+  int b = std::min({area.bottom, height_, target.Height()});
+  if (l >= r || t >= b) return;
+  target.Fill({l, t, r, b}, target.PixelFromArgb(argb));
+  for (int y = t; y < b; ++y) {
+    // A whole row cleared holds this depth alone and is kept as that value; a part lowers the
+    // row's bound, and an undefined depth leaves it unknown.
+    float& lowest = rows_[size_t(y)].min;
+    if (l == 0 && r == width_) {
+      rows_[size_t(y)].SetAll(depth);
+      continue;
+    }
+    Materialize(y);
+    raster::FillDepth(depth_.data() + size_t(y) * size_t(width_) + size_t(l), r - l, depth);
+    lowest = std::isnan(depth) ? depth : std::min(lowest, depth);
+  }
+}
+
+size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t vertexCount,
+                             const uint16_t* indices, size_t indexCount, const Surface* texture,
+                             const RasterState& state) {
+  if (target.IsLost() || !vertices || !indices) return 0;
+  size_t drawn = 0;
+  // The corners of the triangle at i; those it shares with the triangle before (`before`,
+  // whose corners are `earlier`) copied, as a quad's second triangle mostly does two.
+  auto corners = [&](size_t i, Corner* c, size_t before = 0, const Corner* earlier = nullptr) {
+    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
+      return false;
+    for (int k = 0; k < 3; ++k) {
+      const uint16_t index = indices[i + k];
+      int shared = -1;
+      if (earlier)
+        shared = index == indices[before]       ? 0
+                 : index == indices[before + 1] ? 1
+                 : index == indices[before + 2] ? 2
+                                                : -1;
+      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], state.perspective);
+    }
+    return c[0].Finite() && c[1].Finite() && c[2].Finite();
+  };
+  auto inside = [](const Corner* c) {
+    for (int k = 0; k < 3; ++k)
+      if (!(std::fabs(c[k].x) < kGuardBand && std::fabs(c[k].y) < kGuardBand)) return false;
+    return true;
+  };
+  // Two solid triangles in a row (a quad) may be drawn together, unless the target is also the
+  // texture, whose texels the first one's rows would change under the second.
+  const bool pairs = state.fill == FillMode::Solid && texture != &target;
+  for (size_t i = 0; i + 2 < indexCount; i += 3) {
+    Corner c[3], d[3];
+    if (!corners(i, c)) continue;
+    ++drawn;
+    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d, i, c) && inside(d)) {
+      ++drawn;
+      TrianglePair(target, c, d, texture, state);
+      i += 3;
+      continue;
+    }
+    Triangle(target, c, texture, state);
+  }
+  return drawn;
+}
+
+void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture,
+                        const RasterState& state) {
+  if (state.fill == FillMode::Points) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(c[i].x) < kGuardBand && std::fabs(c[i].y) < kGuardBand)
+        Plot(target, int(std::floor(c[i].x + 0.5)), int(std::floor(c[i].y + 0.5)), c[i], texture,
+             state, state.magFilter);
+    return;
+  }
+  if (state.fill == FillMode::Wireframe) {
+    for (int i = 0; i < 3; ++i) Line(target, c[i], c[(i + 1) % 3], texture, state);
+    return;
+  }
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(c[i].x) < kFarLimit && std::fabs(c[i].y) < kFarLimit)) return;
+    inside = inside && std::fabs(c[i].x) < kGuardBand && std::fabs(c[i].y) < kGuardBand;
+  }
+  if (inside) {
+    ClippedTriangle(target, c[0], c[1], c[2], texture, state);
+    return;
+  }
+  // Clip the polygon against the guard band's four sides, then fan it out.
+  std::vector<Corner> poly(c, c + 3), next;
+  for (int side = 0; side < 4 && !poly.empty(); ++side) {
+    auto dist = [side](const Corner& p) { return GuardDistance(p, side); };
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Corner& a = poly[i];
+      const Corner& b = poly[(i + 1) % poly.size()];
+      double da = dist(a), db = dist(b);
+      if (da >= 0) next.push_back(a);
+      if ((da >= 0) != (db >= 0)) {
+        // The crossing lies on the side itself; set that coordinate exactly, since the
+        // interpolation between far-apart values loses it.
+        Corner m = Corner::Lerp(a, b, da / (da - db));
+        if (side < 2)
+          m.x = side == 0 ? -kGuardBand : kGuardBand;
+        else
+          m.y = side == 2 ? -kGuardBand : kGuardBand;
+        next.push_back(m);
+      }
+    }
+    poly.swap(next);
+  }
+  for (Corner& p : poly) {
+    p.x = std::clamp(p.x, -kGuardBand, kGuardBand);
+    p.y = std::clamp(p.y, -kGuardBand, kGuardBand);
+  }
+  for (size_t i = 1; i + 1 < poly.size(); ++i)
+    ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
+}
+
+namespace {
+
+// An edge's bound on the row's span: a quotient of its edge value and its x slope, stepped
+// from row to row by whole parts and remainders, with no division.
+struct EdgeBound {
+  int kind;      // 0 the edge is level (all or nothing), 1 it bounds from the left, 2 the right
+  int64_t e;     // level edges: the edge value less the bias
+  int64_t q, r;  // the quotient (first pixel past x0 inside, or last inside) and remainder
+  int64_t stepQ, stepR, divisor;
+  int64_t ey;  // the edge value's change per row
+};
+
+}  // namespace
+
+// A triangle set up for its span loops, with the walk of its edges from row to row.
+struct Raster3D::Walk {
+  raster::SpanTriangle t;
+  EdgeBound bounds[3];
+  int64_t x0, x1, y0, y1;
+  // The corners snapped, in the order given, and whether the second and third swap places
+  // to turn the triangle clockwise. The edges are set up from these only when the rows are
+  // walked (the halves of a rectangle are drawn without).
+  int64_t snappedX[3], snappedY[3];
+  bool swapped;
+
+  // Sets the edges' bounds up for the walk, from y0 on.
+  void BeginEdges() {
+    auto divFloor = [](int64_t n, int64_t d) {
+      return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
+    };
+    const int order[3] = {0, swapped ? 2 : 1, swapped ? 1 : 2};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) X[i] = snappedX[order[i]], Y[i] = snappedY[order[i]];
+    // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
+    // pixels whose centres lie exactly on them. Each edge's value at x0, y0 and its changes per
+    // pixel step in x and y, with the bias of the fill rule:
+    int64_t rowStart[3], ex[3], ey[3], bias[3];
+    for (int k = 0; k < 3; ++k) {
+      const int n = (k + 1) % 3;
+      const int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+      ex[k] = -dy * kSub;  // change per pixel step in x
+      ey[k] = dx * kSub;   // change per pixel step in y
+      bias[k] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+      rowStart[k] = dx * (y0 * kSub - Y[k]) - dy * (x0 * kSub - X[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+      EdgeBound& b = bounds[k];
+      const int64_t step = ex[k];
+      if (step == 0) {
+        b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1, ey[k]};
+      } else if (step > 0) {
+        // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
+        const int64_t need = bias[k] - rowStart[k];
+        const int64_t q = -divFloor(-need, step);
+        const int64_t a = divFloor(ey[k], step);
+        b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
+      } else {
+        // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
+        const int64_t room = rowStart[k] - bias[k], d = -step;
+        const int64_t q = divFloor(room, d);
+        const int64_t a = divFloor(ey[k], d);
+        b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
+      }
+    }
+  }
+
+  // The span of the next row, from y0 on, one call a row (after BeginEdges); false when the
+  // row has none.
+  bool Span(int64_t& from, int64_t& to) {
+    from = x0, to = x1;
+    for (EdgeBound& b : bounds) {
+      switch (b.kind) {
+        case 0:
+          if (b.e < 0) from = to + 1;
+          b.e += b.ey;
+          break;
+        case 1:
+          if (b.q > 0) from = std::max(from, x0 + b.q);
+          // need falls by ey: q -= stepQ, r += stepR, carrying into q.
+          b.q -= b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
+          break;
+        default:
+          if (b.q < 0)
+            from = to + 1;
+          else
+            to = std::min(to, x0 + b.q);
+          b.q += b.stepQ;
+          b.r += b.stepR;
+          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
+          break;
+      }
+    }
+    return from <= to;
+  }
+
+  // Draws the whole triangle.
+  void Draw() {
+    BeginEdges();
+    raster::SpanDrawer spans(t);
+    int64_t from, to;
+    for (int64_t y = y0; y <= y1; ++y)
+      if (Span(from, to)) spans.Row(y, from, to);
+  }
+};
+
+void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
+                               const Surface* texture, const RasterState& state) {
+  Walk walk;
+  if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
+}
+
+void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
+                            const Surface* texture, const RasterState& state) {
+  // The rows' depth descriptions the quad will take its spans into are asked for now, to
+  // have arrived once its halves are set up (the corners are inside the guard band).
+  if (width_ > 0) {
+    float top = c[0].y, bottom = c[0].y, left = c[0].x;
+    for (const Corner* corner : {&c[1], &c[2], &d[0], &d[1], &d[2]}) {
+      top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
+      left = std::min(left, float(corner->x));
+    }
+    const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
+    const size_t words = CoverWords(width_);
+    const size_t word = size_t(std::clamp(int(left), 0, width_ - 1)) / 64;
+    // Each line of the rows' descriptions once, the last included.
+    const char* const rows = reinterpret_cast<const char*>(rows_.data());
+    const size_t end = size_t(to) * sizeof(raster::DepthRow);
+    for (size_t at = size_t(from) * sizeof(raster::DepthRow); at < end; at += 64)
+      __builtin_prefetch(rows + at, 1);
+    if (from < to) __builtin_prefetch(rows + end - 1, 1);
+    // The words of the marks that the quad's leftmost pixel falls in, and the word after it,
+    // on every row of the quad (each word of every row lies side by side).
+    for (size_t w = word; from < to && w < std::min(word + 2, words); ++w) {
+      const char* const marks = reinterpret_cast<const char*>(cover_.data() + w * size_t(height_));
+      for (size_t at = size_t(from) * 8; at < size_t(to) * 8; at += 64)
+        __builtin_prefetch(marks + at, 1);
+      __builtin_prefetch(marks + size_t(to) * 8 - 1, 1);
+    }
+  }
+  Walk first, second;
+  const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
+  const bool two =
+      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
+  if (!one || !two) {
+    if (one || two) (one ? first : second).Draw();
+    return;
+  }
+  // The two halves of an axis-aligned rectangle give every row of it the same span, found
+  // once instead of by walking their edges.
+  auto rectangle = [&](raster::PixelBox& box) {
+    if (!raster::FlatRectanglesAllowed()) return false;
+    int64_t x[6], y[6];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+      x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
+    }
+    const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
+                                  std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
+    return raster::HalvesOfRectangle(x, y, bounds, box);
+  };
+  raster::PixelBox box;
+  // A textured quad whose halves share their planes and state: the two touching spans of a
+  // row are drawn as one, and a rectangle's rows in one pass where they take exact taps.
+  if (first.t.textured && rectangle(box) &&
+      raster::SpanDrawer::DrawJoinedRectangle(first.t, second.t, box.top, box.bottom, box.left,
+                                              box.right))
+    return;
+  // Every row's first span before its second: each pixel, and each row's depth description,
+  // sees the same writes in the same order as one triangle after the other, but the rows of
+  // a quad are written in one pass.
+  raster::SpanDrawer spansOne(first.t, 0);
+  // The second half's drawer, set up where its spans are drawn on their own.
+  std::optional<raster::SpanDrawer> ownDrawer;
+  auto spansTwo = [&]() -> raster::SpanDrawer& {
+    if (!ownDrawer) ownDrawer.emplace(second.t, 1);
+    return *ownDrawer;
+  };
+  // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
+  // the pixels of both are one span. Rows that such spans cover whole, where the rows are
+  // one block of memory and every pixel passes, are written as one span once their depths
+  // are taken in (rows never share a pixel, so the order of their writes does not matter).
+  // (A textured drawer never draws one colour.)
+  const bool flat = !first.t.textured && spansOne.SameAs(spansTwo());
+  const bool joined = !flat && spansOne.JoinWith(second.t);
+  if (flat && rectangle(box)) {
+    spansOne.Rows(box.top, box.bottom, box.left, box.right);
+    return;
+  }
+  first.BeginEdges();
+  second.BeginEdges();
+  raster::SpanDrawer& drawerTwo = spansTwo();
+  const int bytes = first.t.bytes;
+  const int64_t rowPixels = first.t.pitch / bytes;
+  const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
+  const int64_t maxRows = blocks ? (int64_t(1) << 30) / rowPixels : 0;
+  int64_t blockY = 0, blockRows = 0;
+  int64_t from1 = 0, to1 = -1, from2 = 0, to2 = -1;
+  for (int64_t y = std::min(first.y0, second.y0); y <= std::max(first.y1, second.y1); ++y) {
+    const bool one = y >= first.y0 && y <= first.y1 && first.Span(from1, to1);
+    const bool two = y >= second.y0 && y <= second.y1 && second.Span(from2, to2);
+    if (flat && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
+      const int64_t from = std::min(from1, from2), to = std::max(to1, to2);
+      if (blocks && from == 0 && to == rowPixels - 1 && blockRows < maxRows &&
+          spansOne.PassesWhole(y, from, to)) {
+        if (!blockRows) blockY = y;
+        ++blockRows;
+        continue;
+      }
+      spansOne.Row(y, from, to);
+    } else if (!(joined && one && two &&
+                 ((to1 + 1 == from2 && spansOne.RowJoined(y, from1, from2, to2)) ||
+                  (to2 + 1 == from1 && spansOne.RowJoined(y, from2, from1, to1))))) {
+      if (one) spansOne.Row(y, from1, to1);
+      if (two) drawerTwo.Row(y, from2, to2);
+    }
+    if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
+    blockRows = 0;
+  }
+  if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
+}
+
+bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
+                       const Surface* texture, const RasterState& state, Walk& walk,
+                       const raster::SpanTriangle* like) {
+  int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
+  int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
+  for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return false;
+  const Corner* v[3] = {&a, &b0, &c0};
+  walk.swapped = area < 0;
+  if (area < 0) {
+    // Counter-clockwise on the screen: the back of the triangle.
+    if (state.cullCounterClockwise) return false;
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(v[1], v[2]);
+    area = -area;
+  }
+  int left = std::max({state.viewport.left, 0});
+  int top = std::max({state.viewport.top, 0});
+  int right = std::min({state.viewport.right, target.Width(), width_});
+  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
+  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
+  int64_t x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
+  int64_t x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
+  int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
+  int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
+  if (x0 > x1 || y0 > y1) return false;
+
+  // Plane equations of every attribute over the snapped positions.
+  double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
+  double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
+  double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
+  double det = bx * cy - by * cx;
+  using raster::Plane;
+  auto plane = [&](double a0, double a1, double a2, bool flat) {
+    if (flat) return Plane{a0, 0, 0};
+    double da1 = a1 - a0, da2 = a2 - a0;
+    double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
+    // The same value at every corner gives slopes of zero, their signs those of the sums: the
+    // determinant is positive (the snapped area is), so the quotients are the sums.
+    if (da1 != 0 || da2 != 0) gx /= det, gy /= det;
+    return Plane{a0 - gx * ax - gy * ay, gx, gy};
+  };
+  const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
+  Plane pz = plane(p0.z, p1.z, p2.z, false);
+  Plane pq = plane(p0.q, p1.q, p2.q, false);
+  Plane pu = plane(p0.uq, p1.uq, p2.uq, false);
+  Plane pv = plane(p0.vq, p1.vq, p2.vq, false);
+  // Flat shading takes the colours of the triangle's first vertex as it was given.
+  const Corner& first = a;
+  bool flat = !state.gouraud;
+  Plane pd[4], ps[3];
+  // A colour the same at every corner is that colour everywhere: its slopes (zeros of either
+  // sign) would add nothing.
+  auto colour = [&](float a0, float a1, float a2) {
+    return a0 == a1 && a0 == a2 ? Plane{a0, 0, 0} : plane(a0, a1, a2, false);
+  };
+  // Most often every corner has the same colours, the same bits (so the same values too).
+  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
+  };
+  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
+  const Corner& one = flat ? first : p0;
+  for (int i = 0; i < 4; ++i)
+    pd[i] = flat || sameDiffuse ? Plane{one.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
+  for (int i = 0; i < 3; ++i)
+    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
+  bool specular = state.specular;
+  if (specular) {
+    specular = false;
+    for (int i = 0; i < 3; ++i)
+      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
+  }
+
+  raster::SpanTriangle& t = walk.t;
+  t.z = pz, t.q = pq, t.u = pu, t.v = pv;
+  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
+  for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
+  for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
+  if (like) {
+    // The other half of a quad: the same target, texture and state.
+    t.textured = like->textured, t.texture = like->texture;
+    t.pixels = like->pixels, t.pixelsEnd = like->pixelsEnd, t.pitch = like->pitch;
+    t.bytes = like->bytes, t.hasAlpha = like->hasAlpha;
+  } else {
+    t.textured = raster::Bind(texture, t.texture);
+    t.pixels = target.Lock(t.pitch);
+    if (!t.pixels) return false;
+    t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
+    t.bytes = target.BytesPerPixel();
+    t.hasAlpha = target.Masks().alpha != 0;
+  }
+  // Minification when one pixel covers more than one texel.
+  t.filter = state.magFilter;
+  if (t.textured && state.minFilter != state.magFilter) {
+    double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
+    if (q != 0) {
+      double texels =
+          std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
+      if (texels > 1.0) t.filter = state.minFilter;
+    }
+  }
+  t.affine = pq.dx == 0 && pq.dy == 0;
+  // (One over one needs no division.)
+  t.invQ = t.affine && pq.base != 0 ? (pq.base == 1 ? 1.0 : 1.0 / pq.base) : 0;
+  t.specular = specular;
+  t.alphaOnly = state.textureAlphaOnly;
+  t.zTest = state.zTest;
+  t.blend = state.alphaBlend;
+  t.src = state.srcBlend;
+  t.dst = state.dstBlend;
+  t.dither = state.dither;
+  t.depth = depth_.data();
+  t.depthPitch = size_t(width_);
+  t.depthWidth = width_;
+  t.rows = rows_.data();
+  walk.x0 = x0, walk.x1 = x1, walk.y0 = y0, walk.y1 = y1;
+  return true;
+}
+
+void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
+                    const RasterState& state, TextureFilter filter) {
+  int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
+  int right = std::min({state.viewport.right, target.Width(), width_});
+  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  if (x < left || y < top || x >= right || y >= bottom) return;
+  Materialize(y);
+  float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
+  float z = float(c.z);
+  if (state.zTest && !(z <= zr)) return;
+  Argb col{255, 255, 255, 255};
+  raster::Texture tex;
+  if (raster::Bind(texture, tex) && c.q != 0) col = tex.Sample(c.uq / c.q, c.vq / c.q, filter);
+  col.r = col.r * Clamp255(int(c.d[1] + 0.5f)) / 255;
+  col.g = col.g * Clamp255(int(c.d[2] + 0.5f)) / 255;
+  col.b = col.b * Clamp255(int(c.d[3] + 0.5f)) / 255;
+  if (!state.textureAlphaOnly) col.a = col.a * Clamp255(int(c.d[0] + 0.5f)) / 255;
+  if (state.specular) {
+    col.r = Clamp255(col.r + int(c.s[0] + 0.5f));
+    col.g = Clamp255(col.g + int(c.s[1] + 0.5f));
+    col.b = Clamp255(col.b + int(c.s[2] + 0.5f));
+  }
+  int pitch = 0;
+  uint8_t* pixels = target.Lock(pitch);
+  if (!pixels) return;
+  int bytes = target.BytesPerPixel();
+  bool hasAlpha = target.Masks().alpha != 0;
+  uint8_t* p = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * bytes;
+  if (state.alphaBlend) {
+    Argb d = raster::ReadTarget(p, bytes);
+    auto mix = [&](int s, int t) {
+      int sf = raster::Factor(state.srcBlend, col.a, t),
+          df = raster::Factor(state.dstBlend, col.a, t);
+      return Clamp255((s * sf + t * df + 127) / 255);
+    };
+    col = {d.a, mix(col.r, d.r), mix(col.g, d.g), mix(col.b, d.b)};
+  } else {
+    col.a = 255;
+  }
+  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : -1;
+  raster::WriteTarget(p, bytes, hasAlpha, col, dither);
+  if (state.zTest) {
+    zr = z;
+    float& lowest = rows_[size_t(y)].min;
+    lowest = std::min(lowest, z);
+  }
+}
+
+void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
+                    const RasterState& state) {
+  for (const Corner* p : {&a, &b})
+    if (!(std::fabs(p->x) < kFarLimit && std::fabs(p->y) < kFarLimit)) return;
+  Corner from = a, to = b;
+  // Lines are cut to the guard band first, so the step count stays bounded.
+  for (int side = 0; side < 4; ++side) {
+    auto dist = [side](const Corner& p) { return GuardDistance(p, side); };
+    double da = dist(from), db = dist(to);
+    if (da < 0 && db < 0) return;
+    if (da < 0)
+      from = Corner::Lerp(from, to, da / (da - db));
+    else if (db < 0)
+      to = Corner::Lerp(from, to, da / (da - db));
+  }
+  for (Corner* p : {&from, &to}) {
+    p->x = std::clamp(p->x, -kGuardBand, kGuardBand);
+    p->y = std::clamp(p->y, -kGuardBand, kGuardBand);
+  }
+  double steps = std::max(std::fabs(to.x - from.x), std::fabs(to.y - from.y));
+  int n = int(std::ceil(steps));
+  // Only the part of the line that can touch the target is walked.
+  n = std::min(n, 2 * (width_ + height_) + int(2 * kGuardBand * 2));
+  for (int i = 0; i <= n; ++i) {
+    Corner p = n ? Corner::Lerp(from, to, double(i) / n) : from;
+    int x = int(std::floor(p.x + 0.5)), y = int(std::floor(p.y + 0.5));
+    Plot(target, x, y, p, texture, state, state.magFilter);
+  }
+}
+
+}  // namespace platform

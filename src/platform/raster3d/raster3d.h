@@ -1,0 +1,122 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster3d/raster3d_depth_row.h"
+#include "platform/display/surface.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace raster {
+struct SpanTriangle;
+}
+
+// One pre-transformed vertex: screen position, depth 0..1, reciprocal of w, diffuse and
+// specular colours as 0xAARRGGBB, texture coordinates. 32 bytes, the layout the flats keep.
+struct Vertex3D {
+  float x = 0, y = 0, z = 0, rhw = 1;
+  uint32_t diffuse = 0xFFFFFFFF;
+  uint32_t specular = 0xFF000000;
+  float u = 0, v = 0;
+};
+static_assert(sizeof(Vertex3D) == 32);
+static_assert(offsetof(Vertex3D, diffuse) == 16 && offsetof(Vertex3D, u) == 24);
+
+enum class BlendFactor : uint8_t { Zero, One, SrcAlpha, InvSrcAlpha, DestColor, InvDestColor };
+enum class TextureFilter : uint8_t { Point, Linear };
+enum class FillMode : uint8_t { Solid, Wireframe, Points };
+
+// Everything a draw call depends on besides its vertices and texture.
+struct RasterState {
+  bool alphaBlend = false;
+  BlendFactor srcBlend = BlendFactor::One;
+  BlendFactor dstBlend = BlendFactor::Zero;
+  TextureFilter minFilter = TextureFilter::Linear;
+  TextureFilter magFilter = TextureFilter::Linear;
+  // Alpha from the texture alone; otherwise texture alpha times diffuse alpha.
+  bool textureAlphaOnly = false;
+  bool gouraud = true;  // else every triangle takes its first vertex's colours
+  FillMode fill = FillMode::Solid;
+  bool zTest = true;  // less-or-equal, writing the depth of every drawn pixel
+  bool specular = true;
+  bool perspective = true;  // texture coordinates interpolated through rhw
+  bool cullCounterClockwise = true;
+  Rect viewport{0, 0, 1 << 30, 1 << 30};
+  // Ordered 4 x 4 dithering of what is written to 16-bit targets; 32-bit targets ignore it.
+  bool dither = false;
+};
+
+// A software rasterizer of screen-space triangles into a 16-bit 5-6-5 or 32-bit surface,
+// with its own depth buffer. Pixel centres lie on whole coordinates; a pixel belongs to a
+// triangle when its centre is inside, or on a top or left edge, so triangles that share an
+// edge cover each pixel once. Texels are addressed with wrapping. Colours are the texel
+// (white without a texture) times the diffuse colour, plus the specular colour, then
+// blended with the target by the state's factors. Triangles reaching beyond the target are
+// clipped, never written out of bounds; non-finite vertices, and vertices more than 1e12
+// pixels away (too far to cut precisely), drop their triangle.
+class Raster3D {
+ public:
+  Raster3D(int width, int height);
+  // The rows' descriptions point into the rasterizer's own marks.
+  Raster3D(const Raster3D&) = delete;
+  Raster3D& operator=(const Raster3D&) = delete;
+  Raster3D(Raster3D&&) = default;
+  Raster3D& operator=(Raster3D&&) = default;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Fills `area` (clipped to the target and the depth buffer) with a colour and a depth.
+  void Clear(Surface& target, const Rect& area, uint32_t argb, float depth);
+  // Draws an indexed triangle list; indices past the vertices drop their triangle. Returns
+  // the number of triangles that reached the rasterizer.
+  size_t DrawIndexed(Surface& target, const Vertex3D* vertices, size_t vertexCount,
+                     const uint16_t* indices, size_t indexCount, const Surface* texture,
+                     const RasterState& state);
+
+  // The depth buffer's value at x, y (1 outside).
+  float Depth(int x, int y) const;
+  // How row y's depths are kept (a plain row outside), so the tests can hold faster ways of
+  // drawing to the same descriptions as the row walk leaves.
+  raster::DepthRow RowDescription(int y) const {
+    return y >= 0 && y < height_ ? rows_[size_t(y)] : raster::DepthRow{};
+  }
+
+ private:
+  struct Corner;
+  struct Walk;
+  void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
+  void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
+                       const Surface* texture, const RasterState& state);
+  // Two triangles inside the guard band, drawn row by row together.
+  void TrianglePair(Surface& target, const Corner* c, const Corner* d, const Surface* texture,
+                    const RasterState& state);
+  // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
+  // `like`: a triangle set up before for the same target, texture and state, whose part of
+  // the set-up this one takes.
+  bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
+               const Surface* texture, const RasterState& state, Walk& walk,
+               const raster::SpanTriangle* like = nullptr);
+  void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
+            const RasterState& state);
+  void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
+            const RasterState& state, TextureFilter filter);
+
+  // Writes a row's described depths out before single depths of it are read or written.
+  void Materialize(int y);
+
+  int width_;
+  int height_;
+  std::vector<float> depth_;
+  // Per row, a bound no depth of the row lies below, and the depths not yet written out to
+  // depth_, so that spans at one depth in front of all of it skip the per-pixel test and
+  // mostly the memory too.
+  std::vector<raster::DepthRow> rows_;
+  // The marks of the rows' runs, a bit a pixel (see DepthRow).
+  static size_t CoverWords(int width) { return (size_t(width) + 63) / 64; }
+  std::vector<uint64_t> cover_;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/raster3d/raster3d_rectangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/raster3d/raster3d_span.h"
+
+namespace platform::raster {
+
+namespace {
+
+bool allowRectangles = true;
+
+// The first whole pixel at or after a snapped position: pixel centres on the left and top sides
+// of a rectangle belong to it, those on the right and bottom sides do not.
+int64_t CeilPixel(int64_t n) {
+  return n >= 0 ? (n + kSubpixels - 1) / kSubpixels : -((-n) / kSubpixels);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool FlatRectanglesAllowed() { return allowRectangles; }
+void AllowFlatRectangles(bool allow) { allowRectangles = allow; }
+
+bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
+                       PixelBox& covered) {
+  int64_t l = x[0], r = x[0], t = y[0], b = y[0];
+  for (int i = 1; i < 6; ++i) {
+    l = std::min(l, x[i]), r = std::max(r, x[i]);
+    t = std::min(t, y[i]), b = std::max(b, y[i]);
+  }
+  if (l == r || t == b) return false;
+  // Corners as bits: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
+  unsigned missing[2];
+  bool corners = true;
+  for (int k = 0; k < 2; ++k) {
+    unsigned seen = 0;
+    for (int i = 3 * k; i < 3 * k + 3; ++i) {
+      corners &= (x[i] == l) | (x[i] == r);
+      corners &= (y[i] == t) | (y[i] == b);
+      seen |= 1u << (int(x[i] == r) + 2 * int(y[i] == b));
+    }
+    // Three different corners: 7, 11, 13 or 14.
+    corners &= bool(0x6880u >> seen & 1);
+    missing[k] = ~seen & 15u;
+  }
+  if (!corners) return false;
+  // Each half leaves out the corner across the cut from the other's.
+  const unsigned both = missing[0] | missing[1];
+  if (both != (1u | 8u) && both != (2u | 4u)) return false;
+  covered.left = std::max(CeilPixel(l), bounds.left);
+  covered.right = std::min(CeilPixel(r) - 1, bounds.right);
+  covered.top = std::max(CeilPixel(t), bounds.top);
+  covered.bottom = std::min(CeilPixel(b) - 1, bounds.bottom);
+  return covered.left <= covered.right && covered.top <= covered.bottom;
+}
+
+void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
+  const SpanTriangle& t = t_;
+  const int64_t rowPixels = t.pitch / t.bytes;
+  // A level depth plane: one value for the whole rectangle.
+  const bool oneDepth = !t.zTest || t.z.Level();
+  if (!oneDepth || t.pitch % t.bytes != 0 || !WritesWhole() || from != 0 || to != rowPixels - 1) {
+    for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
+    return;
+  }
+  // Whole rows, one block of memory: runs of rows that every pixel passes are written as one
+  // span once their depths are taken in, the others as Row draws them (rows share no pixel or
+  // depth, so the order of their writes does not matter).
+  const double z = t.z.At(double(from), double(top));
+  const float zc = float(z);
+  const bool constant = SameBits(zc, float(z + t.z.dx));
+  const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
+  DepthRow* const rows = t.rows;
+  float* const depth = t.depth;
+  const size_t depthPitch = t.depthPitch;
+  const int depthWidth = t.depthWidth;
+  auto passes = [&](int64_t y) {
+    return !t.zTest || (constant && rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth,
+                                                      int(from), int(to), zc));
+  };
+  for (int64_t y = top; y <= bottom;) {
+    int64_t n = 0;
+    while (y + n <= bottom && n < maxRows && passes(y + n)) ++n;
+    if (n) {
+      WriteWhole(y, 0, n * rowPixels);
+      y += n;
+      if (n == maxRows) continue;
+    }
+    if (y <= bottom) Row(y++, from, to);
+  }
+}
+
+}  // namespace platform::raster
