@@ -133,6 +133,63 @@ TEST_P(GameFolderLinks, ALinkLoopResolvesToNothing) {
   EXPECT_FALSE(folder().WriteAll("a\\x.dat", "x", 1));
 }
 
+TEST_P(GameFolderLinks, AChainOfLinksIsFollowedAsFarAsTheKernelWouldAndNoFurther) {
+  Put(game() / "end.txt", "end");
+  struct Case {
+    int links;
+    bool resolves;
+  };
+  for (Case c : {Case{1, true}, Case{40, true}, Case{41, false}, Case{200, false}}) {
+    const std::string first = "chain" + std::to_string(c.links) + "_";
+    for (int i = 0; i < c.links; ++i) {
+      std::string to = i + 1 < c.links ? first + std::to_string(i + 1) : "end.txt";
+      fs::create_symlink(to, game() / (first + std::to_string(i)));
+    }
+    bool ok = false;
+    std::string text = ReadText(folder(), (first + "0").c_str(), ok);
+    EXPECT_EQ(ok, c.resolves) << c.links;
+    if (c.resolves) {
+      EXPECT_EQ(text, "end") << c.links;
+    }
+    EXPECT_EQ(folder().WriteAll(first + "0", "new", 3), c.resolves) << c.links;
+    if (c.resolves) Put(game() / "end.txt", "end");
+  }
+  EXPECT_EQ(Slurp(game() / "end.txt"), "end");
+}
+
+// Relative links that wander up and down: each is short work for the kernel but many steps
+// for a walk that looks every component up. Beyond a few hundred steps a name is refused, and
+// the walk stops there instead of going on through the rest of the chain.
+TEST_P(GameFolderLinks, ANameThatTakesTooManyStepsIsRefusedEarly) {
+  Put(game() / "d" / "end.txt", "end");
+  auto wander = [](int times, const std::string& to) {
+    std::string target;
+    for (int i = 0; i < times; ++i) target += "d/../";
+    return target + to;
+  };
+  fs::create_symlink(wander(20, "d/end.txt"), game() / "near");
+  for (int i = 0; i < 40; ++i)
+    fs::create_symlink(wander(700, i + 1 < 40 ? "far" + std::to_string(i + 1) : "d/end.txt"),
+                       game() / ("far" + std::to_string(i)));
+  bool ok = false;
+  EXPECT_EQ(ReadText(folder(), "near", ok), "end");
+  EXPECT_TRUE(ok);
+
+  platform::GameFolder far(game());
+  int steps = 0;
+  far.SetResolveStepHook([&](platform::ResolveStep s) {
+    if (s == platform::ResolveStep::Component) ++steps;
+  });
+  for (const char* name : {"far0", "far39", "d\\..\\far0"}) {
+    steps = 0;
+    EXPECT_FALSE(far.Open(name)) << name;
+    EXPECT_LE(steps, 1000) << name;
+    EXPECT_FALSE(far.WriteAll(name, "x", 1)) << name;
+    EXPECT_FALSE(far.Resolve(name)) << name;
+  }
+  EXPECT_EQ(Slurp(game() / "d" / "end.txt"), "end");
+}
+
 TEST_P(GameFolderLinks, AnOpenFileStaysTheFileThatWasOpened) {
   Put(game() / "tune.ogg", "tune");
   auto file = folder().Open("TUNE.OGG");

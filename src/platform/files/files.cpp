@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <deque>
 
 #include "platform/text/text_encoding.h"
@@ -66,10 +68,6 @@ bool SameName(std::string_view a, std::string_view b) {
       return false;
   }
   return true;
-}
-
-Fd OpenRoot(const fs::path& root) {
-  return Fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Opens `path` (components without "." or "..") beneath `root`, following no link at all.
@@ -143,16 +141,24 @@ void PushTarget(const std::string& target, std::deque<std::string>& todo) {
 }
 
 constexpr int kMaxLinks = 40;  // as the kernel allows in one path
+// Components walked for one name, its links' targets included: far more than any game's
+// names need, and few enough that chains of long relative links cannot make a name costly.
+constexpr int kMaxSteps = 256;
 
 // The real components, beneath `root`, that the name's components lead to, with every link
 // met on the way replaced by where it points. A link with an absolute target, a ".." above
-// the root and a component that is not a folder but has more after it resolve to nothing.
-// With `lastMayBeMissing` the last component may name an entry that does not exist yet.
-std::optional<Components> RealComponents(int root, const Components& name, bool lastMayBeMissing) {
+// the root, a component that is not a folder but has more after it, and a name beyond the
+// cost limits resolve to nothing. With `lastMayBeMissing` the last component may name an
+// entry that does not exist yet. `step` is called before each component is walked.
+std::optional<Components> RealComponents(int root, const Components& name, bool lastMayBeMissing,
+                                         const std::function<void()>& step) {
   std::deque<std::string> todo(name.begin(), name.end());
   Components at;
   int links = 0;
+  int steps = 0;
   while (!todo.empty()) {
+    if (++steps > kMaxSteps) return std::nullopt;
+    if (step) step();
     std::string c = std::move(todo.front());
     todo.pop_front();
     if (c == ".") continue;
@@ -194,10 +200,36 @@ fs::path Join(const fs::path& root, const Components& parts) {
   return p;
 }
 
-// A name for the new file that nobody can have planted: the target's name with random
-// letters after it.
+// Temporaries are named ".orv-" + 8 hex digits that stand for the target's name + "-" + 16
+// random hex digits + ".tmp": short, whatever the target's length, so that any valid target
+// name has a valid temporary; nobody can know one in advance; and the stale ones of a target
+// can be told from everything else.
+constexpr std::string_view kTempStart = ".orv-";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr size_t kTagDigits = 8, kRandomDigits = 16;
+constexpr size_t kTempLength = kTempStart.size() + kTagDigits + 1 + kRandomDigits + kTempEnd.size();
+constexpr time_t kStaleSeconds = 60;  // another copy of the player may still be writing it
+
+std::string Hex(const uint8_t* bytes, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    s += kHex[bytes[i] >> 4];
+    s += kHex[bytes[i] & 15];
+  }
+  return s;
+}
+
+// The target's tag: FNV-1a of its name.
+std::string TargetTag(const std::string& target) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : target) h = (h ^ c) * 16777619u;
+  const uint8_t bytes[4] = {uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h)};
+  return Hex(bytes, sizeof bytes);
+}
+
 std::string TemporaryName(const std::string& target) {
-  uint8_t random[12];
+  uint8_t random[kRandomDigits / 2];
   size_t got = 0;
   while (got < sizeof random) {
     ssize_t n = getrandom(random + got, sizeof random - got, 0);
@@ -207,13 +239,51 @@ std::string TemporaryName(const std::string& target) {
     }
     got += static_cast<size_t>(n);
   }
-  static const char kHex[] = "0123456789abcdef";
-  std::string name = "." + target + ".";
-  for (uint8_t b : random) {
-    name += kHex[b >> 4];
-    name += kHex[b & 15];
+  return std::string(kTempStart) + TargetTag(target) + "-" + Hex(random, sizeof random) +
+         std::string(kTempEnd);
+}
+
+bool LowerHex(std::string_view s) {
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// Whether `name` is exactly a temporary's name; of the target with `tag` when one is given.
+bool IsTemporaryName(std::string_view name, std::string_view tag) {
+  if (name.size() != kTempLength || name.substr(0, kTempStart.size()) != kTempStart ||
+      name.substr(name.size() - kTempEnd.size()) != kTempEnd)
+    return false;
+  std::string_view mid = name.substr(kTempStart.size(), kTagDigits + 1 + kRandomDigits);
+  if (mid[kTagDigits] != '-' || !LowerHex(mid.substr(0, kTagDigits)) ||
+      !LowerHex(mid.substr(kTagDigits + 1)))
+    return false;
+  return tag.empty() || mid.substr(0, kTagDigits) == tag;
+}
+
+// Removes from `dir` the temporaries (of the target with `tag`, or of any target) that a save
+// interrupted long enough ago left behind: only regular files of this user, not written for
+// a while. Anything else of such a name is left alone.
+void RemoveStaleTemporaries(int dir, std::string_view tag) {
+  int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return;
+  DIR* d = fdopendir(copy);
+  if (!d) {
+    close(copy);
+    return;
   }
-  return name + ".tmp";
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(d))
+    if (IsTemporaryName(entry->d_name, tag)) names.emplace_back(entry->d_name);
+  const time_t now = std::time(nullptr);
+  for (const auto& name : names) {
+    struct stat st;
+    if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (st.st_mtim.tv_sec > now - kStaleSeconds) continue;
+    unlinkat(dirfd(d), name.c_str(), 0);
+  }
+  closedir(d);
 }
 
 bool WriteWhole(int fd, const uint8_t* data, size_t size) {
@@ -256,7 +326,30 @@ std::FILE* GameFile::ToStream() {
   return f;
 }
 
-GameFolder::GameFolder(fs::path root) : root_(std::move(root)) {}
+GameFolder::GameFolder(fs::path root) : root_(std::move(root)) {
+  // A save that meets the file-size limit then fails as any other write that cannot
+  // complete, and the old file stays; by default the signal would end the player.
+  signal(SIGXFSZ, SIG_IGN);
+  held_ = open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (held_ >= 0) RemoveStaleTemporaries(held_, {});
+}
+
+GameFolder::~GameFolder() {
+  if (held_ >= 0) close(held_);
+}
+
+void GameFolder::Reached(ResolveStep step) const {
+  if (resolveStepHook_) resolveStepHook_(step);
+}
+
+std::optional<Components> GameFolder::Real(const Components& parts, bool lastMayBeMissing) const {
+  if (held_ < 0) return std::nullopt;
+  std::function<void()> step;
+  if (resolveStepHook_) step = [this] { Reached(ResolveStep::Component); };
+  auto real = RealComponents(held_, parts, lastMayBeMissing, step);
+  if (real) Reached(ResolveStep::Checked);
+  return real;
+}
 
 std::optional<std::vector<std::string>> GameFolder::Split(std::string_view cp932Name) const {
   std::string name = Cp932ToUtf8(cp932Name);
@@ -292,9 +385,7 @@ std::optional<std::vector<std::string>> GameFolder::Split(std::string_view cp932
 std::optional<fs::path> GameFolder::Resolve(std::string_view cp932Name) const {
   auto parts = Split(cp932Name);
   if (!parts) return std::nullopt;
-  Fd root = OpenRoot(root_);
-  if (!root) return std::nullopt;
-  auto real = RealComponents(root.Get(), *parts, false);
+  auto real = Real(*parts, false);
   if (!real) return std::nullopt;
   return Join(root_, *real);
 }
@@ -302,12 +393,10 @@ std::optional<fs::path> GameFolder::Resolve(std::string_view cp932Name) const {
 std::optional<GameFile> GameFolder::Open(std::string_view cp932Name) const {
   auto parts = Split(cp932Name);
   if (!parts) return std::nullopt;
-  Fd root = OpenRoot(root_);
-  if (!root) return std::nullopt;
-  auto real = RealComponents(root.Get(), *parts, false);
+  auto real = Real(*parts, false);
   if (!real) return std::nullopt;
   // Without blocking: a pipe put in the file's place must not hold the game up.
-  Fd fd = OpenBeneath(root.Get(), *real, O_RDONLY | O_NONBLOCK);
+  Fd fd = OpenBeneath(held_, *real, O_RDONLY | O_NONBLOCK);
   if (!fd) return std::nullopt;
   struct stat st;
   if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -347,17 +436,16 @@ bool GameFolder::Step(WriteStep step) const {
 bool GameFolder::WriteAll(std::string_view cp932Name, const void* data, size_t size) const {
   auto parts = Split(cp932Name);
   if (!parts) return false;
-  Fd root = OpenRoot(root_);
-  if (!root) return false;
-  auto real = RealComponents(root.Get(), *parts, true);
+  auto real = Real(*parts, true);
   if (!real) return false;
   const std::string target = real->back();
   real->pop_back();
-  Fd dir = OpenBeneath(root.Get(), *real, O_RDONLY | O_DIRECTORY);
+  Fd dir = OpenBeneath(held_, *real, O_RDONLY | O_DIRECTORY);
   if (!dir) return false;
   struct stat st;
   if (fstatat(dir.Get(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
     return false;
+  RemoveStaleTemporaries(dir.Get(), TargetTag(target));
 
   std::string temp;
   Fd out;

@@ -37,6 +37,10 @@ class GameFile {
 // The steps of writing a file of the game folder, in the order they run.
 enum class WriteStep { Create, Write, SyncFile, Close, Rename, SyncFolder };
 
+// The steps of resolving a name: each component walked (a name's own or a link target's),
+// then the name resolved and checked, just before what it names is opened.
+enum class ResolveStep { Component, Checked };
+
 // The game folder: where names from game data (CP932 bytes, backslashes, any letter case)
 // meet the real file system. A name is decoded to UTF-8 before its separators are looked
 // at, split at either slash, and each component matched case-insensitively against the
@@ -47,35 +51,59 @@ enum class WriteStep { Create, Write, SyncFile, Close, Rename, SyncFolder };
 // is resolved against the link's own folder and may not climb above the game folder; an
 // absolute target is refused. Every open then resolves beneath the folder's own descriptor
 // without following any link, so a link swapped in meanwhile makes the open fail instead of
-// leading elsewhere.
+// leading elsewhere. A name costs at most 40 links and a bounded number of steps; beyond
+// that it is refused.
+//
+// The folder itself is opened once, when this object is made, and held: every name resolves
+// beneath that very folder for as long as the object lives, whatever its path becomes.
 class GameFolder {
  public:
+  // Opens and holds `root`; also removes the stale temporaries that an interrupted save left
+  // in it, and makes a write past the file-size limit fail instead of ending the process.
   explicit GameFolder(std::filesystem::path root);
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
 
+  // The path the folder was opened by, for messages only.
   const std::filesystem::path& Root() const { return root_; }
 
   // Where an existing file or folder is, links resolved: for messages and comparisons only.
   // Open game files with Open, never by this path.
   std::optional<std::filesystem::path> Resolve(std::string_view cp932Name) const;
-  // An existing regular file, opened for reading.
+  // An existing regular file, opened for reading. A pipe, socket or device is refused, and
+  // without waiting on it.
   std::optional<GameFile> Open(std::string_view cp932Name) const;
 
   bool ReadAll(std::string_view cp932Name, std::vector<uint8_t>& out) const;
   // Replaces the file whole or not at all: the data goes to a new file of a name nobody can
   // know in advance, created exclusively beside the target, flushed to disk, renamed over
   // the target, and then the folder itself is flushed. False when any step fails; the old
-  // file is then as it was, unless only the last flush failed.
+  // file is then as it was, unless only the last flush failed. The new file's temporary name
+  // is short, so a target of any valid length can be written; before the write, temporaries
+  // of the same target that a killed save left behind are removed.
   bool WriteAll(std::string_view cp932Name, const void* data, size_t size) const;
 
   // For tests: called before each step of a write; returning false makes that step fail.
   void SetWriteStepHook(std::function<bool(WriteStep)> hook) { writeStepHook_ = std::move(hook); }
+  // For tests: called at each step of resolving a name, so that a test can change the folder
+  // at an exact point between the check of a name and the open of what it names.
+  void SetResolveStepHook(std::function<void(ResolveStep)> hook) {
+    resolveStepHook_ = std::move(hook);
+  }
 
  private:
   std::optional<std::vector<std::string>> Split(std::string_view cp932Name) const;
   bool Step(WriteStep step) const;
 
+  std::optional<std::vector<std::string>> Real(const std::vector<std::string>& parts,
+                                               bool lastMayBeMissing) const;
+  void Reached(ResolveStep step) const;
+
   std::filesystem::path root_;
+  int held_ = -1;  // the folder, opened once (O_PATH)
   std::function<bool(WriteStep)> writeStepHook_;
+  std::function<void(ResolveStep)> resolveStepHook_;
 };
 
 // How opens resolve beneath the folder: the kernel's own beneath-resolution (openat2) where
