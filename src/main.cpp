@@ -6,8 +6,8 @@
 
 #include "engine.h"
 #include "platform/platform.h"
-#include "platform/sdl/relaunch.h"
 #include "platform/process/stop_signals.h"
+#include "platform/sdl/relaunch.h"
 #include "shell/win_main.h"
 
 namespace {
@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
   int first = 1;
   // Starting the program with a game folder as its first argument is starting it from that
   // folder: the folder becomes the working directory and is not one of the options.
-  if (argc > 1) {
-    if (std::filesystem::is_directory(argv[1], ec) && chdir(argv[1]) == 0) first = 2;
-  }
+  if (argc > 1 && platform::sdl::IsGameFolderArgument(argv[1]) && chdir(argv[1]) == 0) first = 2;
   std::string arguments;
   for (int i = first; i < argc; ++i) {
     if (!arguments.empty()) arguments += ' ';
@@ -44,7 +42,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    auto platform = platform::MakeSdlPlatform(std::filesystem::current_path());
+    // The working directory itself rather than its path: the folder held from here on is the
+    // one this process was started in, and a relaunch, which inherits the directory, holds
+    // the same folder again whatever its path has come to name meanwhile.
+    auto platform = platform::MakeSdlPlatform(".");
     Engine engine(*platform);
     status = WinMain(engine, full, arguments);
   }
