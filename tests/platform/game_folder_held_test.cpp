@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/harness.h"
 #include "harness/temp_dir.h"
 #include "platform/files/files.h"
 #include "platform/sdl/relaunch.h"
+#include "save/save_state.h"
 
 namespace {
 
@@ -197,6 +199,26 @@ TEST_P(HeldGameFolder, OnlyRegularFilesAreOpenedAndNothingBlocks) {
     EXPECT_FALSE(folder.ReadAll("title.bmp", bytes)) << int(kind);
     if (sock >= 0) close(sock);
   }
+}
+
+// The whole player: its game folder's path is taken over by a link once it runs; its saves
+// still go into the folder it started in.
+TEST(GameFolderHeld, ARunningGameSavesIntoItsOwnFolderAfterItsPathIsSwapped) {
+  Harness h(SettingsOnlyGame());
+  ASSERT_TRUE(h.StartRunning());
+  TempDir outside;
+  const fs::path path = h.folder();
+  const fs::path moved = path.string() + ".moved";
+  fs::rename(path, moved);
+  fs::create_symlink(outside.path(), path);
+
+  EXPECT_EQ(SaveState(h.engine(), "save1.dat"), 1);
+  EXPECT_EQ(LoadState(h.engine(), "save1.dat"), 1);
+  EXPECT_TRUE(fs::is_regular_file(moved / "save1.dat"));
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+
+  fs::remove(path);
+  fs::rename(moved, path);
 }
 
 // A relaunched player is started in the game folder with options only; a folder or link of the
