@@ -1,16 +1,21 @@
-// The present of a 640 x 480 back buffer through the SDL display (on whatever video driver SDL
-// finds; SDL_VIDEODRIVER=dummy for a machine without a screen): a 16-bit buffer against a 32-bit
-// one, presented turn about in the same run. The argument is the window's scale: 1 presents the
+// The present of a 640 x 480 back buffer through the SDL display, on SDL's dummy video driver
+// unless SDL_VIDEODRIVER names another: a 16-bit buffer against a 32-bit one, presented turn
+// about in the same run. The argument is the window's scale: 1 presents the
 // buffer as it is, 2 into a window twice its size, as a stretched window or full screen does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "platform/platform.h"
 
 namespace {
+
+// Before anything starts SDL: the figures are the dummy driver's, the same on every machine,
+// with or without a screen, unless the caller chose a driver.
+const bool kDummyVideo = [] { return setenv("SDL_VIDEODRIVER", "dummy", 0) == 0; }();
 
 // A window with its display open, or null.
 std::unique_ptr<platform::Platform> OpenScreen(int scale) {

@@ -1,19 +1,30 @@
 // The process entry: finds the game folder, builds the platform and runs the shell's entry.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine.h"
 #include "platform/platform.h"
 #include "platform/process/stop_signals.h"
 #include "platform/sdl/relaunch.h"
+#include "shell/command_line.h"
 #include "shell/win_main.h"
 
 namespace {
 
 std::string Quoted(const std::string& word) {
   return word.find(' ') != std::string::npos ? "\"" + word + "\"" : word;
+}
+
+// Our own usage errors, one line each; the start-up's messages are the game's.
+int Refuse(const std::string& text) {
+  std::fprintf(stderr, "orvane: %s\n", text.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -28,17 +39,19 @@ int main(int argc, char** argv) {
     if (!ec) program = absolute.string();
   }
 
-  int first = 1;
-  // Starting the program with a game folder as its first argument is starting it from that
-  // folder: the folder becomes the working directory and is not one of the options.
-  if (argc > 1 && platform::sdl::IsGameFolderArgument(argv[1]) && chdir(argv[1]) == 0) first = 2;
-  std::string arguments;
-  for (int i = first; i < argc; ++i) {
-    if (!arguments.empty()) arguments += ' ';
-    arguments += Quoted(argv[i]);
+  // Starting the program with a game folder is starting it from that folder: the folder
+  // becomes the working directory and is not one of the options. Without one the working
+  // directory is the game folder; a folder named that cannot be used never falls back to it.
+  PlayerCommandLine line = ReadPlayerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) return Refuse(line.error);
+  if (line.folder) {
+    if (auto problem = GameFolderProblem(*line.folder))
+      return Refuse("game folder \"" + *line.folder + "\": " + *problem);
+    if (chdir(line.folder->c_str()) != 0)
+      return Refuse("game folder \"" + *line.folder + "\": " + std::strerror(errno));
   }
   std::string full = Quoted(program);
-  if (!arguments.empty()) full += " " + arguments;
+  if (!line.arguments.empty()) full += " " + line.arguments;
 
   int status = 0;
   {
@@ -47,7 +60,7 @@ int main(int argc, char** argv) {
     // the same folder again whatever its path has come to name meanwhile.
     auto platform = platform::MakeSdlPlatform(".");
     Engine engine(*platform);
-    status = WinMain(engine, full, arguments);
+    status = WinMain(engine, full, line.arguments);
   }
   platform::sdl::RunPendingRelaunch();
   return status;

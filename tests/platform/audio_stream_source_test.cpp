@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness/case_names.h"
 #include "platform/null/null_audio.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_P(FeedTest, PlaysEveryProducedFrameInOrder) {
   EXPECT_LE(source->frames, c.renderFrames * c.step + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, FeedTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sources, FeedTest, testing::ValuesIn(kCases), ByTitle());
 
 TEST(StreamSource, KeepsProducingWhileInactiveAndSilent) {
   platform::NullAudio out(44100);

@@ -221,28 +221,6 @@ TEST(GameFolderHeld, ARunningGameSavesIntoItsOwnFolderAfterItsPathIsSwapped) {
   fs::rename(moved, path);
 }
 
-// A relaunched player is started in the game folder with options only; a folder or link of the
-// game named like an option must not become the game folder of the new process.
-TEST(GameFolderArgument, OnlyAFolderThatIsNoOptionIsTheGameFolder) {
-  TempDir base;
-  fs::create_directories(base.path() / "game" / "-reload");
-  fs::create_directories(base.path() / "outside");
-  fs::create_symlink(base.path() / "outside", base.path() / "game" / "-wm");
-  fs::create_directories(base.path() / "game" / "sub");
-  Put(base.path() / "game" / "file.txt", "x");
-  const fs::path before = fs::current_path();
-  fs::current_path(base.path() / "game");
-  struct Case {
-    const char* word;
-    bool folder;
-  };
-  for (Case c :
-       {Case{"-reload", false}, Case{"-wm", false}, Case{"sub", true}, Case{"./-reload", true},
-        Case{"file.txt", false}, Case{"missing", false}, Case{"", false}})
-    EXPECT_EQ(platform::sdl::IsGameFolderArgument(c.word), c.folder) << c.word;
-  fs::current_path(before);
-}
-
 INSTANTIATE_TEST_SUITE_P(Open, HeldGameFolder,
                          ::testing::Values(platform::BeneathOpen::Kernel,
                                            platform::BeneathOpen::Walk),

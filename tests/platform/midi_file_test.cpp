@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/case_names.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -93,7 +95,7 @@ TEST_P(MidiFileTest, IsPlayableOrRefused) {
             GetParam().playable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MidiFileTest, testing::ValuesIn(kFiles));
+INSTANTIATE_TEST_SUITE_P(Files, MidiFileTest, testing::ValuesIn(kFiles), ByTitle());
 
 TEST(MidiFile, EveryCutOfAGoodFileIsRefused) {
   const Bytes good = kFiles[0].bytes;

@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine.h"
+#include "harness/case_names.h"
+#include "harness/run_program.h"
 #include "harness/temp_dir.h"
+#include "platform/library/library_folders.h"
 #include "platform/null/null_platform.h"
 #include "platform/platform.h"
 #include "shell/pxtone.h"
@@ -84,6 +88,85 @@ TEST_F(PxtoneLookup, ALibraryBesideTheProgramIsBound) {
   EXPECT_EQ(boxes_, 0u);
   EXPECT_TRUE(fs::exists(mark()));
 }
+
+// The player started on a game folder that holds the stand-in library: the folder is the
+// working directory while it runs, and an empty or relative element of the loader's search
+// path names that folder. Nothing of the library runs, whatever the path says.
+TEST_F(PxtoneLookup, NoLibraryPathReachesTheGameFolder) {
+  PlantLibrary(game());
+  for (const char* path :
+       {":/usr/local/lib", "/usr/local/lib:", "/usr/lib::/lib", ".", "./", "game", "../game"}) {
+    SCOPED_TRACE(path);
+    fs::remove(mark());
+    ProgramStart how;
+    how.args = {game().string(), "-wm", "window"};
+    how.directory = base_.path();
+    how.env = {{"LD_LIBRARY_PATH", path},
+               {"ORV_FAKE_PXTONE_MARK", mark().string()},
+               {"SDL_VIDEODRIVER", "dummy"},
+               {"SDL_AUDIODRIVER", "dummy"}};
+    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProgramRun run = RunProgram(PlayerProgram(), how);
+    // The folder has no scene.scn: the player says so and stops before any window.
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(mark()));
+  }
+}
+
+TEST_F(PxtoneLookup, ALibraryInASystemFolderIsBoundByItsFullPath) {
+  PlantLibrary(base_.path() / "system");
+  InFolder in(base_.path());
+  platform::SharedLibraries libraries(base_.path() / "program",
+                                      {"system", "", base_.path() / "system"});
+  void* module = libraries.Open("pxtone.dll");
+  EXPECT_NE(module, nullptr);
+  libraries.Close(module);
+  EXPECT_TRUE(fs::exists(mark()));
+}
+
+// A folder given relative to the working directory is never tried, beside the program or
+// among the system's.
+TEST_F(PxtoneLookup, RelativeFoldersAreNeverTried) {
+  PlantLibrary(base_.path() / "system");
+  InFolder in(base_.path());
+  platform::SharedLibraries libraries("system", {"system", "./system", ""});
+  EXPECT_EQ(libraries.Open("pxtone.dll"), nullptr);
+  EXPECT_FALSE(fs::exists(mark()));
+}
+
+struct FolderCase {
+  const char* title;
+  const char* searchPath;  // nullptr: unset
+  bool secure;
+  std::vector<std::string> folders;  // before the configuration's /etc/a, /etc/b and /lib, /usr/lib
+};
+
+std::ostream& operator<<(std::ostream& os, const FolderCase& c) { return os << c.title; }
+
+class SystemFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(SystemFolders, AreAbsoluteAndInTheLoadersOrder) {
+  TempDir dir;
+  std::ofstream(dir.path() / "ld.so.conf") << "# the loader's own\ninclude conf.d/*.conf\n"
+                                           << "include ld.so.conf\n/etc/b\n";
+  fs::create_directory(dir.path() / "conf.d");
+  std::ofstream(dir.path() / "conf.d" / "one.conf") << "/etc/a # the first\nrelative/lib\n\n";
+  const FolderCase& c = GetParam();
+  std::vector<fs::path> want(c.folders.begin(), c.folders.end());
+  for (const char* f : {"/etc/a", "/etc/b", "/lib", "/usr/lib"}) want.emplace_back(f);
+  EXPECT_EQ(platform::LibraryFolders(c.searchPath, dir.path() / "ld.so.conf", c.secure), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LibraryPath, SystemFolders,
+    ::testing::Values(
+        FolderCase{"Unset", nullptr, false, {}},
+        FolderCase{"EmptyElementsDropped", ":/opt/x::/opt/y:", false, {"/opt/x", "/opt/y"}},
+        FolderCase{"RelativeElementsDropped", ".:lib:../lib:/opt/x", false, {"/opt/x"}},
+        FolderCase{"EachFolderOnce", "/opt/x:/opt/x/:/opt/y/../x", false, {"/opt/x"}},
+        FolderCase{"IgnoredWhenSecure", "/opt/x", true, {}}),
+    ByTitle());
 
 TEST(ProgramDirectory, IsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::exists(platform::ProgramDirectory() / "test_platform"));

@@ -143,10 +143,16 @@ TEST_P(Surfaces, OpacityFollowsEveryWayOfWritingThePixels) {
   }
 }
 
+std::string FormatName(const ::testing::TestParamInfo<PixelFormat>& info) {
+  const char* names[] = {"Rgb565", "Xrgb8888", "Argb8888", "Argb4444", "Argb1555"};
+  return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, Surfaces,
                          ::testing::Values(PixelFormat::Rgb565, PixelFormat::Xrgb8888,
                                            PixelFormat::Argb8888, PixelFormat::Argb4444,
-                                           PixelFormat::Argb1555));
+                                           PixelFormat::Argb1555),
+                         FormatName);
 
 TEST(Surface, LostSurfacesRefuseToDraw) {
   Surface a(2, 2, PixelFormat::Rgb565), b(2, 2, PixelFormat::Rgb565);

@@ -2,6 +2,7 @@
 // 32 x 16 cells, stepping every third call (cAnimSp 2); object 3 defines its animations with
 // the boundaries {_, 4, 9, 14, 21, 30}: animation 0 is frames 0-4, 1 is 5-9, 2 is 10-14,
 // 3 is 15-21 and 4 is 22-30.
+#include "harness/case_names.h"
 #include "motion_fixture.h"
 
 namespace {
@@ -215,6 +216,6 @@ class AnimationCommands : public MotionFixture,
 
 TEST_P(AnimationCommands, Row) { RunCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AnimationCommands, ::testing::ValuesIn(kAnimationCases));
+INSTANTIATE_TEST_SUITE_P(Rows, AnimationCommands, ::testing::ValuesIn(kAnimationCases), ByTitle());
 
 }  // namespace

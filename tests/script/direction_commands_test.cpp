@@ -3,6 +3,7 @@
 // in the rows that must leave it alone.
 #include <cmath>
 
+#include "harness/case_names.h"
 #include "motion_fixture.h"
 
 namespace {
@@ -247,6 +248,6 @@ class DirectionCommands : public MotionFixture,
 
 TEST_P(DirectionCommands, Row) { RunCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DirectionCommands, ::testing::ValuesIn(kDirectionCases));
+INSTANTIATE_TEST_SUITE_P(Rows, DirectionCommands, ::testing::ValuesIn(kDirectionCases), ByTitle());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sprite with the inputs held, the velocity it starts with and the velocity it must end with.
 #include <string>
 
+#include "harness/case_names.h"
 #include "input_fixture.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_P(MoveCommands, SetTheVelocity) {
   EXPECT_EQ(Var("cZadd"), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MoveCommands, testing::ValuesIn(kMoveCases));
+INSTANTIATE_TEST_SUITE_P(Rows, MoveCommands, testing::ValuesIn(kMoveCases), ByTitle());
 
 // The direction joystick N reads is its own record: each of the six gives its own move.
 TEST_F(InputFixture, JoyNReadsEachOfTheSixRecords) {
@@ -201,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, MoveAnimCommand,
                                          AnimCase{"DR", 3, kDiag, kDiag}, AnimCase{"D", 2, 0, 1},
                                          AnimCase{"DL", 1, -kDiag, kDiag}, AnimCase{"L", 4, -1, 0},
                                          AnimCase{"UL", 7, -kDiag, -kDiag},
-                                         AnimCase{"UDLR", 5, 0, 0}));
+                                         AnimCase{"UDLR", 5, 0, 0}),
+                         [](const auto& info) { return CaseName(info.param.keys); });
 
 // Horizontal inertia: a maximum, an acceleration, a friction; `cYadd` is never touched.
 struct InertiaCase {
@@ -310,7 +312,7 @@ TEST_P(InertiaCommands, StepTheHorizontalSpeed) {
   EXPECT_EQ(Var("cYadd"), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, InertiaCommands, testing::ValuesIn(kInertiaCases));
+INSTANTIATE_TEST_SUITE_P(Rows, InertiaCommands, testing::ValuesIn(kInertiaCases), ByTitle());
 
 // Held over frames, the clamping rule sits at the maximum and the decaying one settles at it.
 TEST_F(InputFixture, InertiaRulesSettleAtTheMaximum) {

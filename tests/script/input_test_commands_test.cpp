@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/case_names.h"
 #include "input_fixture.h"
 #include "media/input/mo_system.h"
 
@@ -48,6 +49,18 @@ struct MaskCase {
 
 class InputMask : public InputTests, public testing::WithParamInterface<MaskCase> {};
 
+// The sources a case holds, as "keys_UZ_replay_2_button2"; "nothing" when none is held.
+std::string MaskName(const testing::TestParamInfo<MaskCase>& info) {
+  const MaskCase& c = info.param;
+  std::string n;
+  auto add = [&](const std::string& part) { n += (n.empty() ? "" : "_") + part; };
+  if (*c.keys) add("keys_" + CaseName(c.keys));
+  if (*c.replay) add("replay_" + CaseName(c.replay));
+  if (c.j1x || c.j1y) add("stick_" + CaseName(c.j1x) + "_" + CaseName(c.j1y));
+  if (c.j1Button) add("button" + std::to_string(c.j1Button));
+  return n.empty() ? "nothing" : n;
+}
+
 TEST_P(InputMask, BuiltFromEverySourceWithoutCancelling) {
   const MaskCase& c = GetParam();
   HoldKeys(c.keys);
@@ -72,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MaskCase{"X", "", 0, 0, 0, 64}, MaskCase{"C", "", 0, 0, 0, 128},
                     MaskCase{"", "1", 0, 0, 0, 16}, MaskCase{"", "4", 0, 0, 0, 128},
                     MaskCase{"", "", 0, 0, 2, 32}, MaskCase{"", "", 0, 0, 3, 64},
-                    MaskCase{"UZ", "2", 0, 0, 2, 1 | 32}));
+                    MaskCase{"UZ", "2", 0, 0, 2, 1 | 32}),
+    MaskName);
 
 TEST_F(InputTests, InputChangedReportsPressAndReleaseOnce) {
   Script(kEvent, "CmdIfInputChanged");
@@ -170,7 +184,7 @@ TEST_P(JoyBranches, BranchOnTheJoystick) {
   EXPECT_EQ(Outcome(), c.went);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JoyBranches, testing::ValuesIn(kJoyBranchCases));
+INSTANTIATE_TEST_SUITE_P(Rows, JoyBranches, testing::ValuesIn(kJoyBranchCases), ByTitle());
 
 // The key scan over the virtual keys the window reports.
 struct ScanCase {
@@ -217,7 +231,7 @@ TEST_P(KeyScan, FindsTheHighestKeyAndCounts) {
   EXPECT_EQ(Var("cRetVal"), c.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, KeyScan, testing::ValuesIn(kScanCases));
+INSTANTIATE_TEST_SUITE_P(Rows, KeyScan, testing::ValuesIn(kScanCases), ByTitle());
 
 TEST_F(InputTests, KeyScanReadsEveryKeyUpWhileInactive) {
   PressVirtualKey('A');
@@ -358,7 +372,7 @@ TEST_P(ButtonMaps, AssignRawButtons) {
   EXPECT_EQ(Var("cRetVal"), c.retVal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ButtonMaps, testing::ValuesIn(kMapCases));
+INSTANTIATE_TEST_SUITE_P(Rows, ButtonMaps, testing::ValuesIn(kMapCases), ByTitle());
 
 // After a remap a press of the raw button reaches the new logical button only, as the
 // running frame hands it on.

@@ -3,6 +3,7 @@
 // runs event 2; objects 3 to 7 are free; object 8 is the scratch record.
 #include <cmath>
 
+#include "harness/case_names.h"
 #include "motion_fixture.h"
 
 namespace {
@@ -309,7 +310,7 @@ class MotionCommands : public MotionFixture, public ::testing::WithParamInterfac
 
 TEST_P(MotionCommands, Row) { RunCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MotionCommands, ::testing::ValuesIn(kMotionCases));
+INSTANTIATE_TEST_SUITE_P(Rows, MotionCommands, ::testing::ValuesIn(kMotionCases), ByTitle());
 
 class MotionCommandsDetail : public MotionFixture {};
 

@@ -1,6 +1,7 @@
 // Parent commands: the runner (object 1) with cParent 2 has object 3 as its parent. In the
 // rotation rows the parent's centre is (116, 116) and the child's rest offset puts its centre
 // 20 pixels straight above it.
+#include "harness/case_names.h"
 #include "motion_fixture.h"
 
 namespace {
@@ -170,7 +171,7 @@ class ParentCommands : public MotionFixture, public ::testing::WithParamInterfac
 
 TEST_P(ParentCommands, Row) { RunCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParentCommands, ::testing::ValuesIn(kParentCases));
+INSTANTIATE_TEST_SUITE_P(Rows, ParentCommands, ::testing::ValuesIn(kParentCases), ByTitle());
 
 // A parent that animates and walks right, and a child that rides on it and shows only on the
 // parent's frame 12. Object 5 holds the boundaries {_, 4, 9, 14, 21, 30}; the parent runs

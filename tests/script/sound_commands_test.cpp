@@ -2,6 +2,7 @@
 // the scene's tables: which commands say so, with which text.
 #include "script/sound_commands.h"
 
+#include "harness/case_names.h"
 #include "sound_command_fixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_P(RangeTest, OnlyThePlayCommandsReportANumberOutsideTheirTable) {
   EXPECT_TRUE(tunes_.calls.empty()) << tunes_.calls[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundCommands, RangeTest, testing::ValuesIn(kRangeCases));
+INSTANTIATE_TEST_SUITE_P(SoundCommands, RangeTest, testing::ValuesIn(kRangeCases), ByTitle());
 
 TEST_F(SoundCommandTest, RangeMessageComesAtEveryCallAndPlaysNothing) {
   int s = AddSound(1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamedata/script_text.h"
+#include "harness/case_names.h"
 #include "media/draw/draw_fixture.h"
 #include "media/draw/fonts.h"
 #include "platform/text/text_encoding.h"
@@ -436,7 +437,7 @@ TEST_P(ShadowDepth, DarkCopyOnePixelRightAndDown) {
   EXPECT_EQ(e().draw.Fonts.TextColor, kWhite);  // the colour the drawing layer keeps
 }
 
-INSTANTIATE_TEST_SUITE_P(TextWindow, ShadowDepth, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(TextWindow, ShadowDepth, ::testing::Values(16, 32), ByDepth());
 
 // The window's font: a scene face by its index into the font names, else a built-in style,
 // with the block's size, weight, slant, underline, angle and colour.
@@ -669,6 +670,6 @@ TEST_P(ImageWindow, ImageOutsideTheSceneDrawsNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextWindow, ImageWindow, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(TextWindow, ImageWindow, ::testing::Values(16, 32), ByDepth());
 
 }  // namespace

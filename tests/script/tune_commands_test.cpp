@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "harness/case_names.h"
 #include "media/sound/ogg_file.h"
 #include "sound_command_fixture.h"
 
@@ -87,7 +88,7 @@ TEST_P(MediaCallTest, CallsTheLayerWithItsScale) {
   EXPECT_TRUE(boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(TuneCommands, MediaCallTest, testing::ValuesIn(kMediaCases));
+INSTANTIATE_TEST_SUITE_P(TuneCommands, MediaCallTest, testing::ValuesIn(kMediaCases), ByTitle());
 
 // CD audio: the disc is played only when MCI says it is present and ready.
 struct CdCase {

@@ -7,12 +7,13 @@
 
 namespace moDraw::turn {
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Only these functions use the wide unit; the file's other code, and what it includes, keeps
+// the baseline.
+#define ORV_WIDE __attribute__((target("avx2")))
 
 namespace {
 
-inline __m256i Carry(__m256i& rest) {
+ORV_WIDE inline __m256i Carry(__m256i& rest) {
   const __m256i carries = _mm256_cmpgt_epi32(rest, _mm256_set1_epi32(359));
   rest = _mm256_sub_epi32(rest, _mm256_and_si256(carries, _mm256_set1_epi32(360)));
   return carries;
@@ -20,8 +21,8 @@ inline __m256i Carry(__m256i& rest) {
 
 }  // namespace
 
-void GatherWide(const uint8_t* src, int32_t pitch, const Lanes& lanes, int32_t restX, int32_t restY,
-                int32_t start, int64_t n, uint32_t* out) {
+ORV_WIDE void GatherWide(const uint8_t* src, int32_t pitch, const Lanes& lanes, int32_t restX,
+                         int32_t restY, int32_t start, int64_t n, uint32_t* out) {
   const __m256i size = _mm256_set1_epi32(4), rows = _mm256_set1_epi32(pitch);
   __m256i rx = _mm256_add_epi32(_mm256_set1_epi32(restX),
                                 _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.restX)));
@@ -51,7 +52,5 @@ void GatherWide(const uint8_t* src, int32_t pitch, const Lanes& lanes, int32_t r
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
                       _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, inside, 1));
 }
-
-#pragma GCC pop_options
 
 }  // namespace moDraw::turn

@@ -1,22 +1,31 @@
 #include <dlfcn.h>
 
 #include "platform/library/library.h"
+#include "platform/library/library_folders.h"
 
 namespace platform {
+
+SharedLibraries::SharedLibraries(std::filesystem::path programDirectory)
+    : SharedLibraries(std::move(programDirectory), SystemLibraryFolders()) {}
+
+SharedLibraries::SharedLibraries(std::filesystem::path programDirectory,
+                                 std::vector<std::filesystem::path> systemFolders) {
+  folders_.push_back(std::move(programDirectory));
+  for (auto& f : systemFolders) folders_.push_back(std::move(f));
+}
 
 void* SharedLibraries::Open(const std::string& windowsName) {
   std::string base = windowsName;
   if (base.size() > 4 && (base.ends_with(".dll") || base.ends_with(".DLL")))
     base.resize(base.size() - 4);
   const std::string names[] = {"lib" + base + ".so", base + ".so"};
-  if (!programDirectory_.empty()) {
+  for (const auto& folder : folders_) {
+    // A path with a slash is opened as it stands; only an absolute one is independent of the
+    // working directory.
+    if (!folder.is_absolute()) continue;
     for (const auto& n : names) {
-      if (void* h = dlopen((programDirectory_ / n).c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+      if (void* h = dlopen((folder / n).c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
     }
-  }
-  // A bare name: the loader's own search of the system's library path.
-  for (const auto& n : names) {
-    if (void* h = dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
   }
   return nullptr;
 }

@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
+#include "common/wide_unit.h"
 #include "platform/raster3d/raster3d_affine.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_wide.h"
 
 namespace platform::raster::affine_wide {
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ORV_WIDE_UNIT_BEGIN
 
 #define ORV_INLINE [[gnu::always_inline]] inline
 
@@ -479,6 +479,6 @@ constexpr DitherRows MakeDitherRows() {
 }
 inline constexpr DitherRows kDitherRows = MakeDitherRows();
 
-#pragma GCC pop_options
+ORV_WIDE_UNIT_END
 
 }  // namespace platform::raster::affine_wide

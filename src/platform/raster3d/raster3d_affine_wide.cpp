@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/wide_unit.h"
 #include "platform/raster3d/raster3d_affine.h"
 #include "platform/raster3d/raster3d_affine_lanes.h"
 #include "platform/raster3d/raster3d_level_rows.h"
@@ -18,8 +19,7 @@ namespace {
 
 using namespace affine_wide;
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ORV_WIDE_UNIT_BEGIN
 
 // The tap of pixel `index` of a perspective-correct span from the steps, as the stage loops
 // take it: q and u * q summed one pixel after the other, then their quotient.
@@ -374,7 +374,7 @@ AffinePassFn ForFilter(const SpanTriangle& t) {
                   : ForBlend<TargetBytes, TexelBytes, false, true>(t);
 }
 
-#pragma GCC pop_options
+ORV_WIDE_UNIT_END
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 // quads, sprites and backgrounds): texels read eight at a time out of windows of the texture
 // row, the filter in multiply-adds, and an upright rectangle's rows drawn from its first
 // row's taps. The same pixels as the general loop. Only for the pass's own file.
+#include "common/wide_unit.h"
 #include "platform/raster3d/raster3d_affine_lanes.h"
 
 namespace platform::raster::affine_wide {
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ORV_WIDE_UNIT_BEGIN
 
 // The sixteen texels about a repeating texture's side, in one row of a texture narrower than
 // eight: entry k is texel k - 8, wrapped, so that a window of nine that crosses the side
@@ -544,6 +544,6 @@ ORV_INLINE int UprightColumns(const SpanTriangle& t, const AffineSpan& span, con
   return drawn;
 }
 
-#pragma GCC pop_options
+ORV_WIDE_UNIT_END
 
 }  // namespace platform::raster::affine_wide

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "common/wide_unit.h"
 #include "platform/raster3d/raster3d.h"
 
 namespace platform::raster::wide {
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+ORV_WIDE_UNIT_BEGIN
 
 [[gnu::always_inline]] inline __m256i Splat(int v) { return _mm256_set1_epi16(int16_t(v)); }
 
@@ -33,6 +33,6 @@ template <BlendFactor F>
   return _mm256_setzero_si256();
 }
 
-#pragma GCC pop_options
+ORV_WIDE_UNIT_END
 
 }  // namespace platform::raster::wide

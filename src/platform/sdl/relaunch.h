@@ -9,9 +9,5 @@ namespace platform::sdl {
 std::string& PendingRelaunch();
 std::vector<std::string> SplitCommandLine(const std::string& line);
 void RunPendingRelaunch();
-// Whether the program's first argument names the game folder to start in: an existing folder
-// and no option. A relaunch passes options only, and a folder of the game that happens to be
-// named as one of them must not take the new process elsewhere.
-bool IsGameFolderArgument(const char* word);
 
 }  // namespace platform::sdl

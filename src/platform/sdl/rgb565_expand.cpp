@@ -15,7 +15,7 @@ namespace {
 // Every product stays below 2^15, so 16-bit lanes hold them. `low` gets green and blue,
 // `high` 0xFF and red.
 template <Rgb565Expansion How, class V>
-__attribute__((always_inline)) inline void Widen(V p, V& low, V& high) {
+__attribute__((always_inline)) inline void Widen(const V& p, V& low, V& high) {
   const V r = ((p >> 11) * 1053) >> 7;
   const V b = ((p & 31) * 1053) >> 7;
   const V g6 = (p >> 5) & 63;

@@ -128,12 +128,6 @@ void RunPendingRelaunch() {
   // Not started: the old process simply ends, as it would after starting the new one.
 }
 
-bool IsGameFolderArgument(const char* word) {
-  if (!word || word[0] == '\0' || word[0] == '-') return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(word, ec);
-}
-
 }  // namespace sdl
 
 std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolder) {

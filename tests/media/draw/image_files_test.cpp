@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/case_names.h"
 #include "harness/test_data.h"
 #include "media/draw/bmp_reader.h"
 #include "media/draw/png_reader.h"
@@ -286,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"basn0g01.png", 1, 2}, DepthCase{"basn0g02.png", 4, 16},
                       DepthCase{"basn0g04.png", 4, 16}, DepthCase{"basn0g08.png", 8, 256},
                       DepthCase{"basn0g16.png", 8, 256}, DepthCase{"basn4a08.png", 32, 0},
-                      DepthCase{"basn4a16.png", 32, 0}));
+                      DepthCase{"basn4a16.png", 32, 0}),
+    [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(PngFiles, TwoBitPaletteKeepsItsValuesAndColours) {
   ORV_REQUIRE_TEST_DATA("pngsuite");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "harness/case_names.h"
 #include "media/draw/draw_fixture.h"
 #include "platform/text/text_encoding.h"
 
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Display, ModeFallback,
                                                     false,
                                                     {},
                                                     0,
-                                                    0}));
+                                                    0}),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(Screen, WindowStartUsesTheDesktopDepthAndSetsNoMode) {
   DrawTest t(16);
@@ -188,7 +190,8 @@ TEST_P(PixelFormatValues, FollowTheBackBuffer) {
 INSTANTIATE_TEST_SUITE_P(Display, PixelFormatValues,
                          ::testing::Values(FormatCase{16, 31, 63, 31, 11, 5, 0, 6, 0x7BEF, 0xFFFF},
                                            FormatCase{32, 255, 255, 255, 16, 8, 0, 8, 0x7F7F7F,
-                                                      0xFFFFFF}));
+                                                      0xFFFFFF}),
+                         [](const auto& info) { return std::to_string(info.param.bits) + "bit"; });
 
 TEST(Screen, RotationSineTable) {
   DrawTest t;

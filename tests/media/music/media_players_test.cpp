@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "common/bytes.h"
+#include "harness/case_names.h"
 #include "media/input/mo_system.h"
 #include "media/music/media_player_fixture.h"
 #include "media/music/mo_music.h"
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(MediaPlayers, MediaBalanceTest,
                                          BalanceCase{-30000, true, false},
                                          BalanceCase{0, true, true},
                                          BalanceCase{10000, false, true},
-                                         BalanceCase{25000, false, true}));
+                                         BalanceCase{25000, false, true}),
+                         [](const auto& info) { return "Balance_" + CaseName(info.param.value); });
 
 TEST_F(MediaPlayerTest, SeekGoesToItsShareOfTheDuration) {
   ASSERT_EQ(MediaOpen(e(), "Tune.wav", 1), 0);
@@ -190,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(MediaPlayers, MediaRateTest,
                          testing::Values(RateCase{10000, 1.0, 4800}, RateCase{20000, 2.0, 9600},
                                          RateCase{5000, 0.5, 2400},
                                          // 0 is taken as 1, too slow to play: refused.
-                                         RateCase{0, 1.0, 4800}));
+                                         RateCase{0, 1.0, 4800}),
+                         [](const auto& info) { return "Rate_" + CaseName(info.param.value); });
 
 TEST_F(MediaPlayerTest, ACopyThatPlaysKeepsItsWayOfPlaying) {
   ASSERT_EQ(MediaOpen(e(), "Tune.wav", 1), 0);

@@ -3,6 +3,7 @@
 // damaged or unreachable files play nothing while the game goes on.
 #include <fstream>
 
+#include "harness/case_names.h"
 #include "media/music/mo_music.h"
 #include "music_fixture.h"
 
@@ -136,7 +137,7 @@ TEST_P(DamagedMidiTest, PlaysNothingAndTheGameGoesOn) {
   EXPECT_GT(Peak(h.platform().nullAudio().RenderMs(100)), kAudible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedMidiTest, testing::ValuesIn(kDamaged));
+INSTANTIATE_TEST_SUITE_P(Files, DamagedMidiTest, testing::ValuesIn(kDamaged), ByTitle());
 
 TEST_F(MidiPortTest, NamesResolveInsideTheGameFolderOnly) {
   std::filesystem::path outside =

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/bytes.h"
+#include "harness/case_names.h"
 #include "media/sound/mo_sound.h"
 #include "media/sound/ogg_file.h"
 #include "sound_fixture.h"
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, DrivenStream,
                          ::testing::Values(DrivenCase{"alarm-clock-elapsed.oga", 48000, 4.0},
                                            DrivenCase{"phone-incoming-call.oga", 44100, 3.5},
                                            DrivenCase{"phone-outgoing-busy.oga", 8000, 3.5},
-                                           DrivenCase{"service-login.oga", 22050, 3.5}));
+                                           DrivenCase{"service-login.oga", 22050, 3.5}),
+                         [](const auto& info) { return CaseName(info.param.file); });
 
 TEST_F(StreamTest, OneCallRepeatsTheFirstSecond) {
   auto files = LinkAll(kOggFolder, ".oga");

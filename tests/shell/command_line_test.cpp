@@ -1,0 +1,140 @@
+// The player's command line: which word names the game folder, and what the player does when
+// that folder cannot be the game's.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "harness/case_names.h"
+#include "harness/run_program.h"
+#include "harness/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WordsCase {
+  const char* title;
+  std::vector<std::string> words;
+  std::optional<std::string> folder;
+  std::string arguments;
+  bool fails;
+};
+
+std::ostream& operator<<(std::ostream& os, const WordsCase& c) { return os << c.title; }
+
+class CommandWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(CommandWords, NameTheFolderAndKeepTheOptions) {
+  const WordsCase& c = GetParam();
+  PlayerCommandLine line = ReadPlayerCommandLine(c.words);
+  EXPECT_EQ(line.folder, c.folder);
+  EXPECT_EQ(line.arguments, c.arguments);
+  EXPECT_EQ(!line.error.empty(), c.fails) << line.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, CommandWords,
+    ::testing::Values(
+        WordsCase{"Nothing", {}, std::nullopt, "", false},
+        WordsCase{"FolderAlone", {"game"}, "game", "", false},
+        WordsCase{"FolderFirst", {"game", "-wm", "window"}, "game", "-wm window", false},
+        WordsCase{"OptionsFirst",
+                  {"-wm", "window", "-nostop", "game"},
+                  "game",
+                  "-wm window -nostop",
+                  false},
+        WordsCase{"FolderBetween",
+                  {"-color", "16", "game", "-vs", "50"},
+                  "game",
+                  "-color 16 -vs 50",
+                  false},
+        WordsCase{"EveryValueTaken",
+                  {"-ws", "novsync", "-va", "0.5", "-vs", "-3", "-wm", "wq", "g"},
+                  "g",
+                  "-ws novsync -va 0.5 -vs -3 -wm wq",
+                  false},
+        WordsCase{
+            "OptionsAlone", {"-wm", "full", "-reload"}, std::nullopt, "-wm full -reload", false},
+        // A relaunch passes options only: a folder of the game named like one of them never
+        // takes the new process there, unless written as a path.
+        WordsCase{"AnOptionWordIsNeverTheFolder", {"-reload", "-nostop"}, std::nullopt,
+                  "-reload -nostop", false},
+        WordsCase{"AFolderNamedLikeAnOption", {"./-reload"}, "./-reload", "", false},
+        // "-wm" with no mode of its own: the next word is the folder.
+        WordsCase{"NoValueBeforeTheFolder", {"-wm", "game"}, "game", "-wm", false},
+        WordsCase{"NotANumberIsTheFolder", {"-vs", "game"}, "game", "-vs", false},
+        WordsCase{
+            "BlankKeepsItsQuotes", {"-wm", "window", "my game"}, "my game", "-wm window", false},
+        WordsCase{"TwoFolders", {"game", "other"}, "game", "", true}),
+    ByTitle());
+
+TEST(GameFolder, ProblemsAreNamed) {
+  TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  fs::create_directory(dir.path() / "game");
+  EXPECT_EQ(GameFolderProblem((dir.path() / "game").string()), std::nullopt);
+  EXPECT_EQ(GameFolderProblem((dir.path() / "missing").string()), "no such folder");
+  EXPECT_EQ(GameFolderProblem((dir.path() / "file").string()), "not a folder");
+  EXPECT_EQ(GameFolderProblem((dir.path() / "file" / "x").string()), "not a folder");
+}
+
+// The player itself, as a user starts it. The working directory holds a game of its own,
+// which a folder that cannot be used must never fall back to.
+class PlayerStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(base_.path() / "empty");
+    std::ofstream(base_.path() / "file") << "x";
+  }
+  ProgramRun Start(std::vector<std::string> args) {
+    ProgramStart how;
+    how.args = std::move(args);
+    how.directory = base_.path();
+    how.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    return RunProgram(PlayerProgram(), how);
+  }
+  TempDir base_;
+};
+
+TEST_F(PlayerStart, AFolderThatCannotBeUsedIsNamedWithAFailingStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named, why;
+  };
+  const std::string missing = (base_.path() / "missing").string();
+  const std::string file = (base_.path() / "file").string();
+  const Case cases[] = {
+      {{missing}, missing, "no such folder"},
+      {{file}, file, "not a folder"},
+      {{"-wm", "window", missing}, missing, "no such folder"},
+      {{"-nostop", "-wm", "window", "file"}, "file", "not a folder"},
+      {{"empty", "other"}, "other", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramRun run = Start(c.args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("\"" + c.named + "\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    // One line, and not the start-up's own message about a missing scene.scn.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+// A folder that exists but holds no scene.scn is the game folder all the same: the start-up
+// says it cannot open the scene file and ends as it does for that.
+TEST_F(PlayerStart, AFolderWithoutASceneFileGetsTheStartUpsOwnMessage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"empty"}, {"-wm", "window", "empty"}}) {
+    ProgramRun run = Start(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
