@@ -15,6 +15,14 @@ constexpr double kKilled = kStateKilled, kStopped = kStateStopped, kActive = kSt
   {1, "cXnpos", 100.5}, {1, "cYnpos", 50}, {1, "cZnpos", 7.25}, {1, "centX", 16},             \
   {1, "centY", 16}, {1, "cXadd", 1.5}, {1, "cYadd", -2}, {1, "cZadd", 0.5}
 #define POOLED(n) {n, "kind", 1}, {n, "state", kStopped}
+// A stopped running object that spawns itself, at an offset (10, -1) in f4 and f5, and where
+// it ends.
+#define SELF_AT                                                                               \
+  {1, "kind", 1}, {1, "state", kStopped}, {1, "cXnpos", 5.5}, {1, "cYnpos", 2},               \
+  {1, "cZnpos", 3.5}, {1, "f4", 10}, {1, "f5", -1}
+#define SELF_PLACED                                                                           \
+  {1, "cInitX", 15}, {1, "cInitY", 1}, {1, "initZ", 3}, {1, "cXnpos", 25}, {1, "cXpos", 25},  \
+  {1, "cYnpos", 0}, {1, "cYpos", 0}, {1, "cZnpos", 3}, {1, "cZpos", 3}, {1, "state", kActive}
 // clang-format on
 
 const ObjCase kSpawnCases[] = {
@@ -164,16 +172,6 @@ const ObjCase kSpawnCases[] = {
       {1, "cZpos", 3},
       {1, "cXadd", 0},
       {1, "state", kActive}}},
-#define SELF_AT                                                                 \
-  {1, "kind", 1}, {1, "state", kStopped}, {1, "cXnpos", 5.5}, {1, "cYnpos", 2}, \
-      {1, "cZnpos", 3.5}, {1, "f4", 10}, {                                      \
-    1, "f5", -1                                                                 \
-  }
-#define SELF_PLACED                                                                          \
-  {1, "cInitX", 15}, {1, "cInitY", 1}, {1, "initZ", 3}, {1, "cXnpos", 25}, {1, "cXpos", 25}, \
-      {1, "cYnpos", 0}, {1, "cYpos", 0}, {1, "cZnpos", 3}, {1, "cZpos", 3}, {                \
-    1, "state", kActive                                                                      \
-  }
     {"SpawnAt of the stopped running object itself reads it after its reset",
      {SELF_AT},
      "CmdSpawnObjectsAt 1 1 0 f4",
@@ -186,8 +184,6 @@ const ObjCase kSpawnCases[] = {
      {SELF_AT, {1, "f0", 1}, {1, "f1", 64}, {1, "f2", 2}, {1, "f3", 0}},
      "CmdSpawnFan 1 1 f0 f4",
      {SELF_PLACED, {1, "cXadd", 2}, {1, "cMAngle", 64}}},
-#undef SELF_AT
-#undef SELF_PLACED
 
     // As children: the reset places them, the running object becomes their parent.
     {"SpawnChildren places by the reset and sets the parent",
