@@ -74,6 +74,7 @@ namespace {
 // Scene 1 only starts the game. Scenes 2 and 4 each ask, in one frame of their script, for a
 // save to slot 0 and a change of scene: 2 (three objects) to 3 (one object), 4 (two objects) to
 // 5 (three objects). The scenes that ask name slot 0 "asked.sav", the others "other.sav".
+// Scene 6 asks in one frame for a save to slot 0 and a load of slot 1 ("loaded.sav").
 const char* const kSaveAndLeaveGame = R"(
 record 0 10000 save and leave
 record 0 10100 320
@@ -93,6 +94,10 @@ scene 4
 scene 5
   events three.evt
   savename other.sav
+scene 6
+  events load.evt
+  savename asked.sav
+  savename loaded.sav
 
 eventdata start.evt
   direct 1
@@ -144,6 +149,21 @@ eventdata leave.evt
       CmdSetVar g7 0 900
       CmdRequestSave 0
       CmdChangeScene 5
+    end
+end
+
+eventdata load.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdRequestSave 0
+      CmdRequestLoad 1
     end
 end
 
@@ -222,3 +242,31 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SaveAndLeave,
                          [](const ::testing::TestParamInfo<SaveAndLeaveCase>& i) {
                            return std::string(i.param.name);
                          });
+
+// A save and a load asked in one frame: the load reads its file as it was, and the save,
+// written once the loaded scene stands, goes to the file its own slot named.
+TEST(SaveAndLoad, ASaveAskedWithALoadHoldsTheLoadedGameInItsOwnFile) {
+  gamedata::Game game;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
+  Harness h(game);
+  Engine& e = h.engine();
+  ASSERT_TRUE(h.StartRunning("-wm window", 40));
+  ASSERT_TRUE(LoadScene(h, 6));
+  e.script.GlobalVars[7] = 55;
+  ASSERT_EQ(::SaveState(e, "loaded.sav"), 1);
+  std::vector<uint8_t> loaded = ReadFile(h.folder() / "loaded.sav");
+  e.script.GlobalVars[7] = 66;
+
+  h.Turn();  // the frame that asks for both
+  ASSERT_EQ(e.shell.LoadRequest, 1);
+  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  EXPECT_TRUE(h.dialog().boxes.empty());
+  EXPECT_EQ(e.shell.QuitFlag, 0);
+  EXPECT_EQ(e.script.GlobalVars[7], 55);
+  EXPECT_EQ(ReadFile(h.folder() / "loaded.sav"), loaded);
+  ASSERT_TRUE(fs::exists(h.folder() / "asked.sav"));
+  std::vector<uint8_t> asked = ReadFile(h.folder() / "asked.sav");
+  ASSERT_GE(asked.size(), 428u);
+  EXPECT_EQ(LoadI32(asked.data() + 4 + 4 * 7), 55);
+}
