@@ -96,14 +96,9 @@ void SpawnParticle(Engine& e, int32_t index, EmitterRef& em, int32_t slot) {
   // The slot is taken before the spawn chain fires: a chain leading back to this emitter
   // must find it used rather than spawn a second particle over it.
   p.life = 1;
-  // A spawn chain (like the death chain) fires only numbers above 0: 0 is no chain here,
-  // while tile hits and the hit commands fire whatever emitter the number names, object 0 too.
-  int32_t chain = r.Get(emSpawnChain);
-  if (chain > 0) {
-    Particle copy = p;
-    FireChain(e, chain, r.Get(emSpawnChainCount), r.Get(emSpawnChainFlags), copy.x, copy.y,
-              TruncToInt(copy.angle), TruncToInt(double(copy.speed) * 100));
-  }
+  Particle copy = p;
+  FireChain(e, r.Get(emSpawnChain), r.Get(emSpawnChainCount), r.Get(emSpawnChainFlags), copy.x,
+            copy.y, TruncToInt(copy.angle), TruncToInt(double(copy.speed) * 100));
   (void)index;
 }
 
@@ -140,6 +135,7 @@ void SetUpMirror(Engine& e, int32_t emitter) {
 
 void FireChain(Engine& e, int32_t target, int32_t count, int32_t flags, float x, float y,
                int32_t heading, int32_t speed) {
+  if (target <= 0) return;
   EmitterRef t = EmitterAt(e, target);
   if (!t) return;
   t.rec->Set(emOriginX, TruncToInt(x));
@@ -151,9 +147,9 @@ void FireChain(Engine& e, int32_t target, int32_t count, int32_t flags, float x,
 }
 
 void FireChainFromVelocity(Engine& e, int32_t target, int32_t count, int32_t flags, float x,
-                           float y, float vx, float vy, float speed) {
+                           float y, float vx, float vy, double speed) {
   int32_t heading = (flags & kChainHeading) ? AngleOf(e.angles, vx, vy) : 0;
-  FireChain(e, target, count, flags, x, y, heading, TruncToInt(double(speed) * 100));
+  FireChain(e, target, count, flags, x, y, heading, TruncToInt(speed * 100));
 }
 
 void EmitParticles(Engine& e, int32_t emitter) {

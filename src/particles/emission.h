@@ -15,14 +15,15 @@ void SetUpEmitter(Engine& e, int32_t emitter);
 void SetUpMirror(Engine& e, int32_t emitter);
 
 // Fires the chained emitter `target` at (x, y) with `count` particles: with `flags` bit 0 its
-// heading becomes `heading`, with bit 1 its speed `speed`. A target that is no emitter fires
-// nothing; object 0 fires when it is an emitter (the spawn and death chains, for which 0
-// means no chain, test that before they call).
+// heading becomes `heading`, with bit 1 its speed `speed`. Every chain (spawn, death, tile
+// hits, hit commands) comes here: a target of 0 or below is no chain, and a target that is
+// no emitter fires nothing.
 void FireChain(Engine& e, int32_t target, int32_t count, int32_t flags, float x, float y,
                int32_t heading, int32_t speed);
-// Fires a chain with the heading of the particle's velocity and its speed in hundredths.
+// Fires a chain with the heading of the particle's velocity and `speed` (pixels a frame) in
+// hundredths, truncated.
 void FireChainFromVelocity(Engine& e, int32_t target, int32_t count, int32_t flags, float x,
-                           float y, float vx, float vy, float speed);
+                           float y, float vx, float vy, double speed);
 
 // A random fraction of the shared generator: 0 <= u < 1.
 double RandomFraction(Engine& e);

@@ -222,11 +222,10 @@ void ParticlePass(Engine& e, int32_t index) {
     if (p->life > 0 && p->life > s.Get(emMaxLife)) {
       Particle dead = *p;
       p->life = int32_t(-(int64_t(look.em.trail) + 1));
-      int32_t chain = s.Get(emChainA);
-      if (chain > 0)
-        FireChainFromVelocity(
-            e, chain, s.Get(emChainACount), s.Get(emChainAFlags), dead.x, dead.y, dead.vx, dead.vy,
-            static_cast<float>(std::sqrt(double(dead.vx) * dead.vx + double(dead.vy) * dead.vy)));
+      // The speed is the velocity's magnitude in double precision.
+      FireChainFromVelocity(e, s.Get(emChainA), s.Get(emChainACount), s.Get(emChainAFlags), dead.x,
+                            dead.y, dead.vx, dead.vy,
+                            std::sqrt(double(dead.vx) * dead.vx + double(dead.vy) * dead.vy));
     }
   }
 }

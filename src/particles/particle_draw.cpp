@@ -7,6 +7,7 @@
 #include "media/draw/primitives.h"
 #include "objects/angles.h"
 #include "objects/draw_table.h"
+#include "objects/object_record.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
 #include "particles/heading.h"
@@ -438,14 +439,8 @@ void SetFrame(Engine& e, SpriteCtx& sc, bool overLife) {
     }
     s.Set(cNowFrm, int16_t(f));
   }
-  int64_t cols = std::max<int64_t>(1, s.Get(SheetColumns));
-  int64_t cw = s.Get(CellWidth), ch = s.Get(CellHeight);
-  int64_t x = (f % cols) * cw, y = int64_t(s.Get(cAnimY)) + (f / cols) * ch;
-  auto i32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  s.Set(dDrawX1, i32(x));
-  s.Set(dDrawY1, i32(y));
-  s.Set(dDrawX2, i32(x + cw));
-  s.Set(dDrawY2, i32(y + ch));
+  // The same cell as the sprite's own animation shows for frame f.
+  SetSheetCell(s, f);
 }
 
 void Item(Engine& e, SpriteCtx& sc, double px, double py, int32_t h, double g, double blend,

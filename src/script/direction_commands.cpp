@@ -120,8 +120,9 @@ void CmdPointLineDistance(Engine& e, int32_t object, int32_t a1, int32_t a2, int
     by = SlotAfter(e, object, a4, 3);
   }
   double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-  // Two equal points make no line: the result keeps its old value rather than a NaN.
-  if (length == 0) return;
+  // Two equal points make no line: the quotient is then infinite or NaN and is stored as it
+  // is, so the script's comparisons fail rather than see an old value (integer variables take
+  // it through the truncation).
   SetVar(e, object, a1, ((by - ay) * (px - ax) - (bx - ax) * (py - ay)) / length);
 }
 

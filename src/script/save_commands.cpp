@@ -41,8 +41,12 @@ bool WriteSlotFile(Engine& e, int32_t slot, const SaveHead& head) {
 }  // namespace
 
 void CmdRequestSave(Engine& e, Args object, Args a1, Args a2, Args, Args) {
-  e.shell.SaveSlot = IntOperand(e, object, a2, a1);
-  e.shell.SaveRequest = 1;
+  ShellState& sh = e.shell;
+  sh.SaveSlot = IntOperand(e, object, a2, a1);
+  sh.SaveRequest = 1;
+  // Named now, by this scene's save names: the save may be written only after a scene change
+  // asked in the same frame, and a load asked after it names its own slot.
+  sh.SaveRequestFile = SaveFileName(e, sh.SaveSlot);
 }
 
 void CmdRequestLoad(Engine& e, Args object, Args a1, Args a2, Args, Args) {

@@ -39,13 +39,39 @@ auto CountLimit(int32_t limit) {
 }
 bool AnySprite(const ObjectRecord&) { return true; }
 
+// The one placement path of the spawns: i's initial position (and with `withZ` its initial
+// depth) is set, i is reset, and i then stands at R's position plus (dx, dy) and, with
+// `withZ`, at R's depth. R is read after the reset: when R spawns itself the reset has just
+// moved it to its new initial position.
+void ResetAndPlace(Engine& e, int32_t object, int32_t i, int32_t initX, int32_t initY,
+                   int32_t initZ, double dx, double dy, bool withZ) {
+  ObjectRecord& c = e.objects.ObjectTable[size_t(i)];
+  c.Set(field::cInitX, initX);
+  c.Set(field::cInitY, initY);
+  if (withZ) c.Set(field::InitZ, initZ);
+  ResetObject(e.objects, i);
+  const ObjectRecord* r = e.objects.At(object);
+  if (!r) return;
+  float x = NarrowToFloat(double(r->Get(field::cXnpos)) + dx);
+  float y = NarrowToFloat(double(r->Get(field::cYnpos)) + dy);
+  float z = r->Get(field::cZnpos);
+  c.Set(field::cXnpos, x);
+  c.Set(field::cYnpos, y);
+  c.Set(field::cXpos, x);
+  c.Set(field::cYpos, y);
+  if (withZ) {
+    c.Set(field::cZnpos, z);
+    c.Set(field::cZpos, z);
+  }
+}
+
 // Placement modes 1 to 4 at the running object R: 1 and 2 put i's position on R's, 3 and 4
 // put i's centre on R's centre; 2 and 4 also give i R's velocity. `withZ` also places and
 // moves in depth. Other modes place nothing and do not reset i.
 void PlaceByMode(Engine& e, int32_t object, int32_t i, int32_t mode, bool withZ) {
   if (mode < 1 || mode > 4) return;
-  ObjectRecord* r = e.objects.At(object);
-  ObjectRecord& c = e.objects.ObjectTable[size_t(i)];
+  const ObjectRecord* r = e.objects.At(object);
+  const ObjectRecord& c = e.objects.ObjectTable[size_t(i)];
   if (!r) return;
   bool centred = mode >= 3;
   // Offsets and sums are made wide: centre offsets and positions come from game data and
@@ -53,44 +79,24 @@ void PlaceByMode(Engine& e, int32_t object, int32_t i, int32_t mode, bool withZ)
   int64_t offX = centred ? int64_t(r->Get(field::CentOffX)) - c.Get(field::CentOffX) : 0;
   int64_t offY = centred ? int64_t(r->Get(field::CentOffY)) - c.Get(field::CentOffY) : 0;
   // The offset is added after the truncation of the position.
-  c.Set(field::cInitX, SaturateToInt32(TruncToInt(r->Get(field::cXnpos)) + offX));
-  c.Set(field::cInitY, SaturateToInt32(TruncToInt(r->Get(field::cYnpos)) + offY));
-  if (withZ) c.Set(field::InitZ, TruncToInt(r->Get(field::cZnpos)));
-  ResetObject(e.objects, i);
-
-  float x = NarrowToFloat(double(r->Get(field::cXnpos)) + double(offX));
-  float y = NarrowToFloat(double(r->Get(field::cYnpos)) + double(offY));
-  c.Set(field::cXnpos, x);
-  c.Set(field::cYnpos, y);
-  if (withZ) c.Set(field::cZnpos, r->Get(field::cZnpos));
-  c.Set(field::cXpos, x);
-  c.Set(field::cYpos, y);
-  if (withZ) c.Set(field::cZpos, r->Get(field::cZnpos));
+  ResetAndPlace(e, object, i, SaturateToInt32(TruncToInt(r->Get(field::cXnpos)) + offX),
+                SaturateToInt32(TruncToInt(r->Get(field::cYnpos)) + offY),
+                TruncToInt(r->Get(field::cZnpos)), double(offX), double(offY), withZ);
   if (mode == 2 || mode == 4) {
-    c.Set(field::cXadd, r->Get(field::cXadd));
-    c.Set(field::cYadd, r->Get(field::cYadd));
-    if (withZ) c.Set(field::cZadd, r->Get(field::cZadd));
+    ObjectRecord& placed = e.objects.ObjectTable[size_t(i)];
+    placed.Set(field::cXadd, r->Get(field::cXadd));
+    placed.Set(field::cYadd, r->Get(field::cYadd));
+    if (withZ) placed.Set(field::cZadd, r->Get(field::cZadd));
   }
 }
 
 // Placement at an offset (ox, oy) from the running object's position, at its depth.
 void PlaceAtOffset(Engine& e, int32_t object, int32_t i, double ox, double oy) {
-  ObjectRecord* r = e.objects.At(object);
+  const ObjectRecord* r = e.objects.At(object);
   if (!r) return;
-  ObjectRecord& c = e.objects.ObjectTable[size_t(i)];
-  double x = ox + r->Get(field::cXnpos);
-  double y = oy + r->Get(field::cYnpos);
-  c.Set(field::cInitX, TruncToInt(x));
-  c.Set(field::cInitY, TruncToInt(y));
-  c.Set(field::InitZ, TruncToInt(r->Get(field::cZnpos)));
-  ResetObject(e.objects, i);
-  float z = r->Get(field::cZnpos);
-  c.Set(field::cXnpos, NarrowToFloat(x));
-  c.Set(field::cXpos, NarrowToFloat(x));
-  c.Set(field::cYnpos, NarrowToFloat(y));
-  c.Set(field::cYpos, NarrowToFloat(y));
-  c.Set(field::cZnpos, z);
-  c.Set(field::cZpos, z);
+  ResetAndPlace(e, object, i, TruncToInt(ox + r->Get(field::cXnpos)),
+                TruncToInt(oy + r->Get(field::cYnpos)), TruncToInt(r->Get(field::cZnpos)), ox, oy,
+                true);
 }
 
 // The two offset slots a4 and a4 + 1, read once before the scan (slot 0 reads 0, slot 1 is

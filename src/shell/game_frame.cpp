@@ -27,10 +27,9 @@ void RunFrameBody(Engine& e) {
     UpdateObjects(e);
   }
   ClearOneFrameInputs(e);
-  if (sh.SaveRequest) {
-    SaveState(e, nullptr);  // a failed save is not reported
-    sh.SaveRequest = 0;
-  }
+  // With a scene change pending the objects no longer belong to the scene number: a save
+  // waits until the new scene has loaded, so a file always holds one scene whole.
+  if (sh.SaveRequest && !sh.SceneChangePending) WriteRequestedSave(e);
   sh.InRender = 1;
 }
 

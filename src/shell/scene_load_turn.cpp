@@ -90,5 +90,14 @@ void RunSceneLoadTurn(Engine& e) {
     Shutdown(e);
     return;
   }
+  // A save asked in the frame that asked for this scene holds this scene, as it has loaded.
+  if (sh.SaveRequest) WriteRequestedSave(e);
   sh.BusyFlag = 0;
+}
+
+void WriteRequestedSave(Engine& e) {
+  ShellState& sh = e.shell;
+  SaveState(e, sh.SaveRequestFile.empty() ? nullptr : sh.SaveRequestFile.c_str());
+  sh.SaveRequest = 0;
+  sh.SaveRequestFile.clear();
 }

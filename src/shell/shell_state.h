@@ -78,6 +78,7 @@ struct ShellState {
   int32_t LoadRequest = 0;          // read the current save slot after the next scene load
   int32_t SaveRequest = 0;          // write the current save slot after this frame's body
   int32_t SaveSlot = 0;             // the slot the save and load requests name
+  std::string SaveRequestFile;      // the file the save request named, in the scene that asked
   std::string LoadFileName;         // the file whose scene the load request chose
   int32_t InRender = 0;             // from the end of the frame body to the end of the frame
   int32_t PresentClockStarted = 0;  // the pacing has taken its first present time

@@ -1,5 +1,7 @@
 // The pixel figures of the draw styles at 16 and 32 bits, drawn straight through the table on
 // a locked back buffer: a particle at (12, 10) whose trail points j lie at (10 - 2 j, 10).
+#include <array>
+
 #include "objects/draw_table.h"
 #include "particle_fixture.h"
 #include "script/command_table.h"
@@ -150,6 +152,51 @@ TEST(ParticleDrawStyles, SpriteFramesSpreadOverTheLife) {
     EXPECT_EQ(s.Get(field::cNowFrm), st.frame) << st.life;
     EXPECT_EQ(s.Get(field::dDrawX1), (st.frame % 3) * 8) << st.life;
     EXPECT_EQ(s.Get(field::dDrawY1), (st.frame / 3) * 8) << st.life;
+  }
+}
+
+// A sprite particle shows the sheet cell its frame has when the sprite animates: the column
+// is the frame mod the columns and the row the frame divided by them, both as integer
+// division (negative columns count the other way), the corners wrap as 32-bit words, and a
+// sheet without columns keeps the rectangle it has.
+TEST(ParticleDrawStyles, SpriteParticlesTakeTheCellTheAnimationGives) {
+  struct Case {
+    const char* title;
+    int columns, cellWidth;
+    std::array<int32_t, 4> rect;  // dDrawX1, dDrawY1, dDrawX2, dDrawY2
+  };
+  const Case cases[] = {
+      {"three columns", 3, 8, {8, 13, 16, 21}},
+      {"minus three columns", -3, 8, {8, -3, 16, 5}},
+      {"no columns", 0, 8, {1, 2, 3, 4}},
+      {"a cell as wide as the 32-bit range", 3, INT32_MAX, {INT32_MAX, 13, -2, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ParticleWorld w(32, 5);
+    InitDrawTable(w.e());
+    ObjectRecord& em = w.Emitter(1, 1, 0, 59);
+    em.Set(field::emDrawStyle, 16);
+    em.Set(field::emSprite, 2);
+    ObjectRecord& s = w.obj(2);
+    s.SetKind(kKindSprite);
+    s.Set(field::SheetAnim, 3);
+    s.Set(field::SheetColumns, c.columns);
+    s.Set(field::CellWidth, c.cellWidth);
+    s.Set(field::CellHeight, 8);
+    s.Set(field::cAnimY, 5);
+    s.Set(field::dDrawX1, 1);
+    s.Set(field::dDrawY1, 2);
+    s.Set(field::dDrawX2, 3);
+    s.Set(field::dDrawY2, 4);
+    w.obj(3).SetWordAt(field::kAnimBound0 + 4, 5);  // six frames
+    w.Alloc();
+    SetUpEmitter(w.e(), 1);
+    w.P(1, 0).life = 4;  // frame 4 at one frame a step
+    w.e().particles.ParticleDrawTable[16](MakeParticleDrawer(w.e(), 1, 1), 0);
+    EXPECT_EQ((std::array<int32_t, 4>{s.Get(field::dDrawX1), s.Get(field::dDrawY1),
+                                      s.Get(field::dDrawX2), s.Get(field::dDrawY2)}),
+              c.rect);
   }
 }
 

@@ -140,31 +140,35 @@ TEST(Emission, DamagedRecordsNeverReachPastThePool) {
 
 }  // namespace
 
-// Object 0 is an emitter like any other: tile responses fire it when their chain names 0, while
-// the spawn and death chains take 0 for "no chain" and fire nothing.
-TEST(Emission, ChainZeroFiresObjectZeroFromTileHitsOnly) {
+// A chain of 0 or below is no chain, whichever way it would fire: object 0 stays quiet
+// although it is an emitter, and so does every other emitter.
+TEST(Emission, AChainOfZeroOrBelowFiresNothing) {
   struct Case {
     const char* title;
     int spawnChain, deathChain;
-    int response;  // -1: no map to hit
-    int fired;     // particles object 0 got
+    int response;  // -1: no map to hit; else the tile response with both chains at `chain`
+    int chain;
   };
   const Case cases[] = {
       {"spawn chain 0", 0, -1, -1, 0},
+      {"spawn chain -1", -1, -1, -1, 0},
       {"death chain A 0", -1, 0, -1, 0},
-      {"tile response 2 with chain A 0", -1, -1, 2, 1},
-      {"tile response 3 with chain B 0", -1, -1, 3, 1},
-      {"tile response 5 with chains A and B 0", -1, -1, 5, 2},
+      {"death chain A -5", -1, -5, -1, 0},
+      {"tile response 2 with chain A 0", -1, -1, 2, 0},
+      {"tile response 3 with chain B 0", -1, -1, 3, 0},
+      {"tile response 4 with chain B -1", -1, -1, 4, -1},
+      {"tile response 5 with chains A and B 0", -1, -1, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ParticleWorld w(32, 4);
     ObjectRecord& zero = w.Emitter(0, 8);
     zero.Set(field::emCount, 5);
+    ObjectRecord& other = w.Emitter(3, 8);
     ObjectRecord& em = w.Emitter(1, 1, 0, 1);
     em.Set(field::emSpawnChain, c.spawnChain);
-    em.Set(field::emChainA, c.response >= 0 ? 0 : c.deathChain);
-    em.Set(field::emChainB, c.response >= 0 ? 0 : -1);
+    em.Set(field::emChainA, c.response >= 0 ? c.chain : c.deathChain);
+    em.Set(field::emChainB, c.response >= 0 ? c.chain : -1);
     em.Set(field::emChainACount, 1);
     em.Set(field::emChainBCount, 1);
     em.Set(field::emSpawnChainCount, 1);
@@ -183,6 +187,41 @@ TEST(Emission, ChainZeroFiresObjectZeroFromTileHitsOnly) {
     w.Alloc();
     EmitParticles(w.e(), 1);
     UpdateEmitter(w.e(), 1);  // moves it (into the wall) and, at life 1, ends it
-    EXPECT_EQ(zero.Get(field::emLive), c.fired);
+    EXPECT_EQ(zero.Get(field::emLive), 0);
+    EXPECT_EQ(other.Get(field::emLive), 0);
+    if (c.response >= 0) {
+      // The particle did hit: a killing response freed it at once, a bounce left it to die
+      // of age, although no chain fired.
+      EXPECT_EQ(w.P(1, 0).life, c.response == 3 ? -1 : 0);
+    }
+  }
+}
+
+// A dying particle hands its speed to chain A as trunc(|v| x 100), the magnitude kept in
+// double precision: these velocities lie just below a whole hundredth, where a magnitude
+// rounded to single precision first crosses it.
+TEST(Emission, TheDeathChainTakesTheSpeedOfTheVelocityInHundredths) {
+  struct Case {
+    float vx, vy;
+    int speed;
+  };
+  for (Case c : {Case{0.07f, 0.24f, 24}, Case{0.15f, 1.12f, 113}, Case{0.24f, 0.7f, 73},
+                 Case{3.0f, -4.0f, 500}}) {
+    SCOPED_TRACE(testing::Message() << c.vx << ", " << c.vy);
+    ParticleWorld w(32, 4);
+    ObjectRecord& em = w.Emitter(1, 1, 0, 1);
+    ObjectRecord& chained = w.Emitter(2, 4);
+    em.Set(field::emCount, 1);
+    em.Set(field::emChainA, 2);
+    em.Set(field::emChainACount, 1);
+    em.Set(field::emChainAFlags, int32_t(kChainSpeed));
+    w.Alloc();
+    EmitParticles(w.e(), 1);
+    w.P(1, 0).vx = c.vx;
+    w.P(1, 0).vy = c.vy;
+    UpdateEmitter(w.e(), 1);  // style 0 keeps the velocity; at life 1 the particle dies
+    EXPECT_LT(w.P(1, 0).life, 1);
+    EXPECT_EQ(chained.Get(field::emSpeed), c.speed);
+    EXPECT_EQ(chained.Get(field::emLive), 1);
   }
 }

@@ -97,4 +97,104 @@ TEST(EmitterGame, TimerAndScriptEmissionsMoveAndShowFrameByFrame) {
   EXPECT_EQ(alive, em.Get(field::emLive));
 }
 
+// Object 1 emits a dot a frame from (14, 20), moving right three pixels a frame into the
+// solid column 1 of a map of 16-pixel cells (object 2 its layer), where response 5 fires its
+// chains A and B and kills the dot. Objects 0 and 3 are paused emitters that chains could
+// fire; object 1's spawn chain is 0 and its chains A and B hold %CHAIN%.
+const char* const kChainGame = R"(
+record 0 10000 chains
+record 0 10100 320
+record 0 10110 240
+
+scene 1
+  map wall.map
+  events chains.evt
+
+eventdata chains.evt
+  direct 4
+  screen 0 0 320 240
+  object
+    kind pausedemitter
+    state active
+    @8 i32 16
+    @16 i32 30
+    @156 i32 100
+  object
+    kind emitter
+    state active
+    @8 i32 4
+    @16 i32 100
+    @20 i32 1
+    @28 i32 14
+    @32 i32 20
+    @52 i32 64
+    @64 i32 300
+    @156 i32 100
+    @176 i32 3
+    @180 i32 1
+    @296 i32 2
+    @300 i32 1
+    @312 i32 5
+    @452 i32 1
+    @460 i32 %CHAIN%
+    @464 i32 1
+    @508 i32 %CHAIN%
+    @512 i32 1
+  object
+    kind maplayer
+    state stopped
+  object
+    kind pausedemitter
+    state active
+    @8 i32 16
+    @16 i32 30
+    @156 i32 100
+end
+
+mapfile wall.map 4 4
+  cellsize 16
+  sheet 1 4
+  row 0 1 0 0
+  row 0 1 0 0
+  row 0 1 0 0
+  row 0 1 0 0
+end
+)";
+
+struct ChainGameCase {
+  const char* name;
+  int chain;
+  bool threeFired;  // object 3 got particles
+};
+
+class ChainGame : public ::testing::TestWithParam<ChainGameCase> {};
+
+// Chain fields left at 0 fire nothing, although object 0 is an emitter; the same game with
+// chains A and B naming object 3 shows the hits do happen.
+TEST_P(ChainGame, ChainsOfZeroFireNothingAtTheWall) {
+  const ChainGameCase& c = GetParam();
+  std::string text = kChainGame;
+  for (size_t at; (at = text.find("%CHAIN%")) != std::string::npos;)
+    text.replace(at, 7, std::to_string(c.chain));
+  gamedata::Game g;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(text, ".", g, &error)) << error;
+  Harness h(g);
+  ASSERT_TRUE(h.StartRunning("-wm window"));
+  Engine& e = h.engine();
+  for (int k = 0; k < 6; ++k) h.Turn();
+  EXPECT_EQ(e.objects.ObjectTable[0].Get(field::emLive), 0);
+  EXPECT_EQ(e.objects.ObjectTable[3].Get(field::emLive) > 0, c.threeFired);
+  // Every dot of object 1 stopped at the wall.
+  for (const Particle& p : PoolOf(e, 1)->Particles)
+    if (p.life > 0) EXPECT_LT(p.x, 16.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainGame,
+                         ::testing::Values(ChainGameCase{"LeftAtZero", 0, false},
+                                           ChainGameCase{"NamingObject3", 3, true}),
+                         [](const ::testing::TestParamInfo<ChainGameCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
 }  // namespace

@@ -68,3 +68,205 @@ TEST_F(SaveRequests, ALoadThatFailsAfterTheSceneEndsTheProgramWithItsMessage) {
             "データの読込みに失敗しました。\nアプリケーションを終了します。");
   EXPECT_EQ(e().shell.ShutdownDone, 1);
 }
+
+namespace {
+
+// Scene 1 only starts the game. Scenes 2 and 4 each ask, in one frame of their script, for a
+// save to slot 0 and a change of scene: 2 (three objects) to 3 (one object), 4 (two objects) to
+// 5 (three objects). The scenes that ask name slot 0 "asked.sav", the others "other.sav".
+// Scene 6 asks in one frame for a save to slot 0 and a load of slot 1 ("loaded.sav").
+const char* const kSaveAndLeaveGame = R"(
+record 0 10000 save and leave
+record 0 10100 320
+record 0 10110 240
+
+scene 1
+  events start.evt
+scene 2
+  events many.evt
+  savename asked.sav
+scene 3
+  events one.evt
+  savename other.sav
+scene 4
+  events leave.evt
+  savename asked.sav
+scene 5
+  events three.evt
+  savename other.sav
+scene 6
+  events load.evt
+  savename asked.sav
+  savename loaded.sav
+
+eventdata start.evt
+  direct 1
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+end
+
+eventdata many.evt
+  direct 3
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdSetVar g7 0 700
+      CmdRequestSave 0
+      CmdChangeScene 3
+    end
+  object
+    kind sprite
+    state stopped
+    cXpos 7
+end
+
+eventdata one.evt
+  direct 1
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    cXpos 20
+end
+
+eventdata leave.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdSetVar g7 0 900
+      CmdRequestSave 0
+      CmdChangeScene 5
+    end
+end
+
+eventdata load.evt
+  direct 2
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    MotionType 3
+    EventObject 1
+  object
+    script
+      CmdRequestSave 0
+      CmdRequestLoad 1
+    end
+end
+
+eventdata three.evt
+  direct 3
+  screen 0 0 320 240
+  object
+    kind sprite
+    state active
+    cXpos 30
+  object
+    kind sprite
+    state active
+    cXpos 31
+  object
+    kind sprite
+    state stopped
+    cXpos 32
+end
+)";
+
+struct SaveAndLeaveCase {
+  const char* name;
+  int32_t from, to;
+};
+
+class SaveAndLeave : public ::testing::TestWithParam<SaveAndLeaveCase> {};
+
+}  // namespace
+
+// The save holds the scene the game moves to, with that scene's objects as they load; it goes
+// to the file the asking scene names, and loading it gives back that same scene.
+TEST_P(SaveAndLeave, ASaveAskedWithASceneChangeHoldsTheNewSceneWhole) {
+  const SaveAndLeaveCase& c = GetParam();
+  gamedata::Game game;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
+  Harness h(game);
+  Engine& e = h.engine();
+  ASSERT_TRUE(h.StartRunning("-wm window", 40));
+  ASSERT_TRUE(LoadScene(h, c.from));
+  h.Turn();  // the frame that asks for both
+  ASSERT_EQ(e.shell.SceneChangePending, 1);
+  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  ASSERT_EQ(e.script.sScene, c.to);
+  GameState landed = GameState::Of(e);
+  EXPECT_EQ(landed.globals[7], c.from == 2 ? 7 : 9);
+
+  ASSERT_TRUE(fs::exists(h.folder() / "asked.sav"));
+  EXPECT_FALSE(fs::exists(h.folder() / "other.sav"));
+  std::vector<uint8_t> f = ReadFile(h.folder() / "asked.sav");
+  ASSERT_GE(f.size(), 428u);
+  EXPECT_EQ(LoadI32(f.data()), c.to);
+  EXPECT_EQ(LoadI32(f.data() + 404), int32_t(landed.records.size()));  // the object count
+
+  // Loaded later from the new scene's own slot 0, it restores the scene as it was saved.
+  h.Turns(3);
+  Stir(e, 3);
+  fs::copy_file(h.folder() / "asked.sav", h.folder() / "other.sav");
+  CmdRequestLoad(e, 0, 0, 0, 0, 0);
+  ASSERT_EQ(e.shell.LoadRequest, 1);
+  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  EXPECT_TRUE(h.dialog().boxes.empty());
+  EXPECT_EQ(e.shell.QuitFlag, 0);
+  GameState loaded = GameState::Of(e);
+  EXPECT_EQ(loaded.scene, c.to);
+  EXPECT_EQ(loaded.globals, landed.globals);
+  ASSERT_EQ(loaded.records.size(), landed.records.size());
+  for (size_t i = 0; i < landed.records.size(); ++i)
+    EXPECT_EQ(loaded.records[i].bytes, landed.records[i].bytes) << "object " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SaveAndLeave,
+                         ::testing::Values(SaveAndLeaveCase{"ToFewerObjects", 2, 3},
+                                           SaveAndLeaveCase{"ToMoreObjects", 4, 5}),
+                         [](const ::testing::TestParamInfo<SaveAndLeaveCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+// A save and a load asked in one frame: the load reads its file as it was, and the save,
+// written once the loaded scene stands, goes to the file its own slot named.
+TEST(SaveAndLoad, ASaveAskedWithALoadHoldsTheLoadedGameInItsOwnFile) {
+  gamedata::Game game;
+  std::string error;
+  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
+  Harness h(game);
+  Engine& e = h.engine();
+  ASSERT_TRUE(h.StartRunning("-wm window", 40));
+  ASSERT_TRUE(LoadScene(h, 6));
+  e.script.GlobalVars[7] = 55;
+  ASSERT_EQ(::SaveState(e, "loaded.sav"), 1);
+  std::vector<uint8_t> loaded = ReadFile(h.folder() / "loaded.sav");
+  e.script.GlobalVars[7] = 66;
+
+  h.Turn();  // the frame that asks for both
+  ASSERT_EQ(e.shell.LoadRequest, 1);
+  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  EXPECT_TRUE(h.dialog().boxes.empty());
+  EXPECT_EQ(e.shell.QuitFlag, 0);
+  EXPECT_EQ(e.script.GlobalVars[7], 55);
+  EXPECT_EQ(ReadFile(h.folder() / "loaded.sav"), loaded);
+  ASSERT_TRUE(fs::exists(h.folder() / "asked.sav"));
+  std::vector<uint8_t> asked = ReadFile(h.folder() / "asked.sav");
+  ASSERT_GE(asked.size(), 428u);
+  EXPECT_EQ(LoadI32(asked.data() + 4 + 4 * 7), 55);
+}

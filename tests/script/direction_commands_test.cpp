@@ -169,11 +169,18 @@ const CommandCase kDirectionCases[] = {
      {{"f2", 0}, {"f3", -2}, {"f4", 10}, {"f5", -2}},
      "CmdPointLineDistance f6 0 0 f2",
      {{"f6", -2}}},
-    {"PointLineDistance with two equal points leaves the result",
+    // Two equal points make no line: 0 / 0 is stored, a NaN that fails every comparison,
+    // and an integer variable takes it through the truncation as 0.
+    {"PointLineDistance with two equal points stores no number",
      256,
      {{"f0", 5}, {"f2", 1}, {"f3", 1}, {"f4", 1}, {"f5", 1}, {"f6", 42}},
-     "CmdPointLineDistance f6 f0 f1 f2\nCmdPointLineDistance f6 f0 f1 0",
-     {{"f6", 42}}},
+     "CmdPointLineDistance f6 f0 f1 f2",
+     {{"f6", NAN}}},
+    {"PointLineDistance with the line slots 0 stores no number",
+     256,
+     {{"f0", 5}, {"f6", 42}, {"b0", 42}},
+     "CmdPointLineDistance f6 f0 f1 0\nCmdPointLineDistance b0 f0 f1 0",
+     {{"f6", NAN}, {"b0", 0}}},
 
     // Direction codes of the own velocity: scaled by 10, or by 0.5 when that is too far.
     {"MotionDirection16 standing still at this scale reports nothing",

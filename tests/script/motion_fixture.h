@@ -103,7 +103,9 @@ class MotionFixture : public ScriptFixture {
     for (const Value& v : c.expect) {
       double got = Read(v.name, v.object);
       std::string where = std::string(v.name) + " of object " + std::to_string(v.object);
-      if (v.tolerance > 0)
+      if (std::isnan(v.value))
+        EXPECT_TRUE(std::isnan(got)) << where << " is " << got;
+      else if (v.tolerance > 0)
         EXPECT_NEAR(got, v.value, v.tolerance) << where;
       else
         EXPECT_EQ(float(got), float(v.value)) << where;

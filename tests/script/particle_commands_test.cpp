@@ -123,26 +123,47 @@ TEST_F(ParticleCommands, ResponsesAndChains) {
   }
 }
 
-// A chain naming object 0 fires it when it is an emitter.
-TEST_F(ParticleCommands, ChainZeroFiresObjectZeroWhenItIsAnEmitter) {
-  ParticleWorld z(32, 6);
-  InitVarGetterTable(z.e());
-  InitVarSetterTable(z.e());
-  ObjectRecord& zero = z.Emitter(0, 8);
-  ObjectRecord& em = z.Emitter(kEmitter, 4, 2);
-  ObjectRecord& r = z.obj(kRunner);
-  r.SetKind(kKindSprite);
-  r.SetState(kStateActive);
-  r.Set(field::cHitX2, 10);
-  r.Set(field::cHitY2, 10);
-  z.Alloc();
-  em.Set(field::emChainA, 0);
-  em.Set(field::emChainACount, 2);
-  Particle& p = z.P(kEmitter, 0);
-  p.life = 3, p.x = 5, p.y = 5;
-  CmdParticleHitBox(z.e(), kRunner, kEmitter, 1, 100, 2);
-  EXPECT_EQ(zero.Get(field::emLive), 2);
-  EXPECT_EQ(p.life, -3);
+// A chain of 0 or below fires nothing, though object 0 is an emitter; the hit still counts
+// and its response still kills.
+TEST_F(ParticleCommands, AChainOfZeroOrBelowFiresNothing) {
+  struct Case {
+    const char* title;
+    int op;  // 188 or 243
+    int response;
+    int chain;  // both chains
+  };
+  const Case cases[] = {
+      {"box hit, chain A 0", 188, 2, 0},         {"box hit, chain A -1", 188, 2, -1},
+      {"box hit, chains A and B 0", 188, 5, 0},  {"no-bounce set, chain B 0", 243, 3, 0},
+      {"no-bounce set, chain B -7", 243, 4, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ParticleWorld z(32, 6);
+    InitVarGetterTable(z.e());
+    InitVarSetterTable(z.e());
+    ObjectRecord& zero = z.Emitter(0, 8);
+    ObjectRecord& em = z.Emitter(kEmitter, 4, 2);
+    ObjectRecord& r = z.obj(kRunner);
+    r.SetKind(kKindSprite);
+    r.SetState(kStateActive);
+    r.Set(field::cHitX2, 10);
+    r.Set(field::cHitY2, 10);
+    z.Alloc();
+    em.Set(field::emChainA, c.chain);
+    em.Set(field::emChainB, c.chain);
+    em.Set(field::emChainACount, 2);
+    em.Set(field::emChainBCount, 2);
+    Particle& p = z.P(kEmitter, 0);
+    p.life = 3, p.x = 5, p.y = 5;
+    if (c.op == 188)
+      CmdParticleHitBox(z.e(), kRunner, kEmitter, 1, 100, c.response);
+    else
+      CmdParticleHitBoxRange(z.e(), kRunner, kEmitter, kEmitter, 1, c.response);
+    EXPECT_EQ(r.Get(field::cRetVal), 1);
+    EXPECT_EQ(zero.Get(field::emLive), 0);
+    EXPECT_EQ(p.life, c.response == 3 ? 3 : -3);
+  }
 }
 
 TEST_F(ParticleCommands, TrailTestOfOp203) {

@@ -15,6 +15,14 @@ constexpr double kKilled = kStateKilled, kStopped = kStateStopped, kActive = kSt
   {1, "cXnpos", 100.5}, {1, "cYnpos", 50}, {1, "cZnpos", 7.25}, {1, "centX", 16},             \
   {1, "centY", 16}, {1, "cXadd", 1.5}, {1, "cYadd", -2}, {1, "cZadd", 0.5}
 #define POOLED(n) {n, "kind", 1}, {n, "state", kStopped}
+// A stopped running object that spawns itself, at an offset (10, -1) in f4 and f5, and where
+// it ends.
+#define SELF_AT                                                                               \
+  {1, "kind", 1}, {1, "state", kStopped}, {1, "cXnpos", 5.5}, {1, "cYnpos", 2},               \
+  {1, "cZnpos", 3.5}, {1, "f4", 10}, {1, "f5", -1}
+#define SELF_PLACED                                                                           \
+  {1, "cInitX", 15}, {1, "cInitY", 1}, {1, "initZ", 3}, {1, "cXnpos", 25}, {1, "cXpos", 25},  \
+  {1, "cYnpos", 0}, {1, "cYpos", 0}, {1, "cZnpos", 3}, {1, "cZpos", 3}, {1, "state", kActive}
 // clang-format on
 
 const ObjCase kSpawnCases[] = {
@@ -144,6 +152,38 @@ const ObjCase kSpawnCases[] = {
      {RUNNER, POOLED(3), POOLED(6), {1, "f0", 1}},
      "CmdSpawnObjectsAtDesc 3 9 1 f0",
      {{3, "state", kStopped}, {6, "state", kActive}, {6, "cXnpos", 101.5}}},
+
+    // A stopped running object may spawn itself: its reset moves it to its new initial
+    // position first, and the placement then reads that position. At (5.5, 2, 3.5) with the
+    // offset (10, -1) the initial position is (15, 1, 3), and the object ends 10 right of
+    // it and 1 above it.
+    {"Spawn of the stopped running object itself reads it after its reset",
+     {{1, "kind", 1},
+      {1, "state", kStopped},
+      {1, "cXnpos", 5.5},
+      {1, "cYnpos", 2},
+      {1, "cZnpos", 3.5},
+      {1, "cXadd", 1.5}},
+     "CmdSpawnObjects 1 1 0 2",
+     {{1, "cInitX", 5},
+      {1, "cXnpos", 5},
+      {1, "cXpos", 5},
+      {1, "cZnpos", 3},
+      {1, "cZpos", 3},
+      {1, "cXadd", 0},
+      {1, "state", kActive}}},
+    {"SpawnAt of the stopped running object itself reads it after its reset",
+     {SELF_AT},
+     "CmdSpawnObjectsAt 1 1 0 f4",
+     {SELF_PLACED}},
+    {"SpawnAtDesc of the stopped running object itself reads it after its reset",
+     {SELF_AT},
+     "CmdSpawnObjectsAtDesc 1 1 0 f4",
+     {SELF_PLACED}},
+    {"SpawnFan of the stopped running object itself reads it after its reset",
+     {SELF_AT, {1, "f0", 1}, {1, "f1", 64}, {1, "f2", 2}, {1, "f3", 0}},
+     "CmdSpawnFan 1 1 f0 f4",
+     {SELF_PLACED, {1, "cXadd", 2}, {1, "cMAngle", 64}}},
 
     // As children: the reset places them, the running object becomes their parent.
     {"SpawnChildren places by the reset and sets the parent",

@@ -196,9 +196,9 @@ void ParticlePass(Engine& e, int32_t index) {
       p->life = int32_t(-(int64_t(em.trail) + 1));
       int32_t chain = s.Get(emChainA);
       if (chain > 0)
-        FireChainFromVelocity(
-            e, chain, s.Get(emChainACount), s.Get(emChainAFlags), dead.x, dead.y, dead.vx, dead.vy,
-            static_cast<float>(std::sqrt(double(dead.vx) * dead.vx + double(dead.vy) * dead.vy)));
+        FireChainFromVelocity(e, chain, s.Get(emChainACount), s.Get(emChainAFlags), dead.x, dead.y,
+                              dead.vx, dead.vy,
+                              std::sqrt(double(dead.vx) * dead.vx + double(dead.vy) * dead.vy));
     }
   }
 }
