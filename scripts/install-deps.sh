@@ -9,7 +9,7 @@ packages=(
   # libraries
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libfreetype-dev libfontconfig-dev libfluidsynth-dev
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   # data
   fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont
   console-setup-linux  # the 8 x 8 console font the SYSFONT sheet is made from
