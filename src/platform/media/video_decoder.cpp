@@ -112,6 +112,14 @@ class FfmpegVideoDecoder : public VideoDecoder {
     height_ = track.height;
     timeBase_ = s->time_base;
     origin_ = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+    // A palettized film's palette comes with its first packet, which the probing of the
+    // file read already: it is taken from there, as a seek would drop it.
+    while (av_read_frame(format_, packet_) >= 0) {
+      bool ours = packet_->stream_index == stream_;
+      if (ours) KeepPalette(packet_);
+      av_packet_unref(packet_);
+      if (ours) break;
+    }
     return true;
   }
 
@@ -133,6 +141,7 @@ class FfmpegVideoDecoder : public VideoDecoder {
     int64_t target = origin_ + av_rescale_q(position, kUnits, timeBase_);
     av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
+    resendPalette_ = true;
     draining_ = false;
     current_ = Decode(std::move(current_));
     next_ = current_ ? Decode(std::move(next_)) : nullptr;
@@ -182,10 +191,26 @@ class FfmpegVideoDecoder : public VideoDecoder {
     return reuse;
   }
 
-  // Feeds the decoder the next packet of the film; false at the end of the file.
+  // Notes the palette a packet brings; true when it brings one.
+  bool KeepPalette(const AVPacket* p) {
+    size_t size = 0;
+    const uint8_t* palette = av_packet_get_side_data(p, AV_PKT_DATA_PALETTE, &size);
+    if (!palette || size != palette_.size()) return false;
+    std::memcpy(palette_.data(), palette, size);
+    hasPalette_ = true;
+    return true;
+  }
+
+  // Feeds the decoder the next packet of the film; false at the end of the file. The first
+  // packet after a seek brings the palette again, as the file gave it only once.
   bool SendPacket() {
     while (av_read_frame(format_, packet_) >= 0) {
       bool ours = packet_->stream_index == stream_;
+      if (ours && !KeepPalette(packet_) && resendPalette_ && hasPalette_) {
+        if (uint8_t* p = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, palette_.size()))
+          std::memcpy(p, palette_.data(), palette_.size());
+      }
+      if (ours) resendPalette_ = false;
       if (ours) avcodec_send_packet(codec_, packet_);
       av_packet_unref(packet_);
       if (ours) return true;
@@ -204,6 +229,10 @@ class FfmpegVideoDecoder : public VideoDecoder {
   int64_t shownFrom_ = 0;         // the earliest moment the current picture is shown for
   int64_t noneFrom_ = INT64_MAX;  // a seek here found no picture
   bool draining_ = false;
+  // The film's palette, for the decoders that take it from their packets.
+  std::array<uint8_t, AVPALETTE_SIZE> palette_{};
+  bool hasPalette_ = false;
+  bool resendPalette_ = false;
   PictureConverter converter_;
   std::unique_ptr<Picture> current_;
   std::unique_ptr<Picture> next_;

@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, FilmLayout,
                          ::testing::Values(Layout{"MotionJpeg", platform::FilmCodec::MotionJpeg},
                                            Layout{"MsVideo1", platform::FilmCodec::MsVideo1},
                                            Layout{"Rpza", platform::FilmCodec::Rpza},
+                                           Layout{"Smc8Bit", platform::FilmCodec::Smc},
                                            Layout{"H264TenBit", platform::FilmCodec::H264TenBit}),
                          [](const ::testing::TestParamInfo<Layout>& info) {
                            return std::string(info.param.name);
