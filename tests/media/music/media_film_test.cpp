@@ -160,13 +160,14 @@ TEST(DamagedFilm, CutOrScrambledFilmsShowWholePicturesOrNothing) {
     auto path = dir.path() / "damaged.avi";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    auto media = platform::DecodeMediaFile(path);
+    auto media = platform::OpenMediaFile(path);
     if (!media) continue;
     platform::NullAudio audio(44100);
     platform::Media player([] {});
     platform::NullDisplay display;
     display.videoWindows = &player.videoWindows;
-    auto g = player.Render(audio, media);
+    MemoryBudget budget;
+    auto g = player.Render(audio, media, budget);
     ASSERT_NE(g, nullptr);
     g->Run();
     platform::Surface back(32, 24, platform::PixelFormat::Xrgb8888);
@@ -207,13 +208,14 @@ TEST_P(FilmLayout, ShowsItsColoursBeforeAndAfterASeek) {
   auto path = dir.path() / "film.mov";
   if (!platform::WriteTestFilm(path, film))
     GTEST_SKIP() << "FFmpeg cannot write a " << GetParam().name << " film here";
-  auto media = platform::DecodeMediaFile(path);
+  auto media = platform::OpenMediaFile(path);
   ASSERT_NE(media, nullptr);
   platform::NullAudio audio(44100);
   platform::Media player([] {});
   platform::NullDisplay display;
   display.videoWindows = &player.videoWindows;
-  auto g = player.Render(audio, media);
+  MemoryBudget budget;
+  auto g = player.Render(audio, media, budget);
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->HasFilm());
   g->Run();
