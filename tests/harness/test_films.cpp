@@ -246,11 +246,17 @@ bool WriteTestTune(const std::filesystem::path& path, const TestTune& tune) {
   constexpr int kRate = 44100;
   Writer w;
   std::string name = path.string();
-  if (avformat_alloc_output_context2(&w.out, nullptr, "flac", name.c_str()) < 0) return false;
-  if (!w.OpenEncoder(w.audio, w.audioStream, avcodec_find_encoder(AV_CODEC_ID_FLAC))) return false;
+  av_log_set_level(AV_LOG_ERROR);
+  const char* container = tune.vorbis ? "ogg" : "flac";
+  const AVSampleFormat layout = tune.vorbis ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  if (avformat_alloc_output_context2(&w.out, nullptr, container, name.c_str()) < 0) return false;
+  if (!w.OpenEncoder(w.audio, w.audioStream,
+                     tune.vorbis ? avcodec_find_encoder_by_name("libvorbis")
+                                 : avcodec_find_encoder(AV_CODEC_ID_FLAC)))
+    return false;
   w.audio->sample_rate = kRate;
-  w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-  av_channel_layout_default(&w.audio->ch_layout, 2);
+  w.audio->sample_fmt = layout;
+  av_channel_layout_default(&w.audio->ch_layout, tune.channels);
   w.audio->time_base = AVRational{1, kRate};
   w.audio->compression_level = 0;  // runs of one level code as constants at any level
   if (avcodec_open2(w.audio, w.audio->codec, nullptr) < 0) return false;
@@ -270,16 +276,21 @@ bool WriteTestTune(const std::filesystem::path& path, const TestTune& tune) {
   for (int64_t at = 0; at < total;) {
     int n = int(std::min<int64_t>(total - at, block));
     av_frame_unref(w.frame);
-    w.frame->format = AV_SAMPLE_FMT_S16;
+    w.frame->format = layout;
     w.frame->sample_rate = kRate;
     w.frame->nb_samples = n;
-    av_channel_layout_default(&w.frame->ch_layout, 2);
+    av_channel_layout_default(&w.frame->ch_layout, tune.channels);
     if (av_frame_get_buffer(w.frame, 0) < 0) return false;
-    auto* s = reinterpret_cast<int16_t*>(w.frame->data[0]);
     for (int i = 0; i < n; ++i) {
       while (at + i >= runEnd && run + 1 < tune.runs.size())
         runEnd += int64_t(tune.runs[++run].seconds) * kRate;
-      s[2 * i] = s[2 * i + 1] = tune.runs[run].level;
+      const int16_t level = tune.runs[run].level;
+      for (int c = 0; c < tune.channels; ++c) {
+        if (tune.vorbis)
+          reinterpret_cast<float*>(w.frame->data[c])[i] = float(level) / 32768.0f;
+        else
+          reinterpret_cast<int16_t*>(w.frame->data[0])[tune.channels * i + c] = level;
+      }
     }
     w.frame->pts = at;
     if (!w.Send(w.audio, w.audioStream, w.frame)) return false;

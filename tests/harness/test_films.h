@@ -31,13 +31,16 @@ bool WriteTestFilm(const std::filesystem::path& path, const TestFilm& film);
 // Makes the QuickTime file at `path` claim to last `seconds`, whatever its streams hold.
 bool ClaimQuickTimeDuration(const std::filesystem::path& path, uint32_t seconds);
 
-// A tune of 44.1 kHz stereo in FLAC: runs of samples of one level each, both channels alike.
+// A tune of 44.1 kHz in FLAC (or Ogg Vorbis): runs of samples of one level each, every
+// channel alike.
 struct TestTune {
   struct Run {
     uint32_t seconds;
     int16_t level;
   };
   std::vector<Run> runs;
+  int channels = 2;
+  bool vorbis = false;
 };
 
 bool WriteTestTune(const std::filesystem::path& path, const TestTune& tune);

@@ -12,6 +12,7 @@
 
 #include "common/bytes.h"
 #include "harness/temp_dir.h"
+#include "harness/test_films.h"
 #include "platform/media/sound_stream.h"
 #include "platform/null/null_audio.h"
 #include "platform/platform.h"
@@ -72,6 +73,36 @@ TEST(MediaDecoder, EveryAlsaWavDecodesToItsOwnSamples) {
     const auto data = WavData(bytes);
     EXPECT_EQ(media->frames, data.size() / media->format.blockAlign) << path;
     EXPECT_TRUE(ReadAll(*media) == data) << path << ": the samples differ";
+  }
+}
+
+// A chained Ogg file whose second part has fewer channels than its first: the sound goes on
+// through the change, each part heard.
+TEST(MediaDecoder, SoundThatChangesItsChannelsMidwayGoesOn) {
+  TempDir dir;
+  platform::TestTune stereo, mono;
+  stereo.vorbis = mono.vorbis = true;
+  stereo.runs = {{1, 8000}};
+  mono.runs = {{1, -8000}};
+  mono.channels = 1;
+  if (!platform::WriteTestTune(dir.path() / "a.ogg", stereo) ||
+      !platform::WriteTestTune(dir.path() / "b.ogg", mono))
+    GTEST_SKIP() << "FFmpeg cannot write Ogg Vorbis here";
+  auto chained = FileBytes(dir.path() / "a.ogg");
+  const auto second = FileBytes(dir.path() / "b.ogg");
+  chained.insert(chained.end(), second.begin(), second.end());
+  std::ofstream(dir.path() / "chained.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(chained.data()), std::streamsize(chained.size()));
+  auto media = platform::OpenMediaFile(dir.path() / "chained.ogg");
+  ASSERT_NE(media, nullptr);
+  ASSERT_EQ(media->format.channels, 2);
+  const auto samples = ReadAll(*media);
+  const size_t frames = samples.size() / 4;
+  ASSERT_GT(frames, 44100u * 3 / 2);
+  auto at = [&](size_t frame, int side) { return LoadI16(&samples[4 * frame + 2 * size_t(side)]); };
+  for (int side : {0, 1}) {
+    EXPECT_NEAR(at(22050, side), 8000, 400) << side;
+    EXPECT_NEAR(at(frames - 22050, side), -8000 * 0.7071, 600) << side;
   }
 }
 

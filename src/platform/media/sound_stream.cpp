@@ -23,6 +23,7 @@ constexpr int kFruitlessPacketsMax = 1000;
 class FfmpegSoundStream : public SoundStream {
  public:
   ~FfmpegSoundStream() override {
+    av_channel_layout_uninit(&inLayout_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     swr_free(&resampler_);
@@ -43,21 +44,9 @@ class FfmpegSoundStream : public SoundStream {
     if (!codec_ || avcodec_parameters_to_context(codec_, s->codecpar) < 0) return false;
     codec_->thread_count = 1;
     if (avcodec_open2(codec_, decoder, nullptr) < 0) return false;
-    const int inChannels = codec_->ch_layout.nb_channels;
-    if (codec_->sample_rate <= 0 || inChannels <= 0) return false;
-    AVChannelLayout inLayout{};
-    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&inLayout, inChannels);
-    else if (av_channel_layout_copy(&inLayout, &codec_->ch_layout) < 0)
-      return false;
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, file.format.channels);
+    channels_ = file.format.channels;
     rate_ = int(file.format.samplesPerSec);
-    int r = swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
-                                codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (r < 0 || swr_init(resampler_) < 0) return false;
+    if (!Configure(codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate)) return false;
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     if (!packet_ || !frame_) return false;
@@ -86,7 +75,7 @@ class FfmpegSoundStream : public SoundStream {
     if (av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
       av_seek_frame(format_, stream_, origin_, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
-    swr_init(resampler_);
+    if (resampler_) swr_init(resampler_);
     held_ = first_ = 0;
     draining_ = ended_ = false;
     // Where the first sound after the seek stands is read from its time; what comes before
@@ -97,6 +86,41 @@ class FfmpegSoundStream : public SoundStream {
   }
 
  private:
+  // Sets the resampler up for sound of this layout, sample format and rate.
+  bool Configure(const AVChannelLayout& layout, int sampleFormat, int rate) {
+    const int inChannels = layout.nb_channels;
+    if (rate <= 0 || inChannels <= 0 || sampleFormat < 0) return false;
+    AVChannelLayout inLayout{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&inLayout, inChannels);
+    else if (av_channel_layout_copy(&inLayout, &layout) < 0)
+      return false;
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, channels_);
+    swr_free(&resampler_);
+    int r = swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
+                                AVSampleFormat(sampleFormat), rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (r < 0 || swr_init(resampler_) < 0) {
+      av_channel_layout_uninit(&inLayout);
+      swr_free(&resampler_);
+      return false;
+    }
+    av_channel_layout_uninit(&inLayout_);
+    inLayout_ = inLayout;
+    inFormat_ = sampleFormat;
+    inRate_ = rate;
+    return true;
+  }
+
+  // Whether the frame's sound is of the layout the resampler was set up for.
+  bool SameLayout(const AVFrame* f) const {
+    if (f->format != inFormat_ || f->sample_rate != inRate_) return false;
+    if (f->ch_layout.nb_channels != inLayout_.nb_channels) return false;
+    return f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+           av_channel_layout_compare(&f->ch_layout, &inLayout_) == 0;
+  }
+
   void Consume(uint32_t n) {
     first_ += n;
     held_ -= n;
@@ -110,6 +134,7 @@ class FfmpegSoundStream : public SoundStream {
     while (!ended_) {
       int r = avcodec_receive_frame(codec_, frame_);
       if (r == 0) {
+        fruitless = 0;
         Convert();
         av_frame_unref(frame_);
         if (held_ > 0) return true;
@@ -118,7 +143,8 @@ class FfmpegSoundStream : public SoundStream {
       if (r == AVERROR_EOF || (draining_ && r != AVERROR(EAGAIN))) {
         // What the resampler still holds, then the end.
         uint8_t* out = Out();
-        int got = swr_convert(resampler_, &out, int(kMediaWindowFrames), nullptr, 0);
+        int got =
+            resampler_ ? swr_convert(resampler_, &out, int(kMediaWindowFrames), nullptr, 0) : 0;
         ended_ = true;
         held_ = got > 0 ? uint32_t(got) : 0;
         Skip();
@@ -152,7 +178,12 @@ class FfmpegSoundStream : public SoundStream {
         at_ = skipTo_;
       timed_ = true;
     }
-    // A frame that would not fit the window is damaged or hostile: it is left out.
+    // Sound that changes its layout midway is resampled anew; a frame of a layout the
+    // resampler cannot take, or that would not fit the window, is left out.
+    if (!SameLayout(frame_) && !Configure(frame_->ch_layout, frame_->format, frame_->sample_rate)) {
+      held_ = 0;
+      return;
+    }
     int room = swr_get_out_samples(resampler_, frame_->nb_samples);
     if (room < 0 || room > int(kMediaWindowFrames)) return;
     uint8_t* out = Out();
@@ -187,7 +218,12 @@ class FfmpegSoundStream : public SoundStream {
   AVFrame* frame_ = nullptr;
   int stream_ = -1;
   int rate_ = 1;
+  int channels_ = 1;
   uint32_t align_ = 1;
+  // What the resampler takes.
+  AVChannelLayout inLayout_{};
+  int inFormat_ = -1;
+  int inRate_ = 0;
   AVRational timeBase_{1, 1};
   int64_t origin_ = 0;
   // Decoded frames not yet read: `held_` of them from `first_` on.
