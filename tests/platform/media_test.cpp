@@ -1,15 +1,19 @@
-// The media layer of the platform: files decoded by FFmpeg, played through mixer buffers that
-// share their samples, and the end of a play reported once, also on the real platform.
+// The media layer of the platform: files decoded by FFmpeg as they play, through mixer
+// buffers fed just ahead of their cursors, and the end of a play reported once, also on the
+// real platform.
 #include "platform/media/media.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "common/bytes.h"
 #include "harness/temp_dir.h"
+#include "harness/test_films.h"
+#include "platform/media/sound_stream.h"
 #include "platform/null/null_audio.h"
 #include "platform/platform.h"
 
@@ -42,17 +46,63 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder,
   return out;
 }
 
+// Every frame of a file's sound, read from its stream a piece at a time (at most `most`).
+std::vector<uint8_t> ReadAll(const platform::MediaFile& media, size_t most = 64 << 20) {
+  auto stream = platform::OpenSoundStream(media);
+  if (!stream) return {};
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> piece(size_t(1000) * media.format.blockAlign);
+  while (out.size() < most) {
+    uint32_t got = stream->Read(piece.data(), 1000);
+    out.insert(out.end(), piece.begin(), piece.begin() + long(got * media.format.blockAlign));
+    if (got < 1000) break;
+  }
+  return out;
+}
+
 TEST(MediaDecoder, EveryAlsaWavDecodesToItsOwnSamples) {
   auto files = FilesIn("/usr/share/sounds/alsa", ".wav");
   if (files.empty()) GTEST_SKIP() << "alsa-utils is not installed";
   for (const auto& path : files) {
     auto bytes = FileBytes(path);
-    auto media = platform::DecodeMediaFile(path);
+    auto media = platform::OpenMediaFile(path);
     ASSERT_NE(media, nullptr) << path;
     EXPECT_EQ(media->format.channels, LoadU16(&bytes[22])) << path;
     EXPECT_EQ(media->format.samplesPerSec, LoadU32(&bytes[24])) << path;
     EXPECT_EQ(media->format.bitsPerSample, 16) << path;
-    EXPECT_TRUE(*media->samples == WavData(bytes)) << path << ": the samples differ";
+    const auto data = WavData(bytes);
+    EXPECT_EQ(media->frames, data.size() / media->format.blockAlign) << path;
+    EXPECT_TRUE(ReadAll(*media) == data) << path << ": the samples differ";
+  }
+}
+
+// A chained Ogg file whose second part has fewer channels than its first: the sound goes on
+// through the change, each part heard.
+TEST(MediaDecoder, SoundThatChangesItsChannelsMidwayGoesOn) {
+  TempDir dir;
+  platform::TestTune stereo, mono;
+  stereo.vorbis = mono.vorbis = true;
+  stereo.runs = {{1, 8000}};
+  mono.runs = {{1, -8000}};
+  mono.channels = 1;
+  if (!platform::WriteTestTune(dir.path() / "a.ogg", stereo) ||
+      !platform::WriteTestTune(dir.path() / "b.ogg", mono))
+    GTEST_SKIP() << "FFmpeg cannot write Ogg Vorbis here";
+  auto chained = FileBytes(dir.path() / "a.ogg");
+  const auto second = FileBytes(dir.path() / "b.ogg");
+  chained.insert(chained.end(), second.begin(), second.end());
+  std::ofstream(dir.path() / "chained.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(chained.data()), std::streamsize(chained.size()));
+  auto media = platform::OpenMediaFile(dir.path() / "chained.ogg");
+  ASSERT_NE(media, nullptr);
+  ASSERT_EQ(media->format.channels, 2);
+  const auto samples = ReadAll(*media);
+  const size_t frames = samples.size() / 4;
+  ASSERT_GT(frames, 44100u * 3 / 2);
+  auto at = [&](size_t frame, int side) { return LoadI16(&samples[4 * frame + 2 * size_t(side)]); };
+  for (int side : {0, 1}) {
+    EXPECT_NEAR(at(22050, side), 8000, 400) << side;
+    EXPECT_NEAR(at(frames - 22050, side), -8000 * 0.7071, 600) << side;
   }
 }
 
@@ -60,50 +110,75 @@ TEST(MediaDecoder, EveryFreedesktopOggDecodesToSound) {
   auto files = FilesIn("/usr/share/sounds/freedesktop/stereo", ".oga");
   if (files.empty()) GTEST_SKIP() << "sound-theme-freedesktop is not installed";
   for (const auto& path : files) {
-    auto media = platform::DecodeMediaFile(path);
+    auto media = platform::OpenMediaFile(path);
     ASSERT_NE(media, nullptr) << path;
     EXPECT_GE(media->format.channels, 1) << path;
     EXPECT_LE(media->format.channels, 2) << path;
-    EXPECT_GT(media->Frames(), media->format.samplesPerSec / 20) << path;
+    const auto samples = ReadAll(*media);
+    EXPECT_GT(samples.size() / media->format.blockAlign, media->format.samplesPerSec / 20) << path;
+    EXPECT_NEAR(double(samples.size() / media->format.blockAlign), double(media->frames),
+                media->format.samplesPerSec / 10.0)
+        << path << ": the length the file tells";
     bool heard = false;
-    for (size_t i = 0; i + 1 < media->samples->size() && !heard; i += 2)
-      heard = std::abs(LoadI16(&(*media->samples)[i])) > 100;
+    for (size_t i = 0; i + 1 < samples.size() && !heard; i += 2)
+      heard = std::abs(LoadI16(&samples[i])) > 100;
     EXPECT_TRUE(heard) << path << " decodes to silence";
   }
 }
 
-// A decoded sound of `frames` mono frames counting up from 1.
-std::shared_ptr<platform::DecodedMedia> Ramp(uint32_t frames, uint32_t rate) {
-  auto m = std::make_shared<platform::DecodedMedia>();
-  m->format = {1, 1, rate, rate * 2, 2, 16};
-  auto s = std::make_shared<std::vector<uint8_t>>(size_t(frames) * 2);
-  for (uint32_t i = 0; i < frames; ++i) StoreI16(&(*s)[2 * i], int16_t(i + 1));
-  m->samples = s;
-  return m;
+// A 16-bit mono WAV file of `frames` frames counting up from 1, opened.
+std::shared_ptr<const platform::MediaFile> Ramp(uint32_t frames, uint32_t rate) {
+  static TempDir dir;
+  std::vector<uint8_t> b(44 + size_t(frames) * 2);
+  std::memcpy(&b[0], "RIFF", 4);
+  StoreU32(&b[4], uint32_t(b.size() - 8));
+  std::memcpy(&b[8], "WAVEfmt ", 8);
+  StoreU32(&b[16], 16);
+  StoreU16(&b[20], 1);
+  StoreU16(&b[22], 1);
+  StoreU32(&b[24], rate);
+  StoreU32(&b[28], rate * 2);
+  StoreU16(&b[32], 2);
+  StoreU16(&b[34], 16);
+  std::memcpy(&b[36], "data", 4);
+  StoreU32(&b[40], frames * 2);
+  for (uint32_t i = 0; i < frames; ++i) StoreI16(&b[44 + 2 * i], int16_t(i + 1));
+  auto path = dir.path() / ("ramp" + std::to_string(frames) + "_" + std::to_string(rate) + ".wav");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  return platform::OpenMediaFile(path);
 }
 
-TEST(MediaGraph, GraphsShareTheSamplesWithCursorsOfTheirOwn) {
+TEST(MediaGraph, GraphsOfOneFileHaveCursorsOfTheirOwn) {
   platform::NullAudio audio(8000);
   int notified = 0;
   platform::Media media([&] { ++notified; });
+  MemoryBudget budget;
   auto ramp = Ramp(100, 8000);
-  auto a = media.Render(audio, ramp);
-  auto b = media.Render(audio, ramp);
+  ASSERT_NE(ramp, nullptr);
+  auto a = media.Render(audio, ramp, budget);
+  const uint64_t one = budget.Held();
+  EXPECT_GT(one, 0u);  // every graph's buffers are charged
+  auto b = media.Render(audio, ramp, budget);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(ramp->samples.use_count(), 3);  // no copies of the samples
+  EXPECT_EQ(budget.Held(), 2 * one);
   a->Run();
   audio.Render(10);
   b->Run();
   auto mix = audio.Render(1);
   EXPECT_EQ(mix[0], 11 + 1);
   EXPECT_EQ(a->Duration(), 100 * 10000000 / 8000);
+  a.reset();
+  EXPECT_EQ(budget.Held(), one);
 }
 
 TEST(MediaGraph, TheEndIsReportedOnceAndOnlyWhenAskedToNotify) {
   platform::NullAudio audio(8000);
   int notified = 0;
   platform::Media media([&] { ++notified; });
-  auto g = media.Render(audio, Ramp(100, 8000));
+  MemoryBudget budget;
+  auto g = media.Render(audio, Ramp(100, 8000), budget);
+  ASSERT_NE(g, nullptr);
   int32_t code = 0;
   g->Run();
   audio.Render(150);
@@ -135,7 +210,9 @@ TEST(MediaGraph, TheEndIsReportedOnceAndOnlyWhenAskedToNotify) {
 TEST(MediaGraph, RefusedSettingsKeepTheOldOnes) {
   platform::NullAudio audio(8000);
   platform::Media media([] {});
-  auto g = media.Render(audio, Ramp(100, 8000));
+  MemoryBudget budget;
+  auto g = media.Render(audio, Ramp(100, 8000), budget);
+  ASSERT_NE(g, nullptr);
   struct Step {
     double rate;
     bool ok;
@@ -170,7 +247,8 @@ TEST(SdlMedia, TheEndOfAPlayArrivesAsTheWindowsMessage) {
   platform::Msg m;
   while (p->window->PeekMessage(m)) {
   }
-  auto g = p->media->Render(*p->audio, platform::DecodeMediaFile(wav[0]));
+  MemoryBudget budget;
+  auto g = p->media->Render(*p->audio, platform::OpenMediaFile(wav[0]), budget);
   ASSERT_NE(g, nullptr);
   g->SetNotify(true);
   g->SetVolume(-10000);
@@ -248,25 +326,28 @@ TEST(MediaDecoder, DamagedFilesDecodeToWholeFramesOrNothing) {
       auto path = dir.path() / "damaged.bin";
       std::ofstream(path, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-      auto media = platform::DecodeMediaFile(path);
+      auto media = platform::OpenMediaFile(path);
       if (!media) {
         ++refused;
         continue;
       }
-      ++decoded;
       SCOPED_TRACE(source.string() + ", " + d.what);
-      EXPECT_EQ(media->samples->size() % media->format.blockAlign, 0u);
       EXPECT_GE(media->format.samplesPerSec, platform::kFrequencyMin);
       EXPECT_LE(media->format.samplesPerSec, platform::kFrequencyMax);
+      // Its stream ends, however damaged, having given whole frames of what it holds.
+      const auto samples = ReadAll(*media);
+      EXPECT_EQ(samples.size() % media->format.blockAlign, 0u);
+      decoded += !samples.empty();
       platform::NullAudio audio(44100);
       platform::Media player([] {});
-      auto g = player.Render(audio, media);
+      MemoryBudget budget;
+      auto g = player.Render(audio, media, budget);
       ASSERT_NE(g, nullptr);
       g->Run();
       audio.Render(44100);
     }
   }
-  EXPECT_GT(refused, 0);  // the shortest cuts hold no sound
+  EXPECT_GT(refused, 0);  // the shortest cuts are of no known format
   EXPECT_GT(decoded, 0);  // a half file still plays its first half
 }
 

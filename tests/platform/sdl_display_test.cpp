@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
+#include "harness/test_films.h"
 #include "platform/platform.h"
 #include "platform/sdl/rgb565_expand.h"
 #include "platform/sdl/test_devices.h"
-#include "harness/test_films.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ TEST(SdlDisplay, AFilmIsShownOverThePictureWhileItPlays) {
   if (!OpenWindow(*p->window)) GTEST_SKIP() << "no SDL video driver";
   platform::Display& display = *p->display;
   ASSERT_TRUE(display.Open(false));
-  auto graph = p->media->Render(*p->audio, platform::DecodeMediaFile(dir.path() / "film.avi"));
+  MemoryBudget budget;
+  auto graph =
+      p->media->Render(*p->audio, platform::OpenMediaFile(dir.path() / "film.avi"), budget);
   ASSERT_TRUE(graph);
   ASSERT_TRUE(graph->HasFilm());
 

@@ -31,17 +31,18 @@ bool MediaPlayer::Open(Engine& e, const std::string& name, int32_t copies) {
   // Every name goes through the game folder: a drive-letter path or one that climbs out of
   // the folder opens nothing.
   auto file = e.platform.files->Open(name);
-  std::shared_ptr<const platform::DecodedMedia> media;
-  if (file) media = platform::DecodeMediaFile(file->OpenName());
+  std::shared_ptr<const platform::MediaFile> media;
+  if (file) media = platform::OpenMediaFile(file->OpenName());
   if (!media || !e.platform.media || !e.platform.audio) {
     Release();
     return false;
   }
   CopyCount = copies;
-  // `file` stays open until the graphs are made: a film's decoder opens its own reading of
-  // it through the descriptor's name as its graph is rendered.
+  // `file` stays open until the graphs are made: each graph's decoders open their own
+  // reading of it through the descriptor's name as the graph is rendered. A copy whose
+  // buffers the load budget has no room for fails the whole open.
   for (int32_t c = 0; c < copies; ++c) {
-    auto graph = e.platform.media->Render(*e.platform.audio, media);
+    auto graph = e.platform.media->Render(*e.platform.audio, media, e.budget);
     if (!graph) {
       Release();
       return false;

@@ -6,10 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "platform/audio/audio.h"
-#include "platform/midi/midi_file.h"
 #include "platform/media/video_decoder.h"
 #include "platform/media/video_windows.h"
+#include "platform/midi/midi_file.h"
 
 namespace platform {
 
@@ -25,31 +26,41 @@ struct MidiTune {
   MidiTempoMap tempo;
 };
 
-// A media file's sound, read once at open. Sampled sound is decoded into 16-bit PCM at the
-// file's own rate (mono or stereo) and every graph made from it plays the same samples; a
-// standard MIDI file is kept as it is and rendered by a synthesizer of each graph as it
-// plays.
-struct DecodedMedia {
+// What a media file holds, read from its headers at open; nothing is decoded yet. Sampled
+// sound plays as 16-bit PCM at the file's own rate (mono or stereo), decoded as each graph
+// plays it from stream `soundStream` of the file; a film without sound plays against silence
+// of its length (`silent`, 8-bit mono). A standard MIDI file is kept as it is and rendered
+// by a synthesizer of each graph as it plays.
+struct MediaFile {
+  std::filesystem::path path;
   WaveFormat format;
-  std::shared_ptr<const std::vector<uint8_t>> samples;
-  std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no samples
-  // Set for a film: its pictures are decoded as it plays. A film without sound has a silent
-  // track of its length.
+  uint64_t frames = 0;  // the length the file gives, in frames of `format`
+  int soundStream = -1;
+  bool silent = false;
+  std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no sampled sound
+  // Set for a film: its pictures are decoded as it plays.
   std::shared_ptr<const VideoTrack> video;
-  uint32_t Frames() const {
-    return format.blockAlign && samples ? uint32_t(samples->size() / format.blockAlign) : 0;
-  }
 };
 
-// Reads the file at `path` (a real path the game folder gave): a standard MIDI file (bare,
-// or in a RIFF "RMID" file), or the first audio stream and the first film of a file FFmpeg
-// reads. Nothing when the file cannot be read, is of no known format, has neither sound nor
-// a film, or its sound would not fit one mixer buffer.
-std::shared_ptr<const DecodedMedia> DecodeMediaFile(const std::filesystem::path& path);
+// Reads the headers of the file at `path` (a real path the game folder gave): a standard MIDI
+// file (bare, or in a RIFF "RMID" file), or the first audio stream and the first film of a
+// file FFmpeg reads. Nothing when the file cannot be read, is of no known format, or has
+// neither sound nor a film of a length it tells. It costs the same whatever the file's length.
+std::shared_ptr<const MediaFile> OpenMediaFile(const std::filesystem::path& path);
+
+// What one graph holds while it lives, charged to the load budget as it is made: the ring
+// its sound is decoded into just before the mixer plays it, the window of decoded frames
+// behind it, an allowance for the decoders' own state, and a film's pictures.
+inline constexpr uint32_t kMediaRingFrames = 4096;  // far more than one mix block reads
+inline constexpr uint32_t kMediaWindowFrames = (1 << 16) + 4096;  // the largest audio frame
+inline constexpr uint64_t kMediaDecoderBytes = 512 << 10;
+// A film's pictures: the two the window shows and the decoder's own, reference pictures
+// included.
+inline constexpr uint64_t kMediaFilmPictures = 8;
 
 class MediaSound;
 
-// One playback of a decoded file through the mixer: running, paused or stopped, with a
+// One playback of a media file through the mixer: running, paused or stopped, with a
 // position in 100-ns units, a rate, a volume in hundredths of a decibel and a balance. When
 // the sound runs out while running, a completion event is queued and, once the graph was
 // told to notify, the owner's notifier is called (from the mixing thread).
@@ -99,6 +110,8 @@ class MediaGraph {
   void OnEnd();
   void QueueComplete();
 
+  // The graph's buffers in the load budget; given back last.
+  BudgetLease memory_;
   std::function<void()> notifier_;
   std::atomic<bool> notify_{false};
   std::atomic<int32_t> completions_{0};
@@ -121,9 +134,11 @@ class Media {
       : notifier_(std::move(notifier)), soundFonts_(std::move(soundFonts)) {}
   virtual ~Media() = default;
 
-  // A stopped graph at position 0 playing into the mixer of `audio`, or nothing when the
-  // mixer refuses a buffer or no synthesizer can render a MIDI file.
-  std::unique_ptr<MediaGraph> Render(Audio& audio, std::shared_ptr<const DecodedMedia> media);
+  // A stopped graph at position 0 playing into the mixer of `audio`, its buffers charged to
+  // `budget`; nothing when the budget has not room for them, the mixer refuses a buffer, the
+  // file cannot be opened again or no synthesizer can render a MIDI file.
+  std::unique_ptr<MediaGraph> Render(Audio& audio, std::shared_ptr<const MediaFile> media,
+                                     MemoryBudget& budget);
   // Graphs made so far (a test reads this).
   int32_t graphsRendered = 0;
   // The video windows of the graphs with films; the display shows them.

@@ -1,42 +1,123 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 
 #include "platform/media/media.h"
 #include "platform/media/media_sound.h"
+#include "platform/media/sound_stream.h"
 
 namespace platform {
 namespace {
 
-class PcmSound : public MediaSound {
+// Feeds a graph's ring buffer from its stream as the mixer reaches it (on the mixing
+// thread, under the mixer's lock); the main thread seeks it under its own lock. When the
+// stream runs out the rest is silence, and the end is told once.
+class StreamFeeder : public StreamSource {
  public:
-  PcmSound(std::shared_ptr<const DecodedMedia> media, std::unique_ptr<SoundBuffer> buffer)
-      : media_(std::move(media)), buffer_(std::move(buffer)) {}
+  StreamFeeder(std::unique_ptr<SoundStream> stream, const WaveFormat& format)
+      : stream_(std::move(stream)),
+        align_(format.blockAlign),
+        silence_(format.bitsPerSample == 8 ? 0x80 : 0) {}
 
-  SoundBuffer& Buffer() override { return *buffer_; }
-  uint32_t BaseRate() const override { return media_->format.samplesPerSec; }
-  int64_t Duration() const override {
-    return int64_t(media_->Frames()) * kMediaUnitsPerSecond / media_->format.samplesPerSec;
+  void Produce(uint8_t* out, uint32_t bytes) override {
+    std::lock_guard g(lock_);
+    const uint32_t frames = bytes / align_;
+    const uint32_t got = ended_ ? 0 : stream_->Read(out, frames);
+    std::memset(out + size_t(got) * align_, silence_, bytes - size_t(got) * align_);
+    frame_ = frame_.load() + got;
+    if (got < frames && !ended_) {
+      ended_ = true;
+      if (onEnd_) onEnd_();
+    }
   }
-  int64_t Position() const override {
-    uint32_t frame = buffer_->CurrentPosition() / media_->format.blockAlign;
-    return int64_t(frame) * kMediaUnitsPerSecond / media_->format.samplesPerSec;
+
+  // The frame after the last one fed, and the frame fed first into the ring's start.
+  uint64_t Frame() const { return frame_.load(); }
+  uint64_t Base() const { return base_.load(); }
+
+  // The ring's cursor goes back to its start with the seek.
+  void Seek(uint64_t frame) {
+    std::lock_guard g(lock_);
+    stream_->Seek(frame);
+    frame_ = frame;
+    base_ = frame;
+    ended_ = false;
   }
-  bool Seek(int64_t position) override {
-    int64_t frame = position * media_->format.samplesPerSec / kMediaUnitsPerSecond;
-    frame = std::min<int64_t>(frame, int64_t(media_->Frames()) - 1);
-    return buffer_->SetCurrentPosition(uint32_t(frame) * media_->format.blockAlign);
-  }
-  bool Start() override { return buffer_->Play(false); }
-  bool Halt() override { return buffer_->Stop(); }
-  bool Sounding() const override { return buffer_->IsPlaying(); }
-  void SetEndCallback(std::function<void()> onEnd) override {
-    buffer_->SetEndCallback(std::move(onEnd));
+
+  void SetEndCallback(std::function<void()> onEnd) {
+    std::lock_guard g(lock_);
+    onEnd_ = std::move(onEnd);
   }
 
  private:
-  std::shared_ptr<const DecodedMedia> media_;
+  std::mutex lock_;
+  const std::unique_ptr<SoundStream> stream_;
+  const uint32_t align_;
+  const uint8_t silence_;
+  std::atomic<uint64_t> frame_{0};
+  std::atomic<uint64_t> base_{0};
+  bool ended_ = false;
+  std::function<void()> onEnd_;
+};
+
+class StreamedSound : public MediaSound {
+ public:
+  StreamedSound(const MediaFile& media, std::shared_ptr<StreamFeeder> feeder,
+                std::unique_ptr<SoundBuffer> buffer)
+      : rate_(media.format.samplesPerSec),
+        align_(media.format.blockAlign),
+        frames_(media.frames),
+        feeder_(std::move(feeder)),
+        buffer_(std::move(buffer)) {
+    buffer_->SetStreamSource(feeder_);
+  }
+  // The buffer (and with it the mixer's hold on the feeder) goes first.
+  ~StreamedSound() override { buffer_.reset(); }
+
+  SoundBuffer& Buffer() override { return *buffer_; }
+  uint32_t BaseRate() const override { return rate_; }
+  int64_t Duration() const override { return UnitsOf(frames_); }
+  // The frame under the ring's cursor: the ring holds the frames fed since the last seek in
+  // turn from its start, and the mixer feeds a little ahead of the cursor.
+  int64_t Position() const override {
+    uint64_t fed = feeder_->Frame(), cursor = 0;
+    for (int tries = 0; tries < 8; ++tries) {
+      cursor = buffer_->CurrentPosition() / align_;
+      uint64_t again = feeder_->Frame();
+      if (again == fed) break;
+      fed = again;  // the mixer fed meanwhile: read both again
+    }
+    const uint64_t base = feeder_->Base();
+    const uint64_t ahead =
+        ((fed - base) % kMediaRingFrames + kMediaRingFrames - cursor) % kMediaRingFrames;
+    return UnitsOf(fed - std::min(ahead, fed - base));
+  }
+  bool Seek(int64_t position) override {
+    uint64_t frame = uint64_t(position) * rate_ / kMediaUnitsPerSecond;
+    feeder_->Seek(std::min<uint64_t>(frame, frames_ ? frames_ - 1 : 0));
+    // What the ring holds ahead of the cursor is of the old place: fed again.
+    return buffer_->SetCurrentPosition(0);
+  }
+  bool Start() override { return buffer_->Play(true); }
+  bool Halt() override { return buffer_->Stop(); }
+  bool Sounding() const override { return buffer_->IsPlaying(); }
+  void SetEndCallback(std::function<void()> onEnd) override {
+    feeder_->SetEndCallback(std::move(onEnd));
+  }
+
+ private:
+  int64_t UnitsOf(uint64_t frames) const {
+    return int64_t(frames * uint64_t(kMediaUnitsPerSecond) / rate_);
+  }
+
+  const uint32_t rate_;
+  const uint32_t align_;
+  const uint64_t frames_;
+  std::shared_ptr<StreamFeeder> feeder_;
   std::unique_ptr<SoundBuffer> buffer_;
 };
 
@@ -77,12 +158,32 @@ std::filesystem::path FirstExisting(const std::vector<std::filesystem::path>& fi
   return {};
 }
 
+// The bytes a graph of `media` holds while it lives.
+uint64_t GraphBytes(const MediaFile& media, const std::filesystem::path& soundFont) {
+  uint64_t bytes = kMediaDecoderBytes;
+  if (media.midi) {
+    // The synthesizer loads its sound font whole; the tune is shared by every graph.
+    std::error_code ec;
+    uint64_t font = std::filesystem::file_size(soundFont, ec);
+    bytes += uint64_t(kMediaRingFrames) * 4 + (ec ? 0 : font);
+  } else {
+    bytes += uint64_t(kMediaRingFrames + kMediaWindowFrames) * media.format.blockAlign;
+  }
+  if (media.video)
+    bytes += kMediaFilmPictures * uint64_t(media.video->width) * uint64_t(media.video->height) * 4;
+  return bytes;
+}
+
 }  // namespace
 
-std::unique_ptr<MediaSound> MakePcmSound(Audio& audio, std::shared_ptr<const DecodedMedia> media) {
-  auto buffer = audio.mixer().CreateSharedBuffer(media->format, media->samples, true);
+std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media) {
+  auto stream = OpenSoundStream(media);
+  if (!stream) return nullptr;
+  auto buffer =
+      audio.mixer().CreateBuffer(media.format, kMediaRingFrames * media.format.blockAlign, true);
   if (!buffer) return nullptr;
-  return std::make_unique<PcmSound>(std::move(media), std::move(buffer));
+  auto feeder = std::make_shared<StreamFeeder>(std::move(stream), media.format);
+  return std::make_unique<StreamedSound>(media, std::move(feeder), std::move(buffer));
 }
 
 MediaGraph::MediaGraph(std::unique_ptr<MediaSound> sound, std::function<void()> notifier)
@@ -180,16 +281,25 @@ bool MediaGraph::GetEvent(int32_t& code) {
   return false;
 }
 
-std::unique_ptr<MediaGraph> Media::Render(Audio& audio, std::shared_ptr<const DecodedMedia> media) {
+std::unique_ptr<MediaGraph> Media::Render(Audio& audio, std::shared_ptr<const MediaFile> media,
+                                          MemoryBudget& budget) {
   if (!media) return nullptr;
+  const std::filesystem::path soundFont = media->midi ? FirstExisting(soundFonts_) : "";
+  BudgetLease memory(budget);
+  if (!memory.Take(GraphBytes(*media, soundFont))) return nullptr;
   std::unique_ptr<MediaSound> sound;
-  if (media->midi)
-    sound = MakeMidiSound(audio, media->midi, FirstExisting(soundFonts_));
-  else if (media->samples)
-    sound = MakePcmSound(audio, media);
+  try {
+    if (media->midi)
+      sound = MakeMidiSound(audio, media->midi, soundFont);
+    else
+      sound = MakeStreamedSound(audio, *media);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   if (!sound) return nullptr;
   ++graphsRendered;
   std::unique_ptr<MediaGraph> graph(new MediaGraph(std::move(sound), notifier_));
+  graph->memory_ = std::move(memory);
   // A film the decoder cannot read still plays its sound, with no picture.
   if (media->video) {
     if (auto decoder = VideoDecoder::Open(*media->video))

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/midi/fluid_synth_setup.h"
 #include "platform/media/media_sound.h"
+#include "platform/midi/fluid_synth_setup.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kRingFrames = 4096;  // far more than one mix block reads, even sped up
 constexpr uint32_t kChunkFrames = 512;
 
 // Renders a tune into the ring buffer of its graph as the mixer reaches it (on the mixing
@@ -150,7 +149,7 @@ std::unique_ptr<MediaSound> MakeMidiSound(Audio& audio, std::shared_ptr<const Mi
   format.blockAlign = 4;
   format.samplesPerSec = rate;
   format.avgBytesPerSec = rate * 4;
-  auto buffer = audio.mixer().CreateBuffer(format, kRingFrames * 4, true);
+  auto buffer = audio.mixer().CreateBuffer(format, kMediaRingFrames * 4, true);
   if (!buffer) return nullptr;
   auto renderer = std::make_shared<MidiRenderer>(std::move(tune), std::move(synth), rate);
   return std::make_unique<MidiSound>(std::move(renderer), std::move(buffer));

@@ -33,9 +33,13 @@ class MediaSound {
 };
 
 inline constexpr int64_t kMediaUnitsPerSecond = 10000000;  // positions count 100-ns units
+// The longest file a graph plays (about 115 days): its positions, times a seek's share of
+// 10000, stay within 64 bits.
+inline constexpr int64_t kMediaLengthMax = int64_t(10000000) * kMediaUnitsPerSecond;
 
-// Decoded samples played through a buffer that shares them.
-std::unique_ptr<MediaSound> MakePcmSound(Audio& audio, std::shared_ptr<const DecodedMedia> media);
+// A file's sampled sound (or a film's silence) decoded into a ring buffer as the mixer plays
+// it; nothing when the file cannot be opened again or the mixer refuses the buffer.
+std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media);
 // A standard MIDI file rendered by a General MIDI synthesizer with `soundFont` as the mixer
 // plays it; nothing when the synthesizer cannot start.
 std::unique_ptr<MediaSound> MakeMidiSound(Audio& audio, std::shared_ptr<const MidiTune> tune,

@@ -2,10 +2,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/media/ffmpeg_input.h"
@@ -20,96 +23,61 @@ constexpr AVRational kUnits{1, int(kMediaUnitsPerSecond)};
 // A jump further ahead than this seeks instead of decoding every picture up to it.
 constexpr int64_t kSeekAhead = 2 * kMediaUnitsPerSecond;
 
-uint8_t Clamp8(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+// Turns decoded pictures of any layout into 0x00RRGGBB pixels of the film's size, with the
+// same results on every machine: bit-exact arithmetic with accurate rounding, and the
+// picture's own colour matrix and range.
+class PictureConverter {
+ public:
+  ~PictureConverter() { sws_freeContext(context_); }
 
-uint32_t Rgb(int r, int g, int b) {
-  return uint32_t(Clamp8(r)) << 16 | uint32_t(Clamp8(g)) << 8 | Clamp8(b);
-}
-
-// One pixel of BT.601 YCbCr, in limited (video) or full (JPEG) range, in 16.16 fixed point.
-uint32_t FromYuv(int y, int u, int v, bool full) {
-  int c = full ? y * 65536 : (y - 16) * 76309;
-  int d = u - 128, e = v - 128;
-  int kr = full ? 91881 : 104597, kgu = full ? 22554 : 25675, kgv = full ? 46802 : 53279,
-      kb = full ? 116130 : 132201;
-  return Rgb((c + kr * e + 32768) >> 16, (c - kgu * d - kgv * e + 32768) >> 16,
-             (c + kb * d + 32768) >> 16);
-}
-
-// Turns a decoded picture into 0x00RRGGBB pixels; false for a pixel layout not read here.
-bool Convert(const AVFrame* f, int width, int height, std::vector<uint32_t>& out) {
-  out.assign(size_t(width) * size_t(height), 0);
-  const int w = std::min(width, f->width), h = std::min(height, f->height);
-  const auto fmt = static_cast<AVPixelFormat>(f->format);
-  int cx = 0, cy = 0;  // chroma subsampling shifts
-  bool full = f->color_range == AVCOL_RANGE_JPEG;
-  switch (fmt) {
-    case AV_PIX_FMT_YUVJ420P:
-      full = true;
-      [[fallthrough]];
-    case AV_PIX_FMT_YUV420P:
-      cx = cy = 1;
-      break;
-    case AV_PIX_FMT_YUVJ422P:
-      full = true;
-      [[fallthrough]];
-    case AV_PIX_FMT_YUV422P:
-      cx = 1;
-      break;
-    case AV_PIX_FMT_YUVJ444P:
-      full = true;
-      [[fallthrough]];
-    case AV_PIX_FMT_YUV444P:
-      break;
-    case AV_PIX_FMT_GRAY8:
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          int g = f->data[0][ptrdiff_t(y) * f->linesize[0] + x];
-          out[size_t(y) * width + x] = Rgb(g, g, g);
-        }
-      return true;
-    case AV_PIX_FMT_RGB24:
-    case AV_PIX_FMT_BGR24:
-    case AV_PIX_FMT_RGBA:
-    case AV_PIX_FMT_BGRA:
-    case AV_PIX_FMT_ARGB:
-    case AV_PIX_FMT_ABGR:
-    case AV_PIX_FMT_RGB0:
-    case AV_PIX_FMT_BGR0:
-    case AV_PIX_FMT_0RGB:
-    case AV_PIX_FMT_0BGR: {
-      const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(fmt);
-      const int step = d->comp[0].step;
-      const int ro = d->comp[0].offset, go = d->comp[1].offset, bo = d->comp[2].offset;
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* row = f->data[0] + ptrdiff_t(y) * f->linesize[0];
-        for (int x = 0; x < w; ++x) {
-          const uint8_t* p = row + ptrdiff_t(x) * step;
-          out[size_t(y) * width + x] = Rgb(p[ro], p[go], p[bo]);
-        }
+  bool Convert(const AVFrame* f, int width, int height, std::vector<uint32_t>& out) {
+    out.resize(size_t(width) * size_t(height));
+    const auto layout = static_cast<AVPixelFormat>(f->format);
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(layout);
+    if (!d || f->width <= 0 || f->height <= 0) return false;
+    const Key key{f->width, f->height, width, height, layout, f->colorspace, f->color_range};
+    if (!context_ || !(key == key_)) {
+      sws_freeContext(context_);
+      key_ = key;
+      context_ = sws_getContext(f->width, f->height, layout, width, height, AV_PIX_FMT_0RGB32,
+                                kFlags, nullptr, nullptr, nullptr);
+      if (!context_) return false;
+      if (!(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))) {
+        // Pictures that say nothing of their range are full range when their layout is the
+        // JPEG one, or grey, and video range otherwise.
+        const bool jpegLayout = layout == AV_PIX_FMT_YUVJ420P || layout == AV_PIX_FMT_YUVJ422P ||
+                                layout == AV_PIX_FMT_YUVJ444P || layout == AV_PIX_FMT_YUVJ440P ||
+                                layout == AV_PIX_FMT_YUVJ411P;
+        const bool grey = d->nb_components <= 2;
+        const bool full = f->color_range == AVCOL_RANGE_JPEG ||
+                          (f->color_range == AVCOL_RANGE_UNSPECIFIED && (jpegLayout || grey));
+        sws_setColorspaceDetails(context_, sws_getCoefficients(f->colorspace), full ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
       }
-      return true;
     }
-    case AV_PIX_FMT_PAL8: {
-      const uint32_t* palette = reinterpret_cast<const uint32_t*>(f->data[1]);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          out[size_t(y) * width + x] =
-              palette[f->data[0][ptrdiff_t(y) * f->linesize[0] + x]] & 0xFFFFFF;
-      return true;
-    }
-    default:
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(context_, f->data, f->linesize, 0, f->height, planes, strides) != height)
       return false;
+    // The padding byte comes out opaque; the window's pixels keep it clear.
+    for (uint32_t& p : out) p &= 0xFFFFFF;
+    return true;
   }
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* ys = f->data[0] + ptrdiff_t(y) * f->linesize[0];
-    const uint8_t* us = f->data[1] + ptrdiff_t(y >> cy) * f->linesize[1];
-    const uint8_t* vs = f->data[2] + ptrdiff_t(y >> cy) * f->linesize[2];
-    for (int x = 0; x < w; ++x)
-      out[size_t(y) * width + x] = FromYuv(ys[x], us[x >> cx], vs[x >> cx], full);
-  }
-  return true;
-}
+
+ private:
+  static constexpr int kFlags =
+      SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT | SWS_ACCURATE_RND;
+  // What the context was made for: a picture of another size, layout or colour makes anew.
+  struct Key {
+    int width, height, outWidth, outHeight;
+    AVPixelFormat layout;
+    AVColorSpace matrix;
+    AVColorRange range;
+    bool operator==(const Key&) const = default;
+  };
+  SwsContext* context_ = nullptr;
+  Key key_{};
+};
 
 struct Picture {
   int64_t start = 0;  // 100-ns units from the start of the stream
@@ -144,6 +112,14 @@ class FfmpegVideoDecoder : public VideoDecoder {
     height_ = track.height;
     timeBase_ = s->time_base;
     origin_ = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+    // A palettized film's palette comes with its first packet, which the probing of the
+    // file read already: it is taken from there, as a seek would drop it.
+    while (av_read_frame(format_, packet_) >= 0) {
+      bool ours = packet_->stream_index == stream_;
+      if (ours) KeepPalette(packet_);
+      av_packet_unref(packet_);
+      if (ours) break;
+    }
     return true;
   }
 
@@ -165,6 +141,7 @@ class FfmpegVideoDecoder : public VideoDecoder {
     int64_t target = origin_ + av_rescale_q(position, kUnits, timeBase_);
     av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
+    resendPalette_ = true;
     draining_ = false;
     current_ = Decode(std::move(current_));
     next_ = current_ ? Decode(std::move(next_)) : nullptr;
@@ -208,16 +185,32 @@ class FfmpegVideoDecoder : public VideoDecoder {
         pts == AV_NOPTS_VALUE ? lastStart_ + 1 : av_rescale_q(pts - origin_, timeBase_, kUnits);
     lastStart_ = reuse->start;
     // A layout not read here shows black, as a window with nothing drawn in it.
-    if (!Convert(frame_, width_, height_, reuse->pixels))
+    if (!converter_.Convert(frame_, width_, height_, reuse->pixels))
       std::fill(reuse->pixels.begin(), reuse->pixels.end(), 0u);
     av_frame_unref(frame_);
     return reuse;
   }
 
-  // Feeds the decoder the next packet of the film; false at the end of the file.
+  // Notes the palette a packet brings; true when it brings one.
+  bool KeepPalette(const AVPacket* p) {
+    size_t size = 0;
+    const uint8_t* palette = av_packet_get_side_data(p, AV_PKT_DATA_PALETTE, &size);
+    if (!palette || size != palette_.size()) return false;
+    std::memcpy(palette_.data(), palette, size);
+    hasPalette_ = true;
+    return true;
+  }
+
+  // Feeds the decoder the next packet of the film; false at the end of the file. The first
+  // packet after a seek brings the palette again, as the file gave it only once.
   bool SendPacket() {
     while (av_read_frame(format_, packet_) >= 0) {
       bool ours = packet_->stream_index == stream_;
+      if (ours && !KeepPalette(packet_) && resendPalette_ && hasPalette_) {
+        if (uint8_t* p = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, palette_.size()))
+          std::memcpy(p, palette_.data(), palette_.size());
+      }
+      if (ours) resendPalette_ = false;
       if (ours) avcodec_send_packet(codec_, packet_);
       av_packet_unref(packet_);
       if (ours) return true;
@@ -236,6 +229,11 @@ class FfmpegVideoDecoder : public VideoDecoder {
   int64_t shownFrom_ = 0;         // the earliest moment the current picture is shown for
   int64_t noneFrom_ = INT64_MAX;  // a seek here found no picture
   bool draining_ = false;
+  // The film's palette, for the decoders that take it from their packets.
+  std::array<uint8_t, AVPALETTE_SIZE> palette_{};
+  bool hasPalette_ = false;
+  bool resendPalette_ = false;
+  PictureConverter converter_;
   std::unique_ptr<Picture> current_;
   std::unique_ptr<Picture> next_;
 };

@@ -10,11 +10,11 @@
 
 #include "harness/harness.h"
 #include "harness/temp_dir.h"
+#include "harness/test_films.h"
 #include "media/music/media_player_fixture.h"
 #include "media/music/media_players.h"
 #include "platform/null/null_audio.h"
 #include "platform/null/null_display.h"
-#include "harness/test_films.h"
 
 namespace {
 
@@ -160,13 +160,14 @@ TEST(DamagedFilm, CutOrScrambledFilmsShowWholePicturesOrNothing) {
     auto path = dir.path() / "damaged.avi";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    auto media = platform::DecodeMediaFile(path);
+    auto media = platform::OpenMediaFile(path);
     if (!media) continue;
     platform::NullAudio audio(44100);
     platform::Media player([] {});
     platform::NullDisplay display;
     display.videoWindows = &player.videoWindows;
-    auto g = player.Render(audio, media);
+    MemoryBudget budget;
+    auto g = player.Render(audio, media, budget);
     ASSERT_NE(g, nullptr);
     g->Run();
     platform::Surface back(32, 24, platform::PixelFormat::Xrgb8888);
@@ -181,5 +182,76 @@ TEST(DamagedFilm, CutOrScrambledFilmsShowWholePicturesOrNothing) {
     ASSERT_EQ(display.Present(back, {0, 0, 32, 24}, {0, 0, 32, 24}), platform::BlitResult::Ok);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Films of every kind of picture layout show their colours: red for half a second, then blue,
+// then red again once sought back to the start (some encoders mark every picture as a key
+// picture, even those that only repeat the one before, so the start is the one sure place).
+struct Layout {
+  const char* name;
+  platform::FilmCodec codec;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+class FilmLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(FilmLayout, ShowsItsColoursBeforeAndAfterASeek) {
+  TempDir dir;
+  platform::TestFilm film;
+  film.codec = GetParam().codec;
+  film.colours.assign(5, 0xFF0000);
+  film.colours.resize(10, 0x0000FF);
+  auto path = dir.path() / "film.mov";
+  if (!platform::WriteTestFilm(path, film))
+    GTEST_SKIP() << "FFmpeg cannot write a " << GetParam().name << " film here";
+  auto media = platform::OpenMediaFile(path);
+  ASSERT_NE(media, nullptr);
+  platform::NullAudio audio(44100);
+  platform::Media player([] {});
+  platform::NullDisplay display;
+  display.videoWindows = &player.videoWindows;
+  MemoryBudget budget;
+  auto g = player.Render(audio, media, budget);
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->HasFilm());
+  g->Run();
+  platform::Surface back(32, 24, platform::PixelFormat::Xrgb8888);
+  auto picture = [&](int ms, const char* when) {
+    audio.RenderMs(uint32_t(ms));
+    EXPECT_EQ(display.Present(back, {0, 0, 32, 24}, {0, 0, 32, 24}), platform::BlitResult::Ok);
+    const auto& videos = display.frames.back().videos;
+    if (videos.empty()) {
+      ADD_FAILURE() << when << ": no picture";
+      return 0u;
+    }
+    EXPECT_EQ(videos[0].width, 64) << when;
+    EXPECT_EQ(videos[0].height, 48) << when;
+    uint32_t c = videos[0].At(32, 24);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 47}})
+      EXPECT_TRUE(Near(videos[0].At(x, y), c)) << when << ": not one colour";
+    return c;
+  };
+  auto expect = [&](uint32_t got, uint32_t want, const char* when) {
+    EXPECT_TRUE(Near(got, want)) << when << ": " << std::hex << got << " is not " << want;
+  };
+  expect(picture(0, "at the start"), 0xFF0000, "at the start");
+  expect(picture(700, "at 700 ms"), 0x0000FF, "at 700 ms");
+  g->SetPosition(0);
+  expect(picture(50, "sought back to the start"), 0xFF0000, "sought back to the start");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, FilmLayout,
+                         ::testing::Values(Layout{"MotionJpeg", platform::FilmCodec::MotionJpeg},
+                                           Layout{"MsVideo1", platform::FilmCodec::MsVideo1},
+                                           Layout{"Rpza", platform::FilmCodec::Rpza},
+                                           Layout{"Smc8Bit", platform::FilmCodec::Smc},
+                                           Layout{"H264TenBit", platform::FilmCodec::H264TenBit}),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
