@@ -97,7 +97,7 @@ uint32_t FillSlot(Engine& e, int slot, int* has32) {
   };
   try {
     std::vector<uint8_t> bytes;
-    ReadResult read = ReadWithinBudget(*e.platform.files, o.name, loading, bytes);
+    ReadResult read = ReadWithinBudget(*e.platform.files, o.name, kAnyFileSize, loading, bytes);
     if (read == ReadResult::OverBudget) return kResultOutOfMemory;
     std::unique_ptr<platform::Surface> surface;
     if (read == ReadResult::Ok)
