@@ -209,57 +209,44 @@ TEST(LoadBudget, ASparseFileGetsItsReadersOwnMessage) {
   const std::string text = "テキストファイルが開けませんでした。\nアプリケーションを終了します。";
   const std::string scene =
       "シーン:#1 のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。";
+  const std::string include =
+      "イベントデータファイルが開けませんでした。(インクルードイベント)\n"
+      "アプリケーションを終了します。";
+  const std::string picture = "BMPファイルを読み込めません。:big.png:code:8007000E";
+  const std::string noResource = "WAVEリソースが見つかりません";
+  const std::string noBuffer = "サウンドバッファが生成できません";
+  const std::vector<uint8_t> evt = {32, 0, 0, 0}, riff = {'R', 'I', 'F', 'F'};
+  const std::vector<uint8_t> map = gamedata::MapFileBytes(MapRecord{});
+  const uint64_t k64 = kSparseGigabytes64;
+  constexpr int kNamedByAnObject = 0;
   struct Case {
     const char* what;
-    int code;  // the record naming the file, in scene 1
+    int code;  // the record naming the file, in scene 1, or an include object naming it
     const char* file;
     uint64_t size;
     std::vector<uint8_t> head;
     std::vector<std::string> messages;
     bool goesOn;
   } cases[] = {
-      {"event data",
-       kCodeEventData,
-       "scene1.evt",
-       kSparseGigabytes64,
-       {32, 0, 0, 0},
-       {kEventMessage, scene},
-       false},
+      {"event data", kCodeEventData, "scene1.evt", k64, evt, {kEventMessage, scene}, false},
+      {"include data", kNamedByAnObject, "inc.evt", k64, evt, {include, scene}, false},
       // A map is read with the event data, and fails that step of the load too.
-      {"map",
-       kCodeMap,
-       "m.map",
-       kSparseGigabytes64,
-       gamedata::MapFileBytes(MapRecord{}),
-       {kMapMessage, scene},
-       false},
-      {"text", kCodeText, "t.txt", kSparseGigabytes64, {'o', 'n', 'e', '%', '%'}, {text}, false},
-      {"picture",
-       kCodeImage,
-       "big.png",
-       kSparseGigabytes64,
-       BlankPng(4, 4),
-       {"BMPファイルを読み込めません。:big.png:code:8007000E"},
-       true},
+      {"map", kCodeMap, "m.map", k64, map, {kMapMessage, scene}, false},
+      {"text", kCodeText, "t.txt", k64, {'o', 'n', 'e', '%', '%'}, {text}, false},
+      {"picture", kCodeImage, "big.png", k64, BlankPng(4, 4), {picture}, true},
       // Larger than any RIFF file: no wave file, and no Ogg file or resource of that name.
-      {"sound beyond any wave file",
-       kCodeSound,
-       "s.wav",
-       kSparseGigabytes64,
-       {'R', 'I', 'F', 'F'},
-       {"WAVEリソースが見つかりません"},
-       false},
-      {"sound beyond the budget",
-       kCodeSound,
-       "s.wav",
-       uint64_t(3) << 30,
-       {'R', 'I', 'F', 'F'},
-       {"サウンドバッファが生成できません"},
-       false},
+      {"sound beyond any wave file", kCodeSound, "s.wav", k64, riff, {noResource}, false},
+      {"sound beyond the budget", kCodeSound, "s.wav", uint64_t(3) << 30, riff, {noBuffer}, false},
   };
   for (const Case& c : cases) {
-    gamedata::Game g = GameWith(SpritesOfImages(1));
-    if (c.code != kCodeEventData) g.Record(1, c.code, c.file);
+    gamedata::EventFile events = SpritesOfImages(1);
+    if (c.code == kNamedByAnObject) {
+      ObjectRecord& ref = events.Add();
+      ref.SetKind(kKindInclude);
+      ref.SetIncludeName(c.file);
+    }
+    gamedata::Game g = GameWith(events);
+    if (c.code != kCodeEventData && c.code != kNamedByAnObject) g.Record(1, c.code, c.file);
     Harness h(g);
     ASSERT_TRUE(WriteSparseFile(h.folder() / c.file, c.size, c.head)) << c.what;
     Outcome out = RunLimited(h, c.goesOn);
