@@ -1,34 +1,49 @@
 #include "common/budgeted_read.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 
 #include "platform/files/files.h"
 
-ReadResult ReadWithinBudget(const platform::GameFolder& files, std::string_view name,
-                            BudgetLease& lease, std::vector<uint8_t>& out) {
+ReadResult ReadWithinBudget(const platform::GameFile& file, uint64_t largest, BudgetLease& lease,
+                            std::vector<uint8_t>& out) {
   out.clear();
-  auto path = files.Resolve(name);
-  if (!path) return ReadResult::Missing;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) return ReadResult::Missing;
-  uintmax_t size = std::filesystem::file_size(*path, ec);
-  if (ec) return ReadResult::Missing;
-  if (!lease.Take(size)) return ReadResult::OverBudget;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return ReadResult::Missing;
+  int fd = file.Fd();
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+    return ReadResult::Missing;
+  const uint64_t size = uint64_t(st.st_size);
+  if (size > largest) return ReadResult::TooLarge;
+  BudgetLease reading = lease.Fresh();
+  if (!reading.Take(size)) return ReadResult::OverBudget;
   try {
     out.resize(size_t(size));
   } catch (const std::bad_alloc&) {
     return ReadResult::OverBudget;
   }
-  // Read exactly the size asked for; a file that shrank meanwhile ends where it ends.
-  in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size));
-  if (in.bad()) {
-    out.clear();
-    return ReadResult::Missing;
+  uint64_t got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, out.data() + got, size_t(size - got), off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out = {};
+      return ReadResult::Missing;
+    }
+    if (n == 0) break;
+    got += uint64_t(n);
   }
-  out.resize(size_t(in.gcount()));
+  out.resize(size_t(got));
+  lease.Absorb(reading);
   return ReadResult::Ok;
+}
+
+ReadResult ReadWithinBudget(const platform::GameFolder& files, std::string_view name,
+                            uint64_t largest, BudgetLease& lease, std::vector<uint8_t>& out) {
+  out.clear();
+  std::optional<platform::GameFile> file = files.Open(name);
+  if (!file) return ReadResult::Missing;
+  return ReadWithinBudget(*file, largest, lease, out);
 }

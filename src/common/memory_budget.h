@@ -48,6 +48,9 @@ class BudgetLease {
   }
   ~BudgetLease() { Release(); }
 
+  // A new, empty lease of the same budget: bytes taken on trial, absorbed once they stay.
+  BudgetLease Fresh() const { return budget_ ? BudgetLease(*budget_) : BudgetLease(); }
+
   // Adds `bytes` to the lease; false, and nothing taken, when the budget has not that much
   // left (or the lease belongs to no budget).
   [[nodiscard]] bool Take(uint64_t bytes) {

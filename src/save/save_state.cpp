@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "common/bytes.h"
 #include "engine.h"
@@ -141,6 +142,25 @@ std::string SaveFileName(const Engine& e, int32_t slot) {
   return "save" + std::to_string(slot) + ".dat";
 }
 
+ReadResult ReadSaveFile(Engine& e, const std::string& name, BudgetLease& lease,
+                        std::vector<uint8_t>& bytes) {
+  BudgetLease reading = lease.Fresh();
+  ReadResult read = ReadResult::OverBudget;
+  try {
+    read = ReadWithinBudget(*e.platform.files, name, kAnyFileSize, reading, bytes);
+  } catch (const std::bad_alloc&) {
+  }
+  // The parsed head and blocks together are never larger than twice the file.
+  if (read == ReadResult::Ok && !reading.Take(2 * uint64_t(bytes.size())))
+    read = ReadResult::OverBudget;
+  if (read != ReadResult::Ok) {
+    bytes = {};
+    return read;
+  }
+  lease.Absorb(reading);
+  return read;
+}
+
 int SaveState(Engine& e, const char* name) {
   std::string file = name ? std::string(name) : SaveFileName(e, e.shell.SaveSlot);
   bool complete = false;
@@ -160,17 +180,23 @@ int LoadState(Engine& e, const char* name) {
   } else {
     file = SaveFileName(e, sh.SaveSlot);
   }
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
-  if (!e.platform.files->ReadAll(file, bytes)) return 0;
+  if (ReadSaveFile(e, file, loading, bytes) != ReadResult::Ok) return 0;
   SaveHead head;
-  if (!ParseSaveHead(bytes, head)) return 0;
-  if (!head.HasScene()) {
-    e.script.GlobalVars = head.Globals;
-    return 1;
-  }
-  if (head.Records.size() > size_t(e.objects.Count())) return 0;
   std::vector<SaveBlock> blocks;
-  if (!ParseSaveBlocks(head.Blocks, e.scene.MapTable.size(), blocks)) return 0;
+  try {
+    if (!ParseSaveHead(bytes, head)) return 0;
+    bytes = {};
+    if (!head.HasScene()) {
+      e.script.GlobalVars = head.Globals;
+      return 1;
+    }
+    if (head.Records.size() > size_t(e.objects.Count())) return 0;
+    if (!ParseSaveBlocks(head.Blocks, e.scene.MapTable.size(), blocks)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   ApplySceneSave(e, head, blocks);
   return 1;
 }

@@ -1,12 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/budgeted_read.h"
 
 struct Engine;
 
 // The name of save slot n: the text of the scene's n-th save-name record when it has one
 // (at most 127 characters), else "save" n ".dat".
 std::string SaveFileName(const Engine& e, int32_t slot);
+
+// Reads a save file (or the temporary-state file) whole within the memory budget: its bytes,
+// and room for the head and blocks parsed from them or written back, are taken from `lease`
+// before they are allocated. Only the size bounds a save: it holds as many objects and
+// particles as its scene had. Nothing is taken unless the result is Ok.
+ReadResult ReadSaveFile(Engine& e, const std::string& name, BudgetLease& lease,
+                        std::vector<uint8_t>& bytes);
 
 // Writes the running game (the scene number, the globals, the object table, the screen
 // settings, every emitter's particles and every map) to `name`, or with a null name to the current

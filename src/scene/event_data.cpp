@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "common/budgeted_read.h"
@@ -18,13 +19,18 @@ constexpr const char* kIncludeMessage =
     "イベントデータファイルが開けませんでした。(インクルードイベント)\n"
     "アプリケーションを終了します。";
 
+// An event file packs an image of at most the largest i32 of bytes, each byte stored as
+// itself or, for a lone zero, as a run of one: twice that at most, with its size word.
+constexpr uint64_t kLargestEventFile = 4 + 2 * uint64_t(std::numeric_limits<int32_t>::max());
+
 // Reads and parses an event file within the budget: its bytes count against `loading` while
 // it is read, the records it makes against `records`.
 bool ReadEventFile(Engine& e, const std::string& name, BudgetLease& loading, BudgetLease& records,
                    EventImage& out) {
   try {
     std::vector<uint8_t> bytes;
-    return ReadWithinBudget(*e.platform.files, name, loading, bytes) == ReadResult::Ok &&
+    return ReadWithinBudget(*e.platform.files, name, kLargestEventFile, loading, bytes) ==
+               ReadResult::Ok &&
            ParseEventData(bytes, out, &records);
   } catch (const std::bad_alloc&) {
     out = {};

@@ -56,11 +56,16 @@ bool ParseMapFile(const std::vector<uint8_t>& file, MapRecord& out, BudgetLease*
 
 namespace {
 
+// A map file holds its header and at most the cells a map may have; bytes behind them are
+// never read.
+constexpr uint64_t kLargestMapFile = MapRecord::kHeaderSize + uint64_t(MapRecord::kMaxCells);
+
 bool ReadWithin(Engine& e, const char* name, MapRecord& m) {
   BudgetLease loading(e.budget), cells(e.budget);
   try {
     std::vector<uint8_t> bytes;
-    if (ReadWithinBudget(*e.platform.files, name, loading, bytes) != ReadResult::Ok ||
+    if (ReadWithinBudget(*e.platform.files, name, kLargestMapFile, loading, bytes) !=
+            ReadResult::Ok ||
         !ParseMapFile(bytes, m, &cells))
       return false;
   } catch (const std::bad_alloc&) {

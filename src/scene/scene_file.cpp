@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
+#include "common/budgeted_read.h"
 #include "common/bytes.h"
 #include "engine.h"
 #include "media/error_box.h"
@@ -52,9 +55,31 @@ std::vector<uint8_t> SerializeSceneFile(const std::vector<SceneRecord>& records)
   return bytes;
 }
 
+namespace {
+
+// The most a scene file can hold: its count is an i32, the index of the last record.
+constexpr uint64_t kLargestSceneFile =
+    4 + (uint64_t(std::numeric_limits<int32_t>::max()) + 1) * SceneRecord::kSize;
+
+// The file's bytes and the table made of them count against the budget while it is read.
+bool ReadWithin(Engine& e, const char* name) {
+  BudgetLease loading(e.budget);
+  try {
+    std::vector<uint8_t> bytes;
+    if (ReadWithinBudget(*e.platform.files, name, kLargestSceneFile, loading, bytes) !=
+        ReadResult::Ok)
+      return false;
+    uint64_t records = bytes.size() / SceneRecord::kSize;
+    return loading.Take(records * sizeof(SceneRecord)) && ParseSceneFile(bytes, e.scene.SceneTable);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void ReadSceneFile(Engine& e, const char* name) {
-  std::vector<uint8_t> bytes;
-  if (!e.platform.files->ReadAll(name, bytes) || !ParseSceneFile(bytes, e.scene.SceneTable)) {
+  if (!ReadWithin(e, name)) {
     e.scene.SceneTable.clear();
     ShowMessage(e, "シーンファイルが開けませんでした。\nアプリケーションを終了します。");
     e.shell.QuitFlag = 1;

@@ -62,7 +62,7 @@ void ReadTextFile(Engine& e, const char* name) {
   bool read = false;
   try {
     std::vector<uint8_t> bytes;
-    if (ReadWithinBudget(*e.platform.files, name, loading, bytes) == ReadResult::Ok &&
+    if (ReadWithinBudget(*e.platform.files, name, kAnyFileSize, loading, bytes) == ReadResult::Ok &&
         loading.Take(bytes.size())) {
       std::string text = DecodeText(bytes);
       size_t count = EntryCount(text);

@@ -1,14 +1,21 @@
 #include "script/replay_commands.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
+#include "common/budgeted_read.h"
 #include "common/bytes.h"
 #include "script/arguments.h"
 
 namespace {
 
 using Args = int32_t;
+
+// A recording holds its seed and its count, then as many entries as the count, an i32, says.
+constexpr uint64_t kLargestReplayFile =
+    replay_layout::kEntriesOffset +
+    uint64_t(std::numeric_limits<int32_t>::max()) * ReplayEntry::kSize;
 
 // The hold-counter variables the replayed inputs drive, in mask-bit order.
 constexpr int32_t ScriptState::*kHoldVariables[8] = {
@@ -131,9 +138,14 @@ void CmdLoadInputRecord(Engine& e, Args object, Args a1, Args a2, Args, Args) {
   ReplayState& r = s.Replay;
   SetRetVal(e, object, 0);
   int32_t n = IntOperand(e, object, a2, a1);
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
-  // Without its seed and count the file is no recording: the buffer stays as it was.
-  if (!e.platform.files->ReadAll(ReplayFileName(n), bytes) || bytes.size() < kEntriesOffset) return;
+  // Without its seed and count the file is no recording: the buffer stays as it was, as it
+  // does for a file larger than any recording.
+  if (ReadWithinBudget(*e.platform.files, ReplayFileName(n), kLargestReplayFile, loading, bytes) !=
+          ReadResult::Ok ||
+      bytes.size() < kEntriesOffset)
+    return;
   std::fill(r.Buffer.begin(), r.Buffer.end(), ReplayEntry{ReplayEntry::kEndMask, 0});
   s.RandomSeed = LoadI32(bytes.data() + kSeedOffset);
   int32_t stored = LoadI32(bytes.data() + kCountOffset);

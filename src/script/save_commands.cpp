@@ -21,16 +21,17 @@ bool IsGlobalSlot(int32_t slot) { return slot >= kFirstGlobal && slot <= kLastGl
 // A live object number: one of the scene's N objects (the scratch record is none).
 bool IsLiveObject(const Engine& e, int32_t n) { return n >= 0 && n < e.objects.Count(); }
 
-// The bytes of slot n's file; false when it cannot be read.
-bool ReadSlotFile(Engine& e, int32_t slot, std::vector<uint8_t>& bytes) {
-  return e.platform.files->ReadAll(SaveFileName(e, slot), bytes);
+// The bytes of slot n's file, within the memory budget while `lease` lasts.
+ReadResult ReadSlotFile(Engine& e, int32_t slot, BudgetLease& lease, std::vector<uint8_t>& bytes) {
+  return ReadSaveFile(e, SaveFileName(e, slot), lease, bytes);
 }
 
-// The head of a slot's scene save; false when the file is missing, damaged or holds only
-// the global variables.
-bool ReadSceneHead(Engine& e, int32_t slot, SaveHead& head) {
+// The head of a slot's scene save; false when the file is missing, too large, damaged or
+// holds only the global variables.
+bool ReadSceneHead(Engine& e, int32_t slot, BudgetLease& lease, SaveHead& head) {
   std::vector<uint8_t> bytes;
-  return ReadSlotFile(e, slot, bytes) && ParseSaveHead(bytes, head) && head.HasScene();
+  return ReadSlotFile(e, slot, lease, bytes) == ReadResult::Ok && ParseSaveHead(bytes, head) &&
+         head.HasScene();
 }
 
 bool WriteSlotFile(Engine& e, int32_t slot, const SaveHead& head) {
@@ -51,8 +52,9 @@ void CmdRequestSave(Engine& e, Args object, Args a1, Args a2, Args, Args) {
 
 void CmdRequestLoad(Engine& e, Args object, Args a1, Args a2, Args, Args) {
   int32_t slot = IntOperand(e, object, a2, a1);
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
-  if (!ReadSlotFile(e, slot, bytes) || bytes.size() < 4) return;
+  if (ReadSlotFile(e, slot, loading, bytes) != ReadResult::Ok || bytes.size() < 4) return;
   int32_t scene = LoadI32(bytes.data() + save_layout::kSceneOffset);
   if (scene <= 0) return;  // global variables only
   ShellState& sh = e.shell;
@@ -67,9 +69,12 @@ void CmdRequestLoad(Engine& e, Args object, Args a1, Args a2, Args, Args) {
 void CmdPeekSaveVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
   SetRetVal(e, object, 0);
   int32_t slot = IntOperand(e, object, a2, a1);
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
   // Only the scene number and the globals are read.
-  if (!ReadSlotFile(e, slot, bytes) || bytes.size() < save_layout::kGlobalsEnd) return;
+  if (ReadSlotFile(e, slot, loading, bytes) != ReadResult::Ok ||
+      bytes.size() < save_layout::kGlobalsEnd)
+    return;
   SetRetVal(e, object, LoadI32(bytes.data() + save_layout::kSceneOffset));
   if (a3 != 0 && IsGlobalSlot(a4)) {
     size_t at = save_layout::kGlobalsOffset + 4 * size_t(a4 - kFirstGlobal);
@@ -80,9 +85,13 @@ void CmdPeekSaveVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) 
 void CmdPokeSaveVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {
   SetRetVal(e, object, 0);
   int32_t slot = IntOperand(e, object, a2, a1);
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
   SaveHead head;  // no file: a file of global variables only, every one 0
-  if (ReadSlotFile(e, slot, bytes) && bytes.size() >= 4) {
+  ReadResult read = ReadSlotFile(e, slot, loading, bytes);
+  // A file there but beyond what can be read is kept, never replaced by a new one.
+  if (read == ReadResult::TooLarge || read == ReadResult::OverBudget) return;
+  if (read == ReadResult::Ok && bytes.size() >= 4) {
     // A damaged file is left as it is rather than rewritten from what could be read.
     if (!ParseSaveHead(bytes, head)) return;
     if (!head.HasScene()) head.Scene = -1;
@@ -97,8 +106,9 @@ void CmdLoadSavedObject(Engine& e, Args object, Args a1, Args a2, Args a3, Args 
   int32_t slot = IntOperand(e, object, a2, a1);
   int32_t target = a3, saved = a4;
   if (!IsLiveObject(e, target)) return;
+  BudgetLease loading(e.budget);
   SaveHead head;
-  if (!ReadSceneHead(e, slot, head)) return;
+  if (!ReadSceneHead(e, slot, loading, head)) return;
   if (saved < 0 || size_t(saved) >= head.Records.size()) return;
   const ObjectRecord& record = head.Records[size_t(saved)];
   // A saved emitter brings no particles: every pool of the scene starts again empty.
@@ -114,8 +124,9 @@ void CmdStoreObjectInSave(Engine& e, Args object, Args a1, Args a2, Args a3, Arg
   int32_t slot = IntOperand(e, object, a2, a1);
   int32_t saved = a3, source = a4;
   if (!IsLiveObject(e, source)) return;
+  BudgetLease loading(e.budget);
   SaveHead head;
-  if (!ReadSceneHead(e, slot, head)) return;
+  if (!ReadSceneHead(e, slot, loading, head)) return;
   if (saved >= 0 && size_t(saved) < head.Records.size())
     head.Records[size_t(saved)] = e.objects.ObjectTable[size_t(source)];
   if (!WriteSlotFile(e, slot, head)) return;

@@ -13,6 +13,7 @@
 #include "particles/particle_draw.h"
 #include "particles/particle_motion.h"
 #include "platform/text/text_encoding.h"
+#include "save/save_state.h"
 #include "script/command_table.h"
 #include "script/variables.h"
 #include "shell/frames.h"
@@ -43,8 +44,10 @@ void Test3D(Engine& e) {
 
 // The scene saved in the temporary-state file: its first word. False when unreadable.
 bool ReadSavedSceneNumber(Engine& e, int32_t& scene) {
+  BudgetLease loading(e.budget);
   std::vector<uint8_t> bytes;
-  if (!e.platform.files->ReadAll(kTempStateFile, bytes) || bytes.size() < 4) return false;
+  if (ReadSaveFile(e, kTempStateFile, loading, bytes) != ReadResult::Ok || bytes.size() < 4)
+    return false;
   scene = LoadI32(bytes.data());
   return true;
 }

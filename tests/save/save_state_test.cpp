@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/save_bytes.h"
+#include "harness/sparse_file.h"
 #include "save_game.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +175,7 @@ TEST_F(SaveState, ADamagedFileIsRefusedAndNothingOfItIsApplied) {
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
+    uint64_t holeTo = 0;  // the file goes on with a hole to this size
   } cases[] = {
       {"empty", {}},
       {"cut in the globals", {good.begin(), good.begin() + 200}},
@@ -182,6 +184,7 @@ TEST_F(SaveState, ADamagedFileIsRefusedAndNothingOfItIsApplied) {
       {"cut in a particle block", {good.begin(), good.begin() + long(blocks) + 30}},
       {"cut in the maps", {good.begin(), good.end() - 1}},
       {"more objects than the scene", {}},
+      {"a whole save, then a hole to 64 GB", good, kSparseGigabytes64},
   };
   SaveBytes more;
   more.Head(1, 0).Counts(5, 5);
@@ -192,7 +195,10 @@ TEST_F(SaveState, ADamagedFileIsRefusedAndNothingOfItIsApplied) {
   Stir(e(), 8);
   GameState before = GameState::Of(e());
   for (const Case& c : cases) {
-    WriteFile(h.folder() / "bad.sav", c.file);
+    if (c.holeTo)
+      ASSERT_TRUE(WriteSparseFile(h.folder() / "bad.sav", c.holeTo, c.file)) << c.what;
+    else
+      WriteFile(h.folder() / "bad.sav", c.file);
     EXPECT_EQ(LoadState(e(), "bad.sav"), 0) << c.what;
     GameState after = GameState::Of(e());
     EXPECT_EQ(after.globals, before.globals) << c.what;
@@ -204,6 +210,21 @@ TEST_F(SaveState, ADamagedFileIsRefusedAndNothingOfItIsApplied) {
     EXPECT_EQ(after.screen, before.screen) << c.what;
   }
   EXPECT_EQ(LoadState(e(), "missing.sav"), 0);
+}
+
+TEST_F(SaveState, AFileIsLoadedOnlyWithRoomForItAndWhatIsMadeOfIt) {
+  Stir(e(), 6);
+  ASSERT_EQ(::SaveState(e(), "good.sav"), 1);
+  const uint64_t size = fs::file_size(h.folder() / "good.sav");
+  Stir(e(), 8);
+  GameState before = GameState::Of(e());
+  // Room for the bytes, not for the head and blocks parsed from them.
+  e().budget.SetLimit(e().budget.Held() + 2 * size);
+  EXPECT_EQ(LoadState(e(), "good.sav"), 0);
+  EXPECT_EQ(GameState::Of(e()).globals, before.globals);
+  e().budget.SetLimit(e().budget.Held() + 3 * size);
+  EXPECT_EQ(LoadState(e(), "good.sav"), 1);
+  EXPECT_NE(GameState::Of(e()).globals, before.globals);
 }
 
 // The stored counts are the scene's from then on: the objects past the stored total are no

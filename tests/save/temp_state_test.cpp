@@ -2,6 +2,7 @@
 // which loads the saved scene and restores the game from it.
 #include <gtest/gtest.h>
 
+#include "harness/sparse_file.h"
 #include "save_game.h"
 #include "script/object_commands.h"
 #include "script/variables.h"
@@ -124,18 +125,31 @@ TEST(TempState, ATemporaryStateThatCannotBeReadEndsTheNewProgramWithItsMessage) 
   ASSERT_TRUE(before.StartRunning("-wm window", 40));
   before.KeyDown(platform::VK_RETURN, true);
   before.Turns(3);
-  std::vector<uint8_t> file = ReadFile(before.folder() / "orvtemp.bin");
-  ASSERT_GT(file.size(), 1000u);
-  file.resize(1000);  // the scene number survives, the objects do not
-
-  Harness after(SaveGame());
-  WriteFile(after.folder() / "orvtemp.bin", file);
-  ASSERT_TRUE(after.Start("-reload -wm window"));
-  EXPECT_TRUE(after.RunUntilQuit(60));
-  ASSERT_EQ(after.dialog().boxes.size(), 1u);
-  EXPECT_EQ(after.dialog().boxes[0].text,
-            "一時退避データの読込みに失敗しました。\nアプリケーションを終了します。");
-  EXPECT_EQ(after.engine().shell.ShutdownDone, 1);
+  const std::vector<uint8_t> whole = ReadFile(before.folder() / "orvtemp.bin");
+  ASSERT_GT(whole.size(), 1000u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint64_t holeTo = 0;  // the file goes on with a hole to this size
+  } cases[] = {
+      // The scene number survives, the objects do not.
+      {"cut short", {whole.begin(), whole.begin() + 1000}},
+      {"whole, then a hole to 64 GB", whole, kSparseGigabytes64},
+  };
+  for (const Case& c : cases) {
+    Harness after(SaveGame());
+    if (c.holeTo)
+      ASSERT_TRUE(WriteSparseFile(after.folder() / "orvtemp.bin", c.holeTo, c.file)) << c.what;
+    else
+      WriteFile(after.folder() / "orvtemp.bin", c.file);
+    ASSERT_TRUE(after.Start("-reload -wm window")) << c.what;
+    EXPECT_TRUE(after.RunUntilQuit(60)) << c.what;
+    ASSERT_EQ(after.dialog().boxes.size(), 1u) << c.what;
+    EXPECT_EQ(after.dialog().boxes[0].text,
+              "一時退避データの読込みに失敗しました。\nアプリケーションを終了します。")
+        << c.what;
+    EXPECT_EQ(after.engine().shell.ShutdownDone, 1) << c.what;
+  }
 }
 
 TEST(TempState, TheTemporarySaveIsRefusedWhileASceneLoadsOrWaitsToAndWrittenOnlyOnce) {

@@ -17,6 +17,7 @@
 #include "gamedata/files.h"
 #include "harness/harness.h"
 #include "harness/picture_files.h"
+#include "harness/sparse_file.h"
 #include "media/sound/mo_sound.h"
 #include "objects/object_state.h"
 #include "platform/window/messages.h"
@@ -48,8 +49,7 @@ struct Outcome {
 // Runs the game until the player quits, in a child under the address-space limit. With
 // `closeWhenLoaded`, the window is closed once the first scene stands (for a game that goes
 // on after its failures).
-Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
-  Harness h(game);
+Outcome RunLimited(Harness& h, bool closeWhenLoaded = false) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   pid_t child = fork();
@@ -99,6 +99,11 @@ Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
        start = end + 1)
     out.messages.push_back(report.substr(start, end - start));
   return out;
+}
+
+Outcome RunLimited(const gamedata::Game& game, bool closeWhenLoaded = false) {
+  Harness h(game);
+  return RunLimited(h, closeWhenLoaded);
 }
 
 // Scene 1 of a 640 x 480 game: its event data and the records a case adds.
@@ -196,6 +201,88 @@ TEST(LoadBudget, PicturesWithinTheLimitButBeyondTheBudgetStopTheGame) {
   EXPECT_GE(refused, 1);
   EXPECT_LE(refused, 7);
   EXPECT_EQ(out.messages.size(), size_t(refused));
+}
+
+// Files of many gigabytes that take a few kilobytes on disk, one per reader, each behind a
+// head of its own format; the readers that stop the game, and those after which it goes on.
+TEST(LoadBudget, ASparseFileGetsItsReadersOwnMessage) {
+  const std::string text = "テキストファイルが開けませんでした。\nアプリケーションを終了します。";
+  const std::string scene =
+      "シーン:#1 のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。";
+  const std::string include =
+      "イベントデータファイルが開けませんでした。(インクルードイベント)\n"
+      "アプリケーションを終了します。";
+  const std::string picture = "BMPファイルを読み込めません。:big.png:code:8007000E";
+  const std::string noResource = "WAVEリソースが見つかりません";
+  const std::string noBuffer = "サウンドバッファが生成できません";
+  const std::vector<uint8_t> evt = {32, 0, 0, 0}, riff = {'R', 'I', 'F', 'F'};
+  const std::vector<uint8_t> map = gamedata::MapFileBytes(MapRecord{});
+  const uint64_t k64 = kSparseGigabytes64;
+  constexpr int kNamedByAnObject = 0;
+  struct Case {
+    const char* what;
+    int code;  // the record naming the file, in scene 1, or an include object naming it
+    const char* file;
+    uint64_t size;
+    std::vector<uint8_t> head;
+    std::vector<std::string> messages;
+    bool goesOn;
+  } cases[] = {
+      {"event data", kCodeEventData, "scene1.evt", k64, evt, {kEventMessage, scene}, false},
+      {"include data", kNamedByAnObject, "inc.evt", k64, evt, {include, scene}, false},
+      // A map is read with the event data, and fails that step of the load too.
+      {"map", kCodeMap, "m.map", k64, map, {kMapMessage, scene}, false},
+      {"text", kCodeText, "t.txt", k64, {'o', 'n', 'e', '%', '%'}, {text}, false},
+      {"picture", kCodeImage, "big.png", k64, BlankPng(4, 4), {picture}, true},
+      // Larger than any RIFF file: no wave file, and no Ogg file or resource of that name.
+      {"sound beyond any wave file", kCodeSound, "s.wav", k64, riff, {noResource}, false},
+      {"sound beyond the budget", kCodeSound, "s.wav", uint64_t(3) << 30, riff, {noBuffer}, false},
+  };
+  for (const Case& c : cases) {
+    gamedata::EventFile events = SpritesOfImages(1);
+    if (c.code == kNamedByAnObject) {
+      ObjectRecord& ref = events.Add();
+      ref.SetKind(kKindInclude);
+      ref.SetIncludeName(c.file);
+    }
+    gamedata::Game g = GameWith(events);
+    if (c.code != kCodeEventData && c.code != kNamedByAnObject) g.Record(1, c.code, c.file);
+    Harness h(g);
+    ASSERT_TRUE(WriteSparseFile(h.folder() / c.file, c.size, c.head)) << c.what;
+    Outcome out = RunLimited(h, c.goesOn);
+    EXPECT_TRUE(out.exited) << c.what;
+    EXPECT_EQ(out.status, 0) << c.what;
+    EXPECT_EQ(out.messages, c.messages) << c.what;
+  }
+}
+
+TEST(LoadBudget, ASparseSceneFileEndsTheProgramWithItsMessage) {
+  Harness h(GameWith());
+  std::vector<uint8_t> head = SerializeSceneFile({});
+  ASSERT_TRUE(WriteSparseFile(h.folder() / "scene.scn", kSparseGigabytes64, head));
+  EXPECT_FALSE(h.Start());
+  ASSERT_EQ(h.dialog().boxes.size(), 1u);
+  EXPECT_EQ(h.dialog().boxes[0].text,
+            "シーンファイルが開けませんでした。\nアプリケーションを終了します。");
+  EXPECT_TRUE(h.engine().scene.SceneTable.empty());
+}
+
+TEST(LoadBudget, TheSceneFileIsReadOnlyWithRoomForItAndItsTable) {
+  gamedata::Game g = GameWith();
+  for (int i = 0; i < 100; ++i) g.Record(1, 9999, "filler");
+  Harness h(g);
+  Engine& e = h.engine();
+  const uint64_t size = std::filesystem::file_size(h.folder() / "scene.scn");
+  e.budget.SetLimit(size + size / 2);
+  ReadSceneFile(e, "scene.scn");
+  EXPECT_EQ(e.shell.QuitFlag, 1);
+  EXPECT_TRUE(e.scene.SceneTable.empty());
+  e.shell.QuitFlag = 0;
+  e.budget.SetLimit(3 * size);
+  ReadSceneFile(e, "scene.scn");
+  EXPECT_EQ(e.shell.QuitFlag, 0);
+  EXPECT_EQ(e.scene.SceneTable.size(), 103u);
+  EXPECT_EQ(e.budget.Held(), 0u);
 }
 
 // In process, with the budget lowered to reach it with small files.

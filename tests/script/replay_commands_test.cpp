@@ -3,6 +3,7 @@
 
 #include "common/bytes.h"
 #include "file_command_fixture.h"
+#include "harness/sparse_file.h"
 
 namespace {
 
@@ -207,12 +208,19 @@ TEST_F(ReplayCommands, LoadingKeepsEverythingWhenTheFileIsMissingAndReportsAShor
     const char* what;
     bool write;
     std::vector<uint8_t> file;
+    uint64_t holeTo = 0;  // the file goes on with a hole to this size
   } cases[] = {
       {"missing", false, {}},
       {"no count", true, {1, 0, 0, 0, 2, 0}},
+      {"a recording, then a hole to 64 GB", true, ReplayFile(77, 3, {{2, 6}}), kSparseGigabytes64},
+      {"one byte beyond the most entries a count can give", true, ReplayFile(77, 3, {{2, 6}}),
+       8 + 8 * uint64_t(INT32_MAX) + 1},
   };
   for (const Case& c : cases) {
-    if (c.write) WriteFile("record5.dat", c.file);
+    if (c.holeTo)
+      ASSERT_TRUE(WriteSparseFile(Path("record5.dat"), c.holeTo, c.file)) << c.what;
+    else if (c.write)
+      WriteFile("record5.dat", c.file);
     LoadFile(5);
     EXPECT_EQ(RetVal(), 0) << c.what;
     EXPECT_EQ(e.script.RandomSeed, 9) << c.what;

@@ -1,8 +1,10 @@
 // The save-file commands: requests, and the reads and patches of single values and records.
 #include "script/save_commands.h"
 
-#include "harness/save_bytes.h"
+#include "common/memory_budget.h"
 #include "file_command_fixture.h"
+#include "harness/save_bytes.h"
+#include "harness/sparse_file.h"
 #include "particles/particle_pools.h"
 
 namespace {
@@ -134,6 +136,39 @@ TEST_F(SaveCommands, ADamagedSaveIsNeitherPatchedNorRewritten) {
     CmdLoadSavedObject(e, kRunner, 1, 0, 3, 0);
     EXPECT_EQ(RetVal(), 0);
     EXPECT_EQ(ReadFile("save1.dat"), file);
+  }
+}
+
+TEST_F(SaveCommands, ASaveTooLargeToReadIsNeitherReadNorReplaced) {
+  const std::vector<uint8_t> head = SceneSave(3, 2);
+  struct Case {
+    const char* what;
+    uint64_t size;
+    uint64_t budget;
+  } cases[] = {
+      {"a whole save, then a hole to 64 GB", kSparseGigabytes64, kLoadBudgetBytes},
+      {"a whole save beyond the budget", head.size(), head.size()},
+  };
+  for (const Case& c : cases) {
+    e.budget.SetLimit(e.budget.Held() + c.budget);
+    ASSERT_TRUE(WriteSparseFile(Path("save1.dat"), c.size, head)) << c.what;
+    Set("b2", -1);
+    CmdPeekSaveVar(e, kRunner, 1, 0, Slot("b2"), 500);
+    EXPECT_EQ(RetVal(), 0) << c.what;
+    EXPECT_EQ(Var("b2"), -1) << c.what;
+    Set("b4", 5);
+    CmdPokeSaveVar(e, kRunner, 1, 0, 500, Slot("b4"));
+    EXPECT_EQ(RetVal(), 0) << c.what;
+    CmdStoreObjectInSave(e, kRunner, 1, 0, 0, kRunner);
+    EXPECT_EQ(RetVal(), 0) << c.what;
+    CmdLoadSavedObject(e, kRunner, 1, 0, 3, 0);
+    EXPECT_EQ(RetVal(), 0) << c.what;
+    CmdRequestLoad(e, kRunner, 1, 0, 0, 0);
+    EXPECT_EQ(e.shell.LoadRequest, 0) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(Path("save1.dat")), c.size) << c.what;
+    if (c.size == head.size()) {
+      EXPECT_EQ(ReadFile("save1.dat"), head) << c.what;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "media/draw/png_reader.h"
 #include "media/draw/resources.h"
 #include "media/error_box.h"
+#include "platform/files/files.h"
 #include "platform/text/text_encoding.h"
 
 namespace moDraw {
@@ -79,8 +80,9 @@ std::unique_ptr<platform::Surface> LoadBitmapSurface(Engine& e, const std::vecto
   return surface;
 }
 
-// Loads the picture named in `slot`'s record into it; 0 or the failing result code.
-uint32_t FillSlot(Engine& e, int slot, int* has32) {
+// Loads the picture named in `slot`'s record into it, from `opened` when the file is open
+// already; 0 or the failing result code.
+uint32_t FillSlot(Engine& e, int slot, int* has32, const platform::GameFile* opened = nullptr) {
   State& d = e.draw;
   ImageObject& o = d.ImageObjectTable[size_t(slot)];
   o.held = BudgetLease(e.budget);
@@ -97,7 +99,9 @@ uint32_t FillSlot(Engine& e, int slot, int* has32) {
   };
   try {
     std::vector<uint8_t> bytes;
-    ReadResult read = ReadWithinBudget(*e.platform.files, o.name, loading, bytes);
+    ReadResult read =
+        opened ? ReadWithinBudget(*opened, kAnyFileSize, loading, bytes)
+               : ReadWithinBudget(*e.platform.files, o.name, kAnyFileSize, loading, bytes);
     if (read == ReadResult::OverBudget) return kResultOutOfMemory;
     std::unique_ptr<platform::Surface> surface;
     if (read == ReadResult::Ok)
@@ -175,7 +179,10 @@ platform::Surface* ObjectSurface(Engine& e, int slot) {
   return e.draw.ImageObjectTable[size_t(slot)].surface.get();
 }
 
-int LoadObject(Engine& e, const std::string& name, int kind, int* has32) {
+namespace {
+
+int LoadInto(Engine& e, const std::string& name, int kind, int* has32,
+             const platform::GameFile* opened) {
   if (has32) *has32 = 0;
   if (name.size() > size_t(kMaxImageName)) {
     ShowError(e, "moDraw::LoadObject",
@@ -192,13 +199,19 @@ int LoadObject(Engine& e, const std::string& name, int kind, int* has32) {
   o.name = name;
   o.source = 0;
   o.kind = kind;
-  uint32_t r = FillSlot(e, slot, has32);
+  uint32_t r = FillSlot(e, slot, has32, opened);
   if (r != UINT32_MAX) {
     LoadFailed(e, "moDraw::LoadObject", name, r);
     ClearSlot(o);
     return 0;
   }
   return slot;
+}
+
+}  // namespace
+
+int LoadObject(Engine& e, const std::string& name, int kind, int* has32) {
+  return LoadInto(e, name, kind, has32, nullptr);
 }
 
 int SwapObject(Engine& e, const std::string& name, int slot, int kind) {
@@ -267,7 +280,9 @@ int LoadTexture(Engine& e, const std::string& name, int mode, int& hasAlpha) {
   d.UseTextureFormat = mode == 1 ? 1 : 0;
   std::string maskName = name + "a.png";
   int mask = 0;
-  if (e.platform.files->Resolve(maskName)) mask = LoadObject(e, maskName, kSystemMemory);
+  // Only a mask that is there is loaded, from the file opened to find it.
+  if (std::optional<platform::GameFile> file = e.platform.files->Open(maskName))
+    mask = LoadInto(e, maskName, kSystemMemory, nullptr, &*file);
   int has32 = 0;
   int texture = LoadObject(e, name, kTexture, &has32);
   platform::Surface* surface = ObjectSurface(e, texture);

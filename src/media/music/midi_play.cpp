@@ -1,8 +1,10 @@
 #include <vector>
 
+#include "common/budgeted_read.h"
 #include "engine.h"
 #include "media/music/mci_link.h"
 #include "media/music/mo_music.h"
+#include "platform/midi/midi_file.h"
 
 namespace moMusic {
 
@@ -20,9 +22,12 @@ void PlayMidi(Engine& e, const std::string& name, bool loop) {
     m.Port->Stop();
     m.Port->Unload();
     m.SegmentLoaded = false;
-    // A file that is missing or not a MIDI file plays nothing.
+    // A file that is missing, too large or not a MIDI file plays nothing.
+    BudgetLease loading(e.budget);
     std::vector<uint8_t> bytes;
-    if (e.platform.files->ReadAll(name, bytes) && m.Port->Load(bytes)) {
+    if (ReadWithinBudget(*e.platform.files, name, platform::kLargestMidiFile, loading, bytes) ==
+            ReadResult::Ok &&
+        m.Port->Load(bytes)) {
       m.SegmentLoaded = true;
       m.Port->Play(loop);
       e.shell.MidiPollTime = e.platform.clock->Now() + 3000;

@@ -112,13 +112,11 @@ constexpr const char* kLoadPlace = "moSound::LoadObject";
 
 // An Ogg Vorbis file decoded whole into 16-bit PCM. False when the file is not Ogg Vorbis;
 // `noMemory` tells a file whose samples cannot be held.
-bool DecodeWholeOgg(Engine& e, const std::string& name, std::vector<uint8_t>& format,
+bool DecodeWholeOgg(platform::GameFile file, std::vector<uint8_t>& format,
                     std::vector<uint8_t>& data, BudgetLease& budget, bool& noMemory) {
   noMemory = false;
-  auto file = e.platform.files->Open(name);
-  if (!file) return false;
   OggFile ogg;
-  if (!ogg.Open(std::move(*file))) return false;
+  if (!ogg.Open(std::move(file))) return false;
   int64_t frames = ogg.PcmTotal();
   // A length the decoder cannot give is no Ogg file we can load.
   if (frames < 0) return false;
@@ -200,19 +198,17 @@ void SetAppActive(Engine& e, bool active) {
   if (e.platform.audio) e.platform.audio->mixer().SetAppActive(active);
 }
 
-int ReadWaveFile(Engine& e, const std::string& name, std::vector<uint8_t>& format,
-                 std::vector<uint8_t>& data, BudgetLease* budget) {
+int ReadWaveFile(const platform::GameFile& file, std::vector<uint8_t>& format,
+                 std::vector<uint8_t>& data, BudgetLease& budget) {
   format.clear();
   data.clear();
-  std::vector<uint8_t> file;
-  ReadResult read =
-      budget ? ReadWithinBudget(*e.platform.files, name, *budget, file)
-             : (e.platform.files->ReadAll(name, file) ? ReadResult::Ok : ReadResult::Missing);
+  std::vector<uint8_t> bytes;
+  ReadResult read = ReadWithinBudget(file, kLargestRiffFile, budget, bytes);
   if (read == ReadResult::OverBudget) return 2;
   if (read != ReadResult::Ok) return 1;
   // The samples are a copy of part of the file.
-  if (budget && !budget->Take(file.size())) return 2;
-  return ParseRiffWave(file, format, data) ? 0 : 1;
+  if (!budget.Take(bytes.size())) return 2;
+  return ParseRiffWave(bytes, format, data) ? 0 : 1;
 }
 
 int LoadObject(Engine& e, const std::string& name, int voices) {
@@ -225,14 +221,16 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   // voices' copies for as long as the slot keeps them.
   BudgetLease loading(e.budget);
   std::vector<uint8_t> format, data;
-  int read = ReadWaveFile(e, name, format, data, &loading);
+  // Opened once: the bytes read as a wave file are those decoded as Ogg when they are not.
+  std::optional<platform::GameFile> file = e.platform.files->Open(name);
+  int read = file ? ReadWaveFile(*file, format, data, loading) : 1;
   if (read == 2) {
     ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
     return -1;
   }
   if (read != 0) {
     bool noMemory = false;
-    if (!DecodeWholeOgg(e, name, format, data, loading, noMemory)) {
+    if (!file || !DecodeWholeOgg(std::move(*file), format, data, loading, noMemory)) {
       if (noMemory) {
         ShowError(e, kLoadPlace, "メモリが確保できないため、Oggファイルの読み込みに失敗しました。");
         return -1;

@@ -8,6 +8,9 @@
 #include "media/sound/stream_block.h"
 
 struct Engine;
+namespace platform {
+class GameFile;
+}
 
 // Sound effects and Ogg streams over the platform's mixer.
 //
@@ -42,10 +45,14 @@ void ResetVolume(Engine& e, int slot, int voice);
 void SetFrequency(Engine& e, int slot, int value, int voice);
 void SetPan(Engine& e, int slot, int value, int voice);
 
-// A RIFF WAVE file of the game folder: 0 success, 1 failure (outputs emptied). With a budget,
-// the file and its samples are taken from it first, and 2 tells a file it has no room for.
-int ReadWaveFile(Engine& e, const std::string& name, std::vector<uint8_t>& format,
-                 std::vector<uint8_t>& data, BudgetLease* budget = nullptr);
+// The most a RIFF file can hold: its size word is a u32, after the tag and the word.
+inline constexpr uint64_t kLargestRiffFile = 8 + uint64_t(UINT32_MAX);
+
+// A RIFF WAVE file of the game folder, read from its open descriptor: 0 success, 1 failure
+// (outputs emptied), 2 a file the budget has no room for. The file and its samples are taken
+// from `budget` first.
+int ReadWaveFile(const platform::GameFile& file, std::vector<uint8_t>& format,
+                 std::vector<uint8_t>& data, BudgetLease& budget);
 
 // Ogg streams: a one-second looping buffer refilled half by half, only when PlayStream is
 // called. `block` is handed out as soon as it exists, also when the load then fails.

@@ -1,14 +1,45 @@
 #include "platform/mci/mci.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/midi/midi_file.h"
 
 namespace platform {
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The sequence file named by an open command, read whole but never beyond the largest MIDI
+// file; a pipe or device named in its place is refused without blocking.
+uint32_t ReadMidiFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return MCIERR_FILE_NOT_FOUND;
+  struct stat st;
+  uint32_t result = MCI_OK;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = MCIERR_FILE_NOT_FOUND;
+  } else if (st.st_size < 0 || uint64_t(st.st_size) > kLargestMidiFile) {
+    result = MCIERR_INVALID_FILE;
+  } else {
+    bytes.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    bytes.resize(got);
+  }
+  close(fd);
+  return result;
+}
 
 bool Same(const std::string& a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -126,10 +157,8 @@ uint32_t Mci::Open(const std::vector<std::string>& words) {
   std::string name = alias ? *alias : words[1];
   if (sequencer_) return MCIERR_DEVICE_OPEN;
 
-  std::ifstream in(std::filesystem::path(words[1]), std::ios::binary);
-  if (!in) return MCIERR_FILE_NOT_FOUND;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (uint32_t read = ReadMidiFile(words[1], bytes)) return read;
 
   if (!midi_.Available()) return MCIERR_CANNOT_LOAD_DRIVER;
   uint32_t port = midi_.DefaultPortId();

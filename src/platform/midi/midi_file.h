@@ -11,6 +11,12 @@ namespace platform {
 // kinds are skipped). Every read is bounded by the data; hostile files are simply refused.
 bool IsPlayableMidiFile(const uint8_t* data, size_t size);
 
+// The largest standard MIDI file the player reads. The synthesizer keeps a copy of the file
+// and a record of some forty bytes for every event, and an event can take as little as two
+// bytes of the file: a file is held some twenty times over while it plays. 16 MiB of file
+// (over three hundred held) is far beyond any game's music, a few tens of kilobytes.
+inline constexpr uint64_t kLargestMidiFile = uint64_t(16) << 20;
+
 inline constexpr uint32_t kDefaultMicrosPerQuarter = 500000;  // 120 beats a minute
 
 // How a standard MIDI file's ticks map to time: its tempo changes from tick 0 on, and the

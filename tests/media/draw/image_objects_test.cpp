@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,25 @@ TEST_P(ImageObjects, TextureAlphaFromItsMaskOrItsKey) {
   // The mask's blue bits become the alpha: five of them in a 16-bit mask.
   EXPECT_EQ(s->RawPixel(1, 0) >> 24, GetParam() == 16 ? 0x1Fu : 0xFFu);
   EXPECT_EQ(s->RawPixel(0, 0) >> 24, 0u);
+}
+
+TEST_P(ImageObjects, AMaskThatIsNoFileIsNoMask) {
+  DrawTest t(GetParam());
+  ASSERT_TRUE(t.Start());
+  t.e().draw.Texture.HasTextureFormat = true;
+  t.e().draw.Texture.TextureFormat = platform::PixelFormat::Argb8888;
+  t.WriteFile("tex.bmp", MakeBmp24(2, 1, {0x000000, 0x406080}));
+  const std::filesystem::path root = t.platform().files->Root();
+  ASSERT_EQ(mkfifo((root / "tex.bmpa.png").c_str(), 0644), 0);
+  std::filesystem::create_directory(root / "tex2.bmpa.png");
+  std::filesystem::copy_file(root / "tex.bmp", root / "tex2.bmp");
+  for (const char* name : {"tex.bmp", "tex2.bmp"}) {
+    int hasAlpha = -1;
+    int id = moDraw::LoadTexture(t.e(), name, 1, hasAlpha);
+    ASSERT_NE(id, 0) << name;
+    EXPECT_EQ(hasAlpha, 0) << name;  // from the key, as without a mask
+    EXPECT_TRUE(t.boxes().empty()) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth, ImageObjects, ::testing::Values(16, 32),

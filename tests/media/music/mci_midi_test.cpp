@@ -1,8 +1,10 @@
 // MIDI through the MCI sequencer, used when the port search does not meet the default port:
 // the tune plays, its end comes back as MM_MCINOTIFY, a looping tune starts again at each
 // notification and a single play closes the sequencer.
+#include "harness/sparse_file.h"
 #include "media/music/mo_music.h"
 #include "music_fixture.h"
+#include "platform/midi/midi_file.h"
 
 namespace {
 
@@ -94,6 +96,18 @@ TEST_F(SequencerTest, ADamagedFileOpensNothing) {
   EXPECT_EQ(Mode(), "");
   EXPECT_EQ(Peak(h.platform().nullAudio().RenderMs(300)), 0);
   TwoTurns();
+  EXPECT_TRUE(h.dialog().boxes.empty());
+}
+
+TEST_F(SequencerTest, AFileTooLargeToReadOpensNothing) {
+  const std::vector<uint8_t> tune = OneNoteTune(100, 1000);
+  for (uint64_t size : {kSparseGigabytes64, platform::kLargestMidiFile + 1}) {
+    ASSERT_TRUE(WriteSparseFile(h.folder() / "music2.mid", size, tune)) << size;
+    moMusic::PlayMidi(e(), "music2.mid", true);
+    EXPECT_EQ(Mode(), "") << size;
+    EXPECT_EQ(Peak(h.platform().nullAudio().RenderMs(300)), 0) << size;
+    moMusic::Stop(e());
+  }
   EXPECT_TRUE(h.dialog().boxes.empty());
 }
 

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "harness/case_names.h"
+#include "harness/sparse_file.h"
 #include "media/music/mo_music.h"
 #include "music_fixture.h"
+#include "platform/midi/midi_file.h"
 
 namespace {
 
@@ -138,6 +140,24 @@ TEST_P(DamagedMidiTest, PlaysNothingAndTheGameGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedMidiTest, testing::ValuesIn(kDamaged), ByTitle());
+
+TEST_F(MidiPortTest, AFileTooLargeToReadPlaysNothing) {
+  const std::vector<uint8_t> tune = OneNoteTune(500, 1000);
+  struct Case {
+    const char* what;
+    uint64_t size;
+  } cases[] = {
+      {"a tune, then a hole to 64 GB", kSparseGigabytes64},
+      {"one byte beyond the largest MIDI file", platform::kLargestMidiFile + 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteSparseFile(h.folder() / "music2.mid", c.size, tune)) << c.what;
+    moMusic::PlayMidi(e(), "music2.mid", true);
+    EXPECT_FALSE(moMusic::SegmentPlaying(e())) << c.what;
+    EXPECT_EQ(Peak(h.platform().nullAudio().RenderMs(200)), 0) << c.what;
+  }
+  EXPECT_TRUE(h.dialog().boxes.empty());
+}
 
 TEST_F(MidiPortTest, NamesResolveInsideTheGameFolderOnly) {
   std::filesystem::path outside =
