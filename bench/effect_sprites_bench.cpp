@@ -1,8 +1,9 @@
-// 500 alpha-blended, 500 additive and 500 rotated 32 x 32 sprites drawn through their draw types
-// onto a 640 x 480 back buffer, at 16 and 32 bits, against pixman compositing the same sprites
-// onto a buffer of the same format: OVER with the blend strength as a solid mask, ADD, and OVER
-// through a rotation with nearest filtering. pixman's source is the sprite with its transparent
-// pixels as alpha 0.
+// 500 alpha-blended, 500 additive, 500 rotated and 500 rotated and zoomed (plain, alpha and
+// additive) 32 x 32 sprites drawn through their draw types onto a 640 x 480 back buffer, at 16
+// and 32 bits, against pixman compositing the same sprites onto a buffer of the same format:
+// OVER with the blend strength as a solid mask, ADD, and OVER (or ADD) through a rotation (and
+// a scale) with nearest filtering. pixman's source is the sprite with its transparent pixels
+// as alpha 0.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +20,10 @@ namespace {
 constexpr int kSprites = 500;
 constexpr double kPi = 3.14159265358979323846;
 
-enum class Work { Alpha, Add, Rotated };
+enum class Work { Alpha, Add, Rotated, Zoom, ZoomAlpha, ZoomAdd };
+
+// The zooming types' scale, dZoom 75.
+constexpr double kZoom = 0.75;
 
 int SpriteX(int i) { return (i * 37) % 620 - 10; }
 int SpriteY(int i) { return (i * 53) % 460 - 10; }
@@ -49,7 +53,13 @@ void DrawSprites(benchmark::State& state, Work work) {
   e.scene.ImageCount = 1;
   e.draw.BackBuffer->Fill({0, 0, 640, 480}, 0x0842);
 
-  const int type = work == Work::Alpha ? 4 : work == Work::Add ? 21 : 6;
+  const bool zoomed = work == Work::Zoom || work == Work::ZoomAlpha || work == Work::ZoomAdd;
+  const int type = work == Work::Alpha       ? 4
+                   : work == Work::Add       ? 21
+                   : work == Work::Rotated   ? 6
+                   : work == Work::Zoom      ? 7
+                   : work == Work::ZoomAlpha ? 29
+                                             : 30;
   InitDrawTable(e);
   e.objects.ObjectTable.assign(kSprites, ObjectRecord{});
   for (int i = 0; i < kSprites; ++i) {
@@ -64,6 +74,7 @@ void DrawSprites(benchmark::State& state, Work work) {
     o.Set(field::CellHeight, 32);
     o.Set(field::dBlend, 60);
     o.Set(field::dAngle, i * 7);
+    o.Set(field::dZoom, zoomed ? float(100 * kZoom) : 100.0f);
   }
 
   // pixman's side: the same sprite with alpha, a buffer like the back buffer.
@@ -84,6 +95,7 @@ void DrawSprites(benchmark::State& state, Work work) {
     pixman_f_transform_t f;
     pixman_f_transform_init_translate(&f, -16, -16);
     pixman_f_transform_rotate(&f, nullptr, std::cos(a), std::sin(a));
+    if (zoomed) pixman_f_transform_scale(&f, nullptr, 1 / kZoom, 1 / kZoom);
     pixman_f_transform_translate(&f, nullptr, 16, 16);
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &f);
@@ -108,8 +120,19 @@ void DrawSprites(benchmark::State& state, Work work) {
                                        SpriteY(i), 32, 32);
               break;
             case Work::Rotated:
+            case Work::Zoom:
               turn(i);
               pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, SpriteX(i),
+                                       SpriteY(i), 32, 32);
+              break;
+            case Work::ZoomAlpha:
+              turn(i);
+              pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, SpriteX(i),
+                                       SpriteY(i), 32, 32);
+              break;
+            case Work::ZoomAdd:
+              turn(i);
+              pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, SpriteX(i),
                                        SpriteY(i), 32, 32);
               break;
           }
@@ -124,9 +147,15 @@ void DrawSprites(benchmark::State& state, Work work) {
 void BM_AlphaSprites(benchmark::State& state) { DrawSprites(state, Work::Alpha); }
 void BM_AddSprites(benchmark::State& state) { DrawSprites(state, Work::Add); }
 void BM_RotatedSprites(benchmark::State& state) { DrawSprites(state, Work::Rotated); }
+void BM_RotZoomSprites(benchmark::State& state) { DrawSprites(state, Work::Zoom); }
+void BM_RotZoomAlphaSprites(benchmark::State& state) { DrawSprites(state, Work::ZoomAlpha); }
+void BM_RotZoomAddSprites(benchmark::State& state) { DrawSprites(state, Work::ZoomAdd); }
 
 BENCHMARK(BM_AlphaSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotZoomSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotZoomAlphaSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotZoomAddSprites)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

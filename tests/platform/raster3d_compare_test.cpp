@@ -1037,24 +1037,26 @@ void UprightRectangleScenes(bool dithered) {
 }
 
 // An opaque texture drawn, changed by each of the ways of writing a surface so that one
-// texel is no longer opaque, and drawn again: the second draw sees the change.
+// texel is no longer opaque, and drawn again: the second draw sees the change. `kept`: the
+// texture's memory as a Lock gave it before the first draw, which a caller may write through.
 TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
-  using Change = void (*)(Surface&);
+  using Change = void (*)(Surface&, uint8_t * kept, int keptPitch);
   const Change changes[] = {
-      [](Surface& s) { s.SetRawPixel(9, 5, 0x00123456); },
-      [](Surface& s) {
+      [](Surface& s, uint8_t*, int) { s.SetRawPixel(9, 5, 0x00123456); },
+      [](Surface& s, uint8_t*, int) {
         s.Fill({9, 5, 10, 6}, 0x80123456);
       },
-      [](Surface& s) {
+      [](Surface& s, uint8_t*, int) {
         int pitch = 0;
         uint8_t* p = s.Lock(pitch);
         p[5 * pitch + 9 * 4 + 3] = 0x7F;
       },
-      [](Surface& s) {
+      [](Surface& s, uint8_t*, int) {
         Surface from(1, 1, PixelFormat::Argb8888);
         from.SetRawPixel(0, 0, 0x40FF0000);
         s.BltFast(9, 5, from, {0, 0, 1, 1}, false);
       },
+      [](Surface&, uint8_t* kept, int keptPitch) { kept[5 * keptPitch + 9 * 4 + 3] = 0x20; },
   };
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   RasterState state;
@@ -1073,6 +1075,8 @@ TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
         texture.SetRawPixel(x, y, 0xFF000000u | uint32_t(x * 0x70503 + y));
+    int keptPitch = 0;
+    uint8_t* const kept = texture.Lock(keptPitch);
     Surface ours(32, 32, PixelFormat::Xrgb8888), theirs(32, 32, PixelFormat::Xrgb8888);
     platform::Raster3D mine(32, 32);
     raster3d_reference::Raster3D reference(32, 32);
@@ -1083,7 +1087,7 @@ TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
       reference.Clear(theirs, {0, 0, 32, 32}, 0xFF808080, 1.0f);
       DrawBoth(mine, ours, reference, theirs, v, indices, texture, state);
       ExpectSame(ours, theirs, mine, reference, "change " + std::to_string(i));
-      changes[i](texture);
+      changes[i](texture, kept, keptPitch);
     }
   }
 }

@@ -280,9 +280,13 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       continue;
-    Corner c[3] = {Corner::From(vertices[indices[i]], state.perspective),
-                   Corner::From(vertices[indices[i + 1]], state.perspective),
-                   Corner::From(vertices[indices[i + 2]], state.perspective)};
+    // Texture coordinates are divided by an interpolated rhw only where the corners' rhws
+    // differ; corners sharing one are mapped affinely.
+    const Vertex3D &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
+                   &v2 = vertices[indices[i + 2]];
+    const bool perspective = state.perspective && !(v0.rhw == v1.rhw && v0.rhw == v2.rhw);
+    Corner c[3] = {Corner::From(v0, perspective), Corner::From(v1, perspective),
+                   Corner::From(v2, perspective)};
     if (!c[0].Finite() || !c[1].Finite() || !c[2].Finite()) continue;
     ++drawn;
     Triangle(target, c, texture, state);

@@ -1,6 +1,9 @@
 #pragma once
-// The 3D rasterizer as it was before its span loops were rewritten, kept unchanged as the
-// reference that the comparison tests hold the rasterizer to, pixel for pixel.
+// The rasterizer's arithmetic model as a plain per-pixel loop, the reference that the
+// comparison tests hold the rasterizer to, pixel for pixel: positions snapped to 1/16 pixel
+// with the top-left rule, attributes as planes over the snapped corners evaluated at each
+// pixel centre, texture coordinates divided by the interpolated rhw only where a triangle's
+// corners' rhws differ, colours and blending in 8-bit integer channels.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

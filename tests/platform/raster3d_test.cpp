@@ -356,6 +356,27 @@ TEST(Raster3D, RhwWeightsTheTextureCoordinates) {
   EXPECT_EQ(target.RawPixel(14, 0) & 0xFF, 0xFFu);
 }
 
+// Corners sharing one rhw map the texture affinely, whatever that rhw is: the same texels as
+// rhw 1 for the flats' 0.99, and for a weight of 0 or below too, which a division by the
+// interpolated weight could not map at all.
+TEST(Raster3D, CornersSharingOneRhwMapTheTextureAffinely) {
+  Surface texture = Pattern(8, 4, PixelFormat::Xrgb8888);
+  Surface expected(8, 4, PixelFormat::Xrgb8888);
+  Raster3D plain(8, 4);
+  Draw(plain, expected, MakeQuad(-0.5f, -0.5f, 7.5f, 3.5f), &texture, PointState());
+  for (float rhw : {0.99f, 0.0f, -2.0f, 1e-30f}) {
+    Quad q = MakeQuad(-0.5f, -0.5f, 7.5f, 3.5f);
+    for (Vertex3D& v : q.v) v.rhw = rhw;
+    Surface target(8, 4, PixelFormat::Xrgb8888);
+    Raster3D r(8, 4);
+    Draw(r, target, q, &texture, PointState());
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(target.RawPixel(x, y), expected.RawPixel(x, y))
+            << "rhw " << rhw << " " << Where(x, y);
+  }
+}
+
 TEST(Raster3D, WireframeAndPointsDrawOnlyOutlines) {
   for (platform::FillMode mode : {platform::FillMode::Wireframe, platform::FillMode::Points}) {
     Surface target(10, 10, PixelFormat::Xrgb8888);

@@ -80,7 +80,6 @@ Surface::Surface(int width, int height, PixelFormat format)
 
 uint8_t* Surface::Lock(int& pitch) {
   pitch = pitch_;
-  Changed();
   return lost_ ? nullptr : pixels_.data();
 }
 
@@ -104,7 +103,6 @@ BlitResult Surface::BltFast(int x, int y, const Surface& src, const Rect& s, boo
   const uint8_t* from =
       src.pixels_.data() + ptrdiff_t(s.top) * src.pitch_ + s.left * bytesPerPixel_;
   uint8_t* to = pixels_.data() + ptrdiff_t(y) * pitch_ + x * bytesPerPixel_;
-  Changed();
   std::vector<uint8_t> scratch;
   int fromPitch = src.pitch_;
   if (&src == this) {
@@ -140,7 +138,6 @@ BlitResult Surface::BltStretch(const Rect& d, const Surface& src, const Rect& s,
   int x0 = std::max(d.left, c.left), x1 = std::min(d.right, c.right);
   int y0 = std::max(d.top, c.top), y1 = std::min(d.bottom, c.bottom);
   if (x0 >= x1 || y0 >= y1) return BlitResult::Ok;
-  Changed();
   Surface copy(0, 0, format_);
   const Surface* from = &src;
   if (&src == this) {
@@ -169,7 +166,6 @@ BlitResult Surface::BltStretch(const Rect& d, const Surface& src, const Rect& s,
 BlitResult Surface::Fill(const Rect& r, uint32_t value) {
   if (lost_) return BlitResult::Lost;
   if (!Fits(r)) return BlitResult::Refused;
-  Changed();
   // Sixteen bytes a store (a whole-screen clear every frame), the ends pixel by pixel.
   const bool two = bytesPerPixel_ == 2;
   const uint32_t pattern = two ? (value & 0xFFFF) * 0x10001u : value;
@@ -205,15 +201,11 @@ bool RowsHaveAlpha(const uint8_t* pixels, int pitch, int width, int height, Pixe
 }  // namespace
 
 bool Surface::Opaque() const {
-  if (opacity_ == Opacity::Unknown) {
-    const uint32_t alpha = Masks().alpha;
-    const bool opaque =
-        alpha == 0 || (bytesPerPixel_ == 2
-                           ? RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, uint16_t(alpha))
-                           : RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, alpha));
-    opacity_ = opaque ? Opacity::Opaque : Opacity::NotOpaque;
-  }
-  return opacity_ == Opacity::Opaque;
+  const uint32_t alpha = Masks().alpha;
+  return alpha == 0 ||
+         (bytesPerPixel_ == 2
+              ? RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, uint16_t(alpha))
+              : RowsHaveAlpha(pixels_.data(), pitch_, width_, height_, alpha));
 }
 
 uint32_t Surface::RawPixel(int x, int y) const {
@@ -231,7 +223,6 @@ uint32_t Surface::RawPixel(int x, int y) const {
 
 void Surface::SetRawPixel(int x, int y, uint32_t value) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  Changed();
   uint8_t* p = pixels_.data() + ptrdiff_t(y) * pitch_ + x * bytesPerPixel_;
   if (bytesPerPixel_ == 2) {
     uint16_t v = uint16_t(value);

@@ -49,8 +49,10 @@ class Surface {
   const uint8_t* Lock(int& pitch) const;
   void Unlock() const {}
 
-  // Whether every pixel's alpha is full (a format without alpha: always); found once after
-  // each change to the pixels, for the 3D layer, which blends opaque textures with fewer steps.
+  // Whether every pixel's alpha is full (a format without alpha: always), for the 3D layer,
+  // which blends opaque textures with fewer steps. Found from the pixels at each call, never
+  // kept: a caller may write through the memory of an earlier Lock at any time. (A texture
+  // with a keyed or clear first row answers after that row.)
   bool Opaque() const;
 
   bool IsLost() const { return lost_; }
@@ -91,9 +93,6 @@ class Surface {
 
  private:
   bool Fits(const Rect& r) const;
-  // Every way to the pixels for writing forgets what was found of them.
-  void Changed() { opacity_ = Opacity::Unknown; }
-
   int width_;
   int height_;
   PixelFormat format_;
@@ -102,8 +101,6 @@ class Surface {
   bool lost_ = false;
   bool hasKey_ = false;
   uint32_t key_ = 0;
-  enum class Opacity : uint8_t { Unknown, Opaque, NotOpaque };
-  mutable Opacity opacity_ = Opacity::Unknown;
   std::vector<uint8_t> pixels_;
 };
 

@@ -147,11 +147,22 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
+  // Whether the triangle at i divides its texture coordinates by an interpolated rhw: only
+  // where its corners' rhws differ. Corners sharing one rhw (every flat's 0.99) are mapped
+  // affinely, which is what the division would give in exact arithmetic.
+  auto perspectiveAt = [&](size_t i) {
+    const float r0 = vertices[indices[i]].rhw, r1 = vertices[indices[i + 1]].rhw,
+                r2 = vertices[indices[i + 2]].rhw;
+    return state.perspective && !(r0 == r1 && r0 == r2);
+  };
   // The corners of the triangle at i; those it shares with the triangle before (`before`,
-  // whose corners are `earlier`) copied, as a quad's second triangle mostly does two.
+  // whose corners are `earlier`, interpolated the same way) copied, as a quad's second
+  // triangle mostly does two.
   auto corners = [&](size_t i, Corner* c, size_t before = 0, const Corner* earlier = nullptr) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       return false;
+    const bool perspective = perspectiveAt(i);
+    if (earlier && perspective != perspectiveAt(before)) earlier = nullptr;
     for (int k = 0; k < 3; ++k) {
       const uint16_t index = indices[i + k];
       int shared = -1;
@@ -160,7 +171,7 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                  : index == indices[before + 1] ? 1
                  : index == indices[before + 2] ? 2
                                                 : -1;
-      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], state.perspective);
+      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective);
     }
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster3d/raster3d_depth_row.h"
 #include "platform/display/surface.h"
+#include "platform/raster3d/raster3d_depth_row.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -49,13 +49,25 @@ struct RasterState {
 };
 
 // A software rasterizer of screen-space triangles into a 16-bit 5-6-5 or 32-bit surface,
-// with its own depth buffer. Pixel centres lie on whole coordinates; a pixel belongs to a
-// triangle when its centre is inside, or on a top or left edge, so triangles that share an
-// edge cover each pixel once. Texels are addressed with wrapping. Colours are the texel
-// (white without a texture) times the diffuse colour, plus the specular colour, then
-// blended with the target by the state's factors. Triangles reaching beyond the target are
-// clipped, never written out of bounds; non-finite vertices, and vertices more than 1e12
-// pixels away (too far to cut precisely), drop their triangle.
+// with its own depth buffer. Its arithmetic (a device of its own, choosing its precision and
+// rounding as any device does):
+// - Corners are snapped to 1/16 pixel (rounded half away from zero). Pixel centres lie on
+//   whole coordinates; a pixel belongs to a triangle when its centre is inside, or on a top or
+//   left edge, so triangles that share an edge cover each pixel once.
+// - Every attribute is a plane over the snapped corners, in double precision, evaluated at the
+//   pixel centre. Texture coordinates are divided by the interpolated rhw only where the
+//   triangle's corners' rhws differ (and perspective is on); corners sharing one rhw, as every
+//   flat's 0.99, are mapped affinely, which is what the division gives in exact arithmetic.
+// - Point sampling reads the texel the position u x width, v x height lies in; linear
+//   sampling the four around it less half a texel, weighted in 256ths. Texels wrap.
+// - Colours are 8-bit channels: the texel (white without a texture) times the diffuse colour
+//   (its plane rounded at the pixel) divided by 255 and truncated, plus the specular colour, then
+//   blended with the target by the state's factors, (source x factor + target x factor + 127) /
+//   255, limited to 255; 16-bit targets take an ordered 4 x 4 dither when asked.
+// The tests hold every fast path to a plain per-pixel loop of this arithmetic, bit for bit.
+// Triangles reaching beyond the target are clipped, never written out of bounds; non-finite
+// vertices, and vertices more than 1e12 pixels away (too far to cut precisely), drop their
+// triangle.
 class Raster3D {
  public:
   Raster3D(int width, int height);

@@ -1,0 +1,170 @@
+// The 3D layer drawing what games draw: 2,000 sprites of 32 x 32 a frame onto a 640 x 480
+// back buffer, each one of the flats as the layer builds them (rhw 0.99, diffuse white,
+// specular 0xFF000000, texture coordinates from the source rectangle as (c + 0.5) / (S + 0.5),
+// rotated about the rectangle's centre), textured with a colour-keyed picture turned into a
+// texture as the layer does it (the key colour's texels alpha 0, every other texel opaque),
+// under the layer's states (depth test, dithering, the first alpha blend mode), at 16 and
+// 32 bits. pixman composites the same keyed texture OVER the same places in the same run:
+// untransformed for the upright point-filtered sprites (how directly drawn sprites are drawn),
+// bilinear for the linear ones, bilinear and rotated for the turned ones.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pixman_reference.h"
+#include "platform/display/surface.h"
+#include "platform/raster3d/raster3d.h"
+
+namespace {
+
+using platform::PixelFormat;
+
+constexpr int kSprites = 2000;
+constexpr int kSide = 32;
+
+float SpriteX(int i) { return float((i * 37) % 600 + 4); }
+float SpriteY(int i) { return float((i * 53) % 440 + 4); }
+
+// A 32 x 32 picture with a two-pixel border of the key colour (magenta) around a gradient,
+// as a texture of the layer's alpha format: 8-8-8-8 at 32 bits, 1-5-5-5 at 16.
+platform::Surface KeyedTexture(bool sixteen) {
+  platform::Surface texture(kSide, kSide, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const bool key = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+      const uint32_t rgb = key ? 0xFF00FFu : uint32_t(x * 0x070301 + y * 0x010507) & 0xFFFFFFu;
+      // The key test and alpha fill of the layer: key texels keep alpha 0, others get it all.
+      uint32_t texel = texture.PixelFromArgb(0xFF000000u | rgb);
+      const uint32_t alphaBits = sixteen ? 0x8000u : 0xFF000000u;
+      texel = key ? texel & ~alphaBits : texel | alphaBits;
+      texture.SetRawPixel(x, y, texel);
+    }
+  return texture;
+}
+
+// The layer's render states after its start-up, with the first alpha blend mode and the
+// sprites' filter.
+platform::RasterState LayerStates(platform::TextureFilter filter) {
+  platform::RasterState s;
+  s.dither = true;
+  s.perspective = true;
+  s.alphaBlend = true;
+  s.srcBlend = platform::BlendFactor::SrcAlpha;
+  s.dstBlend = platform::BlendFactor::InvSrcAlpha;
+  s.minFilter = s.magFilter = filter;
+  return s;
+}
+
+// A flat's four vertices for the whole 32 x 32 picture placed at x, y and turned by `angle`
+// about its centre, in the flat's vertex order (bottom-left, top-left, bottom-right,
+// top-right), as the layer's rotated quad computes them.
+void PlaceFlat(platform::Vertex3D* v, float x, float y, double angle) {
+  const double hw = kSide / 2.0, hh = kSide / 2.0, c = std::cos(angle), s = std::sin(angle);
+  const double offsets[4][2] = {{-hw, hh}, {-hw, -hh}, {hw, hh}, {hw, -hh}};
+  const float lo = float(0.5 / (kSide + 0.5)), hi = float((kSide + 0.5) / (kSide + 0.5));
+  const float us[4] = {lo, lo, hi, hi}, vs[4] = {hi, lo, hi, lo};
+  for (int i = 0; i < 4; ++i) {
+    const double dx = offsets[i][0], dy = offsets[i][1];
+    v[i] = {float(x + hw + c * dx - s * dy),
+            float(y + hh + s * dx + c * dy),
+            0,
+            0.99f,
+            0xFFFFFFFF,
+            0xFF000000,
+            us[i],
+            vs[i]};
+  }
+}
+
+enum class Work { UprightPoint, UprightLinear, Rotated };
+
+void Sprites(benchmark::State& state, Work work) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture = KeyedTexture(sixteen);
+  platform::Raster3D raster(640, 480);
+  const double angle = work == Work::Rotated ? 30.0 * M_PI / 180.0 : 0.0;
+  const platform::RasterState s =
+      LayerStates(work == Work::UprightPoint ? platform::TextureFilter::Point
+                                             : platform::TextureFilter::Linear);
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  std::vector<platform::Vertex3D> flats(kSprites * 4);
+  for (int i = 0; i < kSprites; ++i)
+    PlaceFlat(&flats[size_t(i) * 4], SpriteX(i), SpriteY(i), angle);
+
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  // pixman's pixel centres lie on halves, ours on whole numbers: destination pixel centre
+  // p + 0.5 maps to the texel position the flat's coordinates give pixel p.
+  const double lo = 0.5 / (kSide + 0.5) * kSide, hi = kSide;
+  const double scale = (hi - lo) / kSide;
+  pixman_transform_t transform;
+  if (work == Work::Rotated) {
+    // Destination offset d from the sprite's centre maps to the texture centre plus the
+    // offset turned back by the angle and scaled.
+    const double c = std::cos(angle) * scale, sn = std::sin(angle) * scale;
+    const double mid = (lo + hi) / 2;
+    pixman_transform_init_identity(&transform);
+    transform.matrix[0][0] = pixman_double_to_fixed(c);
+    transform.matrix[0][1] = pixman_double_to_fixed(sn);
+    transform.matrix[1][0] = pixman_double_to_fixed(-sn);
+    transform.matrix[1][1] = pixman_double_to_fixed(c);
+    // The composite's source origin is the sprite's top-left; the centre sits at 16, 16.
+    transform.matrix[0][2] = pixman_double_to_fixed(mid - c * 16 - sn * 16);
+    transform.matrix[1][2] = pixman_double_to_fixed(mid + sn * 16 - c * 16);
+    bench::Bilinear(src, transform, PIXMAN_REPEAT_NONE);
+  } else if (work == Work::UprightLinear) {
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale),
+                                pixman_double_to_fixed(scale));
+    transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(lo);
+    bench::Bilinear(src, transform, PIXMAN_REPEAT_PAD);
+  }
+  // A turned sprite's bounding box: its corners reach 16 * (cos + sin) from the centre.
+  const int reach =
+      work == Work::Rotated ? int(std::ceil(16 * (std::cos(angle) + std::sin(angle)))) : kSide / 2;
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+        for (int i = 0; i < kSprites; ++i)
+          raster.DrawIndexed(target, &flats[size_t(i) * 4], 4, indices, 6, &texture, s);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      },
+      [&] {
+        target.Fill({0, 0, 640, 480}, 0);
+        for (int i = 0; i < kSprites; ++i) {
+          const int cx = int(SpriteX(i)) + kSide / 2, cy = int(SpriteY(i)) + kSide / 2;
+          const int sx = kSide / 2 - reach, sy = kSide / 2 - reach;
+          pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, sx, sy, 0, 0, cx - reach,
+                                   cy - reach, 2 * reach, 2 * reach);
+        }
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+void UprightPoint(benchmark::State& state) { Sprites(state, Work::UprightPoint); }
+void UprightLinear(benchmark::State& state) { Sprites(state, Work::UprightLinear); }
+void Rotated30Linear(benchmark::State& state) { Sprites(state, Work::Rotated); }
+
+BENCHMARK(UprightPoint)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UprightLinear)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotated30Linear)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The rasterizer against the double-precision rasterizer it was first written as: another
+// choice of precision and rounding, which the rasterizer must stay close to. Flats whose
+// corners lie on whole or half pixels (unturned sprites, tiles, the screen fade) cover exactly
+// the same pixels; elsewhere at most one pixel in a thousand is covered by one and not the
+// other, and at most one pixel in a thousand differs by more than two levels of the target's
+// channels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "platform/raster3d/raster3d.h"
+#include "platform/raster3d_double.h"
+
+namespace {
+
+using platform::BlendFactor;
+using platform::PixelFormat;
+using platform::RasterState;
+using platform::Surface;
+using platform::TextureFilter;
+using platform::Vertex3D;
+
+struct Random {
+  std::mt19937 engine;
+  explicit Random(uint32_t seed) : engine(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
+  bool Chance(int percent) { return Int(0, 99) < percent; }
+  uint32_t Bits() { return uint32_t(engine()); }
+};
+
+// A texture as the layer makes them from keyed pictures: key texels alpha 0, others opaque.
+Surface KeyedTexture(Random& rng) {
+  const PixelFormat formats[] = {PixelFormat::Argb8888, PixelFormat::Argb1555,
+                                 PixelFormat::Argb4444, PixelFormat::Rgb565};
+  const int w = rng.Chance(50) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
+  const int h = rng.Chance(50) ? 1 << rng.Int(0, 6) : rng.Int(1, 40);
+  Surface t(w, h, formats[rng.Int(0, 3)]);
+  const int keyEvery = rng.Int(2, 7);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = t.PixelFromArgb(rng.Bits() | 0xFF000000u);
+      if ((x * 7 + y * 3) % keyEvery == 0) p &= ~t.Masks().alpha;
+      t.SetRawPixel(x, y, p);
+    }
+  return t;
+}
+
+// The largest difference between two pixels in any channel, in the target's own levels.
+int ChannelDistance(uint32_t a, uint32_t b, PixelFormat format) {
+  const int shifts565[] = {11, 5, 0}, bits565[] = {5, 6, 5};
+  int most = 0;
+  for (int c = 0; c < (format == PixelFormat::Rgb565 ? 3 : 4); ++c) {
+    const int shift = format == PixelFormat::Rgb565 ? shifts565[c] : c * 8;
+    const uint32_t mask = format == PixelFormat::Rgb565 ? (1u << bits565[c]) - 1 : 0xFFu;
+    most = std::max(most, std::abs(int(a >> shift & mask) - int(b >> shift & mask)));
+  }
+  return most;
+}
+
+struct Tally {
+  long covered = 0;       // pixels either rasterizer drew
+  long coverage = 0;      // pixels one drew and the other did not
+  long colour = 0;        // pixels more than two levels apart
+  long gridCoverage = 0;  // coverage differences of flats on whole or half pixels
+};
+
+// One flat: upright on whole or half pixels with rhw 0.99 (`grid`), or turned, zoomed,
+// sheared, with per-corner rhw or texture coordinates anywhere.
+void RandomFlat(Random& rng, int w, int h, bool grid, Vertex3D* v) {
+  const float half = rng.Chance(50) ? 0.5f : 0;
+  float l = float(rng.Int(-6, w)) - half, t = float(rng.Int(-6, h)) - half;
+  float r = l + float(rng.Int(1, w)), b = t + float(rng.Int(1, h));
+  if (!grid && rng.Chance(60)) r = l + rng.Real(0.5f, float(w)), b = t + rng.Real(0.5f, float(h));
+  float xs[4] = {l, l, r, r}, ys[4] = {b, t, b, t};
+  float rhw[4] = {0.99f, 0.99f, 0.99f, 0.99f};
+  if (!grid) {
+    const int shape = rng.Int(0, 3);
+    if (shape <= 1) {
+      const float a = rng.Real(0, 6.3f), c = std::cos(a), s = std::sin(a);
+      const float cx = (l + r) / 2, cy = (t + b) / 2;
+      for (int i = 0; i < 4; ++i) {
+        const float dx = xs[i] - cx, dy = ys[i] - cy;
+        xs[i] = cx + c * dx - s * dy, ys[i] = cy + s * dx + c * dy;
+      }
+    } else if (shape == 2) {
+      for (int i = 0; i < 4; ++i) xs[i] += rng.Real(-5, 5), ys[i] += rng.Real(-5, 5);
+    }
+    if (rng.Chance(30))
+      for (float& q : rhw) q = rng.Real(0.2f, 2.5f);
+  }
+  // The layer's coordinates from a source rectangle, (c + 0.5) / (S + 0.5), or anywhere.
+  const float size = float(rng.Int(8, 64));
+  float u0 = 0.5f / (size + 0.5f), u1 = 1, v0 = u0, v1 = 1;
+  if (rng.Chance(30))
+    u0 = rng.Real(-2, 2), u1 = rng.Real(-2, 3), v0 = rng.Real(-2, 2), v1 = rng.Real(-2, 3);
+  const uint32_t diffuse = rng.Chance(60) ? 0xFFFFFFFF : rng.Bits();
+  const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v1, v0};
+  for (int i = 0; i < 4; ++i)
+    v[i] = {xs[i], ys[i], 0.5f, rhw[i], diffuse, 0xFF000000, us[i], vs[i]};
+}
+
+void Scenes(bool grid, Tally& tally) {
+  Random rng(grid ? 29001 : 29002);
+  const BlendFactor pairs[][2] = {{BlendFactor::One, BlendFactor::Zero},
+                                  {BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                                  {BlendFactor::SrcAlpha, BlendFactor::One},
+                                  {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
+                                  {BlendFactor::InvDestColor, BlendFactor::Zero},
+                                  {BlendFactor::DestColor, BlendFactor::SrcAlpha}};
+  const PixelFormat targets[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888, PixelFormat::Argb8888};
+  for (int scene = 0; scene < 2000; ++scene) {
+    const int w = rng.Int(1, 64), h = rng.Int(1, 48);
+    const PixelFormat format = targets[scene % 3];
+    Surface ours(w, h, format), theirs(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = ours.PixelFromArgb(rng.Bits());
+        ours.SetRawPixel(x, y, p), theirs.SetRawPixel(x, y, p);
+      }
+    platform::Raster3D mine(w, h);
+    raster3d_double::Raster3D old(w, h);
+    const Surface texture = KeyedTexture(rng);
+    for (int draw = rng.Int(1, 3); draw > 0; --draw) {
+      RasterState s;  // depth test on, so the depth buffer shows what was covered
+      const int pair = rng.Int(0, 5);
+      s.alphaBlend = pair != 0;
+      s.srcBlend = pairs[pair][0], s.dstBlend = pairs[pair][1];
+      s.minFilter = rng.Chance(50) ? TextureFilter::Point : TextureFilter::Linear;
+      s.magFilter = rng.Chance(50) ? TextureFilter::Point : TextureFilter::Linear;
+      s.textureAlphaOnly = rng.Chance(30);
+      s.cullCounterClockwise = false;
+      Vertex3D v[4];
+      RandomFlat(rng, w, h, grid, v);
+      const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+      const Surface* tex = rng.Chance(10) ? nullptr : &texture;
+      mine.DrawIndexed(ours, v, 4, indices, 6, tex, s);
+      old.DrawIndexed(theirs, v, 4, indices, 6, tex, s);
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool a = mine.Depth(x, y) != 1.0f, b = old.Depth(x, y) != 1.0f;
+        tally.covered += a || b;
+        tally.coverage += a != b;
+        if (grid && a != b) ++tally.gridCoverage;
+        tally.colour += ChannelDistance(ours.RawPixel(x, y), theirs.RawPixel(x, y), format) > 2;
+      }
+  }
+}
+
+TEST(Raster3DTolerance, FlatsOnWholeAndHalfPixelsCoverTheSamePixels) {
+  Tally tally;
+  Scenes(true, tally);
+  ASSERT_GT(tally.covered, 100000);
+  EXPECT_EQ(tally.gridCoverage, 0);
+  EXPECT_LE(tally.colour * 1000, tally.covered) << tally.colour << " of " << tally.covered;
+}
+
+TEST(Raster3DTolerance, TurnedZoomedAndPerspectiveFlatsStayWithinAPixelInAThousand) {
+  Tally tally;
+  Scenes(false, tally);
+  ASSERT_GT(tally.covered, 100000);
+  EXPECT_LE(tally.coverage * 1000, tally.covered) << tally.coverage << " of " << tally.covered;
+  EXPECT_LE(tally.colour * 1000, tally.covered) << tally.colour << " of " << tally.covered;
+}
+
+}  // namespace
