@@ -180,6 +180,13 @@ void PlayVoices(Engine& e, int slot, int voice, bool loop) {
   s->CurrentVoice = (cur + 1) % s->VoiceCount;
 }
 
+// Samples beyond the memory budget are a buffer the device had no memory for.
+void ReportOverBudget(Engine& e) {
+  ShowError(e, kLoadPlace,
+            "サウンドバッファが生成できません" +
+                ErrorCodeText(uint32_t(platform::AudioError::OutOfMemory)));
+}
+
 }  // namespace
 
 int Init(Engine& e) {
@@ -227,7 +234,7 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   std::vector<uint8_t> format, data;
   int read = ReadWaveFile(e, name, format, data, &loading);
   if (read == 2) {
-    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    ReportOverBudget(e);
     return -1;
   }
   if (read != 0) {
@@ -249,7 +256,7 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   Slot& s = e.sound.Slots[slot];
   s.Held = BudgetLease(e.budget);
   if (!s.Held.Take(uint64_t(voiceCount) * data.size())) {
-    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    ReportOverBudget(e);
     return -1;
   }
   auto fill = [&](platform::SoundBuffer& b) {
