@@ -29,11 +29,16 @@ void WaitFrameTime(Engine& e) {
     case 0:
       while (RemainingFrameTime(e) > 0) clock.Sleep(0);
       break;
-    default: {
-      int64_t rest = RemainingFrameTime(e);
-      clock.Sleep(rest > 0 ? static_cast<uint32_t>(rest) : 0);
+    default:
+      // One Sleep of the rest overruns by a fraction of a millisecond and, read on a
+      // millisecond clock, often by a whole one: the wait ends on time instead. A late frame
+      // still gives up its slice, as a Sleep of nothing does.
+      if (RemainingFrameTime(e) > 0)
+        platform::SleepUntil(clock,
+                             e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT));
+      else
+        clock.Sleep(0);
       break;
-    }
   }
 }
 
