@@ -50,12 +50,15 @@ void PaceAndPresent(Engine& e) {
     e.draw.LastPresentTime = clock.Now();
   }
   if (!e.objects.FrameSkipFlag) {
+    const uint32_t due = e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT);
+    const bool early = RemainingFrameTime(e) > 0;
     WaitFrameTime(e);
     // The frame is paced from the moment it is shown. Without vertical sync that is when the
     // present is asked for: the time our software present itself takes (instant on the
-    // original's display) must not stretch every frame. With vertical sync the wait for the
-    // blank inside the present is part of the pace.
-    uint32_t shown = clock.Now();
+    // original's display) must not stretch every frame. A frame that waited for its time is
+    // shown at that time: how late a busy machine woke the wait moves no later frame. With
+    // vertical sync the wait for the blank inside the present is part of the pace.
+    const uint32_t shown = early ? due : clock.Now();
     moDraw::Present(e);
     e.draw.LastPresentTime = e.script.sRfMode ? clock.Now() : shown;
   } else {

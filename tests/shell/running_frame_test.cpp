@@ -80,6 +80,20 @@ TEST(Pacing, ZeroCostFramesPresent17_16_17MsApartWithoutVerticalSync) {
   }
 }
 
+// A sleeper that wakes late (a busy machine) presents late, but the frames after it keep
+// their times: the cycle stays 50 ms a three frames, 60 frames a second.
+TEST(Pacing, ASleepThatWakesLateMovesNoLaterFrame) {
+  for (uint32_t overrun : {1u, 2u, 5u}) {
+    SCOPED_TRACE(overrun);
+    FrameRig r;
+    r.clock().sleepOverrun = overrun;
+    std::vector<uint32_t> times = r.Frames(60);
+    EXPECT_EQ(times.back() - 1000, 1000u);
+    EXPECT_EQ(Gaps(1000, std::vector<uint32_t>(times.begin(), times.begin() + 6)),
+              (std::vector<uint32_t>{17, 16, 17, 17, 16, 17}));
+  }
+}
+
 TEST(Pacing, FourteenMsWithVerticalSync) {
   FrameRig r;
   r.e.script.sRfMode = 1;
