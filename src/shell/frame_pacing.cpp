@@ -29,11 +29,16 @@ void WaitFrameTime(Engine& e) {
     case 0:
       while (RemainingFrameTime(e) > 0) clock.Sleep(0);
       break;
-    default: {
-      int64_t rest = RemainingFrameTime(e);
-      clock.Sleep(rest > 0 ? static_cast<uint32_t>(rest) : 0);
+    default:
+      // One Sleep of the rest overruns by a fraction of a millisecond and, read on a
+      // millisecond clock, often by a whole one: the wait ends on time instead. A late frame
+      // still gives up its slice, as a Sleep of nothing does.
+      if (RemainingFrameTime(e) > 0)
+        platform::SleepUntil(clock,
+                             e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT));
+      else
+        clock.Sleep(0);
       break;
-    }
   }
 }
 
@@ -45,12 +50,15 @@ void PaceAndPresent(Engine& e) {
     e.draw.LastPresentTime = clock.Now();
   }
   if (!e.objects.FrameSkipFlag) {
+    const uint32_t due = e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT);
+    const bool early = RemainingFrameTime(e) > 0;
     WaitFrameTime(e);
     // The frame is paced from the moment it is shown. Without vertical sync that is when the
     // present is asked for: the time our software present itself takes (instant on the
-    // original's display) must not stretch every frame. With vertical sync the wait for the
-    // blank inside the present is part of the pace.
-    uint32_t shown = clock.Now();
+    // original's display) must not stretch every frame. A frame that waited for its time is
+    // shown at that time: how late a busy machine woke the wait moves no later frame. With
+    // vertical sync the wait for the blank inside the present is part of the pace.
+    const uint32_t shown = early ? due : clock.Now();
     moDraw::Present(e);
     e.draw.LastPresentTime = e.script.sRfMode ? clock.Now() : shown;
   } else {

@@ -9,8 +9,8 @@ void ChooseFrameTime(Engine& e);
 // How long the frame still has to wait, in ms, measured from the last present: negative
 // when the frame is late. Computed wide and signed, so a late frame never waits.
 int64_t RemainingFrameTime(Engine& e);
-// Waits out the frame time by `sSleepW`: one Sleep of the rest, repeated Sleep(0), or a busy
-// wait.
+// Waits out the frame time by `sSleepW`: a sleep that ends when the time is up, repeated
+// Sleep(0), or a busy wait.
 void WaitFrameTime(Engine& e);
 // The pacing end of a frame while presenting is on: wait, present (neither on a skipped
 // frame), take the present time, measure the frame rate every 2 seconds and give up

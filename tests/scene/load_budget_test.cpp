@@ -48,7 +48,7 @@ struct Outcome {
 
 // Runs the game until the player quits, in a child under the address-space limit. With
 // `closeWhenLoaded`, the window is closed once the first scene stands (for a game that goes
-// on after its failures).
+// on after its failures); a game that stopped before that ends with status 4.
 Outcome RunLimited(Harness& h, bool closeWhenLoaded = false) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
@@ -65,13 +65,15 @@ Outcome RunLimited(Harness& h, bool closeWhenLoaded = false) {
       rlimit limit{kAddressLimit, kAddressLimit};
       setrlimit(RLIMIT_AS, &limit);
 #endif
-      bool quit = false;
+      bool quit = false, stood = !closeWhenLoaded;
       if (h.Start()) {
         if (closeWhenLoaded) {
           for (int i = 0;
                i < 100 && (h.engine().shell.AppState != 2 || h.engine().shell.SceneChangePending);
                ++i)
             h.Turn();
+          const ShellState& sh = h.engine().shell;
+          stood = sh.AppState == 2 && !sh.SceneChangePending && !sh.ShutdownStarted;
           h.Post(platform::WM_CLOSE);
         }
         quit = h.RunUntilQuit(400);
@@ -79,7 +81,7 @@ Outcome RunLimited(Harness& h, bool closeWhenLoaded = false) {
       std::string report;
       for (const auto& box : h.dialog().boxes) report += box.text + '\x1e';
       (void)!write(pipeFds[1], report.data(), report.size());
-      status = quit ? 0 : 2;
+      status = !quit ? 2 : stood ? 0 : 4;
     } catch (...) {
     }
     _exit(status);
@@ -187,15 +189,15 @@ TEST(LoadBudget, AThirtyTwoKilobyteSixteenThousandSquarePngNamedEightTimes) {
   EXPECT_EQ(out.Count("BMPファイルを読み込めません。:big.png:code:0"), 8);
 }
 
-TEST(LoadBudget, PicturesWithinTheLimitButBeyondTheBudgetStopTheGame) {
+TEST(LoadBudget, PicturesWithinTheLimitButBeyondTheBudgetWarnAndTheGameGoesOn) {
   // 8192 x 4096 grey pictures: 128 MiB each as 32-bit surfaces, 32 MiB more while decoding.
   gamedata::Game g = GameWith(SpritesOfImages(9));
   g.File("wide.png", BlankPng(8192, 4096, 0, 8));
   for (int i = 0; i < 9; ++i) g.Record(1, kCodeImage, "wide.png");
 
-  Outcome out = RunLimited(g);
+  Outcome out = RunLimited(g, true);
   EXPECT_TRUE(out.exited);
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.status, 0) << "4: the game stopped before its scene stood";
   int refused = out.Count("BMPファイルを読み込めません。:wide.png:code:8007000E");
   // The first ones load (at least two fit), the rest are refused before they allocate.
   EXPECT_GE(refused, 1);
@@ -381,11 +383,21 @@ TEST(LoadBudget, ASoundBeyondTheBudgetCannotMakeItsBuffer) {
   moSound::ReleaseObject(e, slot);
   EXPECT_EQ(e.budget.Held(), before);
 
-  e.budget.SetLimit(before + bytes.size() * 2);  // the file and its samples, not the voices
-  h.dialog().boxes.clear();
-  EXPECT_EQ(moSound::LoadObject(e, "s.wav", 1), -1);
-  ASSERT_EQ(h.dialog().boxes.size(), 1u);
-  EXPECT_EQ(h.dialog().boxes[0].text, "サウンドバッファが生成できません");
+  // Room for neither the file nor the voices: the buffer that cannot be made says why, as
+  // when the device itself runs out of memory.
+  struct Case {
+    const char* what;
+    uint64_t room;
+  } cases[] = {{"the file", bytes.size() / 2}, {"the voices", bytes.size() * 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.budget.SetLimit(before + c.room);
+    h.dialog().boxes.clear();
+    EXPECT_EQ(moSound::LoadObject(e, "s.wav", 1), -1);
+    ASSERT_EQ(h.dialog().boxes.size(), 1u);
+    EXPECT_EQ(h.dialog().boxes[0].text, "サウンドバッファが生成できません:code:8007000E");
+    EXPECT_EQ(e.budget.Held(), before);
+  }
 }
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST(Pacing, ZeroCostFramesPresent17_16_17MsApartWithoutVerticalSync) {
   }
 }
 
+// A sleeper that wakes late (a busy machine) presents late, but the frames after it keep
+// their times: the cycle stays 50 ms a three frames, 60 frames a second.
+TEST(Pacing, ASleepThatWakesLateMovesNoLaterFrame) {
+  for (uint32_t overrun : {1u, 2u, 5u}) {
+    SCOPED_TRACE(overrun);
+    FrameRig r;
+    r.clock().sleepOverrun = overrun;
+    std::vector<uint32_t> times = r.Frames(60);
+    EXPECT_EQ(times.back() - 1000, 1000u);
+    EXPECT_EQ(Gaps(1000, std::vector<uint32_t>(times.begin(), times.begin() + 6)),
+              (std::vector<uint32_t>{17, 16, 17, 17, 16, 17}));
+  }
+}
+
 TEST(Pacing, FourteenMsWithVerticalSync) {
   FrameRig r;
   r.e.script.sRfMode = 1;
@@ -175,6 +189,35 @@ TEST(FrameRate, AboveSixtyFiveFramesASecondVerticalSyncIsSwitchedOff) {
   // From now on the 17, 16, 17 ms pacing runs.
   uint32_t last = r.e.draw.LastPresentTime;
   EXPECT_EQ(Gaps(last, r.Frames(3)), (std::vector<uint32_t>{17, 16, 17}));
+}
+
+// Every game counts frames, so with vertical sync a game keeps its 60 a second whatever the
+// screen's rate. The frames are counted per simulated second of the manual clock, on which
+// the null display's blanks fall; each frame's body costs a few milliseconds. Only a screen
+// of about 60 Hz is waited for: elsewhere the present goes out without the screen's sync.
+TEST(FrameRate, SixtyFramesASecondWithVerticalSyncOnEveryScreen) {
+  for (int hz : {60, 75, 120, 144, 240}) {
+    SCOPED_TRACE(hz);
+    FrameRig r;
+    r.p.nullDisplay().blankRate = hz;
+    r.e.script.sRfMode = 1;
+    g_body = [&r](Engine&) { r.clock().Advance(3); };
+    r.Frames(30);
+    const uint32_t start = r.e.draw.LastPresentTime;
+    std::vector<int> perSecond(4, 0);
+    while (r.e.draw.LastPresentTime - start < 4000u) {
+      const uint32_t since = r.e.draw.LastPresentTime - start;
+      ++perSecond[since / 1000];
+      r.Frames(1);
+    }
+    EXPECT_EQ(perSecond, (std::vector<int>{60, 60, 60, 60}));
+    EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 60.0f);
+    EXPECT_EQ(r.e.script.sRfMode, 1);
+    if (hz == 60)
+      EXPECT_GT(r.p.nullDisplay().vblankWaits, 0);
+    else
+      EXPECT_EQ(r.p.nullDisplay().vblankWaits, 0);
+  }
 }
 
 TEST(FrameRate, TheFrameCountStopsAt999) {

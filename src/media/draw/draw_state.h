@@ -102,6 +102,10 @@ struct State {
   // Presentation and frame pacing.
   int32_t Presents = 0;
   uint32_t LastPresentTime = 0;
+  // The 60 Hz blank clock that stands in for the screen's own blanks on a screen that is not
+  // about 60 Hz: its ticks fall at every 50/3 ms from the origin, taken at its first wait.
+  bool BlankClockStarted = false;
+  uint32_t BlankClockOrigin = 0;
 
   // The back buffer as the software primitives see it between their lock and the unlock:
   // the first pixel, the pitch and the usable width in pixels of the locked width, and the

@@ -53,9 +53,8 @@ std::string Hex(uint32_t code) {
 void LoadFailed(Engine& e, const char* where, const std::string& name, uint32_t code) {
   ShowError(e, where,
             "BMPファイルを読み込めません。:" + platform::Cp932ToUtf8(name) + ":code:" + Hex(code));
-  // A game whose pictures do not fit the memory budget cannot run as made: it stops the way
-  // a failed scene file stops it.
-  if (code == kResultOutOfMemory) e.shell.QuitFlag = 1;
+  // A warning like every other picture failure, a picture beyond the memory budget
+  // included: the load fails and the caller decides.
 }
 
 // The bytes of the surface MakeSurface would make for a w x h picture (0 when none).

@@ -185,7 +185,13 @@ void BltTileWork(Engine& e, float speedX, float speedY, float offsetX, float off
   int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
   if (w < 1 || h < 1) return;
   TileLayout t = Layout(e, offsetX, offsetY, state, w, h);
+  // Tiles laid in blocks fill the whole work image, below the screen's clip bottom too, so
+  // what is drawn from it later finds no untiled rows there.
+  platform::Rect& clip = e.draw.ClipRect;
+  const int clipBottom = clip.bottom;
+  if (t.nx != 1 || t.ny != 1) clip.bottom = e.draw.WorkImageSide;
   LayTiles(e, t, w, h, object, left, top, right, bottom, false);
+  clip.bottom = clipBottom;
   Scroll(e, state, speedX, speedY, int(w), int(h));
 }
 

@@ -176,11 +176,38 @@ void ShowBackBuffer(Engine& e) {
   if (r == platform::BlitResult::Ok) ++d.Presents;
 }
 
+// Every game of this engine counts frames, and the frame time with vertical sync leaves the
+// last alignment to the blank: on a 75 or 144 Hz screen the first blank after it comes too
+// late for 60 frames a second. There the wait is for the next tick of a 60 Hz clock of our
+// own, and the present then goes out without the screen's sync.
+bool WaitForBlank(Engine& e) {
+  platform::Display& display = *e.platform.display;
+  const int rate = display.RefreshRate();
+  if (rate == 0 || (rate >= 59 && rate <= 61)) return display.WaitForVerticalBlank();
+  State& d = e.draw;
+  platform::Clock& clock = *e.platform.clock;
+  uint32_t passed = platform::Elapsed(clock.Now(), d.BlankClockOrigin);
+  if (!d.BlankClockStarted) {
+    d.BlankClockStarted = true;
+    d.BlankClockOrigin = clock.Now();
+    passed = 0;
+  } else if (passed >= 0x80000000u) {
+    // Long runs move the origin on by whole 50 ms cycles, which keeps the ticks where they
+    // were and the sums below small.
+    d.BlankClockOrigin += passed / 50 * 50;
+    passed %= 50;
+  }
+  // The first tick at or after now: tick k falls at the whole millisecond k x 50 / 3.
+  const uint64_t k = (uint64_t(passed) * 3 + 49) / 50;
+  platform::SleepUntil(clock, d.BlankClockOrigin + static_cast<uint32_t>(k * 50 / 3));
+  return true;
+}
+
 }  // namespace
 
 void Present(Engine& e) {
   if (!e.draw.PrimaryExists) return;
-  if (e.script.sRfMode && !e.platform.display->WaitForVerticalBlank()) return;
+  if (e.script.sRfMode && !WaitForBlank(e)) return;
   ShowBackBuffer(e);
 }
 

@@ -178,6 +178,13 @@ void PlayVoices(Engine& e, int slot, int voice, bool loop) {
   s->CurrentVoice = (cur + 1) % s->VoiceCount;
 }
 
+// Samples beyond the memory budget are a buffer the device had no memory for.
+void ReportOverBudget(Engine& e) {
+  ShowError(e, kLoadPlace,
+            "サウンドバッファが生成できません" +
+                ErrorCodeText(uint32_t(platform::AudioError::OutOfMemory)));
+}
+
 }  // namespace
 
 int Init(Engine& e) {
@@ -225,7 +232,7 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   std::optional<platform::GameFile> file = e.platform.files->Open(name);
   int read = file ? ReadWaveFile(*file, format, data, loading) : 1;
   if (read == 2) {
-    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    ReportOverBudget(e);
     return -1;
   }
   if (read != 0) {
@@ -247,7 +254,7 @@ int LoadObject(Engine& e, const std::string& name, int voices) {
   Slot& s = e.sound.Slots[slot];
   s.Held = BudgetLease(e.budget);
   if (!s.Held.Take(uint64_t(voiceCount) * data.size())) {
-    ShowError(e, kLoadPlace, "サウンドバッファが生成できません");
+    ReportOverBudget(e);
     return -1;
   }
   auto fill = [&](platform::SoundBuffer& b) {

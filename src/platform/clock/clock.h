@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -29,6 +30,14 @@ class Clock {
 };
 
 inline uint32_t Elapsed(uint32_t later, uint32_t earlier) { return later - earlier; }
+
+// Waits until `clock` reads `deadline` or later, and ends then, not a slice later: whole
+// milliseconds of Sleep until about one before it (a Sleep may overrun by a fraction of a
+// millisecond), then Sleep(0) until it has passed. A deadline already reached returns at once.
+void SleepUntil(Clock& clock, uint32_t deadline);
+
+// The process's own steady millisecond clock, counted from its making.
+std::unique_ptr<Clock> MakeSteadyClock();
 
 // The system's local date and time, read from the C library.
 LocalDateTime SystemLocalTime();

@@ -34,6 +34,8 @@ class Display {
   virtual bool Has3D() = 0;
   // Waits for the start of the vertical blank; false when the wait failed.
   virtual bool WaitForVerticalBlank() = 0;
+  // How many vertical blanks the screen shows a second, as its mode reports (0: unknown).
+  virtual int RefreshRate() = 0;
   // Shows `src` of the back buffer in `dest`. Lost when the screen itself was taken away.
   virtual BlitResult Present(const Surface& back, const Rect& src, const Rect& dest) = 0;
   // The screen's own surface: lost when the desktop took it away, restored on request.

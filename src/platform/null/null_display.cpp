@@ -60,6 +60,18 @@ bool NullDisplay::SetMode(const DisplayMode& m) {
   return false;
 }
 
+bool NullDisplay::WaitForVerticalBlank() {
+  ++vblankWaits;
+  if (failVerticalBlank) return false;
+  if (blankRate <= 0 || !clock) return true;
+  const uint32_t now = clock->Now();
+  // The first blank at or after now; a blank that begins at this very millisecond counts.
+  const uint64_t k = (uint64_t(now) * blankRate + 999) / 1000;
+  const uint32_t blank = static_cast<uint32_t>(k * 1000 / blankRate);
+  if (blank != now) clock->Sleep(blank - now);
+  return true;
+}
+
 BlitResult NullDisplay::Present(const Surface& back, const Rect& src, const Rect& dest) {
   if (primaryLost || back.IsLost()) return BlitResult::Lost;
   if (src.left < 0 || src.top < 0 || src.right > back.Width() || src.bottom > back.Height() ||

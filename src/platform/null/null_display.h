@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/display/display.h"
 
 namespace platform {
@@ -47,10 +48,10 @@ class NullDisplay : public Display {
   uint64_t FreeVideoMemory() override { return freeVideoMemory; }
   bool CanStretch() override { return canStretch; }
   bool Has3D() override { return has3D; }
-  bool WaitForVerticalBlank() override {
-    ++vblankWaits;
-    return !failVerticalBlank;
-  }
+  // With a blank rate the wait sleeps the clock until the next blank; without one the
+  // blank is there at once.
+  bool WaitForVerticalBlank() override;
+  int RefreshRate() override { return blankRate ? blankRate : 60; }
   BlitResult Present(const Surface& back, const Rect& src, const Rect& dest) override;
   bool PrimaryLost() override { return primaryLost; }
   void RestorePrimary() override {
@@ -68,6 +69,10 @@ class NullDisplay : public Display {
   bool has3D = true;
   bool primaryLost = false;
   uint64_t freeVideoMemory = 64u << 20;
+  // Blanks this many times a second on `clock`, the k-th at the whole millisecond
+  // k x 1000 / rate (0: at once, reported as 60 Hz). The platform sets the clock.
+  int blankRate = 0;
+  Clock* clock = nullptr;
   size_t maxFrames = 16;
 
   // Records.

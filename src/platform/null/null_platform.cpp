@@ -71,7 +71,9 @@ NullPlatform::NullPlatform(const std::filesystem::path& gameFolder) {
   input = std::make_unique<NullInput>(*clock);
   fonts = std::make_unique<FontSystem>();
   net = std::make_unique<NullNetProviders>();
-  display = std::make_unique<NullDisplay>();
+  auto nullDisplay = std::make_unique<NullDisplay>();
+  nullDisplay->clock = clock.get();
+  display = std::move(nullDisplay);
   display->videoWindows = &media->videoWindows;
 }
 

@@ -24,9 +24,10 @@ class ManualClock : public Clock {
     now += advancePerRead;
     return t;
   }
-  // Sleep(0) gives up a time slice, which here lasts 1 ms.
+  // Sleep(0) gives up a time slice, which here lasts 1 ms; a longer Sleep wakes
+  // `sleepOverrun` ms late, as on a busy machine.
   void Sleep(uint32_t ms) override {
-    now += ms == 0 ? 1 : ms;
+    now += ms == 0 ? 1 : ms + sleepOverrun;
     ++sleeps;
   }
   void Advance(uint32_t ms) { now += ms; }
@@ -36,6 +37,7 @@ class ManualClock : public Clock {
   uint32_t now = 0;
   LocalDateTime localTime{2000, 1, 1, 0, 0, 0, 0, 6};
   uint32_t advancePerRead = 0;
+  uint32_t sleepOverrun = 0;
   int sleeps = 0;
 };
 

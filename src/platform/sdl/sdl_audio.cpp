@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/null/null_audio.h"
+#include "platform/audio/paced_output.h"
 
 namespace platform::sdl {
 namespace {
@@ -52,7 +52,7 @@ class SdlAudio : public Audio {
 std::unique_ptr<Audio> OpenAudio() {
   auto audio = std::make_unique<SdlAudio>();
   if (audio->Open()) return audio;
-  return std::make_unique<NullAudio>(kOutputRate);
+  return std::make_unique<PacedSilentOutput>(kOutputRate);
 }
 
 }  // namespace platform::sdl

@@ -6,8 +6,8 @@
 namespace platform::sdl {
 
 // The sound output over an SDL audio device: 44.1 kHz 16-bit stereo, mixed on SDL's audio
-// thread. When no device can be opened the mixer runs into the null output instead, without
-// a word: the game goes on silently.
+// thread. When no device can be opened the mix goes to a silent output that still takes it at
+// the output rate, without a word: the game goes on silently, its sounds and films on time.
 std::unique_ptr<Audio> OpenAudio();
 
 }  // namespace platform::sdl

@@ -47,6 +47,14 @@ void SdlDisplay::RestoreMode() {
   mode_ = {};
 }
 
+int SdlDisplay::RefreshRate() {
+  SDL_Window* w = window_.Handle();
+  const int index = w ? SDL_GetWindowDisplayIndex(w) : 0;
+  SDL_DisplayMode current{};
+  if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &current) != 0) return 0;
+  return current.refresh_rate;
+}
+
 bool SdlDisplay::EnsureTexture(const Surface& back) {
   if (texture_ && textureWidth_ == back.Width() && textureHeight_ == back.Height() &&
       textureFormat_ == back.Format())

@@ -35,6 +35,8 @@ class SdlDisplay : public Display {
     syncNext_ = true;
     return true;
   }
+  // The rate of the screen the window is on: full screen keeps the desktop's mode too.
+  int RefreshRate() override;
   BlitResult Present(const Surface& back, const Rect& src, const Rect& dest) override;
   bool PrimaryLost() override { return false; }
   void RestorePrimary() override {}

@@ -1,10 +1,7 @@
 #include <SDL.h>
-#include <sched.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "platform/midi/fluid_midi.h"
@@ -53,25 +50,6 @@ class SdlDialog : public Dialog {
 
  private:
   SdlWindow& window_;
-};
-
-class SteadyClock : public Clock {
- public:
-  uint32_t Now() override {
-    auto since = std::chrono::steady_clock::now() - start_;
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-  }
-  void Sleep(uint32_t ms) override {
-    if (ms == 0)
-      sched_yield();
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  LocalDateTime LocalTime() override { return SystemLocalTime(); }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 class ExecProcess : public Process {
@@ -136,7 +114,7 @@ std::unique_ptr<Platform> MakeSdlPlatform(const std::filesystem::path& gameFolde
   p->dialog = std::make_unique<sdl::SdlDialog>(*window);
   p->display = std::make_unique<sdl::SdlDisplay>(*window);
   p->window = std::move(window);
-  p->clock = std::make_unique<sdl::SteadyClock>();
+  p->clock = MakeSteadyClock();
   p->files = std::make_unique<GameFolder>(gameFolder);
   p->fonts = std::make_unique<FontSystem>();
   p->net = std::make_unique<NoNetProviders>();

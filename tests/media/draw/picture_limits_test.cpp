@@ -77,7 +77,7 @@ TEST_P(PictureLoads, ASurfaceHoldsItsBytesOfTheBudgetUntilReleased) {
   EXPECT_EQ(t.e().budget.Held(), before);
 }
 
-TEST_P(PictureLoads, APictureBeyondTheBudgetFailsWithTheOutOfMemoryCodeAndQuits) {
+TEST_P(PictureLoads, APictureBeyondTheBudgetFailsWithTheOutOfMemoryCodeAndTheGameGoesOn) {
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start());
   t.WriteFile("pic.png", BlankPng(100, 50));
@@ -91,7 +91,7 @@ TEST_P(PictureLoads, APictureBeyondTheBudgetFailsWithTheOutOfMemoryCodeAndQuits)
     ASSERT_EQ(t.boxes().size(), 1u) << name;
     EXPECT_EQ(t.boxes()[0].text,
               std::string("BMPファイルを読み込めません。:") + name + ":code:8007000E");
-    EXPECT_EQ(t.e().shell.QuitFlag, 1) << name;
+    EXPECT_EQ(t.e().shell.QuitFlag, 0) << name;
     EXPECT_TRUE(t.e().draw.ImageObjectTable[4].name.empty()) << name;
   }
 }

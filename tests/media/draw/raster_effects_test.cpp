@@ -171,6 +171,40 @@ TEST_P(RasterEffects, TileWorkTilesOpaqueIntoTheWorkImage) {
           << x << "," << y;
 }
 
+// Tiles small enough to be laid in blocks reach the whole work image, below the screen's clip
+// bottom, while they are laid; tiles laid one by one stop at the clip. The clip is the same
+// afterwards.
+TEST_P(RasterEffects, TileWorkInBlocksReachesTheWorkImageBelowTheClip) {
+  struct Case {
+    int side;             // of the square source
+    bool belowClipTiled;  // whether the rows below the clip bottom are tiled
+  } cases[] = {{8, true}, {32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    DrawTest t(GetParam());
+    ASSERT_TRUE(t.Start(64, 32));
+    int work = moDraw::CreateObject(t.e(), 64, 64, 1);
+    t.e().draw.WorkImage = work;
+    t.e().draw.WorkImageSide = 64;
+    int src = t.MakeObject(c.side, c.side, [](int x, int) { return uint32_t(1 + x % 8); });
+    const platform::Rect clip = t.e().draw.ClipRect;
+    ASSERT_EQ(clip.bottom, 32);
+    platform::Surface* target = t.e().draw.BackSurface;
+    platform::Surface* s = moDraw::ObjectSurface(t.e(), work);
+    t.e().draw.BackSurface = s;
+    s->Fill({0, 0, 64, 64}, 15);
+    RasterWords w;
+    moDraw::BltTileWork(t.e(), 0, 0, 0, 0, src, 0, 0, c.side, c.side, w);
+    t.e().draw.BackSurface = target;
+    EXPECT_EQ(t.e().draw.ClipRect.bottom, clip.bottom);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool tiled = y < 32 || c.belowClipTiled;
+        ASSERT_EQ(s->RawPixel(x, y), tiled ? uint32_t(1 + x % 8) : 15u) << x << "," << y;
+      }
+  }
+}
+
 TEST_P(RasterEffects, EmptyRectanglesChangeNothing) {
   DrawTest t(GetParam());
   ASSERT_TRUE(t.Start(8, 8));

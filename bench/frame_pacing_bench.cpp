@@ -1,0 +1,93 @@
+// How long 600 running frames take without vertical sync on the real clock, and how much of a
+// core they use: the 17, 16, 17 ms cycle is 10 s for 600 frames. The yardstick, in the same
+// run, is the wait as it once was: one Sleep of the rest of the frame time, the next frame
+// counted from the clock after it. Each case is one run of 600 frames (10 s); ask for
+// --benchmark_repetitions for more.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <memory>
+
+#include "engine.h"
+#include "media/draw/mo_draw.h"
+#include "objects/draw_table.h"
+#include "objects/object_tables.h"
+#include "platform/null/null_platform.h"
+#include "shell/frames.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr double kIdealSeconds = kFrames * 50.0 / 3.0 / 1000.0;
+
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The running state of an empty scene on the real clock, presenting to the null display.
+struct PacedGame {
+  platform::NullPlatform p{"."};
+  // The manual clock stays alive: the null devices were made with it.
+  std::unique_ptr<platform::Clock> manual = std::move(p.clock);
+  std::unique_ptr<Engine> e;
+
+  PacedGame() {
+    p.clock = platform::MakeSteadyClock();
+    e = std::make_unique<Engine>(p);
+    e->shell.FullScreenFlag = 0;
+    moDraw::Screen(*e, 64, 48, 1);
+    e->shell.AppState = 2;
+    e->script.sRfMode = 0;
+    InitObjectKindTable(*e);
+    InitMotionTypeTable(*e);
+    InitDrawTable(*e);
+    e->objects.ObjectTable.assign(1, ObjectRecord{});
+  }
+};
+
+void Report(benchmark::State& state, double wall, double cpu) {
+  state.counters["seconds"] = wall;
+  state.counters["to_10s"] = wall / kIdealSeconds;
+  state.counters["core_share"] = cpu / wall;
+}
+
+void BM_UnsynchronisedFrames(benchmark::State& state) {
+  PacedGame g;
+  RunGameFrame(*g.e);  // the first frame starts the present clock
+  for (auto _ : state) {
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    // Frames shown later than the cycle says: the machine was too busy to wake the wait in
+    // time, or the frame itself was late.
+    int late = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      const uint32_t before = g.e->draw.LastPresentTime;
+      RunGameFrame(*g.e);
+      if (g.e->draw.LastPresentTime - before > 17) ++late;
+    }
+    Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    state.counters["late_frames"] = late;
+  }
+}
+BENCHMARK(BM_UnsynchronisedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The yardstick: the same cycle, each frame one Sleep of its rest.
+void BM_OneSleepOfTheRest(benchmark::State& state) {
+  auto clock = platform::MakeSteadyClock();
+  for (auto _ : state) {
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    uint32_t last = clock->Now();
+    int pace = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      pace = (pace + 1) % 3;
+      const int64_t rest = int64_t(pace == 2 ? 16 : 17) - int64_t(clock->Now() - last);
+      clock->Sleep(rest > 0 ? uint32_t(rest) : 0);
+      last = clock->Now();
+    }
+    Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+  }
+}
+BENCHMARK(BM_OneSleepOfTheRest)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
