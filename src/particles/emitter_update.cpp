@@ -308,3 +308,9 @@ void ParticleSystemRoutine(Engine& e, int32_t index) {
   if (!mirror || r->State() == kStateActive) DrawParticles(e, source, index, false);
   RestoreClip(e);
 }
+
+void HandDownParticleRoutines(Engine& e) {
+  e.objects.KindRoutineTable[kKindEmitter] = &UpdateEmitter;
+  e.objects.KindRoutineTable[kKindPausedEmitter] = &ParticleSystemRoutine;
+  e.objects.HandedDown.EmitParticles = &EmitParticles;
+}
