@@ -80,6 +80,8 @@ struct ScriptState {
   int64_t MaxRunLines = 10'000'000;
   int32_t CallDepth = 0;
   int64_t RunLines = 0;
+  // Every line run since the engine was made, as the benchmarks count them.
+  int64_t LinesRun = 0;
   bool RunAborted = false;
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
