@@ -7,18 +7,47 @@
 
 #include "script_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_COUNT_WITH_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_COUNT_WITH_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#ifdef ORV_COUNT_WITH_SANITIZER_HOOKS
+// The address sanitizer's own interface (not every compiler installs its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocate)(const volatile void*,
+                                                                          size_t),
+                                                         void (*release)(const volatile void*));
+#endif
+
 namespace {
 
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
-void* Allocate(std::size_t n) {
+void Count() {
   if (g_counting.load(std::memory_order_relaxed))
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+#ifdef ORV_COUNT_WITH_SANITIZER_HOOKS
+// The sanitizer owns the allocator: its hooks see every allocation, new and malloc alike.
+namespace {
+void OnAllocate(const volatile void*, size_t) { Count(); }
+void OnFree(const volatile void*) {}
+const int g_hooks = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree);
+}  // namespace
+#else
+namespace {
+void* Allocate(std::size_t n) {
+  Count();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-
 }  // namespace
 
 void* operator new(std::size_t n) { return Allocate(n); }
@@ -27,6 +56,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
