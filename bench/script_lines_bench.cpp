@@ -53,9 +53,13 @@ void BuildTable(Engine& e, int sprites, benchmark::State& state) {
   }
 }
 
-void ReportLines(benchmark::State& state, int64_t lines) {
+// The lines the interpreter ran while the benchmark timed it: once an object has run its
+// script some 140 times its branches start skipping blocks, so the 50 lines of the script are
+// not what runs.
+void ReportLines(benchmark::State& state, int64_t lines, int64_t runs) {
   state.SetItemsProcessed(lines);
   state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/run"] = runs > 0 ? double(lines) / double(runs) : 0.0;
 }
 
 // Particle scripts run one particle at a time on the scratch record, through the motion
@@ -66,13 +70,15 @@ void BM_ParticleScripts(benchmark::State& state) {
   Engine e(platform);
   BuildTable(e, 1, state);
   const int32_t scratch = e.objects.Count();
-  int64_t lines = 0;
+  int64_t lines = 0, total = 0;
   for (auto _ : state) {
+    const int64_t before = e.script.LinesRun;
     for (int n = 0; n < runs; ++n) MotionScript(e, scratch);
-    lines += int64_t(runs) * 50;
+    lines += e.script.LinesRun - before;
+    total += runs;
   }
   benchmark::DoNotOptimize(e.objects.ObjectTable[size_t(scratch)].Get(field::cXnpos));
-  ReportLines(state, lines);
+  ReportLines(state, lines, total);
 }
 BENCHMARK(BM_ParticleScripts)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -82,13 +88,15 @@ void BM_SpriteScripts(benchmark::State& state) {
   platform::NullPlatform platform(".");
   Engine e(platform);
   BuildTable(e, objects, state);
-  int64_t lines = 0;
+  int64_t lines = 0, total = 0;
   for (auto _ : state) {
+    const int64_t before = e.script.LinesRun;
     for (int n = 1; n <= objects; ++n) MotionScriptOnly(e, n);
-    lines += int64_t(objects) * 50;
+    lines += e.script.LinesRun - before;
+    total += objects;
   }
   benchmark::DoNotOptimize(e.objects.ObjectTable[1].Get(field::cXnpos));
-  ReportLines(state, lines);
+  ReportLines(state, lines, total);
 }
 BENCHMARK(BM_SpriteScripts)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 

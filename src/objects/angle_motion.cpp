@@ -23,17 +23,17 @@ std::optional<int32_t> AngleToObject(const Engine& e, int32_t index, int32_t tar
 }
 
 void AimAtObject(Engine& e, int32_t index, int32_t target, int32_t targetSlot, int32_t resultSlot) {
-  if (targetSlot != 0) target = TruncToInt(GetVar(e, index, targetSlot));
+  if (targetSlot != 0) target = TruncToInt(HandedDownVar(e, index, targetSlot));
   if (std::optional<int32_t> angle = AngleToObject(e, index, target))
-    SetVar(e, index, resultSlot, *angle);
+    HandedDownSetVar(e, index, resultSlot, *angle);
 }
 
 void MoveAlongAngle(Engine& e, int32_t index, int32_t angle, int32_t angleSlot, int32_t speed,
                     int32_t speedSlot) {
   ObjectRecord* o = e.objects.At(index);
   if (!o) return;
-  int32_t a = angleSlot != 0 ? TruncToInt(GetVar(e, index, angleSlot)) : angle;
-  double v = speedSlot != 0 ? GetVar(e, index, speedSlot) : speed * 0.01;
+  int32_t a = angleSlot != 0 ? TruncToInt(HandedDownVar(e, index, angleSlot)) : angle;
+  double v = speedSlot != 0 ? HandedDownVar(e, index, speedSlot) : speed * 0.01;
   a &= e.angles.AngleMask;
   o->Set(field::cXnpos, static_cast<float>(o->Get(field::cXnpos) + v * SinStep(e.angles, a)));
   o->Set(field::cYnpos, static_cast<float>(o->Get(field::cYnpos) + v * NegCosStep(e.angles, a)));

@@ -94,7 +94,9 @@ double KeyOf(const ObjectRecord& o, Order order) {
 
 // Collects the sprites of the layer into a chain through their SortNext words, kept in
 // ascending key order with equal keys in index order, then draws it from the head, clearing
-// each link as it goes. Object 0 cannot be chained: 0 ends the chain.
+// each link as it goes. Object 0 cannot be chained: 0 ends the chain. A sprite goes in front
+// of the first member whose key is greater than its own, so a NaN key (greater than nothing,
+// and nothing greater than it) is passed over by every later sprite and stays where it went.
 void DrawSorted(Engine& e, const View& v, Order order) {
   ObjectData& od = e.objects;
   int32_t first = 0, end = 0;
@@ -107,7 +109,7 @@ void DrawSorted(Engine& e, const View& v, Order order) {
     o.Set(field::SortNext, 0);
     double key = KeyOf(o, order);
     int32_t prev = 0, at = head;
-    while (at != 0 && KeyOf(od.ObjectTable[size_t(at)], order) <= key) {
+    while (at != 0 && !(KeyOf(od.ObjectTable[size_t(at)], order) > key)) {
       prev = at;
       at = od.ObjectTable[size_t(at)].Get(field::SortNext);
     }

@@ -4,7 +4,7 @@
 #include "objects/d3d_draw_types.h"
 #include "objects/draw_types.h"
 #include "objects/effect_draw_types.h"
-#include "objects/motion_seams.h"
+#include "objects/object_routines.h"
 
 void FillDrawTable(DrawTableArray& t, bool color32) {
   t.fill(&DoNothing);

@@ -2,7 +2,7 @@
 
 #include "engine.h"
 #include "objects/animation.h"
-#include "objects/motion_seams.h"
+#include "objects/object_routines.h"
 #include "objects/routes.h"
 
 namespace {
@@ -83,7 +83,10 @@ void MotionFollowParent(Engine& e, int32_t index) {
 }
 
 void FillMotionTypeTable(MotionRoutineTable& table) {
-  table = {MotionRoute,       MotionScript, MotionFollowMouse,  MotionScriptOnly,
-           DoNothing,         DoNothing,    MotionAnimateOnce,  DoNothing,
-           MotionAnimateLoop, DoNothing,    MotionFollowParent, DoNothing};
+  MotionRoutine script = table[kMotionScriptType], scriptOnly = table[kMotionScriptOnlyType];
+  table = {MotionRoute,       DoNothing, MotionFollowMouse,  DoNothing,
+           DoNothing,         DoNothing, MotionAnimateOnce,  DoNothing,
+           MotionAnimateLoop, DoNothing, MotionFollowParent, DoNothing};
+  if (script) table[kMotionScriptType] = script;
+  if (scriptOnly) table[kMotionScriptOnlyType] = scriptOnly;
 }

@@ -26,6 +26,8 @@ struct ObjectData {
   // The dispatch tables, filled once at game-system start. An empty entry does nothing.
   std::array<ObjectRoutine, kKindCount> KindRoutineTable{};
   std::array<ObjectRoutine, kMotionTypeCount> MotionRoutineTable{};
+  // What the script and particle layers hand down at game-system start.
+  HandedDownRoutines HandedDown{};
 
   // The skip decision of the update passes: this frame neither waits nor presents, and
   // cameras, map layers and emitters draw nothing.

@@ -3,8 +3,9 @@
 
 struct Engine;
 
-// Fills the kind table: sprites run their motion routine; cameras, map layers and emitters
-// their own routines; every other kind nothing.
+// Fills the kind table: sprites run their motion routine, cameras and map layers their own
+// routines, every other kind nothing. The emitters' routines are the particle layer's, which
+// puts them in at start-up; entries it has filled are kept.
 void InitObjectKindTable(Engine& e);
 // Fills the motion table (motion types 0-11).
 void InitMotionTypeTable(Engine& e);

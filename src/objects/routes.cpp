@@ -75,13 +75,13 @@ bool RunPointOp(Engine& e, int32_t index, ObjectRecord& o, const ObjectRecord& r
       o.Set(field::cPtNSpd, 0.0f);
       return false;
     case kPathKill:
-      CmdKillObject(e, index, p.arg, 1, 0, 0);
+      RunHandedDown(e.objects.HandedDown.KillObject, e, index, p.arg, 1, 0, 0);
       return false;
     case kPathStop:
-      CmdStopObject(e, index, p.arg, 1, 0, 0);
+      RunHandedDown(e.objects.HandedDown.StopObject, e, index, p.arg, 1, 0, 0);
       return false;
     case kPathStart:
-      CmdStartObject(e, index, p.arg, 1, 0, 0);
+      RunHandedDown(e.objects.HandedDown.StartObject, e, index, p.arg, 1, 0, 0);
       return false;
     case kPathEmit: {
       ObjectRecord* em = e.objects.At(p.arg);
@@ -90,7 +90,7 @@ bool RunPointOp(Engine& e, int32_t index, ObjectRecord& o, const ObjectRecord& r
       double y = double(o.Get(field::CentOffY)) + o.Get(field::cYnpos);
       em->Set(field::emOriginX, TruncToInt(x));
       em->Set(field::emOriginY, TruncToInt(y));
-      EmitParticles(e, p.arg);
+      HandedDownEmit(e, p.arg);
       return false;
     }
     default:  // waypoints and unknown operations

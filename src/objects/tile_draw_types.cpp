@@ -6,6 +6,7 @@
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "objects/map_layers.h"
+#include "objects/map_record.h"
 #include "objects/tile_map_3d.h"
 
 namespace {
@@ -66,12 +67,6 @@ void DrawTiles(Engine& e, int32_t object, const TileWindow& w, bool keyed) {
 int Filter(int32_t linear) { return linear != 0 ? 2 : 1; }
 
 }  // namespace
-
-int64_t TileAt(const MapRecord& map, int64_t column, int64_t row) {
-  if (column < 0 || row < 0 || column >= map.Width || row >= map.Height) return map.OutsideTile;
-  size_t i = size_t(row) * size_t(map.Width) + size_t(column);
-  return i < map.Cells.size() ? map.Cells[i] : 0;
-}
 
 void MapDrawKeyed(Engine& e, int32_t object, const TileWindow& w) { DrawTiles(e, object, w, true); }
 void MapDrawOpaque(Engine& e, int32_t object, const TileWindow& w) {

@@ -3,19 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Engine;
-struct MapRecord;
+#include "objects/tile_window.h"
 
-// The window of map cells a tile-drawing routine walks: the cell (FirstColumn, FirstRow) goes
-// at screen (Left - s - OffsetX, Top - s - OffsetY) for the map's cell size s, and the grid
-// covers the view rectangle (Left, Top, Right, Bottom; right and bottom exclusive) with a
-// margin of a cell or two. Columns and rows are 64-bit so that a layer scrolled far outside
-// its map never overflows.
-struct TileWindow {
-  int64_t OffsetX = 0, OffsetY = 0;
-  int64_t FirstColumn = 0, FirstRow = 0;
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
+struct Engine;
 
 // A tile-drawing routine: draws the map of layer `object` (its b0) in the window.
 using TileDrawRoutine = void (*)(Engine& e, int32_t object, const TileWindow& window);
@@ -40,7 +30,3 @@ void MapDrawHalfB(Engine& e, int32_t object, const TileWindow& window);
 void MapDrawNothing(Engine& e, int32_t object, const TileWindow& window);
 // Zoomed 3D quads through the layer's flat: type 4 alpha-blended, type 5 additive.
 void DrawTileMap3D(Engine& e, int32_t object, const TileWindow& window);
-
-// The tile of map cell (column, row): the cell's byte inside the map, the map's outside tile
-// elsewhere. 0 is empty.
-int64_t TileAt(const MapRecord& map, int64_t column, int64_t row);

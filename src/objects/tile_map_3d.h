@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/numeric.h"
-#include "objects/tile_draw_types.h"
-#include "scene/map_file.h"
+#include "objects/map_record.h"
+#include "objects/tile_window.h"
 
 // The geometry of a zoomed 3D tile layer: the unscaled tile grid of the 2D routines, shifted
 // so that it still covers the view once it is scaled by the zoom about the centre offset.

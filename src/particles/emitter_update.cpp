@@ -47,7 +47,8 @@ void SetDrawOffset(Engine& e, ObjectRecord& r) {
 
 int32_t DriftAxis(Engine& e, int32_t sum, int32_t step, int32_t offset, int32_t limit) {
   int64_t s = int64_t(sum) + TruncToInt(RandomFraction(e) * step - offset);
-  if (limit != 0 && std::llabs(s) > std::llabs(int64_t(limit)))
+  // The limit as it stands: a negative one is exceeded by every sum.
+  if (limit != 0 && std::llabs(s) > int64_t(limit))
     s = s < 0 ? int64_t(step) - limit : int64_t(limit) - step;
   return SaturateToInt32(s);
 }
@@ -306,4 +307,10 @@ void ParticleSystemRoutine(Engine& e, int32_t index) {
   OwnClip(e, *r);
   if (!mirror || r->State() == kStateActive) DrawParticles(e, source, index, false);
   RestoreClip(e);
+}
+
+void HandDownParticleRoutines(Engine& e) {
+  e.objects.KindRoutineTable[kKindEmitter] = &UpdateEmitter;
+  e.objects.KindRoutineTable[kKindPausedEmitter] = &ParticleSystemRoutine;
+  e.objects.HandedDown.EmitParticles = &EmitParticles;
 }

@@ -9,3 +9,7 @@ struct Engine;
 void UpdateEmitter(Engine& e, int32_t index);
 // The kind routine of paused emitters (kind 16): draws the particles where they stand.
 void ParticleSystemRoutine(Engine& e, int32_t index);
+
+// Hands the particle layer's routines down to the object layer: the two emitter kinds'
+// routines into the kind table and the emission into `ObjectData::HandedDown`.
+void HandDownParticleRoutines(Engine& e);

@@ -6,11 +6,12 @@
 
 #include "common/numeric.h"
 #include "objects/angles.h"
+#include "objects/motion.h"
+#include "objects/object_routines.h"
 #include "objects/object_tables.h"
 #include "particles/emission.h"
 #include "particles/emitter.h"
 #include "particles/heading.h"
-#include "script/interpreter.h"
 
 namespace {
 
@@ -409,7 +410,8 @@ void ParticleRunScript(Engine& e, int32_t emitter, int32_t slot) {
   s->Set(cHitDir, 0);
   s->Set(cHitEvt, 0);
   s->Set(ParentFrame, 0);
-  MotionScript(e, scratch);
+  // The script run of motion type 1, which the script layer put into the motion table.
+  Dispatch(e.objects.MotionRoutineTable, kMotionScriptType, e, scratch);
   ++e.particles.Changes;
   // The script may have changed anything, the pools included: look everything up again.
   p = At(e, emitter, slot, r);

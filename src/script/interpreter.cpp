@@ -43,6 +43,7 @@ void RunEventScript(Engine& e, int32_t object, int32_t event) {
     if (handler)
       handler(e, object, LoadI32(line + 4), LoadI32(line + 8), LoadI32(line + 12),
               LoadI32(line + 16));
+    ++s.LinesRun;
     if (s.RunAborted) break;
     r = e.objects.At(object);
     if (!r) break;

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "script/group_member.h"
 #include "script/replay_state.h"
 
 struct Engine;
@@ -42,7 +44,7 @@ struct ScriptState {
   int32_t sFrmSkp = 0;
   float sHitCom = 0.999f;  // hit-test edge tolerance
   int32_t sSleepT = 14;    // target frame time in ms
-  int32_t dHalfAB = 0;  // half-frame flag, toggled by the update pass
+  int32_t dHalfAB = 0;     // half-frame flag, toggled by the update pass
 
   // Mouse latches: set for one frame by the running frame.
   int32_t sMse_LC = 0, sMse_RC = 0, sMse_LP = 0, sMse_RP = 0, sMse_LD = 0, sMse_RD = 0;
@@ -78,9 +80,14 @@ struct ScriptState {
   int64_t MaxRunLines = 10'000'000;
   int32_t CallDepth = 0;
   int64_t RunLines = 0;
+  // Every line run since the engine was made, as the benchmarks count them.
+  int64_t LinesRun = 0;
   bool RunAborted = false;
   bool DepthLimitReported = false;
   bool LineLimitReported = false;
+
+  // The members of the group a group hit command tests, kept from call to call.
+  std::vector<GroupMember> GroupMembers;
 
   // The MIDI, CD-audio and media-player layers the tune commands call; tests put a
   // recording fake here. Never null.

@@ -194,7 +194,7 @@ void CmdAudioVolume(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a
       break;
     case kAudioPxtone:
       if (const PxtoneApi* px = Pxtone(e))
-        px->TuneSetVolume(volume > 10000 ? 1.0 : volume * 0.0001);
+        px->TuneSetVolume(volume > 10000 ? 1.0 : volume / 10000.0);
       break;
     case kAudioOgg:
       moSound::SetVolume(e, a->SoundSlot, volume, kAllVoices);

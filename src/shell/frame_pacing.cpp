@@ -75,3 +75,8 @@ void PaceAndPresent(Engine& e) {
 
   if (e.script.sFpsDat > 65 && !sh.OptNoVsync) e.script.sRfMode = 0;
 }
+
+void ResetFrameClock(Engine& e) {
+  e.shell.FrameDelta = 0;
+  e.shell.LastFrameTime = e.platform.clock->Now();
+}

@@ -16,3 +16,7 @@ void WaitFrameTime(Engine& e);
 // frame), take the present time, measure the frame rate every 2 seconds and give up
 // vertical sync when the display runs far above 60 frames a second.
 void PaceAndPresent(Engine& e);
+
+// Starts the frame clock again from now: the next frame's delta counts from this moment (at
+// start-up, and when the window comes back from being inactive).
+void ResetFrameClock(Engine& e);

@@ -7,11 +7,6 @@
 #include "shell/frames.h"
 #include "shell/window_proc.h"
 
-void ResetFrameClock(Engine& e) {
-  e.shell.FrameDelta = 0;
-  e.shell.LastFrameTime = e.platform.clock->Now();
-}
-
 namespace {
 
 // The DirectMusic tune has no end notification: once a second ask whether it still plays.

@@ -10,11 +10,13 @@
 #include "objects/draw_table.h"
 #include "objects/object_tables.h"
 #include "objects/tile_draw_types.h"
+#include "particles/emitter_update.h"
 #include "particles/particle_draw.h"
 #include "particles/particle_motion.h"
 #include "platform/text/text_encoding.h"
 #include "save/save_state.h"
 #include "script/command_table.h"
+#include "script/handed_down.h"
 #include "script/variables.h"
 #include "shell/frames.h"
 #include "shell/shutdown.h"
@@ -107,6 +109,7 @@ void InitGameSystem(Engine& e) {
   s.DrawColor = 0;
 
   InitObjectKindTable(e);
+  HandDownParticleRoutines(e);
   InitDrawTable(e);  // 16 or 32 bits by sColor, for the life of the process
   InitMapDrawFnTable(e);
   InitMotionTypeTable(e);
@@ -118,6 +121,7 @@ void InitGameSystem(Engine& e) {
   InitCommandTable(e);
   InitVarGetterTable(e);
   InitVarSetterTable(e);
+  HandDownScriptRoutines(e);
 
   BuildAngleTables(e.angles);  // 128, 64, 32, 16 and 8 directions
 

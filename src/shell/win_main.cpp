@@ -7,6 +7,7 @@
 #include "media/error_box.h"
 #include "platform/library/library.h"
 #include "shell/display_mode.h"
+#include "shell/frame_pacing.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/pxtone.h"

@@ -6,7 +6,7 @@
 #include "media/input/mo_system.h"
 #include "media/music/mo_music.h"
 #include "media/sound/mo_sound.h"
-#include "shell/main_loop.h"
+#include "shell/frame_pacing.h"
 #include "shell/shutdown.h"
 
 using namespace platform;

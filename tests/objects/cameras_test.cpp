@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ TEST(Camera, DrawsOnlyTheActiveSpritesOfItsLayerInTheCameraRange) {
 }
 
 TEST(Camera, SortedCamerasOrderByDepthOrBottomEdgeStablyAndNeverDrawObjectZero) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
     int32_t kind;
@@ -145,6 +147,10 @@ TEST(Camera, SortedCamerasOrderByDepthOrBottomEdgeStablyAndNeverDrawObjectZero) 
        {0, 0, 0, 0},
        {1, 3, 2}},
       {"by depth, negative first", kKindCameraByDepth, {0, 2, -1, 2}, {}, {}, {2, 1, 3}},
+      // A sprite goes in front of the first one whose depth is greater: nothing is greater
+      // than NaN, nor is NaN greater than anything, so 1 stays first and 3 goes before 2.
+      {"by depth, a NaN depth", kKindCameraByDepth, {0, kNaN, 1, 0}, {}, {}, {1, 3, 2}},
+      {"by depth, NaN depths last", kKindCameraByDepth, {0, 2, kNaN, 1}, {}, {}, {3, 1, 2}},
       // 100.9 truncates to 100: 100 + 10 = 110 = 105 + 5.
       {"by bottom edge",
        kKindCameraByBottom,

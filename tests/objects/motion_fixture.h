@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "engine.h"
+#include "particles/emitter_update.h"
 #include "platform/null/null_platform.h"
+#include "script/handed_down.h"
 
 // A scene of `n` zeroed objects (plus the scratch record) on the null platform, for driving
 // the motion routines directly.
@@ -11,6 +13,10 @@ struct MotionWorld {
   explicit MotionWorld(int n) {
     e.objects.ObjectTable.resize(size_t(n) + 1);
     e.objects.Counts.Total = n;
+    // What the game-system start hands down: the object commands of routes, the variables
+    // of angle motion, emission.
+    HandDownScriptRoutines(e);
+    HandDownParticleRoutines(e);
   }
   ObjectRecord& at(int i) { return e.objects.ObjectTable.at(size_t(i)); }
   platform::NullWindow& window() { return platform.nullWindow(); }

@@ -15,6 +15,7 @@
 #include "particles/emitter_update.h"
 #include "particles/particle_draw.h"
 #include "particles/particle_motion.h"
+#include "script/handed_down.h"
 
 // A started display of 32 x 24 at 16 or 32 bits, a scene of `n` objects whose object 1 is an
 // emitter, and the particle tables filled.
@@ -31,6 +32,8 @@ class ParticleWorld {
     BuildAngleTables(e().angles);
     InitObjectKindTable(e());
     InitParticleMotionTable(e());
+    HandDownParticleRoutines(e());
+    HandDownScriptRoutines(e());  // particle scripts run when a test fills the commands
     if (bits == 32)
       SetParticleDrawTable32(e());
     else

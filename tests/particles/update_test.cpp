@@ -68,19 +68,40 @@ TEST(EmitterUpdate, CullMarginKeepsSixteenAndKillsSeventeenPixelsOut) {
 }
 
 TEST(EmitterUpdate, DriftLimitFoldsTheSumBack) {
-  ParticleWorld w;
-  ObjectRecord& em = w.Emitter(1, 4);
-  w.Alloc();
-  em.Set(field::emDriftX, 4);
-  em.Set(field::emDriftXOffset, -4);  // every step adds 4 (u x 4 + 4 truncated, u < 1: 4..7)
-  em.Set(field::emDriftLimitX, 20);
-  em.Set(field::emDriftSumX, 20);
-  UpdateEmitter(w.e(), 1);
-  EXPECT_EQ(em.Get(field::emDriftSumX), 16);
-  em.Set(field::emDriftXOffset, 8);  // now steps of -7..-4
-  em.Set(field::emDriftSumX, -17);
-  UpdateEmitter(w.e(), 1);
-  EXPECT_EQ(em.Get(field::emDriftSumX), -16);
+  // A step of u x 4 - offset truncated, u < 1: offset -4 adds 4..7, offset 8 adds -8..-5.
+  // The sum folds back once its magnitude exceeds the limit as it stands: a negative limit is
+  // exceeded by every sum.
+  struct Case {
+    int32_t limit, offset, sum;
+    bool folds;
+    int32_t want;  // when it folds
+  } cases[] = {
+      {20, -4, 20, true, 16},   // 24..27 > 20: limit - step
+      {20, 8, -17, true, -16},  // -25..-22: step - limit
+      {20, -4, 0, false, 0},    // 4..7 stays
+      {-20, -4, 0, true, -24},  // 4..7 > -20: limit - step
+      {-20, 8, 0, true, 24},    // -8..-5 is negative: step - limit
+      {0, -4, 100, false, 0},   // no limit: 104..107 stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << " sum " << c.sum);
+    ParticleWorld w;
+    ObjectRecord& em = w.Emitter(1, 4);
+    w.Alloc();
+    em.Set(field::emDriftX, 4);
+    em.Set(field::emDriftXOffset, c.offset);
+    em.Set(field::emDriftLimitX, c.limit);
+    em.Set(field::emDriftSumX, c.sum);
+    UpdateEmitter(w.e(), 1);
+    int32_t got = em.Get(field::emDriftSumX);
+    if (c.folds) {
+      EXPECT_EQ(got, c.want);
+    } else {
+      int32_t lo = c.sum + (c.offset < 0 ? 4 : -8);
+      EXPECT_GE(got, lo);
+      EXPECT_LE(got, lo + 3);
+    }
+  }
 }
 
 TEST(EmitterUpdate, FollowKeepsTheCloudInPlaceWhenTheLinkMoves) {

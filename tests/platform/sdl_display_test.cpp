@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/sdl_test_devices.h"
 #include "harness/temp_dir.h"
 #include "harness/test_films.h"
 #include "platform/platform.h"
 #include "platform/sdl/rgb565_expand.h"
-#include "platform/sdl/test_devices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine.h"
 #include "harness/harness.h"
-#include "platform/sdl/test_devices.h"
+#include "harness/sdl_test_devices.h"
 #include "shell/win_main.h"
 
 // The whole player on the real platform under SDL's dummy drivers: the game written into a

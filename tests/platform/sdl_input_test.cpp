@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine.h"
+#include "harness/sdl_test_devices.h"
 #include "harness/temp_dir.h"
 #include "media/input/mo_system.h"
 #include "platform/platform.h"
-#include "platform/sdl/test_devices.h"
 
 namespace {
 

@@ -88,25 +88,30 @@ TEST_F(Interpreter, JumpBackRunsTheLinesAfterTheTarget) {
 }
 
 TEST_F(Interpreter, JumpTargets) {
+  // `lines`: the lines the run ran, each pass through a line counted (the benchmarks' count).
   struct Row {
     const char* title;
     const char* script;
     int b0, b1;
+    int64_t lines;
   } rows[] = {
-      {"target 0 restarts within the run", "CmdAddVar b0 0 100\nCmdLoopCounter b1 2 0", 3, 2},
-      {"target 50 ends the run", "CmdGoto 50\nCmdAddVar b0 0 100", 0, 0},
-      {"target far above ends the run", "CmdGoto 2147483647\nCmdAddVar b0 0 100", 0, 0},
-      {"negative target ends the run", "CmdGoto -5\nCmdAddVar b0 0 100", 0, 0},
-      {"smallest target ends the run", "CmdGoto -2147483648\nCmdAddVar b0 0 100", 0, 0},
-      {"target 49 runs the last line", "CmdGoto 49", 0, 0},
+      {"target 0 restarts within the run", "CmdAddVar b0 0 100\nCmdLoopCounter b1 2 0", 3, 2,
+       3 + 3 + 48},
+      {"target 50 ends the run", "CmdGoto 50\nCmdAddVar b0 0 100", 0, 0, 1},
+      {"target far above ends the run", "CmdGoto 2147483647\nCmdAddVar b0 0 100", 0, 0, 1},
+      {"negative target ends the run", "CmdGoto -5\nCmdAddVar b0 0 100", 0, 0, 1},
+      {"smallest target ends the run", "CmdGoto -2147483648\nCmdAddVar b0 0 100", 0, 0, 1},
+      {"target 49 runs the last line", "CmdGoto 49", 0, 0, 2},
   };
   for (const Row& row : rows) {
     Set("b0", 0);
     Set("b1", 0);
     Script(kEvent, row.script);
+    const int64_t before = e.script.LinesRun;
     Run();
     EXPECT_EQ(Var("b0"), row.b0) << row.title;
     EXPECT_EQ(Var("b1"), row.b1) << row.title;
+    EXPECT_EQ(e.script.LinesRun - before, row.lines) << row.title;
   }
 }
 

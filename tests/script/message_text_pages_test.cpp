@@ -311,3 +311,27 @@ TEST_F(MessageTextTest, TheWindowsScriptTypesTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A working copy that cannot be loaded is looked for once a page, when the page starts: its
+// failure shows once a page, not on every frame that types.
+TEST_F(MessageTextTest, AWorkingCopyThatCannotLoadIsReportedOnceAPage) {
+  e().scene.SceneTable[0].SetText("nothing.bmp");  // the display image is already loaded
+  Texts({"ABC%pDE%0"});
+  Start(0, 1);
+  auto runUntil = [&](double state) {
+    for (int k = 0; k < 40 && B(message_text::msgState) != state; ++k) Run();
+  };
+  runUntil(message_text::kPageWait);
+  ASSERT_EQ(B(message_text::msgState), message_text::kPageWait);
+  ASSERT_EQ(t.boxes().size(), 1u);
+  EXPECT_NE(t.boxes()[0].text.find("nothing.bmp"), std::string::npos) << t.boxes()[0].text;
+  SetB(message_text::msgState, message_text::kTyping);
+  runUntil(message_text::kEnded);
+  ASSERT_EQ(B(message_text::msgState), message_text::kEnded);
+  EXPECT_EQ(t.boxes().size(), 2u);
+  EXPECT_EQ(CopyId(), 0);
+}
+
+}  // namespace

@@ -103,8 +103,8 @@ inline void BindFakePxtone(Engine& e, FakePxtone& fake) {
     return gPxtone->stopResult;
   };
   px.TuneSetVolume = [](double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "SetVolume %.4f", v);
+    char text[40];
+    std::snprintf(text, sizeof text, "SetVolume %.17g", v);  // every bit of the value
     gPxtone->calls.push_back(text);
   };
   px.GetLastError = [] { return gPxtone->lastError; };

@@ -7,6 +7,7 @@
 
 #include "objects/object_tables.h"
 #include "objects/update_objects.h"
+#include "script/handed_down.h"
 #include "script_fixture.h"
 
 namespace {
@@ -418,6 +419,7 @@ TEST_F(TileMapTest, AFallingSpriteLandsOnTheFloorAndStays) {
   for (int c = 0; c < 10; ++c) cell(c, 6) = 1;
   InitObjectKindTable(e);
   InitMotionTypeTable(e);
+  HandDownScriptRoutines(e);
   e.objects.Counts = ObjectCounts{kObjects, kObjects, 0, 0, 0, 0};
   ObjectRecord& r = Obj(kRunner);
   r.Set(field::MotionType, 1);

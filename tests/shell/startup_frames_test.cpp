@@ -2,6 +2,7 @@
 
 #include "common/bytes.h"
 #include "harness/harness.h"
+#include "objects/motion.h"
 #include "shell/pxtone.h"
 
 namespace {
@@ -117,6 +118,15 @@ TEST(StartupFrames, GameStateIsResetForTheFirstScene) {
   for (auto r : e.objects.KindRoutineTable) EXPECT_NE(r, nullptr);
   for (auto r : e.objects.MotionRoutineTable) EXPECT_NE(r, nullptr);
   for (auto r : e.objects.DrawTable) EXPECT_NE(r, nullptr);
+  // The layers above handed their routines down: emitters, script motions, what routes and
+  // angle motion call.
+  for (int kind : {kKindEmitter, kKindPausedEmitter})
+    EXPECT_NE(e.objects.KindRoutineTable[size_t(kind)], &DoNothing) << "kind " << kind;
+  for (int type : {kMotionScriptType, kMotionScriptOnlyType})
+    EXPECT_NE(e.objects.MotionRoutineTable[size_t(type)], &DoNothing) << "motion " << type;
+  const HandedDownRoutines& down = e.objects.HandedDown;
+  EXPECT_TRUE(down.GetVar && down.SetVar && down.KillObject && down.StopObject &&
+              down.StartObject && down.EmitParticles);
 }
 
 TEST(StartupFrames, TheLaterTitleRecordWinsAndIsShownAsUtf8) {

@@ -43,6 +43,12 @@ void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow
   w.background = background && n < INT32_MAX ? LoadWorkingCopy(e, n + 1) : 0;
 }
 
+void FindCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w) {
+  int32_t n = o.Get(field::dBMPID);
+  w.copy = WorkingCopyOf(e, n);
+  w.background = background && n < INT32_MAX ? WorkingCopyOf(e, n + 1) : 0;
+}
+
 void ClearPage(Engine& e, const MessageWindow& w) {
   if (w.display) moDraw::ClearObject(e, w.display);
   if (w.copy) moDraw::ClearObject(e, w.copy);

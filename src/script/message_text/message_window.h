@@ -24,7 +24,11 @@ struct MessageWindow {
 
 // The window's area and display image; its copies are loaded by LoadCopies.
 MessageWindow WindowOf(Engine& e, const ObjectRecord& o);
+// The working copies, loaded when they are missing (at a page start).
 void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w);
+// The working copies as they are, none loaded: a copy that could not be loaded at the page
+// start stays missing for the rest of the page.
+void FindCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w);
 
 // A fresh page: the display image and the working copy cleared to colour 0.
 void ClearPage(Engine& e, const MessageWindow& w);

@@ -47,7 +47,8 @@ void SetDrawOffset(Engine& e, ObjectRecord& r) {
 
 int32_t DriftAxis(Engine& e, int32_t sum, int32_t step, int32_t offset, int32_t limit) {
   int64_t s = int64_t(sum) + TruncToInt(RandomFraction(e) * step - offset);
-  if (limit != 0 && std::llabs(s) > std::llabs(int64_t(limit)))
+  // The limit as it stands: a negative one is exceeded by every sum.
+  if (limit != 0 && std::llabs(s) > int64_t(limit))
     s = s < 0 ? int64_t(step) - limit : int64_t(limit) - step;
   return int32_t(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
 }

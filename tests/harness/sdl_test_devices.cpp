@@ -1,4 +1,4 @@
-#include "platform/sdl/test_devices.h"
+#include "harness/sdl_test_devices.h"
 
 #include <SDL.h>
 
