@@ -186,8 +186,11 @@ TEST_P(ChainGame, ChainsOfZeroFireNothingAtTheWall) {
   EXPECT_EQ(e.objects.ObjectTable[0].Get(field::emLive), 0);
   EXPECT_EQ(e.objects.ObjectTable[3].Get(field::emLive) > 0, c.threeFired);
   // Every dot of object 1 stopped at the wall.
-  for (const Particle& p : PoolOf(e, 1)->Particles)
-    if (p.life > 0) EXPECT_LT(p.x, 16.0f);
+  for (const Particle& p : PoolOf(e, 1)->Particles) {
+    if (p.life > 0) {
+      EXPECT_LT(p.x, 16.0f);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainGame,

@@ -68,7 +68,8 @@ TEST(SdlAudio, WithoutADeviceAFilmAdvancesAndEnds) {
   EXPECT_FALSE(audio->HasDevice());
 
   platform::Media media([] {});
-  auto graph = media.Render(*audio, platform::DecodeMediaFile(dir.path() / "film.avi"));
+  MemoryBudget budget;
+  auto graph = media.Render(*audio, platform::OpenMediaFile(dir.path() / "film.avi"), budget);
   ASSERT_TRUE(graph);
   ASSERT_TRUE(graph->HasFilm());
   graph->SetNotify(true);

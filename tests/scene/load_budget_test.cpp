@@ -216,7 +216,7 @@ TEST(LoadBudget, ASparseFileGetsItsReadersOwnMessage) {
       "アプリケーションを終了します。";
   const std::string picture = "BMPファイルを読み込めません。:big.png:code:8007000E";
   const std::string noResource = "WAVEリソースが見つかりません";
-  const std::string noBuffer = "サウンドバッファが生成できません";
+  const std::string noBuffer = "サウンドバッファが生成できません:code:8007000E";
   const std::vector<uint8_t> evt = {32, 0, 0, 0}, riff = {'R', 'I', 'F', 'F'};
   const std::vector<uint8_t> map = gamedata::MapFileBytes(MapRecord{});
   const uint64_t k64 = kSparseGigabytes64;
