@@ -252,9 +252,10 @@ double GuardDistance(const Corner& p, int side) {
 
 }  // namespace
 
-Raster3D::Raster3D(int width, int height)
+Raster3D::Raster3D(int width, int height, RhwRule rule)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
+      rule_(rule),
       depth_(size_t(width_) * size_t(height_), 1.0f) {}
 
 float Raster3D::Depth(int x, int y) const {
@@ -284,7 +285,8 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
     // differ; corners sharing one are mapped affinely.
     const Vertex3D &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
                    &v2 = vertices[indices[i + 2]];
-    const bool perspective = state.perspective && !(v0.rhw == v1.rhw && v0.rhw == v2.rhw);
+    const bool shared = v0.rhw == v1.rhw && v0.rhw == v2.rhw;
+    const bool perspective = state.perspective && (rule_ == RhwRule::AlwaysDivide || !shared);
     Corner c[3] = {Corner::From(v0, perspective), Corner::From(v1, perspective),
                    Corner::From(v2, perspective)};
     if (!c[0].Finite() || !c[1].Finite() || !c[2].Finite()) continue;

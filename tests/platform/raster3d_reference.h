@@ -4,6 +4,10 @@
 // with the top-left rule, attributes as planes over the snapped corners evaluated at each
 // pixel centre, texture coordinates divided by the interpolated rhw only where a triangle's
 // corners' rhws differ, colours and blending in 8-bit integer channels.
+//
+// With `RhwRule::AlwaysDivide` it is the rasterizer as first written, every triangle's texture
+// coordinates divided by its interpolated rhw even where the corners share one: the tolerance
+// check holds the rasterizer within a stated distance of that older choice of precision.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,9 +25,11 @@ using platform::Surface;
 using platform::TextureFilter;
 using platform::Vertex3D;
 
+enum class RhwRule { AffineWhereShared, AlwaysDivide };
+
 class Raster3D {
  public:
-  Raster3D(int width, int height);
+  Raster3D(int width, int height, RhwRule rule = RhwRule::AffineWhereShared);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -51,6 +57,7 @@ class Raster3D {
 
   int width_;
   int height_;
+  RhwRule rule_;
   std::vector<float> depth_;
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/raster3d/raster3d.h"
-#include "platform/raster3d_double.h"
+#include "platform/raster3d_reference.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void Scenes(bool grid, Tally& tally) {
         ours.SetRawPixel(x, y, p), theirs.SetRawPixel(x, y, p);
       }
     platform::Raster3D mine(w, h);
-    raster3d_double::Raster3D old(w, h);
+    raster3d_reference::Raster3D old(w, h, raster3d_reference::RhwRule::AlwaysDivide);
     const Surface texture = KeyedTexture(rng);
     for (int draw = rng.Int(1, 3); draw > 0; --draw) {
       RasterState s;  // depth test on, so the depth buffer shows what was covered
