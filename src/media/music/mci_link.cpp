@@ -21,6 +21,12 @@ void Send(Engine& e, const std::string& command) {
   SendMciString(e, command, answer);
 }
 
+void CloseSequencer(Engine& e) {
+  Send(e, "stop midi");
+  Send(e, "close midi");
+  e.music.SequencerHeld.Release();
+}
+
 }  // namespace detail
 
 uint32_t SendMciString(Engine& e, const std::string& command, std::string& answer) {

@@ -11,5 +11,7 @@ namespace moMusic::detail {
 platform::Mci* MciOf(Engine& e);
 // A command whose answer and result the caller does not need.
 void Send(Engine& e, const std::string& command);
+// Stops and closes the sequencer, giving its tune's bytes back to the budget.
+void CloseSequencer(Engine& e);
 
 }  // namespace moMusic::detail

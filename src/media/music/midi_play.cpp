@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "common/budgeted_read.h"
@@ -13,8 +15,16 @@ void PlayMidi(Engine& e, const std::string& name, bool loop) {
   if (!m.DirectMusicReady) {
     if (m.MidiPlaying) Stop(e);
     // Only a file of the game folder is opened; any other name opens nothing.
-    if (auto file = e.platform.files->Open(name)) {
-      detail::Send(e, "open \"" + file->OpenName() + "\" type sequencer alias midi");
+    // The sequencer reads the tune whole and holds it until it is closed: its bytes are
+    // taken from the budget first, and a tune the budget has no room for is not opened.
+    auto file = e.platform.files->Open(name);
+    struct stat st;
+    BudgetLease held(e.budget);
+    if (file && fstat(file->Fd(), &st) == 0 && st.st_size >= 0 && held.Take(uint64_t(st.st_size))) {
+      std::string answer;
+      if (SendMciString(e, "open \"" + file->OpenName() + "\" type sequencer alias midi", answer) ==
+          platform::MCI_OK)
+        m.SequencerHeld = std::move(held);
       detail::Send(e, "seek midi to start");
       detail::Send(e, "play midi notify");
     }
@@ -42,8 +52,7 @@ void Stop(Engine& e) {
   State& m = e.music;
   if (m.MidiPlaying) {
     if (!m.DirectMusicReady) {
-      detail::Send(e, "stop midi");
-      detail::Send(e, "close midi");
+      detail::CloseSequencer(e);
     } else if (m.Port) {
       m.Port->Stop();
       m.Port->Unload();
@@ -65,8 +74,7 @@ void OnMidiNotify(Engine& e) {
     detail::Send(e, "seek midi to start");
     detail::Send(e, "play midi notify");
   } else if (m.MidiPlaying) {
-    detail::Send(e, "stop midi");
-    detail::Send(e, "close midi");
+    detail::CloseSequencer(e);
     m.MidiPlaying = 0;
   }
 }

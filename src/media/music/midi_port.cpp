@@ -151,10 +151,7 @@ int CreateSynthPort(Engine& e, int port, int channels, int rateCode, int bits, i
 
 void Release(Engine& e) {
   State& m = e.music;
-  if (!m.DirectMusicReady && m.Mci) {
-    detail::Send(e, "stop midi");
-    detail::Send(e, "close midi");
-  }
+  if (!m.DirectMusicReady && m.Mci) detail::CloseSequencer(e);
   for (auto& p : m.Ports) p.reset();
   m.PortCount = -1;
   if (m.Port) {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "common/memory_budget.h"
+#include "media/music/media_player.h"
 #include "platform/mci/mci.h"
 #include "platform/midi/midi.h"
-
-#include "media/music/media_player.h"
 
 namespace moMusic {
 
@@ -55,6 +55,8 @@ struct State {
 
   // The command-string devices (MCI sequencer and CD audio), made at first use.
   std::unique_ptr<platform::Mci> Mci;
+  // The bytes of the tune the sequencer holds, taken from the load budget while it is open.
+  BudgetLease SequencerHeld;
 
   std::array<CdTrackRecord, kCdRecords> CdTracks{};
   int32_t CdTrackCount = 0;

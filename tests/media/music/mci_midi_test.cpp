@@ -111,6 +111,52 @@ TEST_F(SequencerTest, AFileTooLargeToReadOpensNothing) {
   EXPECT_TRUE(h.dialog().boxes.empty());
 }
 
+// The tune's bytes are the sequencer's while it holds them: they count against the load
+// budget from the open until the close, and a tune the budget has no room for opens nothing.
+TEST_F(SequencerTest, TheTuneCountsAgainstTheBudgetWhileTheSequencerHoldsIt) {
+  const uint64_t tune = OneNoteTune(100, 1000).size();
+  const uint64_t before = e().budget.Held();
+
+  e().budget.SetLimit(before + tune - 1);
+  moMusic::PlayMidi(e(), "music1.mid", true);
+  EXPECT_EQ(Mode(), "") << "a tune beyond the budget is not opened";
+  EXPECT_EQ(e().budget.Held(), before);
+  EXPECT_EQ(Peak(h.platform().nullAudio().RenderMs(300)), 0);
+  EXPECT_EQ(e().music.MidiPlaying, 1) << "as for a tune that cannot be opened";
+  moMusic::Stop(e());
+  EXPECT_EQ(e().budget.Held(), before);
+
+  e().budget.SetLimit(before + tune);
+  moMusic::PlayMidi(e(), "music1.mid", true);
+  EXPECT_EQ(Mode(), "playing");
+  EXPECT_EQ(e().budget.Held(), before + tune);
+  // Played again, the tune replaces itself: it is counted once.
+  moMusic::PlayMidi(e(), "music1.mid", true);
+  EXPECT_EQ(Mode(), "playing");
+  EXPECT_EQ(e().budget.Held(), before + tune);
+  moMusic::Stop(e());
+  EXPECT_EQ(e().budget.Held(), before);
+
+  // A single play gives its bytes back when its end closes the sequencer.
+  moMusic::PlayMidi(e(), "music1.mid", false);
+  EXPECT_EQ(e().budget.Held(), before + tune);
+  Envelope(h, 15);
+  TwoTurns();
+  EXPECT_EQ(Mode(), "");
+  EXPECT_EQ(e().budget.Held(), before);
+
+  // A file the sequencer refuses holds nothing either.
+  WriteGameFile(h, "music3.mid", std::vector<uint8_t>(64, 0x4D));
+  moMusic::PlayMidi(e(), "music3.mid", true);
+  EXPECT_EQ(Mode(), "");
+  EXPECT_EQ(e().budget.Held(), before);
+
+  moMusic::PlayMidi(e(), "music1.mid", true);
+  moMusic::Release(e());
+  EXPECT_EQ(e().budget.Held(), before);
+  EXPECT_TRUE(h.dialog().boxes.empty());
+}
+
 TEST(SequencerWithoutSynthesizer, NothingPlaysAndNothingFails) {
   Harness h(SettingsOnlyGame());
   h.platform().nullMidi().unavailable = true;
