@@ -955,10 +955,10 @@ void JoinedQuadScenes(bool dithered) {
 // one texel a pixel, larger (rows of texels repeating) and smaller, turned upside down,
 // mirrored or skewed, reaching across a repeating texture's sides, in every texture format and
 // width (powers of two from 8, others, narrower than eight), colours white, alpha only or any, the
-// game's blends, a depth test that whole rows pass or some fail.
+// game's blends, a depth test that whole rows pass or some fail, point or linear filtered.
 template <class Theirs>
 void UprightRectangleScenes(bool dithered) {
-  Random rng(dithered ? 1223 : 1222);
+  Random rng(dithered ? 1223 : 1222), extra(dithered ? 1225 : 1224);
   const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
   for (int scene = 0; scene < 500; ++scene) {
     // Some taller than the 64 rows drawn together, over textures taller than that (whose rows
@@ -1001,7 +1001,11 @@ void UprightRectangleScenes(bool dithered) {
       const int pair = rng.Chance(60) ? 0 : rng.Int(1, 2);
       state.srcBlend = pairs[pair][0];
       state.dstBlend = pairs[pair][1];
-      state.minFilter = state.magFilter = TextureFilter::Linear;
+      // Some point filtered, as directly drawn sprites are, and some with the game's flats'
+      // rhw (chosen from their own sequence, so the scenes are otherwise the same).
+      const bool point = extra.Chance(35);
+      state.minFilter = state.magFilter = point ? TextureFilter::Point : TextureFilter::Linear;
+      const float rhw = extra.Chance(50) ? 0.99f : 1.0f;
       state.specular = rng.Chance(10);
       state.zTest = rng.Chance(70);
       state.dither = dithered;
@@ -1025,10 +1029,10 @@ void UprightRectangleScenes(bool dithered) {
       const float z = rng.Real(0, 0.9f);
       // The texture skewed on the rectangle (u changing down it) some of the time.
       const float skew = rng.Chance(20) ? float(rng.Int(-8, 8)) / float(4 * tw) : 0;
-      Vertex3D v[4] = {{l, b, z, 1, colour, specular, u0, v1},
-                       {l, t, z, 1, colour, specular, u0 + skew, v0},
-                       {r, b, z, 1, colour, specular, u1, v1},
-                       {r, t, z, 1, colour, specular, u1 + skew, v0}};
+      Vertex3D v[4] = {{l, b, z, rhw, colour, specular, u0, v1},
+                       {l, t, z, rhw, colour, specular, u0 + skew, v0},
+                       {r, b, z, rhw, colour, specular, u1, v1},
+                       {r, t, z, rhw, colour, specular, u1 + skew, v0}};
       DrawBoth(mine, ours, reference, theirs, v, indices, texture, state);
     }
     ExpectSame(ours, theirs, mine, reference, "scene " + std::to_string(scene));

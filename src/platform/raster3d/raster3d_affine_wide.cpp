@@ -209,9 +209,25 @@ ORV_INLINE void PassRow(const SpanTriangle& t, const AffineSpan& span, int64_t u
       high = filter(false);
     } else {
       const __m256i x = Wrap8(tu, w, pow2w), y = Wrap8(tv, h, pow2h);
-      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch),
-                                          _mm256_slli_epi32(x, TexelBytes == 4 ? 2 : 1));
-      __m256i texel = TexelBytes == 4 ? Fetch8(base, at) : Fetch8Narrow(base, at);
+      // Eight texels side by side in one texture row (an upright sprite at one texel a pixel)
+      // are one load; the lanes say whether they are.
+      const int x0 = _mm256_cvtsi256_si32(x), y0 = _mm256_cvtsi256_si32(y);
+      const __m256i run =
+          _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i apart =
+          _mm256_or_si256(_mm256_xor_si256(x, run), _mm256_xor_si256(y, _mm256_set1_epi32(y0)));
+      __m256i texel;
+      if (x0 <= w - 8 && _mm256_testz_si256(apart, apart)) {
+        const uint8_t* p = base + ptrdiff_t(y0) * tex.pitch + ptrdiff_t(x0) * TexelBytes;
+        if constexpr (TexelBytes == 4)
+          texel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        else
+          texel = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      } else {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch),
+                                            _mm256_slli_epi32(x, TexelBytes == 4 ? 2 : 1));
+        texel = TexelBytes == 4 ? Fetch8(base, at) : Fetch8Narrow(base, at);
+      }
       if (format != PixelFormat::Argb8888) texel = ToArgb(texel, format);
       low = _mm256_unpacklo_epi8(texel, zero);
       high = _mm256_unpackhi_epi8(texel, zero);
