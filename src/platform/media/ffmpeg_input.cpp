@@ -44,4 +44,12 @@ int FindFilmStream(AVFormatContext* format) {
   return -1;
 }
 
+bool ReadPacketOf(AVFormatContext* format, AVPacket* packet, int stream) {
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream) return true;
+    av_packet_unref(packet);
+  }
+  return false;
+}
+
 }  // namespace platform

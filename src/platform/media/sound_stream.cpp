@@ -202,13 +202,10 @@ class FfmpegSoundStream : public SoundStream {
 
   // Feeds the decoder the next packet of the sound; false at the end of the file.
   bool SendPacket() {
-    while (av_read_frame(format_, packet_) >= 0) {
-      bool ours = packet_->stream_index == stream_;
-      if (ours) avcodec_send_packet(codec_, packet_);
-      av_packet_unref(packet_);
-      if (ours) return true;
-    }
-    return false;
+    if (!ReadPacketOf(format_, packet_, stream_)) return false;
+    avcodec_send_packet(codec_, packet_);
+    av_packet_unref(packet_);
+    return true;
   }
 
   AVFormatContext* format_ = nullptr;

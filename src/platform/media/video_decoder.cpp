@@ -204,18 +204,15 @@ class FfmpegVideoDecoder : public VideoDecoder {
   // Feeds the decoder the next packet of the film; false at the end of the file. The first
   // packet after a seek brings the palette again, as the file gave it only once.
   bool SendPacket() {
-    while (av_read_frame(format_, packet_) >= 0) {
-      bool ours = packet_->stream_index == stream_;
-      if (ours && !KeepPalette(packet_) && resendPalette_ && hasPalette_) {
-        if (uint8_t* p = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, palette_.size()))
-          std::memcpy(p, palette_.data(), palette_.size());
-      }
-      if (ours) resendPalette_ = false;
-      if (ours) avcodec_send_packet(codec_, packet_);
-      av_packet_unref(packet_);
-      if (ours) return true;
+    if (!ReadPacketOf(format_, packet_, stream_)) return false;
+    if (!KeepPalette(packet_) && resendPalette_ && hasPalette_) {
+      if (uint8_t* p = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, palette_.size()))
+        std::memcpy(p, palette_.data(), palette_.size());
     }
-    return false;
+    resendPalette_ = false;
+    avcodec_send_packet(codec_, packet_);
+    av_packet_unref(packet_);
+    return true;
   }
 
   AVFormatContext* format_ = nullptr;
