@@ -26,7 +26,8 @@ struct KeyCase {
 class SetColorKey : public ::testing::TestWithParam<std::tuple<int, KeyCase>> {};
 
 TEST_P(SetColorKey, KeysEveryImageOfTheSceneAndTheWorkImage) {
-  const auto& [bits, c] = GetParam();
+  const int bits = std::get<0>(GetParam());
+  const KeyCase& c = std::get<1>(GetParam());  // a plain reference: the checks capture it
   DrawingFixture f(bits);
   ASSERT_TRUE(f.started());
   Engine& e = f.e();
