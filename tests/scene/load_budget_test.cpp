@@ -15,6 +15,7 @@
 #include "common/bytes.h"
 #include "common/memory_budget.h"
 #include "gamedata/files.h"
+#include "harness/address_sanitizer.h"
 #include "harness/harness.h"
 #include "harness/picture_files.h"
 #include "harness/sparse_file.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr rlim_t kAddressLimit = rlim_t(4000000) * 1024;
+[[maybe_unused]] constexpr rlim_t kAddressLimit = rlim_t(4000000) * 1024;
 
 const char* kMapMessage = "マップファイルが開けませんでした。\nアプリケーションを終了します。";
 const char* kEventMessage =
@@ -61,7 +62,7 @@ Outcome RunLimited(Harness& h, bool closeWhenLoaded = false) {
       close(pipeFds[0]);
       // AddressSanitizer reserves terabytes of address space for its shadow before main, so
       // under it the limit would refuse every allocation; the budget still has to hold alone.
-#ifndef __SANITIZE_ADDRESS__
+#if !ORV_ADDRESS_SANITIZER
       rlimit limit{kAddressLimit, kAddressLimit};
       setrlimit(RLIMIT_AS, &limit);
 #endif

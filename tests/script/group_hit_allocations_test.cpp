@@ -5,17 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "harness/address_sanitizer.h"
 #include "script_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_COUNT_WITH_SANITIZER_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_COUNT_WITH_SANITIZER_HOOKS 1
-#endif
-#endif
-
-#ifdef ORV_COUNT_WITH_SANITIZER_HOOKS
+#if ORV_ADDRESS_SANITIZER
 // The address sanitizer's own interface (not every compiler installs its header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocate)(const volatile void*,
                                                                           size_t),
@@ -34,7 +27,7 @@ void Count() {
 
 }  // namespace
 
-#ifdef ORV_COUNT_WITH_SANITIZER_HOOKS
+#if ORV_ADDRESS_SANITIZER
 // The sanitizer owns the allocator: its hooks see every allocation, new and malloc alike.
 namespace {
 void OnAllocate(const volatile void*, size_t) { Count(); }
