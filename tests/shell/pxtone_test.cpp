@@ -1,13 +1,14 @@
+#include "shell/pxtone.h"
+
 #include <gtest/gtest.h>
 
 #include "harness/harness.h"
-#include "shell/pxtone.h"
+#include "harness/pxtone_stand_in.h"
 #include "shell/shutdown.h"
 
 namespace {
 
 std::vector<std::string> calls;
-int FakeReady(void*, int, int, int, float, int, void*) { return 1; }
 int FakeStop() {
   calls.push_back("stop");
   return 1;
@@ -22,8 +23,7 @@ int FakeRelease() {
 }
 
 std::map<std::string, void*> AllFunctions() {
-  std::map<std::string, void*> f;
-  for (const char* name : kPxtoneFunctionNames) f[name] = reinterpret_cast<void*>(&FakeReady);
+  std::map<std::string, void*> f = PxtoneStandIn();
   f["pxtone_Tune_Stop"] = reinterpret_cast<void*>(&FakeStop);
   f["pxtone_Tune_Release"] = reinterpret_cast<void*>(&FakeTuneRelease);
   f["pxtone_Release"] = reinterpret_cast<void*>(&FakeRelease);
@@ -62,8 +62,8 @@ TEST(Pxtone, BoundLibraryIsStoppedReleasedAndUnloadedAtShutdown) {
   h.KeyDown(platform::VK_ESCAPE);
   ASSERT_TRUE(h.RunUntilQuit());
   // The scene's release stops the tune first, then the library's own release.
-  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "tune release", "stop", "tune release",
-                                             "release"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"stop", "tune release", "stop", "tune release", "release"}));
   EXPECT_EQ(h.platform().nullLibrary().closes, 1);
   EXPECT_FALSE(h.engine().shell.pxtone.Bound());
 }

@@ -2,8 +2,8 @@
 
 #include "common/bytes.h"
 #include "harness/harness.h"
+#include "harness/pxtone_stand_in.h"
 #include "objects/motion.h"
-#include "shell/pxtone.h"
 
 namespace {
 
@@ -180,8 +180,7 @@ TEST(StartupFrames, APxtoneThatWillNotStartIsReportedAndTheGameGoesOn) {
   for (bool works : {false, true}) {
     SCOPED_TRACE(works);
     Harness h(SettingsOnlyGame());
-    std::map<std::string, void*> f;
-    for (const char* name : kPxtoneFunctionNames) f[name] = reinterpret_cast<void*>(&ReadyWorks);
+    std::map<std::string, void*> f = PxtoneStandIn();
     f["pxtone_Ready"] = reinterpret_cast<void*>(works ? &ReadyWorks : &ReadyFails);
     f["pxtone_GetLastError"] = reinterpret_cast<void*>(&LastError);
     h.platform().nullLibrary().libraries["pxtone.dll"] = f;
