@@ -184,6 +184,12 @@ std::vector<uint8_t> MakeTexture(Random& rnd, RunTexture& t, bool keyed, bool an
   const int sizes[] = {1, 2, 3, 5, 7, 8, 16, 31, 32, 33, 64, 100};
   t.width = rnd.Pick(sizes);
   t.height = rnd.Pick(sizes);
+  // Now and then wider or taller than the loops' 32-bit lanes walk.
+  if (rnd.Chance(3)) {
+    const bool wide = rnd.Chance(50);
+    (wide ? t.width : t.height) = 16385 + int(rnd.Int(0, 3));
+    (wide ? t.height : t.width) = int(rnd.Int(1, 3));
+  }
   if (anyFormat) t.format = rnd.Pick(kFormats);
   const int bpp = t.format == PixelFormat::Argb8888 || t.format == PixelFormat::Xrgb8888 ? 4 : 2;
   t.pitch = t.width * bpp + bpp * int(rnd.Int(0, 3));

@@ -32,6 +32,7 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   table.right.resize(n);
   table.weight.resize(n);
   table.run.resize(n);
+  table.paired.resize(n);
   Axis u;
   u.Start(u0 + from * ux, ux, 0, texture.width, linear);
   for (size_t i = 0; i < n; ++i) {
@@ -45,6 +46,9 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   for (size_t i = n; i-- > 0;) {
     const bool next = i + 1 < n && table.left[i + 1] == table.left[i] + bpp;
     table.run[i] = uint16_t(next ? std::min(table.run[i + 1] + 1, 0xFFFF) : 1);
+    const bool paired = table.right[i] == table.left[i] + bpp;
+    const int after = i + 1 < n ? table.paired[i + 1] : 0;
+    table.paired[i] = uint16_t(paired ? std::min(after + 1, 0xFFFF) : 0);
   }
 }
 

@@ -61,10 +61,11 @@ struct RunState {
 // The columns of an upright rectangle, where U depends on x alone: made once, every row a
 // pass over them. Byte offsets into a texture row of each column's texel (point) or its two
 // texels (linear) and the right one's weight; `run[i]`: how many columns from i on read the
-// texels side by side (column i + k reads the texel k after column i's).
+// texels side by side (column i + k reads the texel k after column i's); `paired[i]`: how many
+// from i on have their two texels side by side (none wraps to the row's start).
 struct ColumnTable {
   std::vector<int32_t> left, right;
-  std::vector<uint16_t> weight, run;
+  std::vector<uint16_t> weight, run, paired;
 };
 // The columns x = from .. from + count - 1 of U(x) = u0 + x * ux.
 void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter filter, int64_t u0,

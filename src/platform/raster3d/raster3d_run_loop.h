@@ -51,20 +51,11 @@ struct Storer {
     constexpr bool blended = P != kNoBlend;
     TargetGroup<W, T> t{};
     if constexpr (Keyed) {
-      const auto a = c.a;
-      if (W::All(W::Equal(a, W::Set(0)))) {
-        // The target's own colour, which every store but the one without alpha keeps as it
-        // is; that one clears the top byte of the pixels drawn.
-        if constexpr (T != RunTarget::X8888) return;
-        t = ReadTarget<W, T>(p);
-        Px<W> same = t.c;
-        return Write<W, T, blended>(p, same, t, masked, m, threshold);
-      }
-      if (W::All(W::Equal(a, W::Set(255)))) {
-        if (masked || T == RunTarget::A8888) t = ReadTarget<W, T>(p);
-        Px<W> out = c;
-        out.a = t.c.a;
-        return Write<W, T, blended>(p, out, t, masked, m, threshold);
+      // Every alpha 0 or 255: each pixel takes the target or the source exactly.
+      const auto opaque = W::Equal(c.a, W::Set(255)), clear = W::Equal(c.a, W::Set(0));
+      if (W::All(W::Or(opaque, clear))) {
+        if (T != RunTarget::X8888 && W::All(clear)) return;
+        return WriteKeyed<W, T>(p, c, masked ? W::And(m, opaque) : opaque, masked, m, threshold);
       }
     }
     if (masked || ReadsTarget(P) || (T == RunTarget::A8888 && blended)) t = ReadTarget<W, T>(p);
@@ -78,17 +69,15 @@ struct Pipeline {
   static constexpr RunTarget T = K.target;
   static constexpr PixelFormat F = PixelFormat(K.format < 0 ? 0 : K.format);
   static constexpr bool Textured = K.format >= 0;
-  using Fetch = Fetcher<W::N, F, K.linear, K.coords>;
+  using Fetch = Fetcher<W, F, K.linear, K.coords>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
 };
 
 // The source colour of the next `valid` pixels.
-template <class W, PixelFormat F, bool Linear, class Fetch>
+template <class W, bool Linear, class Fetch>
 [[gnu::always_inline]] inline Px<W> Source(Fetch& f, int valid) {
-  Taps<W::N, Fetch::Bpp> k;
-  f.Group(k, valid);
-  return Filter<W, F, Linear>(k);
+  return Filter<W, Linear>(f.Group(valid));
 }
 
 template <class W, RunKey K>
@@ -102,7 +91,7 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     Px<W> c = white;
-    if constexpr (P::Textured) c = Source<W, P::F, K.linear>(fetch, valid);
+    if constexpr (P::Textured) c = Source<W, K.linear>(fetch, valid);
     c = mod.Apply(c, i, valid);
     store.Group(r.target + ptrdiff_t(i) * Bytes, c, i, valid);
   }
@@ -123,9 +112,8 @@ template <class W>
 
 template <class W, PixelFormat F, bool Linear, RunCoords C>
 void ChunkFetch(const RunState& s, const Run& r, int from, int n, RunChunk& k) {
-  Fetcher<W::N, F, Linear, C> fetch(s, r, from);
-  for (int j = 0; j < n; j += W::N)
-    Put<W>(k, j, Source<W, F, Linear>(fetch, std::min(W::N, n - j)));
+  Fetcher<W, F, Linear, C> fetch(s, r, from);
+  for (int j = 0; j < n; j += W::N) Put<W>(k, j, Source<W, Linear>(fetch, std::min(W::N, n - j)));
 }
 
 template <class W>

@@ -1,11 +1,14 @@
 #pragma once
-// Fetch: where each pixel of a run reads the texture, and its texels as 8-bit channels. The
-// taps are worked one pixel at a time in whole numbers (rows and columns wrapped, the linear
-// weights), the texels loaded side by side where the columns allow it, then decoded a group
-// of W::N pixels at a time.
+// Fetch: where each pixel of a run reads the texture, and its texels as 8-bit channels, a
+// group of W::N pixels at a time. Stepped coordinates are walked in 32-bit lanes as U mod
+// (W x 2^16), which gives the same columns and weights as U itself and needs no division;
+// coordinates given per pixel (and textures too large for the lanes) are reduced one pixel at
+// a time. An upright rectangle's columns come from its table. Texels side by side (a point
+// row read one texel a pixel, the two columns of a linear tap) are loaded as one.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/raster3d/raster3d_run.h"
 
@@ -23,27 +26,12 @@ constexpr int BytesOf(PixelFormat f) {
 
 // i mod m in 0..m-1, for any i.
 [[gnu::always_inline]] inline int64_t FloorMod(__int128 i, int64_t m) {
-  int64_t r = int64_t(i % m);
+  const int64_t r = int64_t(i % m);
   return r < 0 ? r + m : r;
 }
 
-// The texels (raw) and weights of a group of N pixels: one texel a pixel for point sampling,
-// four (c[0] top left, c[1] top right, c[2] bottom left, c[3] bottom right) for linear.
-template <int N, int Bpp>
-struct Taps {
-  using Texel = std::conditional_t<Bpp == 4, uint32_t, uint16_t>;
-  alignas(32) Texel c[4][N];
-  alignas(32) uint16_t wx[N], wy[N];
-};
-
-[[gnu::always_inline]] inline void LoadTexel(uint32_t& out, const uint8_t* p) {
-  std::memcpy(&out, p, 4);
-}
-[[gnu::always_inline]] inline void LoadTexel(uint16_t& out, const uint8_t* p) {
-  std::memcpy(&out, p, 2);
-}
-
-// One axis walked along a run: the coordinate (less half a texel for linear) mod size x 2^16.
+// One axis walked along a run one pixel at a time: the coordinate (less half a texel for
+// linear) mod size x 2^16.
 struct Axis {
   int64_t at = 0, step = 0, modulus = 1;
   void Start(int64_t first, int64_t perPixel, int from, int size, bool linear) {
@@ -60,102 +48,32 @@ struct Axis {
   }
 };
 
-// One coordinate given as it is, as the walk would keep it.
+// One coordinate given as it is, reduced as the walk keeps it.
 [[gnu::always_inline]] inline int64_t Reduce(int64_t c, int64_t modulus, bool linear) {
   if (linear) c -= 1 << 15;
   if (uint64_t(c) < uint64_t(modulus)) return c;
   return FloorMod(c, modulus);
 }
 
-// The taps of one run, group after group from pixel `from` on.
-template <int N, PixelFormat F, bool Linear, RunCoords C>
-struct Fetcher {
-  static constexpr int Bpp = BytesOf(F);
-  const RunTexture& t;
-  const Run& r;
-  int index;  // the next pixel
-  Axis u, v;
-  // Columns: the row's texel rows and weight.
-  const uint8_t *row0 = nullptr, *row1 = nullptr;
-  uint16_t rowWeight = 0;
+// Textures up to this many texels across walk their axis in 32-bit lanes.
+inline constexpr int kLaneSize = 1 << 14;
 
-  Fetcher(const RunState& s, const Run& run, int from) : t(s.texture), r(run), index(from) {
-    if constexpr (C == RunCoords::Stepped) {
-      u.Start(r.u0, r.du, from, t.width, Linear);
-      v.Start(r.v0, r.dv, from, t.height, Linear);
-    } else if constexpr (C == RunCoords::Columns) {
-      const int64_t rv = Reduce(r.v0, int64_t(t.height) << 16, Linear);
-      const int y0 = int(rv >> 16);
-      row0 = t.pixels + y0 * t.pitch;
-      row1 = t.pixels + (y0 + 1 == t.height ? 0 : y0 + 1) * t.pitch;
-      rowWeight = uint16_t(rv >> 8 & 255);
-    }
-  }
-
-  // The column (or the left one) of a pixel, from its reduced coordinate.
-  [[gnu::always_inline]] void Pixel(Taps<N, Bpp>& k, int j, int64_t ru, int64_t rv) {
-    const int x0 = int(ru >> 16), y0 = int(rv >> 16);
-    const uint8_t* p0 = t.pixels + y0 * t.pitch;
-    if constexpr (!Linear) {
-      LoadTexel(k.c[0][j], p0 + x0 * Bpp);
-    } else {
-      const int x1 = x0 + 1 == t.width ? 0 : x0 + 1;
-      const uint8_t* p1 = t.pixels + (y0 + 1 == t.height ? 0 : y0 + 1) * t.pitch;
-      LoadTexel(k.c[0][j], p0 + x0 * Bpp);
-      LoadTexel(k.c[1][j], p0 + x1 * Bpp);
-      LoadTexel(k.c[2][j], p1 + x0 * Bpp);
-      LoadTexel(k.c[3][j], p1 + x1 * Bpp);
-      k.wx[j] = uint16_t(ru >> 8 & 255);
-      k.wy[j] = uint16_t(rv >> 8 & 255);
-    }
-  }
-
-  // The next `valid` pixels; lanes past them repeat the last one.
-  [[gnu::always_inline]] void Group(Taps<N, Bpp>& k, int valid) {
-    const int i = index;
-    index += valid;
-    if constexpr (C == RunCoords::Columns) {
-      const ColumnTable& c = *r.columns;
-      const int col = r.column + i;
-      if constexpr (!Linear) {
-        if (valid == N && c.run[size_t(col)] >= N) {
-          std::memcpy(k.c[0], row0 + c.left[size_t(col)], N * Bpp);
-          return;
-        }
-      }
-      for (int j = 0; j < N; ++j) {
-        const size_t at = size_t(col + std::min(j, valid - 1));
-        LoadTexel(k.c[0][j], row0 + c.left[at]);
-        if constexpr (Linear) {
-          LoadTexel(k.c[1][j], row0 + c.right[at]);
-          LoadTexel(k.c[2][j], row1 + c.left[at]);
-          LoadTexel(k.c[3][j], row1 + c.right[at]);
-          k.wx[j] = c.weight[at];
-          k.wy[j] = rowWeight;
-        }
-      }
-    } else if constexpr (C == RunCoords::Stepped) {
-      for (int j = 0; j < valid; ++j) {
-        const int64_t ru = u.Next(), rv = v.Next();
-        Pixel(k, j, ru, rv);
-      }
-      Repeat(k, valid);
-    } else {
-      const int64_t mu = int64_t(t.width) << 16, mv = int64_t(t.height) << 16;
-      for (int j = 0; j < valid; ++j)
-        Pixel(k, j, Reduce(r.u[i + j], mu, Linear), Reduce(r.v[i + j], mv, Linear));
-      Repeat(k, valid);
-    }
-  }
-
-  [[gnu::always_inline]] static void Repeat(Taps<N, Bpp>& k, int valid) {
-    for (int j = valid; j < N; ++j) {
-      for (int c = 0; c < (Linear ? 4 : 1); ++c) k.c[c][j] = k.c[c][valid - 1];
-      k.wx[j] = k.wx[valid - 1];
-      k.wy[j] = k.wy[valid - 1];
-    }
-  }
+// What a group reads: one texel a pixel (point), or four and the weights of the right column
+// and the lower row (linear).
+template <class W>
+struct Texels {
+  Px<W> c00, c10, c01, c11;
+  typename W::V wx, wy;
 };
+
+// N texels of format F, raw, as planes.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Decode(const typename W::Raw& raw) {
+  Px<W> c;
+  W::Split(raw, c.a, c.r, c.g, c.b);
+  if constexpr (F == PixelFormat::Xrgb8888) c.a = W::Set(255);
+  return c;
+}
 
 // c (0..2^bits - 1) widened to 8 bits by repeating its top bits.
 template <class W, int Bits>
@@ -164,35 +82,231 @@ template <class W, int Bits>
   return W::Or(W::template Left<8 - Bits>(c), W::template Right<2 * Bits - 8>(c));
 }
 
-// N texels of format F, as planes.
-template <class W, PixelFormat F, class Texel>
-[[gnu::always_inline]] inline Px<W> Decode(const Texel* p) {
-  using V = typename W::V;
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Decode(typename W::V v) {
   Px<W> c;
-  if constexpr (F == PixelFormat::Argb8888 || F == PixelFormat::Xrgb8888) {
-    W::Split(p, c.a, c.r, c.g, c.b);
-    if constexpr (F == PixelFormat::Xrgb8888) c.a = W::Set(255);
+  if constexpr (F == PixelFormat::Rgb565) {
+    c.a = W::Set(255);
+    c.r = Widen<W, 5>(W::template Right<11>(v));
+    c.g = Widen<W, 6>(W::And(W::template Right<5>(v), W::Set(63)));
+    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
+  } else if constexpr (F == PixelFormat::Argb1555) {
+    c.a = W::And(W::Greater(W::Set(0), v), W::Set(255));
+    c.r = Widen<W, 5>(W::And(W::template Right<10>(v), W::Set(31)));
+    c.g = Widen<W, 5>(W::And(W::template Right<5>(v), W::Set(31)));
+    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
   } else {
-    const V v = W::Load(p);
-    if constexpr (F == PixelFormat::Rgb565) {
-      c.a = W::Set(255);
-      c.r = Widen<W, 5>(W::template Right<11>(v));
-      c.g = Widen<W, 6>(W::And(W::template Right<5>(v), W::Set(63)));
-      c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-    } else if constexpr (F == PixelFormat::Argb1555) {
-      c.a = W::And(W::Greater(W::Set(0), v), W::Set(255));
-      c.r = Widen<W, 5>(W::And(W::template Right<10>(v), W::Set(31)));
-      c.g = Widen<W, 5>(W::And(W::template Right<5>(v), W::Set(31)));
-      c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-    } else {
-      c.a = Widen<W, 4>(W::template Right<12>(v));
-      c.r = Widen<W, 4>(W::And(W::template Right<8>(v), W::Set(15)));
-      c.g = Widen<W, 4>(W::And(W::template Right<4>(v), W::Set(15)));
-      c.b = Widen<W, 4>(W::And(v, W::Set(15)));
-    }
+    c.a = Widen<W, 4>(W::template Right<12>(v));
+    c.r = Widen<W, 4>(W::And(W::template Right<8>(v), W::Set(15)));
+    c.g = Widen<W, 4>(W::And(W::template Right<4>(v), W::Set(15)));
+    c.b = Widen<W, 4>(W::And(v, W::Set(15)));
   }
   return c;
 }
+
+// The texels at N byte offsets from base, decoded.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Gather(const uint8_t* base, const int32_t* at) {
+  if constexpr (BytesOf(F) == 4)
+    return Decode<W, F>(W::Gather(base, at));
+  else
+    return Decode<W, F>(W::Gather16(base, at));
+}
+
+// The pairs of texels side by side at N byte offsets from base.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Px<W>& left,
+                                               Px<W>& right) {
+  if constexpr (BytesOf(F) == 4) {
+    typename W::Raw l, r;
+    W::GatherPairs(base, at, l, r);
+    left = Decode<W, F>(l);
+    right = Decode<W, F>(r);
+  } else {
+    typename W::V l, r;
+    W::GatherPairs16(base, at, l, r);
+    left = Decode<W, F>(l);
+    right = Decode<W, F>(r);
+  }
+}
+
+// The N texels side by side from p on.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Row(const uint8_t* p) {
+  if constexpr (BytesOf(F) == 4)
+    return Decode<W, F>(W::LoadRaw(p));
+  else
+    return Decode<W, F>(W::Load(p));
+}
+
+// The texels of one run, group after group from pixel `from` on.
+template <class W, PixelFormat F, bool Linear, RunCoords C>
+struct Fetcher {
+  static constexpr int N = W::N, Bpp = BytesOf(F);
+  using Q = typename W::Q;
+  const uint8_t* pixels;
+  int width, height, pitch;
+  const Run& r;
+  int index;  // the next pixel
+  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it.
+  bool lanes = false;
+  Q ru{}, rv{}, su{}, sv{}, mu{}, mv{};
+  Axis u, v;  // stepped, one pixel at a time
+  // Columns: the row's texel rows and weight.
+  const uint8_t *row0 = nullptr, *row1 = nullptr;
+  uint16_t rowWeight = 0;
+
+  Fetcher(const RunState& s, const Run& run, int from)
+      : pixels(s.texture.pixels),
+        width(s.texture.width),
+        height(s.texture.height),
+        pitch(int(s.texture.pitch)),
+        r(run),
+        index(from) {
+    if constexpr (C == RunCoords::Stepped) {
+      u.Start(r.u0, r.du, from, width, Linear);
+      v.Start(r.v0, r.dv, from, height, Linear);
+      lanes = width <= kLaneSize && height <= kLaneSize;
+      if (lanes) {
+        alignas(32) int32_t a[N], b[N];
+        for (int j = 0; j < N; ++j) a[j] = int32_t(u.Next()), b[j] = int32_t(v.Next());
+        ru = W::Load32(a);
+        rv = W::Load32(b);
+        su = W::Set32(int32_t(FloorMod(__int128(r.du) * N, u.modulus)));
+        sv = W::Set32(int32_t(FloorMod(__int128(r.dv) * N, v.modulus)));
+        mu = W::Set32(int32_t(u.modulus));
+        mv = W::Set32(int32_t(v.modulus));
+      }
+    } else if constexpr (C == RunCoords::Columns) {
+      const int64_t rv0 = Reduce(r.v0, int64_t(height) << 16, Linear);
+      const int y0 = int(rv0 >> 16);
+      row0 = pixels + y0 * ptrdiff_t(pitch);
+      row1 = pixels + (y0 + 1 == height ? 0 : y0 + 1) * ptrdiff_t(pitch);
+      rowWeight = uint16_t(rv0 >> 8 & 255);
+    }
+  }
+
+  // A lane's reduced coordinate a group further on: at + step, less the modulus past it.
+  [[gnu::always_inline]] static Q Advance(Q at, Q step, Q modulus) {
+    const Q next = W::Add32(at, step);
+    return W::Sub32(next, W::And32(W::Greater32(next, W::Sub32(modulus, W::Set32(1))), modulus));
+  }
+
+  // The texels of the pixels whose texel columns, rows and weights (0..255) the lanes hold.
+  [[gnu::always_inline]] Texels<W> At(Q x0, Q y0, Q wx, Q wy) const {
+    Texels<W> t;
+    const Q top = W::Mul32(y0, pitch);
+    alignas(32) int32_t at[N];
+    if constexpr (!Linear) {
+      W::Store32(at, W::Add32(top, W::template Left32 < Bpp == 4 ? 2 : 1 > (x0)));
+      t.c00 = Gather<W, F>(pixels, at);
+    } else {
+      const Q one = W::Set32(1);
+      const Q x1 = W::AndNot32(W::Equal32(W::Add32(x0, one), W::Set32(width)), W::Add32(x0, one));
+      const Q y1 = W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
+      const Q bottom = W::Mul32(y1, pitch);
+      const Q left = W::template Left32 < Bpp == 4 ? 2 : 1 > (x0);
+      alignas(32) int32_t below[N];
+      W::Store32(at, W::Add32(top, left));
+      W::Store32(below, W::Add32(bottom, left));
+      if (!W::Any32(W::Equal32(x0, W::Set32(width - 1)))) [[likely]] {
+        GatherPairs<W, F>(pixels, at, t.c00, t.c10);
+        GatherPairs<W, F>(pixels, below, t.c01, t.c11);
+      } else {
+        const Q right = W::template Left32 < Bpp == 4 ? 2 : 1 > (x1);
+        alignas(32) int32_t atRight[N], belowRight[N];
+        W::Store32(atRight, W::Add32(top, right));
+        W::Store32(belowRight, W::Add32(bottom, right));
+        t.c00 = Gather<W, F>(pixels, at);
+        t.c10 = Gather<W, F>(pixels, atRight);
+        t.c01 = Gather<W, F>(pixels, below);
+        t.c11 = Gather<W, F>(pixels, belowRight);
+      }
+      t.wx = W::Narrow(wx);
+      t.wy = W::Narrow(wy);
+    }
+    return t;
+  }
+
+  // From reduced coordinates (texels x 2^16).
+  [[gnu::always_inline]] Texels<W> FromReduced(Q cu, Q cv) const {
+    const Q low = W::Set32(255);
+    return At(W::template Right32<16>(cu), W::template Right32<16>(cv),
+              W::And32(W::template Right32<8>(cu), low), W::And32(W::template Right32<8>(cv), low));
+  }
+
+  // The next `valid` pixels; the lanes past them read somewhere inside the texture.
+  [[gnu::always_inline]] Texels<W> Group(int valid) {
+    const int i = index;
+    index += valid;
+    if constexpr (C == RunCoords::Columns) {
+      return FromColumns(i, valid);
+    } else {
+      if constexpr (C == RunCoords::Stepped) {
+        if (lanes) {
+          const Texels<W> t = FromReduced(ru, rv);
+          ru = Advance(ru, su, mu);
+          rv = Advance(rv, sv, mv);
+          return t;
+        }
+      }
+      // One pixel at a time, into lanes of texel columns, rows and weights.
+      alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
+      const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
+      for (int j = 0; j < N; ++j) {
+        int64_t cu = 0, cv = 0;
+        if (j < valid) {
+          if constexpr (C == RunCoords::Stepped) {
+            cu = u.Next(), cv = v.Next();
+          } else {
+            cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
+          }
+        }
+        x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
+        wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
+      }
+      return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
+    }
+  }
+
+  [[gnu::always_inline]] Texels<W> FromColumns(int i, int valid) const {
+    const ColumnTable& c = *r.columns;
+    const size_t col = size_t(r.column + i);
+    const int32_t* left = c.left.data() + col;
+    const int32_t* right = c.right.data() + col;
+    const uint16_t* weight = c.weight.data() + col;
+    alignas(32) int32_t ownLeft[N], ownRight[N];
+    alignas(32) uint16_t ownWeight[N];
+    if (valid < N) {
+      // The last pixel's column for the lanes past the run.
+      for (int j = 0; j < N; ++j) {
+        const int k = std::min(j, valid - 1);
+        ownLeft[j] = left[k], ownRight[j] = right[k], ownWeight[j] = weight[k];
+      }
+      left = ownLeft, right = ownRight, weight = ownWeight;
+    }
+    Texels<W> t;
+    if constexpr (!Linear) {
+      if (valid == N && c.run[col] >= N)
+        t.c00 = Row<W, F>(row0 + left[0]);
+      else
+        t.c00 = Gather<W, F>(row0, left);
+    } else {
+      if (valid == N && c.paired[col] >= N) {
+        GatherPairs<W, F>(row0, left, t.c00, t.c10);
+        GatherPairs<W, F>(row1, left, t.c01, t.c11);
+      } else {
+        t.c00 = Gather<W, F>(row0, left);
+        t.c10 = Gather<W, F>(row0, right);
+        t.c01 = Gather<W, F>(row1, left);
+        t.c11 = Gather<W, F>(row1, right);
+      }
+      t.wx = W::Load(weight);
+      t.wy = W::Set(rowWeight);
+    }
+    return t;
+  }
+};
 
 }  // namespace
 }  // namespace platform::raster

@@ -33,20 +33,18 @@ template <class W>
   return LerpRows<W>(top, bottom, iwy, wy);
 }
 
-// The source colour of a group from its taps.
-template <class W, PixelFormat F, bool Linear, class Taps>
-[[gnu::always_inline]] inline Px<W> Filter(const Taps& k) {
-  Px<W> c = Decode<W, F>(k.c[0]);
-  if constexpr (Linear) {
-    const Px<W> c10 = Decode<W, F>(k.c[1]), c01 = Decode<W, F>(k.c[2]), c11 = Decode<W, F>(k.c[3]);
-    const auto wx = W::Load(k.wx), wy = W::Load(k.wy);
-    const auto iwx = W::Sub(W::Set(256), wx), iwy = W::Sub(W::Set(256), wy);
-    c.a = Mix<W>(c.a, c10.a, c01.a, c11.a, iwx, wx, iwy, wy);
-    c.r = Mix<W>(c.r, c10.r, c01.r, c11.r, iwx, wx, iwy, wy);
-    c.g = Mix<W>(c.g, c10.g, c01.g, c11.g, iwx, wx, iwy, wy);
-    c.b = Mix<W>(c.b, c10.b, c01.b, c11.b, iwx, wx, iwy, wy);
+// The source colour of a group from its texels.
+template <class W, bool Linear>
+[[gnu::always_inline]] inline Px<W> Filter(const Texels<W>& t) {
+  if constexpr (!Linear) {
+    return t.c00;
+  } else {
+    const auto iwx = W::Sub(W::Set(256), t.wx), iwy = W::Sub(W::Set(256), t.wy);
+    return {Mix<W>(t.c00.a, t.c10.a, t.c01.a, t.c11.a, iwx, t.wx, iwy, t.wy),
+            Mix<W>(t.c00.r, t.c10.r, t.c01.r, t.c11.r, iwx, t.wx, iwy, t.wy),
+            Mix<W>(t.c00.g, t.c10.g, t.c01.g, t.c11.g, iwx, t.wx, iwy, t.wy),
+            Mix<W>(t.c00.b, t.c10.b, t.c01.b, t.c11.b, iwx, t.wx, iwy, t.wy)};
   }
-  return c;
 }
 
 }  // namespace

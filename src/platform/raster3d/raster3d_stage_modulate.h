@@ -37,11 +37,11 @@ struct Colours {
     } else {
       Px<W> c;
       if (valid == W::N) {
-        W::Split(pixels + i, c.a, c.r, c.g, c.b);
+        W::Split(W::LoadRaw(pixels + i), c.a, c.r, c.g, c.b);
       } else {
         alignas(32) uint32_t part[W::N] = {};
         std::memcpy(part, pixels + i, size_t(valid) * 4);
-        W::Split(part, c.a, c.r, c.g, c.b);
+        W::Split(W::LoadRaw(part), c.a, c.r, c.g, c.b);
       }
       return c;
     }

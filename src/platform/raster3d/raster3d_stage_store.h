@@ -29,14 +29,10 @@ template <class W, RunTarget T>
 [[gnu::always_inline]] inline TargetGroup<W, T> ReadTarget(const uint8_t* p) {
   TargetGroup<W, T> t;
   if constexpr (BytesOf(T) == 4) {
-    alignas(32) uint32_t px[W::N];
-    std::memcpy(px, p, sizeof px);
-    W::Split(px, t.c.a, t.c.r, t.c.g, t.c.b);
+    W::Split(W::LoadRaw(p), t.c.a, t.c.r, t.c.g, t.c.b);
   } else {
-    alignas(32) uint16_t px[W::N];
-    std::memcpy(px, p, sizeof px);
-    t.raw = W::Load(px);
-    t.c = Decode<W, PixelFormat::Rgb565>(px);
+    t.raw = W::Load(p);
+    t.c = Decode<W, PixelFormat::Rgb565>(t.raw);
   }
   return t;
 }
@@ -56,6 +52,20 @@ template <class W, int Bits>
   return W::template Right<8 - Bits>(W::Add(level, W::template Right<Bits - 4>(threshold)));
 }
 
+// A group's colour as 5-6-5 pixels.
+template <class W, RunTarget T>
+[[gnu::always_inline]] inline typename W::V Pack565(const Px<W>& c, typename W::V threshold) {
+  if constexpr (T == RunTarget::P565Dither) {
+    return W::Or(W::Or(W::template Left<11>(Dithered<W, 5>(c.r, threshold)),
+                       W::template Left<5>(Dithered<W, 6>(c.g, threshold))),
+                 Dithered<W, 5>(c.b, threshold));
+  } else {
+    return W::Or(W::Or(W::template Left<8>(W::And(c.r, W::Set(0xF8))),
+                       W::template Left<3>(W::And(c.g, W::Set(0xFC)))),
+                 W::template Right<3>(c.b));
+  }
+}
+
 // Writes the group's colour `c` over the target read as `t` (`masked`: where `mask` is set).
 template <class W, RunTarget T, bool Blended>
 [[gnu::always_inline]] inline void Write(uint8_t* p, const Px<W>& c, const TargetGroup<W, T>& t,
@@ -70,24 +80,35 @@ template <class W, RunTarget T, bool Blended>
       out.g = W::Select(mask, out.g, t.c.g);
       out.b = W::Select(mask, out.b, t.c.b);
     }
-    alignas(32) uint32_t px[W::N];
-    W::Join(out.a, out.r, out.g, out.b, px);
-    std::memcpy(p, px, sizeof px);
+    W::Join(out.a, out.r, out.g, out.b, p);
   } else {
-    typename W::V v;
-    if constexpr (T == RunTarget::P565Dither) {
-      v = W::Or(W::Or(W::template Left<11>(Dithered<W, 5>(c.r, threshold)),
-                      W::template Left<5>(Dithered<W, 6>(c.g, threshold))),
-                Dithered<W, 5>(c.b, threshold));
-    } else {
-      v = W::Or(W::Or(W::template Left<8>(W::And(c.r, W::Set(0xF8))),
-                      W::template Left<3>(W::And(c.g, W::Set(0xFC)))),
-                W::template Right<3>(c.b));
-    }
+    typename W::V v = Pack565<W, T>(c, threshold);
     if (masked) v = W::Select(mask, v, t.raw);
-    alignas(32) uint16_t px[W::N];
-    W::Store(px, v);
-    std::memcpy(p, px, sizeof px);
+    W::Store(p, v);
+  }
+}
+
+// A colour-keyed group, each pixel the source (where `take` is set) or the target as it is,
+// with the top byte the store gives drawn pixels (`drawn`).
+template <class W, RunTarget T>
+[[gnu::always_inline]] inline void WriteKeyed(uint8_t* p, const Px<W>& c, typename W::V take,
+                                              bool masked, typename W::V drawn,
+                                              typename W::V threshold) {
+  if constexpr (BytesOf(T) == 4) {
+    const auto source = W::JoinRaw(c.a, c.r, c.g, c.b);
+    const auto target = W::LoadRaw(p);
+    auto out = W::SelectRaw(take, source, target);
+    if constexpr (T == RunTarget::X8888) {
+      // Targets without alpha: 0 in the top byte of every pixel drawn.
+      const auto cleared =
+          W::BitsRaw(out, 0x00FFFFFF, W::JoinRaw(W::Set(0), W::Set(0), W::Set(0), W::Set(0)));
+      out = masked ? W::SelectRaw(drawn, cleared, target) : cleared;
+    } else {
+      out = W::BitsRaw(out, 0x00FFFFFF, target);  // blending keeps the target's alpha
+    }
+    W::StoreRaw(p, out);
+  } else {
+    W::Store(p, W::Select(take, Pack565<W, T>(c, threshold), W::Load(p)));
   }
 }
 
