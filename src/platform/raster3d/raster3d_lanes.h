@@ -198,6 +198,29 @@ struct Lanes8 {
     const __m128i lo = _mm_unpacklo_epi16(m, m), hi = _mm_unpackhi_epi16(m, m);
     return {{Select(lo, x.q[0], y.q[0]), Select(hi, x.q[1], y.q[1])}};
   }
+  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
+    return {{_mm_set1_epi32(int(v)), _mm_set1_epi32(int(v))}};
+  }
+  // Per pixel, all ones where m is set (m all ones or zero a 16-bit lane).
+  [[gnu::always_inline]] static Raw Widen(V m) {
+    return {{_mm_unpacklo_epi16(m, m), _mm_unpackhi_epi16(m, m)}};
+  }
+  // Per pixel, all ones where its top bit is set.
+  [[gnu::always_inline]] static Raw Top(const Raw& x) {
+    return {{_mm_srai_epi32(x.q[0], 31), _mm_srai_epi32(x.q[1], 31)}};
+  }
+  // Whether every pixel's top byte is 0 or 255.
+  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
+    const __m128i a = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[0], 24), _mm_srai_epi32(x.q[0], 31));
+    const __m128i b = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[1], 24), _mm_srai_epi32(x.q[1], 31));
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+  }
+  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
+    return {{_mm_and_si128(x.q[0], y.q[0]), _mm_and_si128(x.q[1], y.q[1])}};
+  }
+  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
+    return {{Select(m.q[0], x.q[0], y.q[0]), Select(m.q[1], x.q[1], y.q[1])}};
+  }
   // The bits of x in `keep`, the others of y.
   [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
     const __m128i k = _mm_set1_epi32(int(keep));

@@ -175,6 +175,26 @@ struct Lanes16 {
     const __m256i lo = _mm256_unpacklo_epi16(m, m), hi = _mm256_unpackhi_epi16(m, m);
     return {_mm256_blendv_epi8(y.lo, x.lo, lo), _mm256_blendv_epi8(y.hi, x.hi, hi)};
   }
+  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
+    return {_mm256_set1_epi32(int(v)), _mm256_set1_epi32(int(v))};
+  }
+  [[gnu::always_inline]] static Raw Widen(V m) {
+    return {_mm256_unpacklo_epi16(m, m), _mm256_unpackhi_epi16(m, m)};
+  }
+  [[gnu::always_inline]] static Raw Top(const Raw& x) {
+    return {_mm256_srai_epi32(x.lo, 31), _mm256_srai_epi32(x.hi, 31)};
+  }
+  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
+    const __m256i a = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.lo, 24), _mm256_srai_epi32(x.lo, 31));
+    const __m256i b = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.hi, 24), _mm256_srai_epi32(x.hi, 31));
+    return _mm256_movemask_epi8(_mm256_and_si256(a, b)) == -1;
+  }
+  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
+    return {_mm256_and_si256(x.lo, y.lo), _mm256_and_si256(x.hi, y.hi)};
+  }
+  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
+    return {_mm256_blendv_epi8(y.lo, x.lo, m.lo), _mm256_blendv_epi8(y.hi, x.hi, m.hi)};
+  }
   // The bits of x in `keep`, the others of y.
   [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
     const __m256i k = _mm256_set1_epi32(int(keep));

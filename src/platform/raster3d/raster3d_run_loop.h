@@ -46,6 +46,23 @@ struct Storer {
     std::memcpy(target, part, size_t(valid) * Bytes);
   }
 
+  // Point-sampled 8-8-8-8 texels as they are, where every one is keyed: true when written.
+  [[gnu::always_inline]] bool KeyedTexels(uint8_t* target, const typename W::Raw& texels, int i,
+                                          int valid) const {
+    if (valid == W::N)
+      return WriteKeyedTexels<W, T>(target, texels, mask, mask ? W::Mask(mask + i) : W::Set(-1));
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    if (!WriteKeyedTexels<W, T>(part, texels, true, W::Mask(partMask))) return false;
+    std::memcpy(target, part, size_t(valid) * Bytes);
+    return true;
+  }
+
   [[gnu::always_inline]] void Whole(uint8_t* p, const Px<W>& c, typename W::V m,
                                     bool masked) const {
     constexpr bool blended = P != kNoBlend;
@@ -69,7 +86,12 @@ struct Pipeline {
   static constexpr RunTarget T = K.target;
   static constexpr PixelFormat F = PixelFormat(K.format < 0 ? 0 : K.format);
   static constexpr bool Textured = K.format >= 0;
-  using Fetch = Fetcher<W, F, K.linear, K.coords>;
+  // Colour-keyed 8-8-8-8 texels point sampled with nothing to multiply them: the texels as
+  // they are choose between themselves and the target.
+  static constexpr bool KeyedTexels =
+      Textured && !K.linear && F == PixelFormat::Argb8888 && K.diffuse == RunColour::None &&
+      K.specular == RunColour::None && K.blend == kAlpha && BytesOf(T) == 4;
+  using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
 };
@@ -91,9 +113,16 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     Px<W> c = white;
-    if constexpr (P::Textured) c = Source<W, K.linear>(fetch, valid);
+    uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
+    if constexpr (P::KeyedTexels) {
+      const auto texels = fetch.Group(valid).raw;
+      if (store.KeyedTexels(target, texels, i, valid)) continue;
+      c = Decode<W, P::F>(texels);
+    } else if constexpr (P::Textured) {
+      c = Source<W, K.linear>(fetch, valid);
+    }
     c = mod.Apply(c, i, valid);
-    store.Group(r.target + ptrdiff_t(i) * Bytes, c, i, valid);
+    store.Group(target, c, i, valid);
   }
 }
 

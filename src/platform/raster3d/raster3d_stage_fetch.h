@@ -60,10 +60,15 @@ inline constexpr int kLaneSize = 1 << 14;
 
 // What a group reads: one texel a pixel (point), or four and the weights of the right column
 // and the lower row (linear).
-template <class W>
+template <class W, bool Raw = false>
 struct Texels {
   Px<W> c00, c10, c01, c11;
   typename W::V wx, wy;
+};
+// Point-sampled 32-bit texels as they are, for loops that look at them before decoding.
+template <class W>
+struct Texels<W, true> {
+  typename W::Raw raw;
 };
 
 // N texels of format F, raw, as planes.
@@ -140,9 +145,11 @@ template <class W, PixelFormat F>
 }
 
 // The texels of one run, group after group from pixel `from` on.
-template <class W, PixelFormat F, bool Linear, RunCoords C>
+template <class W, PixelFormat F, bool Linear, RunCoords C, bool kRaw = false>
 struct Fetcher {
-  static constexpr int N = W::N, Bpp = BytesOf(F);
+  static_assert(!kRaw || (!Linear && BytesOf(F) == 4));
+  static constexpr int N = W::N, Bpp = BytesOf(F), kShift = Bpp == 4 ? 2 : 1;
+  using Out = Texels<W, kRaw>;
   using Q = typename W::Q;
   const uint8_t* pixels;
   int width, height, pitch;
@@ -193,19 +200,22 @@ struct Fetcher {
   }
 
   // The texels of the pixels whose texel columns, rows and weights (0..255) the lanes hold.
-  [[gnu::always_inline]] Texels<W> At(Q x0, Q y0, Q wx, Q wy) const {
-    Texels<W> t;
+  [[gnu::always_inline]] Out At(Q x0, Q y0, Q wx, Q wy) const {
+    Out t;
     const Q top = W::Mul32(y0, pitch);
     alignas(32) int32_t at[N];
     if constexpr (!Linear) {
-      W::Store32(at, W::Add32(top, W::template Left32 < Bpp == 4 ? 2 : 1 > (x0)));
-      t.c00 = Gather<W, F>(pixels, at);
+      W::Store32(at, W::Add32(top, W::template Left32<kShift>(x0)));
+      if constexpr (kRaw)
+        t.raw = W::Gather(pixels, at);
+      else
+        t.c00 = Gather<W, F>(pixels, at);
     } else {
       const Q one = W::Set32(1);
       const Q x1 = W::AndNot32(W::Equal32(W::Add32(x0, one), W::Set32(width)), W::Add32(x0, one));
       const Q y1 = W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
       const Q bottom = W::Mul32(y1, pitch);
-      const Q left = W::template Left32 < Bpp == 4 ? 2 : 1 > (x0);
+      const Q left = W::template Left32<kShift>(x0);
       alignas(32) int32_t below[N];
       W::Store32(at, W::Add32(top, left));
       W::Store32(below, W::Add32(bottom, left));
@@ -213,7 +223,7 @@ struct Fetcher {
         GatherPairs<W, F>(pixels, at, t.c00, t.c10);
         GatherPairs<W, F>(pixels, below, t.c01, t.c11);
       } else {
-        const Q right = W::template Left32 < Bpp == 4 ? 2 : 1 > (x1);
+        const Q right = W::template Left32<kShift>(x1);
         alignas(32) int32_t atRight[N], belowRight[N];
         W::Store32(atRight, W::Add32(top, right));
         W::Store32(belowRight, W::Add32(bottom, right));
@@ -229,14 +239,14 @@ struct Fetcher {
   }
 
   // From reduced coordinates (texels x 2^16).
-  [[gnu::always_inline]] Texels<W> FromReduced(Q cu, Q cv) const {
+  [[gnu::always_inline]] Out FromReduced(Q cu, Q cv) const {
     const Q low = W::Set32(255);
     return At(W::template Right32<16>(cu), W::template Right32<16>(cv),
               W::And32(W::template Right32<8>(cu), low), W::And32(W::template Right32<8>(cv), low));
   }
 
   // The next `valid` pixels; the lanes past them read somewhere inside the texture.
-  [[gnu::always_inline]] Texels<W> Group(int valid) {
+  [[gnu::always_inline]] Out Group(int valid) {
     const int i = index;
     index += valid;
     if constexpr (C == RunCoords::Columns) {
@@ -244,7 +254,7 @@ struct Fetcher {
     } else {
       if constexpr (C == RunCoords::Stepped) {
         if (lanes) {
-          const Texels<W> t = FromReduced(ru, rv);
+          const Out t = FromReduced(ru, rv);
           ru = Advance(ru, su, mu);
           rv = Advance(rv, sv, mv);
           return t;
@@ -269,7 +279,7 @@ struct Fetcher {
     }
   }
 
-  [[gnu::always_inline]] Texels<W> FromColumns(int i, int valid) const {
+  [[gnu::always_inline]] Out FromColumns(int i, int valid) const {
     const ColumnTable& c = *r.columns;
     const size_t col = size_t(r.column + i);
     const int32_t* left = c.left.data() + col;
@@ -285,8 +295,10 @@ struct Fetcher {
       }
       left = ownLeft, right = ownRight, weight = ownWeight;
     }
-    Texels<W> t;
-    if constexpr (!Linear) {
+    Out t;
+    if constexpr (kRaw) {
+      t.raw = valid == N && c.run[col] >= N ? W::LoadRaw(row0 + left[0]) : W::Gather(row0, left);
+    } else if constexpr (!Linear) {
       if (valid == N && c.run[col] >= N)
         t.c00 = Row<W, F>(row0 + left[0]);
       else

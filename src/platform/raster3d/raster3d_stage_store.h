@@ -112,5 +112,27 @@ template <class W, RunTarget T>
   }
 }
 
+// The same for point-sampled 8-8-8-8 texels taken as they are (no colour multiplies them):
+// each pixel the texel where its alpha is 255, else the target. False, with nothing written,
+// where some texel's alpha is neither.
+template <class W, RunTarget T>
+[[gnu::always_inline]] inline bool WriteKeyedTexels(uint8_t* p, const typename W::Raw& texels,
+                                                    bool masked, typename W::V drawn) {
+  static_assert(BytesOf(T) == 4);
+  if (!W::TopWhole(texels)) return false;
+  const auto target = W::LoadRaw(p);
+  const auto pass = W::Widen(drawn);
+  const auto take = masked ? W::AndRaw(W::Top(texels), pass) : W::Top(texels);
+  auto out = W::Choose(take, texels, target);
+  if constexpr (T == RunTarget::X8888) {
+    const auto cleared = W::AndRaw(out, W::SplatRaw(0x00FFFFFF));
+    out = masked ? W::Choose(pass, cleared, target) : cleared;
+  } else {
+    out = W::BitsRaw(out, 0x00FFFFFF, target);
+  }
+  W::StoreRaw(p, out);
+  return true;
+}
+
 }  // namespace
 }  // namespace platform::raster
