@@ -15,7 +15,7 @@
 #include "platform/raster3d/raster3d_affine.h"
 #include "platform/raster3d/raster3d_one_colour.h"
 #include "platform/raster3d/raster3d_rectangle.h"
-#include "platform/raster3d_reference.h"
+#include "platform/raster3d_model_reference.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ void RandomScenes() {
     // The depth buffer may be smaller or larger than the target.
     int dw = rng.Chance(85) ? w : rng.Int(0, w + 8), dh = rng.Chance(85) ? h : rng.Int(0, h + 8);
     platform::Raster3D mine(dw, dh);
-    raster3d_reference::Raster3D reference(dw, dh);
+    raster3d_model::Raster3D reference(dw, dh);
     for (int c = rng.Int(0, 2); c > 0; --c) {
       int l = rng.Int(-2, w), t = rng.Int(-2, h);
       platform::Rect area{l, t, l + rng.Int(0, w), t + rng.Int(0, h)};
@@ -501,7 +501,7 @@ void CompareFlatRectangles(uint32_t seed, int scenes) {
               dh = rng.Chance(90) ? h : rng.Int(0, h + 8);
     Draws mine{platform::Raster3D(dw, dh), Surface(w, h, format)};
     Draws walk{platform::Raster3D(dw, dh), Surface(w, h, format)};
-    raster3d_reference::Raster3D reference(dw, dh);
+    raster3d_model::Raster3D reference(dw, dh);
     Surface theirs(w, h, format);
     RandomPixels(rng, mine.target, theirs);
     for (int y = 0; y < h; ++y)
@@ -696,7 +696,7 @@ void WholeNumberTaps() {
           const int w = across ? size + 3 : 4, h = across ? 4 : size + 3;
           Surface ours(w, h, PixelFormat::Xrgb8888), theirs(w, h, PixelFormat::Xrgb8888);
           platform::Raster3D mine(w, h);
-          raster3d_reference::Raster3D reference(w, h);
+          raster3d_model::Raster3D reference(w, h);
           RasterState state;
           state.zTest = false;
           state.minFilter = state.magFilter = linear ? TextureFilter::Linear : TextureFilter::Point;
@@ -1083,7 +1083,7 @@ TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
     uint8_t* const kept = texture.Lock(keptPitch);
     Surface ours(32, 32, PixelFormat::Xrgb8888), theirs(32, 32, PixelFormat::Xrgb8888);
     platform::Raster3D mine(32, 32);
-    raster3d_reference::Raster3D reference(32, 32);
+    raster3d_model::Raster3D reference(32, 32);
     for (int pass = 0; pass < 2; ++pass) {
       ours.Fill({0, 0, 32, 32}, 0xFF808080);
       theirs.Fill({0, 0, 32, 32}, 0xFF808080);
@@ -1097,7 +1097,7 @@ TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
 }
 
 TEST(Raster3DCompare, UprightRectanglesMatchTheReference) {
-  WithAndWithoutTheWideUnit([] { UprightRectangleScenes<raster3d_reference::Raster3D>(false); });
+  WithAndWithoutTheWideUnit([] { UprightRectangleScenes<raster3d_model::Raster3D>(false); });
 }
 
 TEST(Raster3DCompare, DitheredUprightRectanglesMatchTheStageLoops) {
@@ -1120,7 +1120,7 @@ void SmallQuadsSharingRows() {
     Surface ours(w, h, format), theirs(w, h, format);
     RandomPixels(rng, ours, theirs);
     platform::Raster3D mine(w, h);
-    raster3d_reference::Raster3D reference(w, h);
+    raster3d_model::Raster3D reference(w, h);
     const Surface texture = NoiseTexture(rng, 8, 8, PixelFormat::Argb8888);
     float z = rng.Pick(depths);
     for (int step = rng.Int(5, 60); step > 0; --step) {
@@ -1172,7 +1172,7 @@ TEST(Raster3DCompare, SmallQuadsSharingRowsMatchTheReference) {
 }
 
 TEST(Raster3DCompare, JoinedQuadHalvesMatchTheReference) {
-  WithAndWithoutTheWideUnit([] { JoinedQuadScenes<raster3d_reference::Raster3D>(false); });
+  WithAndWithoutTheWideUnit([] { JoinedQuadScenes<raster3d_model::Raster3D>(false); });
 }
 
 TEST(Raster3DCompare, DitheredJoinedQuadHalvesMatchTheStageLoops) {
@@ -1180,7 +1180,7 @@ TEST(Raster3DCompare, DitheredJoinedQuadHalvesMatchTheStageLoops) {
 }
 
 TEST(Raster3DCompare, FlatQuadsAtOneDepthMatchTheReference) {
-  CompareFlatQuads<raster3d_reference::Raster3D>(
+  CompareFlatQuads<raster3d_model::Raster3D>(
       20261219, 3000, false, [] {}, [] {});
 }
 
@@ -1194,7 +1194,7 @@ TEST(Raster3DCompare, FlatQuadsAreTheSameWithoutTheWideUnit) {
 }
 
 TEST(Raster3DCompare, WideAffineScenesMatchTheReference) {
-  WithAndWithoutTheWideUnit([] { WideAffineScenes<raster3d_reference::Raster3D>(false); });
+  WithAndWithoutTheWideUnit([] { WideAffineScenes<raster3d_model::Raster3D>(false); });
 }
 
 TEST(Raster3DCompare, DitheredAffineScenesMatchTheStageLoops) {
