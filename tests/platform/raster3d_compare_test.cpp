@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/raster3d/raster3d.h"
-#include "platform/raster3d/raster3d_affine.h"
 #include "platform/raster3d/raster3d_one_colour.h"
 #include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d_model_reference.h"
@@ -193,9 +192,9 @@ template <class Body>
 void WithAndWithoutTheWideUnit(Body body) {
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide ? "wide unit" : "stage loops");
-    platform::raster::AllowAffineWideUnit(wide);
+    platform::raster::AllowWideUnit(wide);
     body();
-    platform::raster::AllowAffineWideUnit(true);
+    platform::raster::AllowWideUnit(true);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -751,11 +750,11 @@ template <class Theirs>
 void DrawBoth(platform::Raster3D& mine, Surface& ours, Theirs& reference, Surface& theirs,
               const Vertex3D* v, const uint16_t* indices, const Surface& texture,
               const RasterState& state) {
-  const bool wide = platform::raster::HasAffineWideUnit();
+  const bool wide = platform::raster::HasWideUnit();
   mine.DrawIndexed(ours, v, 4, indices, 6, &texture, state);
-  if (state.dither) platform::raster::AllowAffineWideUnit(false);
+  if (state.dither) platform::raster::AllowWideUnit(false);
   reference.DrawIndexed(theirs, v, 4, indices, 6, &texture, state);
-  platform::raster::AllowAffineWideUnit(wide);
+  platform::raster::AllowWideUnit(wide);
 }
 
 // Wide targets (rows longer than a chunk) of 32 and 16 bits, dithered or not, affine quads of
