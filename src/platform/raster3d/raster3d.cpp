@@ -150,7 +150,8 @@ Raster3D::Raster3D(int width, int height)
       rows_(size_t(height_)),
       cover_(size_t(height_) * CoverWords(width_)) {
   // The same word of every row side by side (see DepthRow).
-  for (size_t y = 0; y < rows_.size(); ++y) {
+  // (A rasterizer no pixel wide has no marks to point into.)
+  for (size_t y = 0; y < rows_.size() && !cover_.empty(); ++y) {
     rows_[y].cover = cover_.data() + y;
     rows_[y].coverStride = height_;
   }
