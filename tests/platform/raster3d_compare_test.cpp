@@ -672,6 +672,10 @@ void UprightRectangleScene(Random& rng, int bits) {
     state.dstBlend = pairs[pair][1];
     state.minFilter = state.magFilter =
         rng.Chance(35) ? TextureFilter::Point : TextureFilter::Linear;
+    // Filters that differ, so that exactly one texel a pixel shows which one is taken.
+    if (rng.Chance(20))
+      state.magFilter =
+          state.minFilter == TextureFilter::Point ? TextureFilter::Linear : TextureFilter::Point;
     const float rhw = rng.Chance(50) ? 0.99f : 1.0f;
     state.specular = rng.Chance(10);
     state.zTest = rng.Chance(70);
@@ -1228,6 +1232,50 @@ TEST(Raster3DCompare, OpaqueTexturesChangedBetweenDrawsMatchTheReference) {
       ASSERT_TRUE(p.Same()) << "change " << i << ", pass " << pass;
       changes[i](texture, kept, keptPitch);
     }
+  }
+}
+
+// The minification filter is taken where a pixel covers more than one texel: a texture drawn
+// at exactly one texel a pixel is magnified, one a 256th of a texel more in either direction
+// minified. The sample positions lie a quarter texel off the texel centres, so point and
+// linear sampling differ everywhere.
+TEST(Raster3DCompare, FilterChoiceAtOneTexelAPixelMatchesTheReference) {
+  struct Case {
+    const char* what;
+    float du, dv;  // texture coordinates spanned over 16 pixels, in texels
+    bool minified;
+  };
+  const Case cases[] = {
+      {"one texel a pixel", 16, 16, false},
+      {"a 256th more across", 16 + 1 / 16.0f, 16, true},
+      {"a 256th more down", 16, 16 + 1 / 16.0f, true},
+      {"a 256th less down", 16, 16 - 1 / 16.0f, false},
+      {"twice as many across, half down", 32, 8, false},
+      {"a little more than that", 32, 8 + 1 / 16.0f, true},
+  };
+  Random rng(5);
+  const Surface texture = NoiseTexture(rng, 16, 16, PixelFormat::Xrgb8888);
+  for (const Case& c : cases) {
+    auto draw = [&](TextureFilter min, TextureFilter mag, Pair& p) {
+      RasterState state;
+      state.zTest = false;
+      state.minFilter = min, state.magFilter = mag;
+      const float u0 = 0.25f / 16, v0 = 0.25f / 16, u1 = u0 + c.du / 16, v1 = v0 + c.dv / 16;
+      const Vertex3D v[4] = {{-0.5f, 15.5f, 0, 1, 0xFFFFFFFF, 0xFF000000, u0, v1},
+                             {-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0xFF000000, u0, v0},
+                             {15.5f, 15.5f, 0, 1, 0xFFFFFFFF, 0xFF000000, u1, v1},
+                             {15.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0xFF000000, u1, v0}};
+      p.Quad(v, &texture, state);
+    };
+    Pair mixed(16, 16, PixelFormat::Xrgb8888), expected(16, 16, PixelFormat::Xrgb8888);
+    draw(TextureFilter::Point, TextureFilter::Linear, mixed);
+    const TextureFilter taken = c.minified ? TextureFilter::Point : TextureFilter::Linear;
+    draw(taken, taken, expected);
+    ASSERT_TRUE(mixed.Same()) << c.what;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(mixed.ours.RawPixel(x, y), expected.ours.RawPixel(x, y))
+            << c.what << " at " << x << "," << y;
   }
 }
 
