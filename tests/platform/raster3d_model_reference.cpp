@@ -46,14 +46,12 @@ i128 RoundDiv(i128 n, i128 d) {
 }
 i64 Limit(i128 v, i64 limit) { return i64(v < -limit ? -limit : v > limit ? limit : v); }
 
-// A texel as 8-bit channels; formats without alpha are opaque.
+// A texel (or a target's pixel) as 8-bit channels; formats without alpha are opaque.
 Argb Texel(const uint8_t* row, int x, PixelFormat f) {
   uint16_t p = 0;
   uint32_t q = 0;
-  if (f == PixelFormat::Xrgb8888 || f == PixelFormat::Argb8888)
-    std::memcpy(&q, row + x * 4, 4);
-  else
-    std::memcpy(&p, row + x * 2, 2);
+  const bool wide = f == PixelFormat::Xrgb8888 || f == PixelFormat::Argb8888;
+  wide ? std::memcpy(&q, row + x * 4, 4) : std::memcpy(&p, row + x * 2, 2);
   switch (f) {
     case PixelFormat::Rgb565:
       return {255, Expand5(p >> 11), Expand6(p >> 5 & 63), Expand5(p & 31)};
@@ -62,7 +60,7 @@ Argb Texel(const uint8_t* row, int x, PixelFormat f) {
     case PixelFormat::Argb1555:
       return {p & 0x8000 ? 255 : 0, Expand5(p >> 10 & 31), Expand5(p >> 5 & 31), Expand5(p & 31)};
     case PixelFormat::Xrgb8888:
-      return {255, Unpack(q).r, Unpack(q).g, Unpack(q).b};
+      return Unpack(q | 0xFF000000u);
     case PixelFormat::Argb8888:
       return Unpack(q);
   }
@@ -106,22 +104,11 @@ struct Texture {
   }
 };
 
-int Factor(BlendFactor f, int srcAlpha, int dstChannel) {
-  switch (f) {
-    case BlendFactor::Zero:
-      return 0;
-    case BlendFactor::One:
-      return 255;
-    case BlendFactor::SrcAlpha:
-      return srcAlpha;
-    case BlendFactor::InvSrcAlpha:
-      return 255 - srcAlpha;
-    case BlendFactor::DestColor:
-      return dstChannel;
-    case BlendFactor::InvDestColor:
-      return 255 - dstChannel;
-  }
-  return 0;
+// Zero, One, SrcAlpha, InvSrcAlpha, DestColor, InvDestColor, of the source alpha and the
+// target's channel.
+int Factor(BlendFactor f, int srcAlpha, int dst) {
+  const int factors[] = {0, 255, srcAlpha, 255 - srcAlpha, dst, 255 - dst};
+  return factors[size_t(f)];
 }
 
 constexpr int kDither4x4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -144,16 +131,7 @@ void Shade(uint8_t* p, int bytes, bool hasAlpha, int x, int y, Argb tex, const A
     c.b = std::min(255, c.b + s->b);
   // Blend: source and target by their factors, the target's own alpha kept; else opaque.
   if (state.alphaBlend) {
-    Argb t{};
-    if (bytes == 2) {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      t = {255, Expand5(v >> 11), Expand6(v >> 5 & 63), Expand5(v & 31)};
-    } else {
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      t = Unpack(v);
-    }
+    const Argb t = Texel(p, 0, bytes == 2 ? PixelFormat::Rgb565 : PixelFormat::Argb8888);
     auto mix = [&](int sc, int tc) {
       return Clamp255(
           (sc * Factor(state.srcBlend, c.a, tc) + tc * Factor(state.dstBlend, c.a, tc) + 127) /
@@ -220,8 +198,7 @@ struct DoublePlane {
 // the triangle is perspective, else 1, and uq, vq are the texture coordinates times q.
 struct Raster3D::Corner {
   double x, y, z, q, uq, vq;
-  float d[4];  // diffuse a, r, g, b
-  float s[3];  // specular r, g, b
+  float c[7];  // diffuse a, r, g, b, then specular r, g, b
 
   static Corner From(const Vertex3D& v, bool perspective) {
     const Argb d = Unpack(v.diffuse), s = Unpack(v.specular);
@@ -232,15 +209,13 @@ struct Raster3D::Corner {
             q,
             double(v.u) * q,
             double(v.v) * q,
-            {float(d.a), float(d.r), float(d.g), float(d.b)},
-            {float(s.r), float(s.g), float(s.b)}};
+            {float(d.a), float(d.r), float(d.g), float(d.b), float(s.r), float(s.g), float(s.b)}};
   }
   static Corner Lerp(const Corner& a, const Corner& b, double t) {
     Corner c;
     c.x = a.x + (b.x - a.x) * t, c.y = a.y + (b.y - a.y) * t, c.z = a.z + (b.z - a.z) * t;
     c.q = a.q + (b.q - a.q) * t, c.uq = a.uq + (b.uq - a.uq) * t, c.vq = a.vq + (b.vq - a.vq) * t;
-    for (int i = 0; i < 4; ++i) c.d[i] = float(a.d[i] + (b.d[i] - a.d[i]) * t);
-    for (int i = 0; i < 3; ++i) c.s[i] = float(a.s[i] + (b.s[i] - a.s[i]) * t);
+    for (int i = 0; i < 7; ++i) c.c[i] = float(a.c[i] + (b.c[i] - a.c[i]) * t);
     return c;
   }
   bool Finite() const {
@@ -363,12 +338,10 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
   const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
   const int right = std::min({state.viewport.right, target.Width(), width_});
   const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  auto ceil16 = [](i64 n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
-  auto floor16 = [](i64 n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
-  const i64 x0 = std::max<i64>(ceil16(std::min({X[0], X[1], X[2]})), left);
-  const i64 x1 = std::min<i64>(floor16(std::max({X[0], X[1], X[2]})), right - 1);
-  const i64 y0 = std::max<i64>(ceil16(std::min({Y[0], Y[1], Y[2]})), top);
-  const i64 y1 = std::min<i64>(floor16(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
+  const i64 x0 = std::max<i64>((std::min({X[0], X[1], X[2]}) + 15) >> 4, left);
+  const i64 x1 = std::min<i64>(std::max({X[0], X[1], X[2]}) >> 4, right - 1);
+  const i64 y0 = std::max<i64>((std::min({Y[0], Y[1], Y[2]}) + 15) >> 4, top);
+  const i64 y1 = std::min<i64>(std::max({Y[0], Y[1], Y[2]}) >> 4, bottom - 1);
   if (x0 > x1 || y0 > y1) return;
 
   // Integer planes of depth and colours; flat shading takes the first corner as given.
@@ -376,19 +349,15 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
     return MakePlane(X, Y, det, unit(*v[0]), unit(*v[1]), unit(*v[2]));
   };
   const Plane pz = plane([](const Corner& k) { return DepthUnit(k.z); });
-  Plane pd[4], ps[3];
-  for (int i = 0; i < 4; ++i) {
-    auto unit = [i](const Corner& k) { return ColourUnit(k.d[i]); };
-    pd[i] = state.gouraud ? plane(unit) : Plane{unit(first), 0, 0};
-  }
-  for (int i = 0; i < 3; ++i) {
-    auto unit = [i](const Corner& k) { return ColourUnit(k.s[i]); };
-    ps[i] = state.gouraud ? plane(unit) : Plane{unit(first), 0, 0};
+  Plane pc[7];
+  for (int i = 0; i < 7; ++i) {
+    auto unit = [i](const Corner& k) { return ColourUnit(k.c[i]); };
+    pc[i] = state.gouraud ? plane(unit) : Plane{unit(first), 0, 0};
   }
   // Specular only when on and some corner has some.
   bool specular = false;
   for (const Corner* k : v)
-    for (float s : k->s) specular = specular || (state.specular && s != 0);
+    for (int i = 4; i < 7; ++i) specular = specular || (state.specular && k->c[i] != 0);
 
   // Texture coordinates: affine integer planes of texel positions, or double planes of q,
   // uq, vq in pixels anchored at the origin (perspective). The filter is the minification
@@ -463,10 +432,9 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
         }
         texel = tex.Sample(U, V, filter);
       }
-      const Argb d{ChannelOf(pd[0].At(px, py)), ChannelOf(pd[1].At(px, py)),
-                   ChannelOf(pd[2].At(px, py)), ChannelOf(pd[3].At(px, py))};
-      const Argb s{0, ChannelOf(ps[0].At(px, py)), ChannelOf(ps[1].At(px, py)),
-                   ChannelOf(ps[2].At(px, py))};
+      int k[7];
+      for (int i = 0; i < 7; ++i) k[i] = ChannelOf(pc[i].At(px, py));
+      const Argb d{k[0], k[1], k[2], k[3]}, s{0, k[4], k[5], k[6]};
       Shade(pixels + ptrdiff_t(py) * pitch + ptrdiff_t(px) * bytes, bytes, hasAlpha, int(px),
             int(py), texel, d, specular ? &s : nullptr, state);
       if (state.zTest) *zp = z;
@@ -489,9 +457,9 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
     texel = tex.Sample(TexelUnit(c.uq / c.q, tex.width), TexelUnit(c.vq / c.q, tex.height),
                        state.magFilter);
   }
-  auto channel = [](float f) { return Clamp255(std::lround(double(f))); };
-  const Argb d{channel(c.d[0]), channel(c.d[1]), channel(c.d[2]), channel(c.d[3])};
-  const Argb s{0, channel(c.s[0]), channel(c.s[1]), channel(c.s[2])};
+  int k[7];
+  for (int i = 0; i < 7; ++i) k[i] = Clamp255(std::lround(double(c.c[i])));
+  const Argb d{k[0], k[1], k[2], k[3]}, s{0, k[4], k[5], k[6]};
   int pitch = 0;
   uint8_t* pixels = target.Lock(pitch);
   if (!pixels) return;

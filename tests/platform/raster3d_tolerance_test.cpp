@@ -65,16 +65,59 @@ int ChannelDistance(uint32_t a, uint32_t b, PixelFormat format) {
   return most;
 }
 
-// What a draw was, for the counts of differences by cause.
-enum Cause { kUntextured, kPoint, kLinear, kMixedFilters, kPerspective, kCauses };
-const char* const kCauseNames[kCauses] = {
-    "untextured (colour planes)", "point filtered (texel choice)", "linear filtered (weights)",
-    "min and mag filters differ (filter choice)", "per-corner rhw (division)"};
+// Why a pixel differs, found from the draw that first put it more than two levels apart.
+// For an affine textured draw, from its texture coordinates in exact arithmetic at the pixel
+// centre: within a thousandth of a texel's edge under point sampling (the two take neighbouring
+// texels: the fixed-point steps, rounded to a 65536th of a texel, move a pixel's position by up
+// to (x + y) / 2^17 texels), or a pixel covering one texel within a thousandth where the two
+// filters differ (the two may take different filters).
+enum Cause { kUntextured, kTexelEdge, kFilterChoice, kPerspective, kOther, kCauses };
+const char* const kCauseNames[kCauses] = {"untextured (colour planes)",
+                                          "point sampling within 1/1000 of a texel edge",
+                                          "one texel a pixel within 1/1000 (min or mag filter)",
+                                          "per-corner rhw (the division)", "other"};
+
+double Frac(double t) { return std::fabs(t - std::round(t)); }
+
+Cause PixelCause(const Vertex3D* v, int x, int y, const Surface* texture, const RasterState& s,
+                 bool perspective) {
+  if (!texture) return kUntextured;
+  if (perspective) return kPerspective;
+  // The half of the quad holding the pixel centre (either, on the diagonal), at its corners
+  // as both rasterizers snap them to sixteenths of a pixel.
+  auto snap = [](float c) { return double(std::llround(double(c) * 16)) / 16; };
+  const int halves[2][3] = {{0, 1, 2}, {1, 3, 2}};
+  double u = 0, w = 0, ux = 0, uy = 0, wx = 0, wy = 0;
+  for (const auto& h : halves) {
+    const double ax = snap(v[h[0]].x), ay = snap(v[h[0]].y);
+    const double bx = snap(v[h[1]].x) - ax, by = snap(v[h[1]].y) - ay;
+    const double cx = snap(v[h[2]].x) - ax, cy = snap(v[h[2]].y) - ay;
+    const double det = bx * cy - by * cx, px = x - ax, py = y - ay;
+    if (det == 0) continue;
+    const double l1 = (px * cy - py * cx) / det, l2 = (bx * py - by * px) / det;
+    auto at = [&](float p0, float p1, float p2, double& dx, double& dy) {
+      const double d1 = double(p1) - p0, d2 = double(p2) - p0;
+      dx = (d1 * cy - d2 * by) / det, dy = (d2 * bx - d1 * cx) / det;
+      return p0 + l1 * d1 + l2 * d2;
+    };
+    u = at(v[h[0]].u, v[h[1]].u, v[h[2]].u, ux, uy);
+    w = at(v[h[0]].v, v[h[1]].v, v[h[2]].v, wx, wy);
+    if (l1 >= -1e-9 && l2 >= -1e-9 && l1 + l2 <= 1 + 1e-9) break;
+  }
+  const double W = texture->Width(), H = texture->Height();
+  const double texels = std::fabs(ux * wy - uy * wx) * W * H;
+  if (s.minFilter != s.magFilter && std::fabs(texels - 1) < 1e-3) return kFilterChoice;
+  const TextureFilter filter = texels > 1 ? s.minFilter : s.magFilter;
+  if (filter == TextureFilter::Point && std::min(Frac(u * W), Frac(w * H)) < 1e-3)
+    return kTexelEdge;
+  return kOther;
+}
 
 struct Tally {
   long covered = 0;               // pixels either rasterizer drew
   long coverage = 0;              // pixels a draw covered in one and not the other
   long colour = 0;                // pixels more than two levels apart at the end
+  long apart = 0;                 // pixels apart at all at the end
   long coverageBy[kCauses] = {};  // by the draw that covered them differently
   long colourBy[kCauses] = {};    // by the draw that first put them more than two levels apart
   long worst = 0;                 // the largest difference in levels
@@ -157,11 +200,6 @@ void Scenes(bool grid, Tally& tally) {
       RandomFlat(rng, w, h, grid, 0.75f - 0.25f * float(n), v, perspective);
       const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
       const Surface* tex = rng.Chance(10) ? nullptr : &texture;
-      const Cause cause = !tex                                  ? kUntextured
-                          : perspective                         ? kPerspective
-                          : s.minFilter != s.magFilter          ? kMixedFilters
-                          : s.minFilter == TextureFilter::Point ? kPoint
-                                                                : kLinear;
       std::vector<float> before(size_t(w) * size_t(h)), oldBefore(before.size());
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -174,10 +212,11 @@ void Scenes(bool grid, Tally& tally) {
           const size_t i = size_t(y * w + x);
           const bool a = mine.Depth(x, y) != before[i], b = old.Depth(x, y) != oldBefore[i];
           covered[i] = covered[i] || a || b;
-          if (a != b) ++tally.coverage, ++tally.coverageBy[cause];
+          if (a != b)
+            ++tally.coverage, ++tally.coverageBy[PixelCause(v, x, y, tex, s, perspective)];
           if (firstApart[i] < 0 &&
               ChannelDistance(ours.RawPixel(x, y), theirs.RawPixel(x, y), format) > 2)
-            firstApart[i] = cause;
+            firstApart[i] = PixelCause(v, x, y, tex, s, perspective);
         }
     }
     for (int y = 0; y < h; ++y)
@@ -186,15 +225,17 @@ void Scenes(bool grid, Tally& tally) {
         const int apart = ChannelDistance(ours.RawPixel(x, y), theirs.RawPixel(x, y), format);
         tally.covered += covered[i];
         tally.worst = std::max<long>(tally.worst, apart);
-        if (apart > 2) ++tally.colour, ++tally.colourBy[firstApart[i] < 0 ? 0 : firstApart[i]];
+        tally.apart += apart > 0;
+        if (apart > 2) ++tally.colour, ++tally.colourBy[firstApart[i] < 0 ? kOther : firstApart[i]];
       }
   }
 }
 
 std::string Report(const Tally& t) {
   std::string s = std::to_string(t.covered) + " pixels covered, " + std::to_string(t.coverage) +
-                  " covered by one only, " + std::to_string(t.colour) +
-                  " more than two levels apart (at most " + std::to_string(t.worst) + ")";
+                  " covered by one only, " + std::to_string(t.apart) + " apart, " +
+                  std::to_string(t.colour) + " more than two levels apart (at most " +
+                  std::to_string(t.worst) + ")";
   for (int c = 0; c < kCauses; ++c)
     if (t.coverageBy[c] || t.colourBy[c])
       s += "\n  " + std::string(kCauseNames[c]) + ": " + std::to_string(t.coverageBy[c]) +
