@@ -290,6 +290,24 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
   Draw(r, target, zeroRhw, &texture, RasterState{});
 }
 
+// A rasterizer with no pixels in one direction (a window minimised to nothing) keeps no
+// depth rows to point into: it draws and clears nothing and reads every depth as 1.
+TEST(Raster3D, EmptyDepthBuffersDrawNothing) {
+  const struct { int w, h; } sizes[] = {{0, 5}, {5, 0}, {0, 0}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    Raster3D r(size.w, size.h);
+    Surface target(4, 4, PixelFormat::Xrgb8888);
+    r.Clear(target, {0, 0, 4, 4}, 0xFF102030, 0.5f);
+    Draw(r, target, MakeQuad(0, 0, 4, 4), nullptr, RasterState{});
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(target.RawPixel(x, y), 0u) << Where(x, y);
+        EXPECT_EQ(r.Depth(x, y), 1.0f) << Where(x, y);
+      }
+  }
+}
+
 TEST(Raster3D, IndicesPastTheVerticesDropTheirTriangle) {
   Surface target(4, 4, PixelFormat::Xrgb8888);
   Raster3D r(4, 4);

@@ -33,6 +33,50 @@ int64_t Snap(double p) {
   return whole;
 }
 
+// Round half away from zero of a value within +-2^52, as Snap.
+int64_t RoundAway(double v) {
+  int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
+
+// n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
+__int128 RoundDiv(__int128 n, int64_t d) {
+  constexpr __int128 kNarrow = __int128(1) << 62;
+  if (n > -kNarrow && n < kNarrow) {
+    // Most quotients: in 64 bits, one machine division.
+    const int64_t n64 = int64_t(n);
+    int64_t q = n64 / d;
+    const int64_t r = n64 % d;
+    if (2 * (r < 0 ? -r : r) >= d) q += n64 < 0 ? -1 : 1;
+    return q;
+  }
+  __int128 q = n / d;
+  const __int128 r = n % d;
+  if (2 * (r < 0 ? -r : r) >= d) q += n < 0 ? -1 : 1;
+  return q;
+}
+
+int64_t Limit(__int128 v, int64_t bound) {
+  return int64_t(v < -__int128(bound) ? -bound : v > bound ? bound : v);
+}
+
+// Fixed-point corner values.
+constexpr double kDepthLimit = 32768.0;
+int64_t FixedDepth(double z) {
+  return RoundAway(std::clamp(z, -kDepthLimit, kDepthLimit) *
+                   double(int64_t(1) << raster::kDepthBits));
+}
+int64_t FixedColour(float c) { return RoundAway(double(c) * double(1 << raster::kColourBits)); }
+// A texture coordinate (0..1 across the texture) in texels of a texture `size` wide.
+int64_t FixedTexel(double c, int size) {
+  constexpr double kLimit = double(raster::kTexelLimit);
+  if (!std::isfinite(c)) return 0;
+  return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
+}
+
 using raster::Argb;
 using raster::Clamp255;
 using raster::Unpack;
@@ -106,7 +150,8 @@ Raster3D::Raster3D(int width, int height)
       rows_(size_t(height_)),
       cover_(size_t(height_) * CoverWords(width_)) {
   // The same word of every row side by side (see DepthRow).
-  for (size_t y = 0; y < rows_.size(); ++y) {
+  // (A rasterizer no pixel wide has no marks to point into.)
+  for (size_t y = 0; y < rows_.size() && !cover_.empty(); ++y) {
     rows_[y].cover = cover_.data() + y;
     rows_[y].coverStride = height_;
   }
@@ -275,6 +320,19 @@ struct Raster3D::Walk {
   // walked (the halves of a rectangle are drawn without).
   int64_t snappedX[3], snappedY[3];
   bool swapped;
+  // The exact planes of depth and texture positions: the value at snapped position X, Y is
+  // a0 + ((X - x0) * gx + (Y - y0) * gy) / det. A quad's other half whose corners lie on one
+  // takes its integers as they are.
+  struct Exact {
+    __int128 gx, gy;
+    int64_t a0;
+  };
+  Exact exact[3];  // z, u, v (u and v where exactTexture)
+  bool exactTexture;
+  int64_t exactX0, exactY0, det;
+  bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
+    return __int128(a - e.a0) * det == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+  }
 
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
@@ -395,7 +453,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
   const bool two =
-      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
+      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -414,16 +472,27 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     return raster::HalvesOfRectangle(x, y, bounds, box);
   };
   raster::PixelBox box;
-  // A textured quad whose halves share their planes and state: the two touching spans of a
-  // row are drawn as one, and a rectangle's rows in one pass where they take exact taps.
-  if (first.t.textured && rectangle(box) &&
-      raster::SpanDrawer::DrawJoinedRectangle(first.t, second.t, box.top, box.bottom, box.left,
-                                              box.right))
+  // Halves in one exact plane (the same integers for every attribute) and of the same filter
+  // give each pixel the same values whichever of them draws it: the two touching spans of a
+  // row are drawn as one, and a rectangle's rows without walking its edges.
+  auto samePlanes = [](const raster::SpanTriangle& t, const raster::SpanTriangle& o) {
+    if (!(t.z == o.z) || t.specular != o.specular || t.textured != o.textured) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!(t.d[i] == o.d[i])) return false;
+    for (int i = 0; i < 3 && t.specular; ++i)
+      if (!(t.s[i] == o.s[i])) return false;
+    return !t.textured ||
+           (t.affine && o.affine && t.filter == o.filter && t.u == o.u && t.v == o.v);
+  };
+  const bool joined = samePlanes(first.t, second.t);
+  raster::SpanDrawer spansOne(first.t, 0);
+  if (joined && rectangle(box)) {
+    spansOne.Rows(box.top, box.bottom, box.left, box.right);
     return;
+  }
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  raster::SpanDrawer spansOne(first.t, 0);
   // The second half's drawer, set up where its spans are drawn on their own.
   std::optional<raster::SpanDrawer> ownDrawer;
   auto spansTwo = [&]() -> raster::SpanDrawer& {
@@ -431,16 +500,11 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     return *ownDrawer;
   };
   // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
-  // the pixels of both are one span. Rows that such spans cover whole, where the rows are
-  // one block of memory and every pixel passes, are written as one span once their depths
-  // are taken in (rows never share a pixel, so the order of their writes does not matter).
-  // (A textured drawer never draws one colour.)
-  const bool flat = !first.t.textured && spansOne.SameAs(spansTwo());
-  const bool joined = !flat && spansOne.JoinWith(second.t);
-  if (flat && rectangle(box)) {
-    spansOne.Rows(box.top, box.bottom, box.left, box.right);
-    return;
-  }
+  // rows that such spans cover whole, where the rows are one block of memory and every pixel
+  // passes, are written as one span once their depths are taken in (rows never share a pixel,
+  // so the order of their writes does not matter).
+  // (A drawer the same as itself draws one colour at one depth.)
+  const bool flat = joined && !first.t.textured && spansOne.SameAs(spansOne);
   first.BeginEdges();
   second.BeginEdges();
   raster::SpanDrawer& drawerTwo = spansTwo();
@@ -462,9 +526,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
         continue;
       }
       spansOne.Row(y, from, to);
-    } else if (!(joined && one && two &&
-                 ((to1 + 1 == from2 && spansOne.RowJoined(y, from1, from2, to2)) ||
-                  (to2 + 1 == from1 && spansOne.RowJoined(y, from2, from1, to1))))) {
+    } else if (joined && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
+      spansOne.Row(y, std::min(from1, from2), std::max(to1, to2));
+    } else {
       if (one) spansOne.Row(y, from1, to1);
       if (two) drawerTwo.Row(y, from2, to2);
     }
@@ -476,7 +540,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
-                       const raster::SpanTriangle* like) {
+                       const Walk* likeWalk) {
+  const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
   int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
   int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
@@ -504,57 +569,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
   if (x0 > x1 || y0 > y1) return false;
 
-  // Plane equations of every attribute over the snapped positions.
-  double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
-  double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
-  double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
-  double det = bx * cy - by * cx;
-  using raster::Plane;
-  auto plane = [&](double a0, double a1, double a2, bool flat) {
-    if (flat) return Plane{a0, 0, 0};
-    double da1 = a1 - a0, da2 = a2 - a0;
-    double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
-    // The same value at every corner gives slopes of zero, their signs those of the sums: the
-    // determinant is positive (the snapped area is), so the quotients are the sums.
-    if (da1 != 0 || da2 != 0) gx /= det, gy /= det;
-    return Plane{a0 - gx * ax - gy * ay, gx, gy};
-  };
   const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
-  Plane pz = plane(p0.z, p1.z, p2.z, false);
-  Plane pq = plane(p0.q, p1.q, p2.q, false);
-  Plane pu = plane(p0.uq, p1.uq, p2.uq, false);
-  Plane pv = plane(p0.vq, p1.vq, p2.vq, false);
-  // Flat shading takes the colours of the triangle's first vertex as it was given.
-  const Corner& first = a;
-  bool flat = !state.gouraud;
-  Plane pd[4], ps[3];
-  // A colour the same at every corner is that colour everywhere: its slopes (zeros of either
-  // sign) would add nothing.
-  auto colour = [&](float a0, float a1, float a2) {
-    return a0 == a1 && a0 == a2 ? Plane{a0, 0, 0} : plane(a0, a1, a2, false);
-  };
-  // Most often every corner has the same colours, the same bits (so the same values too).
-  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
-    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
-  };
-  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
-  const Corner& one = flat ? first : p0;
-  for (int i = 0; i < 4; ++i)
-    pd[i] = flat || sameDiffuse ? Plane{one.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
-  for (int i = 0; i < 3; ++i)
-    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
-  bool specular = state.specular;
-  if (specular) {
-    specular = false;
-    for (int i = 0; i < 3; ++i)
-      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
-  }
-
   raster::SpanTriangle& t = walk.t;
-  t.z = pz, t.q = pq, t.u = pu, t.v = pv;
-  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
-  for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
-  for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
   if (like) {
     // The other half of a quad: the same target, texture and state.
     t.textured = like->textured, t.texture = like->texture;
@@ -568,19 +584,104 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     t.bytes = target.BytesPerPixel();
     t.hasAlpha = target.Masks().alpha != 0;
   }
-  // Minification when one pixel covers more than one texel.
+
+  // Every attribute's plane over whole pixels, exact from the snapped corners and rounded
+  // once: the same corners give the same integers, whichever triangle they belong to.
+  const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
+  const int64_t det = area;
+  walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  walk.exactTexture = false;
+  // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other
+  // half where this triangle's corners lie on it.
+  auto fixed = [&](int64_t a0, int64_t a1, int64_t a2, int which = -1) {
+    if (which >= 0 && likeWalk && (which == 0 || likeWalk->exactTexture)) {
+      const Walk::Exact& e = likeWalk->exact[which];
+      if (likeWalk->OnPlane(e, a0, X[0], Y[0]) && likeWalk->OnPlane(e, a1, X[1], Y[1]) &&
+          likeWalk->OnPlane(e, a2, X[2], Y[2])) {
+        const raster::SpanTriangle& o = likeWalk->t;
+        return which == 0 ? o.z : which == 1 ? o.u : o.v;
+      }
+    }
+    // (Only the first half's exact forms are asked for.)
+    if (a0 == a1 && a0 == a2) {
+      if (which >= 0) walk.exact[which] = {0, 0, a0};
+      return raster::FixedPlane{a0, 0, 0};
+    }
+    const __int128 da1 = a1 - a0, da2 = a2 - a0;
+    const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
+    if (which >= 0) walk.exact[which] = {gx, gy, a0};
+    constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
+    return raster::FixedPlane{
+        Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
+              kValue),
+        Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
+  };
+  t.z = fixed(FixedDepth(p0.z), FixedDepth(p1.z), FixedDepth(p2.z), 0);
+  // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
+  // one colour (the same bits) are that colour everywhere.
+  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
+  };
+  const bool flat = !state.gouraud;
+  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
+  const Corner& one = flat ? a : p0;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t c = FixedColour(one.d[i]);
+    t.d[i] = flat || sameDiffuse
+                 ? raster::FixedPlane{c, 0, 0}
+                 : fixed(FixedColour(p0.d[i]), FixedColour(p1.d[i]), FixedColour(p2.d[i]));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int64_t c = FixedColour(one.s[i]);
+    t.s[i] = flat || sameSpecular
+                 ? raster::FixedPlane{c, 0, 0}
+                 : fixed(FixedColour(p0.s[i]), FixedColour(p1.s[i]), FixedColour(p2.s[i]));
+  }
+  bool specular = state.specular;
+  if (specular) {
+    specular = false;
+    for (int i = 0; i < 3; ++i)
+      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
+  }
+
+  // Texture coordinates: planes of texels where the corners share one rhw (q 1), else the
+  // double planes of u * q, v * q and q, divided at each pixel.
+  t.affine = p0.q == 1 && p1.q == 1 && p2.q == 1;
   t.filter = state.magFilter;
-  if (t.textured && state.minFilter != state.magFilter) {
-    double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
-    if (q != 0) {
-      double texels =
-          std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
-      if (texels > 1.0) t.filter = state.minFilter;
+  if (t.textured && t.affine) {
+    const int w = t.texture.width, h = t.texture.height;
+    t.u = fixed(FixedTexel(p0.uq, w), FixedTexel(p1.uq, w), FixedTexel(p2.uq, w), 1);
+    t.v = fixed(FixedTexel(p0.vq, h), FixedTexel(p1.vq, h), FixedTexel(p2.vq, h), 2);
+    walk.exactTexture = true;
+    // Minification when one pixel covers more than one texel.
+    const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;
+    if ((texels < 0 ? -texels : texels) > (__int128(1) << 32)) t.filter = state.minFilter;
+  } else if (t.textured) {
+    const double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
+    const double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
+    const double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
+    const double ddet = bx * cy - by * cx;
+    auto plane = [&](double a0, double a1, double a2) {
+      double da1 = a1 - a0, da2 = a2 - a0;
+      double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
+      // The same value at every corner gives slopes of zero.
+      if (da1 != 0 || da2 != 0) gx /= ddet, gy /= ddet;
+      return raster::Plane{a0 - gx * ax - gy * ay, gx, gy};
+    };
+    t.q = plane(p0.q, p1.q, p2.q);
+    t.uq = plane(p0.uq, p1.uq, p2.uq);
+    t.vq = plane(p0.vq, p1.vq, p2.vq);
+    const raster::Plane &pq = t.q, &pu = t.uq, &pv = t.vq;
+    if (state.minFilter != state.magFilter) {
+      double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
+      if (q != 0) {
+        double texels =
+            std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
+        if (texels > 1.0) t.filter = state.minFilter;
+      }
     }
   }
-  t.affine = pq.dx == 0 && pq.dy == 0;
-  // (One over one needs no division.)
-  t.invQ = t.affine && pq.base != 0 ? (pq.base == 1 ? 1.0 : 1.0 / pq.base) : 0;
+  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
   t.specular = specular;
   t.alphaOnly = state.textureAlphaOnly;
   t.zTest = state.zTest;
@@ -604,19 +705,22 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   if (x < left || y < top || x >= right || y >= bottom) return;
   Materialize(y);
   float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
-  float z = float(c.z);
+  // The point's attributes in the fixed-point units of the planes.
+  const float z = raster::DepthAt(FixedDepth(c.z));
   if (state.zTest && !(z <= zr)) return;
   Argb col{255, 255, 255, 255};
   raster::Texture tex;
-  if (raster::Bind(texture, tex) && c.q != 0) col = tex.Sample(c.uq / c.q, c.vq / c.q, filter);
-  col.r = col.r * Clamp255(int(c.d[1] + 0.5f)) / 255;
-  col.g = col.g * Clamp255(int(c.d[2] + 0.5f)) / 255;
-  col.b = col.b * Clamp255(int(c.d[3] + 0.5f)) / 255;
-  if (!state.textureAlphaOnly) col.a = col.a * Clamp255(int(c.d[0] + 0.5f)) / 255;
+  if (raster::Bind(texture, tex) && c.q != 0)
+    col = tex.Sample(FixedTexel(c.uq / c.q, tex.width), FixedTexel(c.vq / c.q, tex.height), filter);
+  auto channel = [](float v) { return Clamp255(int(std::clamp(std::round(v), -1.0f, 256.0f))); };
+  col.r = col.r * channel(c.d[1]) / 255;
+  col.g = col.g * channel(c.d[2]) / 255;
+  col.b = col.b * channel(c.d[3]) / 255;
+  if (!state.textureAlphaOnly) col.a = col.a * channel(c.d[0]) / 255;
   if (state.specular) {
-    col.r = Clamp255(col.r + int(c.s[0] + 0.5f));
-    col.g = Clamp255(col.g + int(c.s[1] + 0.5f));
-    col.b = Clamp255(col.b + int(c.s[2] + 0.5f));
+    col.r = Clamp255(col.r + channel(c.s[0]));
+    col.g = Clamp255(col.g + channel(c.s[1]));
+    col.b = Clamp255(col.b + channel(c.s[2]));
   }
   int pitch = 0;
   uint8_t* pixels = target.Lock(pitch);

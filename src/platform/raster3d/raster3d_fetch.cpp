@@ -1,6 +1,8 @@
-// Texture stages of the span loops: where each pixel reads the texture (the same double
-// precision steps as one pixel at a time), then the texel fetch and filter, eight pixels at a
-// time, into the chunk's source planes.
+// Texture stages of the span loops: each pixel's texture position (texels with 16
+// fractional bits), its taps by the addressing of one pixel at a time, then the texel fetch
+// and filter, eight pixels at a time, into the chunk's source planes.
+#include <cmath>
+
 #include "platform/raster3d/raster3d_chunk.h"
 #include "platform/raster3d/raster3d_simd.h"
 
@@ -8,36 +10,18 @@ namespace platform::raster {
 
 namespace {
 
-// floor(c * size - 0.5) x 256 (linear: the texel before the coordinate and, in the low 8
-// bits, the weight of the one after) or floor(c * size) (point) of one pixel's u and v, in the
-// low two 32-bit lanes; `far` gathers the lanes too far out for 32 bits (the caller then
-// takes the pixels one at a time).
-template <bool Linear>
-[[gnu::always_inline]] inline __m128i FixedPair(__m128d c, __m128d size, __m128d& far) {
-  const __m128d position =
-      Linear ? _mm_sub_pd(_mm_mul_pd(c, size), _mm_set1_pd(0.5)) : _mm_mul_pd(c, size);
-  const __m128d t = Linear ? _mm_mul_pd(position, _mm_set1_pd(256.0)) : position;
-  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
-  far = _mm_or_pd(far, _mm_cmpnlt_pd(magnitude, _mm_set1_pd(double(1 << 30))));
-  const __m128i truncated = _mm_cvttpd_epi32(t);
-  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), t);  // rounded up: one less
-  __m128i tap =
-      _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
-  if constexpr (Linear) {
-    // The weight is the position less its whole part, rounded: for positions from -1 up to 0
-    // that is 1 plus the position, which may round up to the next 256th (to a whole 1, the
-    // weight 256, which reads as the next texel at weight 0).
-    const __m128d below = _mm_and_pd(_mm_cmplt_pd(position, _mm_setzero_pd()),
-                                     _mm_cmpge_pd(position, _mm_set1_pd(-1.0)));
-    if (_mm_movemask_pd(below)) [[unlikely]] {
-      const __m128d part = _mm_add_pd(position, _mm_set1_pd(1.0));
-      const __m128i rounded = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_mul_pd(part, _mm_set1_pd(256.0))),
-                                            _mm_set1_epi32(256));
-      const __m128i pick = _mm_shuffle_epi32(_mm_castpd_si128(below), _MM_SHUFFLE(3, 3, 2, 0));
-      tap = _mm_or_si128(_mm_and_si128(pick, rounded), _mm_andnot_si128(pick, tap));
-    }
-  }
-  return tap;
+// A perspective triangle's texture position at a pixel: u = uq / q (v likewise), floor(u x
+// size x 2^16) limited; where q is not positive or any of them is not finite, 0, 0.
+[[gnu::always_inline]] inline void PerspectivePosition(const SpanTriangle& t, double px, double py,
+                                                       int64_t& u, int64_t& v) {
+  const double q = t.q.At(px, py);
+  u = v = 0;
+  if (!(q > 0) || !std::isfinite(q)) return;
+  const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
+  if (!std::isfinite(fu) || !std::isfinite(fv)) return;
+  constexpr double kLimit = double(kTexelLimit);
+  u = int64_t(std::floor(std::clamp(fu * t.texture.width * 65536.0, -kLimit, kLimit)));
+  v = int64_t(std::floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit)));
 }
 
 // Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it
@@ -82,69 +66,49 @@ inline void StoreWeights(uint16_t* out, __m128i w) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(w, w));
 }
 
-// Texture coordinates along the span: q, u * q and v * q step by their planes' x slopes from
-// the cursor (one pixel at a time, as the sums depend on their order); the first pixel of a
-// row takes the row's start values as they are. Then u and v, four pixels at a time, become
-// texel taps: the same floor and wrap as the one-pixel sampler, in whole numbers.
-template <bool Linear, bool Affine, int Bpp>
-void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk& k) {
+// One axis of an affine span four pixels at a time: the positions' whole texels (`whole`,
+// 32-bit lanes) and fractions (`part`, 0..65535), stepped by four pixels' slope, carrying.
+struct Axis4 {
+  __m128i whole, part, wholeStep, partStep;
+
+  Axis4(int64_t start, int64_t slope) {
+    alignas(16) int32_t w[4], f[4];
+    for (int i = 0; i < 4; ++i) {
+      const int64_t at = start + i * slope;
+      w[i] = int32_t(at >> 16), f[i] = int32_t(at & 0xFFFF);
+    }
+    whole = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+    part = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+    wholeStep = _mm_set1_epi32(int32_t((4 * slope) >> 16));
+    partStep = _mm_set1_epi32(int32_t((4 * slope) & 0xFFFF));
+  }
+  void Step() {
+    part = _mm_add_epi32(part, partStep);
+    whole = _mm_add_epi32(_mm_add_epi32(whole, wholeStep), _mm_srli_epi32(part, 16));
+    part = _mm_and_si128(part, _mm_set1_epi32(0xFFFF));
+  }
+};
+
+// Whether an affine span's positions, from `start` over n pixels, stay well inside 32-bit
+// whole texels (the plane is linear, so its ends bound it).
+inline bool Narrow(int64_t start, int64_t slope, int n) {
+  constexpr int64_t kBound = int64_t(1) << 44;
+  const int64_t end = start + int64_t(n + 3) * slope;
+  return start > -kBound && start < kBound && end > -kBound && end < kBound &&
+         slope > -kBound / 512 && slope < kBound / 512;
+}
+
+// The taps of an affine span four pixels at a time, where its positions are narrow.
+template <bool Linear, int Bpp>
+void AffineCoords4(const SpanTriangle& t, int64_t u, int64_t v, int n, Chunk& k) {
   const Texture& tex = t.texture;
-  const ptrdiff_t pitch = tex.pitch;
   const int w = tex.width, h = tex.height;
-  const double du = t.u.dx, dv = t.v.dx, dq = t.q.dx, invQ = t.invQ;
-  double q = cursor[0];
-  // u * q and v * q side by side: each lane takes the same additions and products as alone.
-  __m128d uvq = _mm_setr_pd(cursor[1], cursor[2]);
-  const __m128d duv = _mm_setr_pd(du, dv), size = _mm_setr_pd(w, h);
-  const __m128i pitches = _mm_set1_epi64x(pitch);
-  const __m128i mask8 = _mm_set1_epi32(255);
-  int i = 0;
-  for (; i < n; i += 4) {
-    // Four steps (the lanes past the span repeat its last pixel's taps, so a group of
-    // side-by-side taps stays one), then the four pixels' taps; the
-    // steps of the next four overlap this group's arithmetic.
-    __m128d c[4];
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-      if (i + j >= n) {
-        c[j] = c[j - 1];
-        continue;
-      }
-      if (i + j || !first) {
-        uvq = _mm_add_pd(uvq, duv);
-        if constexpr (!Affine) q += dq;
-      }
-      const double r = Affine ? invQ : (q != 0 ? 1.0 / q : 0);
-      c[j] = _mm_mul_pd(uvq, _mm_set1_pd(r));
-    }
-    __m128d far = _mm_setzero_pd();
-    const __m128i t0 = FixedPair<Linear>(c[0], size, far), t1 = FixedPair<Linear>(c[1], size, far),
-                  t2 = FixedPair<Linear>(c[2], size, far), t3 = FixedPair<Linear>(c[3], size, far);
-    if (_mm_movemask_pd(far)) [[unlikely]] {
-      // Coordinates too far out for whole-number arithmetic: one pixel at a time.
-      for (int j = 0; j < 4; ++j) {
-        alignas(16) double uv[2];
-        _mm_store_pd(uv, c[j]);
-        if constexpr (Linear) {
-          const Bilinear b = BilinearTaps(uv[0], uv[1], w, h);
-          const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
-          k.t00[i + j] = r0 + b.x0 * Bpp;
-          k.t10[i + j] = r0 + b.x1 * Bpp;
-          k.t01[i + j] = r1 + b.x0 * Bpp;
-          k.t11[i + j] = r1 + b.x1 * Bpp;
-          k.wx[i + j] = uint16_t(b.wx);
-          k.wy[i + j] = uint16_t(b.wy);
-        } else {
-          k.t00[i + j] = Wrap(uv[1] * h, h) * pitch + ptrdiff_t(Wrap(uv[0] * w, w)) * Bpp;
-        }
-      }
-      continue;
-    }
-    // (u0 u1 v0 v1) and (u2 u3 v2 v3), then the four u and the four v.
-    const __m128i lo = _mm_unpacklo_epi32(t0, t1), hi = _mm_unpacklo_epi32(t2, t3);
-    const __m128i tu = _mm_unpacklo_epi64(lo, hi), tv = _mm_unpackhi_epi64(lo, hi);
+  const __m128i pitches = _mm_set1_epi64x(tex.pitch);
+  const int64_t half = Linear ? int64_t(1) << 15 : 0;
+  Axis4 au(u - half, t.u.ax), av(v - half, t.v.ax);
+  for (int i = 0; i < n; i += 4, au.Step(), av.Step()) {
     if constexpr (Linear) {
-      const __m128i x0 = Wrap4(_mm_srai_epi32(tu, 8), w), y0 = Wrap4(_mm_srai_epi32(tv, 8), h);
+      const __m128i x0 = Wrap4(au.whole, w), y0 = Wrap4(av.whole, h);
       const __m128i x1 = Next4(x0, w), y1 = Next4(y0, h);
       __m128i r0lo, r0hi, r1lo, r1hi;
       RowOffsets(y0, pitches, r0lo, r0hi);
@@ -153,16 +117,48 @@ void Coords(const SpanTriangle& t, double (&cursor)[3], bool first, int n, Chunk
       StoreOffsets<Bpp>(k.t10 + i, r0lo, r0hi, x1);
       StoreOffsets<Bpp>(k.t01 + i, r1lo, r1hi, x0);
       StoreOffsets<Bpp>(k.t11 + i, r1lo, r1hi, x1);
-      StoreWeights(k.wx + i, _mm_and_si128(tu, mask8));
-      StoreWeights(k.wy + i, _mm_and_si128(tv, mask8));
+      StoreWeights(k.wx + i, _mm_srli_epi32(au.part, 8));
+      StoreWeights(k.wy + i, _mm_srli_epi32(av.part, 8));
     } else {
       __m128i rlo, rhi;
-      RowOffsets(Wrap4(tv, h), pitches, rlo, rhi);
-      StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(tu, w));
+      RowOffsets(Wrap4(av.whole, h), pitches, rlo, rhi);
+      StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(au.whole, w));
     }
   }
-  cursor[0] = q;
-  _mm_storeu_pd(cursor + 1, uvq);
+}
+
+// The taps of n pixels of row y from column x on: planes stepped one column at a time
+// (affine), or each pixel's division (perspective). The lanes past n, up to a multiple of 8,
+// repeat the last pixel's taps.
+template <bool Linear, bool Affine, int Bpp>
+void Coords(const SpanTriangle& t, int64_t x, int64_t y, int n, Chunk& k) {
+  const Texture& tex = t.texture;
+  const ptrdiff_t pitch = tex.pitch;
+  const int w = tex.width, h = tex.height;
+  int64_t u = 0, v = 0, du = 0, dv = 0;
+  if constexpr (Affine) u = t.u.At(x, y), v = t.v.At(x, y), du = t.u.ax, dv = t.v.ax;
+  const double py = double(y);
+  int i = 0;
+  if (Affine && Narrow(u, du, n) && Narrow(v, dv, n)) {
+    AffineCoords4<Linear, Bpp>(t, u, v, n, k);
+    i = n;
+  }
+  for (; i < n; ++i) {
+    if constexpr (!Affine) PerspectivePosition(t, double(x + i), py, u, v);
+    if constexpr (Linear) {
+      const Bilinear b = BilinearTaps(u, v, w, h);
+      const ptrdiff_t r0 = b.y0 * pitch, r1 = b.y1 * pitch;
+      k.t00[i] = r0 + b.x0 * Bpp;
+      k.t10[i] = r0 + b.x1 * Bpp;
+      k.t01[i] = r1 + b.x0 * Bpp;
+      k.t11[i] = r1 + b.x1 * Bpp;
+      k.wx[i] = uint16_t(b.wx);
+      k.wy[i] = uint16_t(b.wy);
+    } else {
+      k.t00[i] = WrapIndex(v >> 16, h) * pitch + ptrdiff_t(WrapIndex(u >> 16, w)) * Bpp;
+    }
+    if constexpr (Affine) u += du, v += dv;
+  }
   for (; i % 8; ++i) {
     k.t00[i] = k.t00[i - 1], k.t10[i] = k.t10[i - 1];
     k.t01[i] = k.t01[i - 1], k.t11[i] = k.t11[i - 1];

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/raster3d/raster3d.h"
 #include "platform/display/surface.h"
+#include "platform/raster3d/raster3d.h"
 
 namespace platform::raster {
 
@@ -58,49 +58,34 @@ inline int Expand6(uint32_t v) { return int(v << 2 | v >> 4); }
   return {255, 255, 255, 255};
 }
 
-// Texel coordinates this far out mean nothing any more; they read texel 0.
-inline constexpr double kTexelLimit = 1e9;
-
-// A whole texel coordinate wrapped into 0..size-1.
+// A whole texel coordinate wrapped into 0..size-1 (texels repeat both ways).
 [[gnu::always_inline]] inline int WrapIndex(int64_t i, int size) {
   if (uint64_t(i) < uint64_t(size)) return int(i);
   i %= size;
   return int(i < 0 ? i + size : i);
 }
 
-// A texel coordinate wrapped into 0..size-1; values too large to mean anything read 0.
-[[gnu::always_inline]] inline int Wrap(double t, int size) {
-  if (!(std::fabs(t) < kTexelLimit)) return 0;
-  int64_t i = int64_t(t);
-  if (double(i) > t) --i;  // toward minus infinity
-  return WrapIndex(i, size);
-}
+// Texture positions are in texels with 16 fractional bits, within +-2^46.
+inline constexpr int64_t kTexelLimit = int64_t(1) << 46;
 
-// Where one pixel's linear filter reads: the four texels' columns and rows and the weights
-// (0..256) of the right column and the lower row.
+// Where a pixel's linear filter reads, at the position U, V: the texel column x0 (and x1
+// after it, wrapped) that the position less half a texel lies in and the weight (0..255) of
+// x1, the rows and the lower row's weight likewise.
 struct Bilinear {
   int x0, x1, y0, y1, wx, wy;
 };
 
-// One axis of the linear filter: the texel before the coordinate, the one after (wrapped)
-// and the weight of the one after. False when the coordinate is too far out to mean anything.
-[[gnu::always_inline]] inline bool BilinearAxis(double t, int size, int& i0, int& i1, int& w) {
-  if (!(std::fabs(t) < kTexelLimit)) return false;
-  double i = double(int64_t(t));
-  if (i > t) i -= 1;
-  w = int((t - i) * 256);
-  i0 = Wrap(t, size);
+[[gnu::always_inline]] inline void BilinearAxis(int64_t t, int size, int& i0, int& i1, int& w) {
+  const int64_t at = t - (int64_t(1) << 15);
+  i0 = WrapIndex(at >> 16, size);
   i1 = i0 + 1 == size ? 0 : i0 + 1;
-  return true;
+  w = int(at >> 8 & 255);
 }
 
-// The linear filter's taps at texture coordinates u, v; far-out coordinates read texel 0, 0
-// alone (all weight on it).
-[[gnu::always_inline]] inline Bilinear BilinearTaps(double u, double v, int width, int height) {
+[[gnu::always_inline]] inline Bilinear BilinearTaps(int64_t u, int64_t v, int width, int height) {
   Bilinear b;
-  if (!BilinearAxis(u * width - 0.5, width, b.x0, b.x1, b.wx) ||
-      !BilinearAxis(v * height - 0.5, height, b.y0, b.y1, b.wy))
-    return {0, 0, 0, 0, 0, 0};
+  BilinearAxis(u, width, b.x0, b.x1, b.wx);
+  BilinearAxis(v, height, b.y0, b.y1, b.wy);
   return b;
 }
 
@@ -113,8 +98,10 @@ struct Texture {
   const uint8_t* Row(int y) const { return pixels + ptrdiff_t(y) * pitch; }
   Argb At(int x, int y) const { return Texel(Row(y), x, format); }
 
-  Argb Sample(double u, double v, TextureFilter filter) const {
-    if (filter == TextureFilter::Point) return At(Wrap(u * width, width), Wrap(v * height, height));
+  // The texel (point) or the four around it weighted (linear) at the position U, V.
+  Argb Sample(int64_t u, int64_t v, TextureFilter filter) const {
+    if (filter == TextureFilter::Point)
+      return At(WrapIndex(u >> 16, width), WrapIndex(v >> 16, height));
     Bilinear t = BilinearTaps(u, v, width, height);
     Argb p00 = At(t.x0, t.y0), p10 = At(t.x1, t.y0), p01 = At(t.x0, t.y1), p11 = At(t.x1, t.y1);
     auto mix = [&](int c00, int c10, int c01, int c11) {
