@@ -19,8 +19,20 @@ bool RunWideUnit() {
 }
 
 RunPlan ChooseRun(const RunState& s, bool wide, bool table) {
-  if (wide && RunWideUnit()) return PlanWide(s, table);
-  return PlanFor<Lanes8>(s, table);
+  // Triangles come in runs of one state (a frame's sprites): the last choice is kept.
+  struct Last {
+    RunKey key;
+    bool wide, table;
+    RunPlan plan;
+  };
+  static thread_local Last last{KeyOf(RunState{}), false, false, {}};
+  const RunKey key = KeyOf(s);
+  wide = wide && RunWideUnit();
+  if (last.plan.run && last.key == key && last.wide == wide && last.table == table)
+    return last.plan;
+  const RunPlan plan = wide ? PlanWide(s, table) : PlanFor<Lanes8>(s, table);
+  last = {key, wide, table, plan};
+  return plan;
 }
 
 void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter filter, int64_t u0,

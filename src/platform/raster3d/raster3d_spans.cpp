@@ -89,6 +89,7 @@ struct SpanDrawer::Work {
   alignas(32) int64_t u[kChunk], v[kChunk];
   ColumnTable columns;
   int64_t columnsFrom = 0, columnsTo = -1;
+  Run run;  // what the drawer's runs share, set up once
 };
 
 SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
@@ -133,6 +134,12 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   constantSource_ =
       !t.textured && s.diffuse != RunColour::PerPixel && s.specular != RunColour::PerPixel;
   plan_ = ChooseRun(s);
+  Work& w = *work_;
+  w.run = Run{};
+  w.run.diffuse = diffuse_, w.run.specular = specular_;
+  w.run.columns = &w.columns;
+  w.run.u = w.u, w.run.v = w.v;
+  w.run.diffuses = w.diffuses, w.run.speculars = w.speculars;
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
@@ -144,10 +151,10 @@ bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
 
 void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
   // One colour, no dither: the run may go on through the rows that follow in memory.
-  Run r;
+  Run& r = work_->run;
   r.target = t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes;
   r.x = int(x), r.y = int(y);
-  r.diffuse = diffuse_, r.specular = specular_;
+  r.mask = nullptr;
   for (int64_t done = 0; done < n;) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
@@ -171,11 +178,10 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
 void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
   const SpanTriangle& t = t_;
   Work& w = *work_;
-  Run r;
+  Run& r = w.run;
   r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
   r.x = int(x), r.y = int(y), r.n = n;
   r.mask = mask;
-  r.diffuse = diffuse_, r.specular = specular_;
   if (t.textured) {
     if (upright_) {
       if (x < w.columnsFrom || x + n - 1 > w.columnsTo) {
@@ -185,7 +191,6 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
         BuildColumns(w.columns, state_.texture, t.filter, t.u.a00, t.u.ax, w.columnsFrom,
                      int(w.columnsTo - w.columnsFrom + 1));
       }
-      r.columns = &w.columns;
       r.column = int(x - w.columnsFrom);
       r.v0 = t.v.At(x, y);
     } else if (t.affine) {
@@ -194,7 +199,6 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
     } else {
       const double py = double(y);
       for (int i = 0; i < n; ++i) PerspectivePosition(t, double(x + i), py, w.u[i], w.v[i]);
-      r.u = w.u, r.v = w.v;
     }
   }
   if (state_.diffuse == RunColour::PerPixel) {
@@ -204,7 +208,6 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
       w.diffuses[i] = ColourAt(c);
       for (int k = 0; k < 4; ++k) c[k] += t.d[k].ax;
     }
-    r.diffuses = w.diffuses;
   }
   if (state_.specular == RunColour::PerPixel) {
     int64_t c[4] = {0, t.s[0].At(x, y), t.s[1].At(x, y), t.s[2].At(x, y)};
@@ -212,7 +215,6 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
       w.speculars[i] = ColourAt(c);
       for (int k = 1; k < 4; ++k) c[k] += t.s[k - 1].ax;
     }
-    r.speculars = w.speculars;
   }
   DrawRun(plan_, state_, r);
 }

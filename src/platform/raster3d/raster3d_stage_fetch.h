@@ -6,6 +6,7 @@
 // a time. An upright rectangle's columns come from its table. Texels side by side (a point
 // row read one texel a pixel, the two columns of a linear tap) are loaded as one.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -26,6 +27,11 @@ constexpr int BytesOf(PixelFormat f) {
 
 // i mod m in 0..m-1, for any i.
 [[gnu::always_inline]] inline int64_t FloorMod(__int128 i, int64_t m) {
+  if (i >= 0 && i < m) return int64_t(i);
+  if (i >= INT64_MIN && i <= INT64_MAX) {
+    const int64_t r = int64_t(i) % m;
+    return r < 0 ? r + m : r;
+  }
   const int64_t r = int64_t(i % m);
   return r < 0 ? r + m : r;
 }
