@@ -152,6 +152,10 @@ struct Lanes8 {
       right.q[h] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
     }
   }
+  // (The wide unit's spread of texels within a window; the baseline has no lane-wise permute.)
+  struct Window {};
+  [[gnu::always_inline]] static bool WindowOf(const int32_t*, int, Window&) { return false; }
+  [[gnu::always_inline]] static void WindowTexels(const uint8_t*, const Window&, Raw&, Raw&) {}
   // The 16-bit texels at N byte offsets from base.
   [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
     return _mm_setr_epi16(Short(b + o[0]), Short(b + o[1]), Short(b + o[2]), Short(b + o[3]),

@@ -4,6 +4,7 @@
 // between the wide unit's marks, behind the run-time check.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/raster3d/raster3d_lanes.h"
@@ -138,6 +139,37 @@ struct Lanes16 {
     Half::GatherPairs(b, o + 8, l1, r1);
     left = Pair(l0.q[0], l0.q[1], l1.q[0], l1.q[1]);
     right = Pair(r0.q[0], r0.q[1], r1.q[0], r1.q[1]);
+  }
+  // Columns of 32-bit texels that lie, eight pixels at a time, within nine texels of a row:
+  // each eight read their left and right texels as two loads, spread to the pixels.
+  struct Window {
+    __m256i at[2];
+    int32_t start[2];
+  };
+  // `left`: the N columns' byte offsets; `rowBytes`: the texture row's. False where the
+  // columns spread wider (or the window would reach past the row).
+  [[gnu::always_inline]] static bool WindowOf(const int32_t* left, int rowBytes, Window& w) {
+    __m256i over = _mm256_setzero_si256();
+    for (int h = 0; h < 2; ++h) {
+      const int32_t start = std::min(left[8 * h], rowBytes - 36);
+      if (start < 0) return false;
+      const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + 8 * h));
+      // (Below the start wraps to a large number.)
+      w.at[h] = _mm256_srli_epi32(_mm256_sub_epi32(off, _mm256_set1_epi32(start)), 2);
+      over = _mm256_or_si256(over, _mm256_cmpgt_epi32(w.at[h], _mm256_set1_epi32(7)));
+      w.start[h] = start;
+    }
+    return _mm256_testz_si256(over, over);
+  }
+  [[gnu::always_inline]] static void WindowTexels(const uint8_t* row, const Window& w, Raw& left,
+                                                  Raw& right) {
+    auto spread = [&](int h, int shift) {
+      const auto* p = reinterpret_cast<const __m256i*>(row + w.start[h] + shift);
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), w.at[h]);
+    };
+    const __m256i l0 = spread(0, 0), l1 = spread(1, 0), r0 = spread(0, 4), r1 = spread(1, 4);
+    left = {_mm256_permute2x128_si256(l0, l1, 0x20), _mm256_permute2x128_si256(l0, l1, 0x31)};
+    right = {_mm256_permute2x128_si256(r0, r1, 0x20), _mm256_permute2x128_si256(r0, r1, 0x31)};
   }
   [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
     return _mm256_setr_m128i(Half::Gather16(b, o), Half::Gather16(b, o + 8));

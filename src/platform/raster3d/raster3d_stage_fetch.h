@@ -310,7 +310,14 @@ struct Fetcher {
       else
         t.c00 = Gather<W, F>(row0, left);
     } else {
-      if (valid == N && c.paired[col] >= N) {
+      typename W::Window window;
+      if (Bpp == 4 && valid == N && c.paired[col] >= N && W::WindowOf(left, width * 4, window)) {
+        typename W::Raw l, r;
+        W::WindowTexels(row0, window, l, r);
+        t.c00 = Decode<W, F>(l), t.c10 = Decode<W, F>(r);
+        W::WindowTexels(row1, window, l, r);
+        t.c01 = Decode<W, F>(l), t.c11 = Decode<W, F>(r);
+      } else if (valid == N && c.paired[col] >= N) {
         GatherPairs<W, F>(row0, left, t.c00, t.c10);
         GatherPairs<W, F>(row1, left, t.c01, t.c11);
       } else {
