@@ -737,8 +737,8 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   r.target = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * s.bytes;
   r.x = x, r.y = y, r.n = 1;
   r.u = &u, r.v = &v;
-  r.diffuse = channel(c.d[0]) << 24 | channel(c.d[1]) << 16 | channel(c.d[2]) << 8 |
-              channel(c.d[3]);
+  r.diffuse =
+      channel(c.d[0]) << 24 | channel(c.d[1]) << 16 | channel(c.d[2]) << 8 | channel(c.d[3]);
   r.specular = channel(c.s[0]) << 16 | channel(c.s[1]) << 8 | channel(c.s[2]);
   raster::DrawRun(raster::ChooseRun(s), s, r);
   if (state.zTest) {
