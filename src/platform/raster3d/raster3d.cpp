@@ -21,30 +21,23 @@ constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
 
+// Round half away from zero of a value within +-2^52: the whole part and the remainder are
+// exact. (Without branches: which way a value rounds is not predictable.)
+int64_t RoundAway(double v) {
+  const int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  return whole + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // A position in snapping steps, rounded half away from zero (as llround does) without the
 // library call: positions lie within the guard band, so the whole part and the remainder are
 // exact.
-int64_t Snap(double p) {
-  const double v = p * kSub;
-  int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  if (rest >= 0.5) ++whole;
-  if (rest <= -0.5) --whole;
-  return whole;
-}
-
-// Round half away from zero of a value within +-2^52, as Snap.
-int64_t RoundAway(double v) {
-  int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  if (rest >= 0.5) ++whole;
-  if (rest <= -0.5) --whole;
-  return whole;
-}
+int64_t Snap(double p) { return RoundAway(p * kSub); }
 
 // n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
 __int128 RoundDiv(__int128 n, int64_t d) {
   constexpr __int128 kNarrow = __int128(1) << 62;
+  if (n == 0) return 0;
   if (n > -kNarrow && n < kNarrow) {
     // Most quotients: in 64 bits, one machine division.
     const int64_t n64 = int64_t(n);
@@ -77,6 +70,12 @@ int64_t FixedTexel(double c, int size) {
   return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
 }
 
+// The size of a texture as its corners' texture positions take it (any, where there is none).
+void TexelSize(const Surface* texture, int& w, int& h) {
+  if (texture && texture->Width() > 0 && texture->Height() > 0)
+    w = texture->Width(), h = texture->Height();
+}
+
 using raster::Argb;
 using raster::Clamp255;
 using raster::Unpack;
@@ -89,8 +88,12 @@ struct Raster3D::Corner {
   double x, y, z, q, uq, vq;
   float d[4];  // diffuse a, r, g, b
   float s[3];  // specular r, g, b
+  // The same in the fixed-point units of the planes (once inside the guard band): position
+  // snapped, depth, colours, and texture position in texels of a texture w x h where q is 1.
+  int64_t X, Y, Z, U, V;
+  int64_t D[4], S[3];
 
-  static Corner From(const Vertex3D& v, bool perspective) {
+  static Corner From(const Vertex3D& v, bool perspective, int w, int h) {
     Corner c;
     c.x = v.x;
     c.y = v.y;
@@ -101,11 +104,32 @@ struct Raster3D::Corner {
     Argb d = Unpack(v.diffuse), s = Unpack(v.specular);
     c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
     c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
+    // Whole channels need no rounding.
+    constexpr int kBits = raster::kColourBits;
+    c.D[0] = int64_t(d.a) << kBits, c.D[1] = int64_t(d.r) << kBits;
+    c.D[2] = int64_t(d.g) << kBits, c.D[3] = int64_t(d.b) << kBits;
+    c.S[0] = int64_t(s.r) << kBits, c.S[1] = int64_t(s.g) << kBits, c.S[2] = int64_t(s.b) << kBits;
+    c.FixPosition(w, h);
     return c;
   }
 
+  // The fixed-point values from the others.
+  void Fix(int w, int h) {
+    for (int i = 0; i < 4; ++i) D[i] = FixedColour(d[i]);
+    for (int i = 0; i < 3; ++i) S[i] = FixedColour(s[i]);
+    FixPosition(w, h);
+  }
+  void FixPosition(int w, int h) {
+    const bool inside = std::fabs(x) <= kGuardBand && std::fabs(y) <= kGuardBand;
+    X = inside ? Snap(x) : 0, Y = inside ? Snap(y) : 0;
+    Z = FixedDepth(z);
+    U = V = 0;
+    if (q == 1) U = FixedTexel(uq, w), V = FixedTexel(vq, h);
+  }
+
+  // (The fixed-point values left 0 until Fix.)
   static Corner Lerp(const Corner& a, const Corner& b, double t) {
-    Corner c;
+    Corner c{};
     c.x = a.x + (b.x - a.x) * t;
     c.y = a.y + (b.y - a.y) * t;
     c.z = a.z + (b.z - a.z) * t;
@@ -192,6 +216,8 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   // Whether the triangle at i divides its texture coordinates by an interpolated rhw: only
   // where its corners' rhws differ. Corners sharing one rhw (every flat's 0.99) are mapped
   // affinely, which is what the division would give in exact arithmetic.
@@ -216,7 +242,7 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                  : index == indices[before + 1] ? 1
                  : index == indices[before + 2] ? 2
                                                 : -1;
-      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective);
+      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective, tw, th);
     }
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };
@@ -288,9 +314,12 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     }
     poly.swap(next);
   }
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   for (Corner& p : poly) {
     p.x = std::clamp(p.x, -kGuardBand, kGuardBand);
     p.y = std::clamp(p.y, -kGuardBand, kGuardBand);
+    p.Fix(tw, th);
   }
   for (size_t i = 1; i + 1 < poly.size(); ++i)
     ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
@@ -542,8 +571,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
                        const Surface* texture, const RasterState& state, Walk& walk,
                        const Walk* likeWalk) {
   const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
-  int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
-  int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
+  int64_t X[3] = {a.X, b0.X, c0.X};
+  int64_t Y[3] = {a.Y, b0.Y, c0.Y};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
@@ -616,7 +645,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
               kValue),
         Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
   };
-  t.z = fixed(FixedDepth(p0.z), FixedDepth(p1.z), FixedDepth(p2.z), 0);
+  t.z = fixed(p0.Z, p1.Z, p2.Z, 0);
   // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
   // one colour (the same bits) are that colour everywhere.
   auto same = [&](const float* a, const float* b, const float* c, size_t n) {
@@ -626,16 +655,12 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
   const Corner& one = flat ? a : p0;
   for (int i = 0; i < 4; ++i) {
-    const int64_t c = FixedColour(one.d[i]);
-    t.d[i] = flat || sameDiffuse
-                 ? raster::FixedPlane{c, 0, 0}
-                 : fixed(FixedColour(p0.d[i]), FixedColour(p1.d[i]), FixedColour(p2.d[i]));
+    const int64_t c = one.D[i];
+    t.d[i] = flat || sameDiffuse ? raster::FixedPlane{c, 0, 0} : fixed(p0.D[i], p1.D[i], p2.D[i]);
   }
   for (int i = 0; i < 3; ++i) {
-    const int64_t c = FixedColour(one.s[i]);
-    t.s[i] = flat || sameSpecular
-                 ? raster::FixedPlane{c, 0, 0}
-                 : fixed(FixedColour(p0.s[i]), FixedColour(p1.s[i]), FixedColour(p2.s[i]));
+    const int64_t c = one.S[i];
+    t.s[i] = flat || sameSpecular ? raster::FixedPlane{c, 0, 0} : fixed(p0.S[i], p1.S[i], p2.S[i]);
   }
   bool specular = state.specular;
   if (specular) {
@@ -649,9 +674,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.affine = p0.q == 1 && p1.q == 1 && p2.q == 1;
   t.filter = state.magFilter;
   if (t.textured && t.affine) {
-    const int w = t.texture.width, h = t.texture.height;
-    t.u = fixed(FixedTexel(p0.uq, w), FixedTexel(p1.uq, w), FixedTexel(p2.uq, w), 1);
-    t.v = fixed(FixedTexel(p0.vq, h), FixedTexel(p1.vq, h), FixedTexel(p2.vq, h), 2);
+    t.u = fixed(p0.U, p1.U, p2.U, 1);
+    t.v = fixed(p0.V, p1.V, p2.V, 2);
     walk.exactTexture = true;
     // Minification when one pixel covers more than one texel.
     const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;
