@@ -360,7 +360,10 @@ struct Raster3D::Walk {
   bool exactTexture;
   int64_t exactX0, exactY0, det;
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
-    return __int128(a - e.a0) * det == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+    const __int128 left = __int128(a - e.a0) * det;
+    if (int64_t(e.gx) == e.gx && int64_t(e.gy) == e.gy)  // mostly: one product each
+      return left == __int128(x - exactX0) * int64_t(e.gx) + __int128(y - exactY0) * int64_t(e.gy);
+    return left == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
   }
 
   // Sets the edges' bounds up for the walk, from y0 on.
