@@ -484,6 +484,13 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
+  // Most quads: the other half of an axis-aligned rectangle in the first half's exact planes,
+  // of its colours and state, whose pixels are then drawn with the first's, row by row.
+  raster::PixelBox box;
+  if (one && raster::FlatRectanglesAllowed() && OtherHalf(target, first, d, state, box)) {
+    raster::SpanDrawer(first.t, 0).Rows(box.top, box.bottom, box.left, box.right);
+    return;
+  }
   const bool two =
       Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
@@ -503,7 +510,6 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                                   std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
     return raster::HalvesOfRectangle(x, y, bounds, box);
   };
-  raster::PixelBox box;
   // Halves in one exact plane (the same integers for every attribute) and of the same filter
   // give each pixel the same values whichever of them draws it: the two touching spans of a
   // row are drawn as one, and a rectangle's rows without walking its edges.
@@ -570,6 +576,64 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
 }
 
+bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
+                           const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
+                           int64_t& y1) const {
+  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
+  const int right = std::min({state.viewport.right, target.Width(), width_});
+  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
+  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
+  x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
+  x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
+  y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
+  y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
+  return x0 <= x1 && y0 <= y1;
+}
+
+bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* d,
+                         const RasterState& state, raster::PixelBox& box) const {
+  const raster::SpanTriangle& t = first.t;
+  const int64_t X[3] = {d[0].X, d[1].X, d[2].X}, Y[3] = {d[0].Y, d[1].Y, d[2].Y};
+  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
+  int64_t x[6], y[6];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+    x[i + 3] = X[i], y[i + 3] = Y[i];
+  }
+  const raster::PixelBox bounds{std::min(first.x0, x0), std::min(first.y0, y0),
+                                std::max(first.x1, x1), std::max(first.y1, y1)};
+  if (!raster::HalvesOfRectangle(x, y, bounds, box)) return false;
+  // Its planes: its corners on the first half's exact ones.
+  for (int k = 0; k < 3; ++k)
+    if (!first.OnPlane(first.exact[0], d[k].Z, X[k], Y[k])) return false;
+  if (t.textured) {
+    if (!t.affine || !first.exactTexture) return false;
+    for (int k = 0; k < 3; ++k)
+      if (d[k].q != 1 || !first.OnPlane(first.exact[1], d[k].U, X[k], Y[k]) ||
+          !first.OnPlane(first.exact[2], d[k].V, X[k], Y[k]))
+        return false;
+  }
+  // Its colours: one, the first half's (flat shading: its own first corner's).
+  auto one = [&](const int64_t* first3, const int64_t* second3, const int64_t* third3, int n,
+                 const raster::FixedPlane* planes) {
+    for (int i = 0; i < n; ++i)
+      if (!planes[i].Level() || planes[i].a00 != first3[i] ||
+          (state.gouraud && (second3[i] != first3[i] || third3[i] != first3[i])))
+        return false;
+    return true;
+  };
+  if (!one(d[0].D, d[1].D, d[2].D, 4, t.d)) return false;
+  bool specular = false;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) specular = specular || d[k].s[i] != 0;
+  specular = specular && state.specular;
+  return specular == t.specular && (!specular || one(d[0].S, d[1].S, d[2].S, 3, t.s));
+}
+
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
                        const Walk* likeWalk) {
@@ -589,17 +653,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     std::swap(v[1], v[2]);
     area = -area;
   }
-  int left = std::max({state.viewport.left, 0});
-  int top = std::max({state.viewport.top, 0});
-  int right = std::min({state.viewport.right, target.Width(), width_});
-  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
-  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
-  int64_t x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
-  int64_t x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
-  int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
-  int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
-  if (x0 > x1 || y0 > y1) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
 
   const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
   raster::SpanTriangle& t = walk.t;
