@@ -355,11 +355,16 @@ struct Raster3D::Walk {
   struct Exact {
     __int128 gx, gy;
     int64_t a0;
+    int64_t at[3];  // the values at its corners
   };
   Exact exact[3];  // z, u, v (u and v where exactTexture)
   bool exactTexture;
   int64_t exactX0, exactY0, det;
+  int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
+    // A quad's halves share two corners, where the plane's value is known.
+    for (int i = 0; i < 3; ++i)
+      if (x == cornerX[i] && y == cornerY[i]) return a == e.at[i];
     const __int128 left = __int128(a - e.a0) * det;
     if (int64_t(e.gx) == e.gx && int64_t(e.gy) == e.gy)  // mostly: one product each
       return left == __int128(x - exactX0) * int64_t(e.gx) + __int128(y - exactY0) * int64_t(e.gy);
@@ -582,12 +587,14 @@ bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, cons
   const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
   const int right = std::min({state.viewport.right, target.Width(), width_});
   const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
-  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
-  x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
-  x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
-  y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
-  y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
+  // Whole pixels at or after, and at or before, a snapped position (arithmetic shifts).
+  static_assert(kSub == 16);
+  auto ceilPixel = [](int64_t n) { return (n + kSub - 1) >> 4; };
+  auto floorPixel = [](int64_t n) { return n >> 4; };
+  x0 = std::max<int64_t>(ceilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
+  x1 = std::min<int64_t>(floorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
+  y0 = std::max<int64_t>(ceilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
+  y1 = std::min<int64_t>(floorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
   return x0 <= x1 && y0 <= y1;
 }
 
@@ -677,6 +684,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
   const int64_t det = area;
   walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  for (int i = 0; i < 3; ++i) walk.cornerX[i] = X[i], walk.cornerY[i] = Y[i];
   walk.exactTexture = false;
   // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other
   // half where this triangle's corners lie on it.
@@ -691,12 +699,12 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     }
     // (Only the first half's exact forms are asked for.)
     if (a0 == a1 && a0 == a2) {
-      if (which >= 0) walk.exact[which] = {0, 0, a0};
+      if (which >= 0) walk.exact[which] = {0, 0, a0, {a0, a0, a0}};
       return raster::FixedPlane{a0, 0, 0};
     }
     const __int128 da1 = a1 - a0, da2 = a2 - a0;
     const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
-    if (which >= 0) walk.exact[which] = {gx, gy, a0};
+    if (which >= 0) walk.exact[which] = {gx, gy, a0, {a0, a1, a2}};
     constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
     return raster::FixedPlane{
         Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
