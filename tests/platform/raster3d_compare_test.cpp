@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/raster3d/raster3d.h"
+#include "platform/raster3d/raster3d_one_colour.h"
 #include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d_model_reference.h"
 
@@ -1298,26 +1299,33 @@ const SceneKind kKinds[] = {
     {"Extremes", 1500, ExtremeScene},
 };
 
-class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
+// Where the processor has the wide unit (AVX2), a quarter of the scenes are drawn again with
+// the baseline loops alone.
+void UseWideUnit(bool use) { platform::raster::AllowWideUnit(use); }
+
+class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int, bool>> {};
 
 TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
-  const auto [kind, bits] = GetParam();
+  const auto [kind, bits, baseline] = GetParam();
   const SceneKind& k = kKinds[kind];
-  for (int scene = 0; scene < k.scenes; ++scene) {
+  UseWideUnit(!baseline);
+  for (int scene = 0; scene < (baseline ? k.scenes / 4 : k.scenes); ++scene) {
     SCOPED_TRACE(std::string(k.name) + " scene " + std::to_string(scene) + " at " +
-                 std::to_string(bits) + " bits");
+                 std::to_string(bits) + " bits" + (baseline ? ", baseline loops" : ""));
     Random rng(uint32_t(kind * 7919 + size_t(bits) * 104729 + size_t(scene) * 2654435761u));
     k.scene(rng, bits);
-    if (HasFailure()) return;
+    if (HasFailure()) break;
   }
+  UseWideUnit(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Raster3DScenes,
                          ::testing::Combine(::testing::Range(size_t(0), std::size(kKinds)),
-                                            ::testing::Values(16, 32)),
+                                            ::testing::Values(16, 32), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(kKinds[std::get<0>(info.param)].name) +
-                                  std::to_string(std::get<1>(info.param)) + "Bits";
+                                  std::to_string(std::get<1>(info.param)) + "Bits" +
+                                  (std::get<2>(info.param) ? "BaselineLoops" : "");
                          });
 
 }  // namespace
