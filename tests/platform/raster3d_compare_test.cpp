@@ -919,8 +919,8 @@ void SmallQuadsScene(Random& rng, int bits) {
 
 // Textures rewritten between draws by each way of writing a surface (a texel, a fill, a blit,
 // through the memory of an earlier lock, keyed texels made opaque and back), and targets drawn
-// into and then used as textures, again after further drawing: each draw sees the texels as
-// they are when it is made.
+// into and then used as textures, again after further drawing, or drawn with themselves as
+// their texture: each draw sees the texels as they are when it is made.
 void RewrittenTextureScene(Random& rng, int bits) {
   const int w = rng.Int(8, 64), h = rng.Int(8, 48);
   Pair p(w, h, TargetFormat(rng, bits));
@@ -943,7 +943,7 @@ void RewrittenTextureScene(Random& rng, int bits) {
   };
   for (int step = rng.Int(2, 10); step > 0; --step) {
     const int x = rng.Int(0, tw - 1), y = rng.Int(0, th - 1);
-    switch (rng.Int(0, 7)) {
+    switch (rng.Int(0, 8)) {
       case 0:  // texels, some keyed or made opaque
         for (int n = rng.Int(1, 6); n > 0; --n) {
           const uint32_t texel = texture.RawPixel(rng.Int(0, tw - 1), rng.Int(0, th - 1));
@@ -977,6 +977,26 @@ void RewrittenTextureScene(Random& rng, int bits) {
         const RasterState state = quad(w, h, v);
         static const uint16_t kHalves[6] = {0, 1, 2, 1, 3, 2};
         p.Draw(v, 4, kHalves, 6, &canvas.ours, state, &canvas.theirs);
+        break;
+      }
+      case 6: {
+        // The target its own texture: an upright quad over the lower half reading only rows of
+        // the upper half (their linear neighbours included), so no pixel reads one drawn before.
+        Vertex3D v[4];
+        RasterState state = quad(w, h, v);
+        state.zTest = false;
+        const float top = float(h / 2) - 0.5f, l = rng.Real(-4, float(w)),
+                    r = rng.Real(l, float(w + 4));
+        // Rows 1 to h / 2 - 2 of texels: linear sampling reads the next row too, and row 0's
+        // upper neighbour would be the last row.
+        const float first = 1.0f / float(h), last = float(h / 2 - 2) / float(h);
+        const float v0 = rng.Real(first, last), v1 = rng.Real(first, last);
+        const float u0 = rng.Real(-2, 2), u1 = rng.Real(-2, 2);
+        const float xs[4] = {l, l, r, r}, ys[4] = {float(h) + 0.5f, top, float(h) + 0.5f, top};
+        const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v1, v0};
+        for (int i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+        static const uint16_t kHalves[6] = {0, 1, 2, 1, 3, 2};
+        p.Draw(v, 4, kHalves, 6, &p.ours, state, &p.theirs);
         break;
       }
       default: {
