@@ -42,8 +42,17 @@ int64_t RoundAway(double v) {
   return whole;
 }
 
-// n / d rounded to nearest, ties away from zero (d > 0).
-__int128 RoundDiv(__int128 n, __int128 d) {
+// n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
+__int128 RoundDiv(__int128 n, int64_t d) {
+  constexpr __int128 kNarrow = __int128(1) << 62;
+  if (n > -kNarrow && n < kNarrow) {
+    // Most quotients: in 64 bits, one machine division.
+    const int64_t n64 = int64_t(n);
+    int64_t q = n64 / d;
+    const int64_t r = n64 % d;
+    if (2 * (r < 0 ? -r : r) >= d) q += n64 < 0 ? -1 : 1;
+    return q;
+  }
   __int128 q = n / d;
   const __int128 r = n % d;
   if (2 * (r < 0 ? -r : r) >= d) q += n < 0 ? -1 : 1;
@@ -141,7 +150,8 @@ Raster3D::Raster3D(int width, int height)
       rows_(size_t(height_)),
       cover_(size_t(height_) * CoverWords(width_)) {
   // The same word of every row side by side (see DepthRow).
-  for (size_t y = 0; y < rows_.size(); ++y) {
+  // (A rasterizer no pixel wide has no marks to point into.)
+  for (size_t y = 0; y < rows_.size() && !cover_.empty(); ++y) {
     rows_[y].cover = cover_.data() + y;
     rows_[y].coverStride = height_;
   }
@@ -310,6 +320,19 @@ struct Raster3D::Walk {
   // walked (the halves of a rectangle are drawn without).
   int64_t snappedX[3], snappedY[3];
   bool swapped;
+  // The exact planes of depth and texture positions: the value at snapped position X, Y is
+  // a0 + ((X - x0) * gx + (Y - y0) * gy) / det. A quad's other half whose corners lie on one
+  // takes its integers as they are.
+  struct Exact {
+    __int128 gx, gy;
+    int64_t a0;
+  };
+  Exact exact[3];  // z, u, v (u and v where exactTexture)
+  bool exactTexture;
+  int64_t exactX0, exactY0, det;
+  bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
+    return __int128(a - e.a0) * det == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+  }
 
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
@@ -430,7 +453,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
   const bool two =
-      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
+      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -517,7 +540,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
-                       const raster::SpanTriangle* like) {
+                       const Walk* likeWalk) {
+  const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
   int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
   int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
@@ -564,18 +588,35 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   // Every attribute's plane over whole pixels, exact from the snapped corners and rounded
   // once: the same corners give the same integers, whichever triangle they belong to.
   const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
-  const __int128 det = area;
-  auto fixed = [&](int64_t a0, int64_t a1, int64_t a2) {
-    if (a0 == a1 && a0 == a2) return raster::FixedPlane{a0, 0, 0};
+  const int64_t det = area;
+  walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  walk.exactTexture = false;
+  // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other
+  // half where this triangle's corners lie on it.
+  auto fixed = [&](int64_t a0, int64_t a1, int64_t a2, int which = -1) {
+    if (which >= 0 && likeWalk && (which == 0 || likeWalk->exactTexture)) {
+      const Walk::Exact& e = likeWalk->exact[which];
+      if (likeWalk->OnPlane(e, a0, X[0], Y[0]) && likeWalk->OnPlane(e, a1, X[1], Y[1]) &&
+          likeWalk->OnPlane(e, a2, X[2], Y[2])) {
+        const raster::SpanTriangle& o = likeWalk->t;
+        return which == 0 ? o.z : which == 1 ? o.u : o.v;
+      }
+    }
+    // (Only the first half's exact forms are asked for.)
+    if (a0 == a1 && a0 == a2) {
+      if (which >= 0) walk.exact[which] = {0, 0, a0};
+      return raster::FixedPlane{a0, 0, 0};
+    }
     const __int128 da1 = a1 - a0, da2 = a2 - a0;
     const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
+    if (which >= 0) walk.exact[which] = {gx, gy, a0};
     constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
     return raster::FixedPlane{
         Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
               kValue),
         Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
   };
-  t.z = fixed(FixedDepth(p0.z), FixedDepth(p1.z), FixedDepth(p2.z));
+  t.z = fixed(FixedDepth(p0.z), FixedDepth(p1.z), FixedDepth(p2.z), 0);
   // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
   // one colour (the same bits) are that colour everywhere.
   auto same = [&](const float* a, const float* b, const float* c, size_t n) {
@@ -609,8 +650,9 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.filter = state.magFilter;
   if (t.textured && t.affine) {
     const int w = t.texture.width, h = t.texture.height;
-    t.u = fixed(FixedTexel(p0.uq, w), FixedTexel(p1.uq, w), FixedTexel(p2.uq, w));
-    t.v = fixed(FixedTexel(p0.vq, h), FixedTexel(p1.vq, h), FixedTexel(p2.vq, h));
+    t.u = fixed(FixedTexel(p0.uq, w), FixedTexel(p1.uq, w), FixedTexel(p2.uq, w), 1);
+    t.v = fixed(FixedTexel(p0.vq, h), FixedTexel(p1.vq, h), FixedTexel(p2.vq, h), 2);
+    walk.exactTexture = true;
     // Minification when one pixel covers more than one texel.
     const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;
     if ((texels < 0 ? -texels : texels) > (__int128(1) << 32)) t.filter = state.minFilter;

@@ -114,10 +114,10 @@ class Raster3D {
                     const RasterState& state);
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
   // `like`: a triangle set up before for the same target, texture and state, whose part of
-  // the set-up this one takes.
+  // the set-up this one takes (and its planes, where they are this one's exactly).
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                const Surface* texture, const RasterState& state, Walk& walk,
-               const raster::SpanTriangle* like = nullptr);
+               const Walk* like = nullptr);
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,

@@ -24,6 +24,109 @@ namespace {
   v = int64_t(std::floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit)));
 }
 
+// Four whole texel coordinates wrapped into 0..size-1: those within one texture's size of it
+// by one addition or subtraction, any others one at a time.
+[[gnu::always_inline]] inline __m128i Wrap4(__m128i i, int size) {
+  const __m128i sz = _mm_set1_epi32(size), minus1 = _mm_set1_epi32(-1);
+  i = _mm_add_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), sz));
+  i = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, _mm_sub_epi32(sz, _mm_set1_epi32(1))), sz));
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(i, minus1), _mm_cmplt_epi32(i, sz));
+  if (_mm_movemask_epi8(inside) == 0xFFFF) [[likely]]
+    return i;
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), i);
+  return _mm_setr_epi32(WrapIndex(lanes[0], size), WrapIndex(lanes[1], size),
+                        WrapIndex(lanes[2], size), WrapIndex(lanes[3], size));
+}
+
+// The texel after a wrapped one.
+[[gnu::always_inline]] inline __m128i Next4(__m128i i, int size) {
+  const __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+  return _mm_andnot_si128(_mm_cmpeq_epi32(next, _mm_set1_epi32(size)), next);
+}
+
+// Four byte offsets, rows (64-bit, two registers) plus columns x bytes (32-bit lanes).
+template <int Bpp>
+[[gnu::always_inline]] inline void StoreOffsets(ptrdiff_t* out, __m128i rowsLo, __m128i rowsHi,
+                                                __m128i x) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cols = _mm_slli_epi32(x, Bpp == 4 ? 2 : 1);
+  Store128(out, _mm_add_epi64(rowsLo, _mm_unpacklo_epi32(cols, zero)));
+  Store128(out + 2, _mm_add_epi64(rowsHi, _mm_unpackhi_epi32(cols, zero)));
+}
+
+// Four rows y x pitch as two registers of two 64-bit lanes.
+[[gnu::always_inline]] inline void RowOffsets(__m128i y, __m128i pitch, __m128i& lo, __m128i& hi) {
+  const __m128i even = _mm_mul_epu32(y, pitch), odd = _mm_mul_epu32(_mm_srli_epi64(y, 32), pitch);
+  lo = _mm_unpacklo_epi64(even, odd);
+  hi = _mm_unpackhi_epi64(even, odd);
+}
+
+inline void StoreWeights(uint16_t* out, __m128i w) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(w, w));
+}
+
+// One axis of an affine span four pixels at a time: the positions' whole texels (`whole`,
+// 32-bit lanes) and fractions (`part`, 0..65535), stepped by four pixels' slope, carrying.
+struct Axis4 {
+  __m128i whole, part, wholeStep, partStep;
+
+  Axis4(int64_t start, int64_t slope) {
+    alignas(16) int32_t w[4], f[4];
+    for (int i = 0; i < 4; ++i) {
+      const int64_t at = start + i * slope;
+      w[i] = int32_t(at >> 16), f[i] = int32_t(at & 0xFFFF);
+    }
+    whole = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+    part = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+    wholeStep = _mm_set1_epi32(int32_t((4 * slope) >> 16));
+    partStep = _mm_set1_epi32(int32_t((4 * slope) & 0xFFFF));
+  }
+  void Step() {
+    part = _mm_add_epi32(part, partStep);
+    whole = _mm_add_epi32(_mm_add_epi32(whole, wholeStep), _mm_srli_epi32(part, 16));
+    part = _mm_and_si128(part, _mm_set1_epi32(0xFFFF));
+  }
+};
+
+// Whether an affine span's positions, from `start` over n pixels, stay well inside 32-bit
+// whole texels (the plane is linear, so its ends bound it).
+inline bool Narrow(int64_t start, int64_t slope, int n) {
+  constexpr int64_t kBound = int64_t(1) << 44;
+  const int64_t end = start + int64_t(n + 3) * slope;
+  return start > -kBound && start < kBound && end > -kBound && end < kBound &&
+         slope > -kBound / 512 && slope < kBound / 512;
+}
+
+// The taps of an affine span four pixels at a time, where its positions are narrow.
+template <bool Linear, int Bpp>
+void AffineCoords4(const SpanTriangle& t, int64_t u, int64_t v, int n, Chunk& k) {
+  const Texture& tex = t.texture;
+  const int w = tex.width, h = tex.height;
+  const __m128i pitches = _mm_set1_epi64x(tex.pitch);
+  const int64_t half = Linear ? int64_t(1) << 15 : 0;
+  Axis4 au(u - half, t.u.ax), av(v - half, t.v.ax);
+  for (int i = 0; i < n; i += 4, au.Step(), av.Step()) {
+    if constexpr (Linear) {
+      const __m128i x0 = Wrap4(au.whole, w), y0 = Wrap4(av.whole, h);
+      const __m128i x1 = Next4(x0, w), y1 = Next4(y0, h);
+      __m128i r0lo, r0hi, r1lo, r1hi;
+      RowOffsets(y0, pitches, r0lo, r0hi);
+      RowOffsets(y1, pitches, r1lo, r1hi);
+      StoreOffsets<Bpp>(k.t00 + i, r0lo, r0hi, x0);
+      StoreOffsets<Bpp>(k.t10 + i, r0lo, r0hi, x1);
+      StoreOffsets<Bpp>(k.t01 + i, r1lo, r1hi, x0);
+      StoreOffsets<Bpp>(k.t11 + i, r1lo, r1hi, x1);
+      StoreWeights(k.wx + i, _mm_srli_epi32(au.part, 8));
+      StoreWeights(k.wy + i, _mm_srli_epi32(av.part, 8));
+    } else {
+      __m128i rlo, rhi;
+      RowOffsets(Wrap4(av.whole, h), pitches, rlo, rhi);
+      StoreOffsets<Bpp>(k.t00 + i, rlo, rhi, Wrap4(au.whole, w));
+    }
+  }
+}
+
 // The taps of n pixels of row y from column x on: planes stepped one column at a time
 // (affine), or each pixel's division (perspective). The lanes past n, up to a multiple of 8,
 // repeat the last pixel's taps.
@@ -36,6 +139,10 @@ void Coords(const SpanTriangle& t, int64_t x, int64_t y, int n, Chunk& k) {
   if constexpr (Affine) u = t.u.At(x, y), v = t.v.At(x, y), du = t.u.ax, dv = t.v.ax;
   const double py = double(y);
   int i = 0;
+  if (Affine && Narrow(u, du, n) && Narrow(v, dv, n)) {
+    AffineCoords4<Linear, Bpp>(t, u, v, n, k);
+    i = n;
+  }
   for (; i < n; ++i) {
     if constexpr (!Affine) PerspectivePosition(t, double(x + i), py, u, v);
     if constexpr (Linear) {
