@@ -1300,11 +1300,68 @@ TEST(Raster3DCompare, FilterChoiceAtOneTexelAPixelMatchesTheReference) {
   }
 }
 
+// Every combination the loops are chosen by, one a scene: texture format (or none) x filter x
+// blend pair (or none) x colour (white, a draw type's alpha, one colour, gouraud) x specular,
+// dither and texture alpha alone, on rows of any length over keyed textures. `scene` picks the
+// combination; the scene's seed the rest.
+constexpr int kCombinations = 6 * 2 * 37 * 4 * 2;
+int sceneNumber = 0;  // of the scene being drawn
+void CombinationScene(Random& rng, int bits) {
+  int c = sceneNumber % kCombinations;
+  const int format = c % 6, filter = (c /= 6) % 2, blend = (c /= 2) % 37, colour = (c /= 37) % 4;
+  const bool extras = (c / 4) % 2 != 0;
+  const int w = rng.Int(1, 70), h = rng.Int(1, 4);
+  Pair p(w, h, TargetFormat(rng, bits));
+  p.RandomPixels(rng);
+  const Surface texture =
+      format < 5
+          ? KeyedPicture(rng, rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 40),
+                         rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 40), kFormats[format])
+          : Surface(1, 1, PixelFormat::Argb8888);
+  RasterState state;
+  state.minFilter = state.magFilter = filter ? TextureFilter::Linear : TextureFilter::Point;
+  state.alphaBlend = blend > 0;
+  if (blend > 0)
+    state.srcBlend = kFactors[(blend - 1) / 6], state.dstBlend = kFactors[(blend - 1) % 6];
+  state.gouraud = colour == 3;
+  state.specular = extras && rng.Chance(50);
+  state.dither = extras && rng.Chance(70);
+  state.textureAlphaOnly = extras && rng.Chance(50);
+  state.zTest = rng.Chance(50);
+  state.cullCounterClockwise = false;
+  const uint32_t alpha = uint32_t(rng.Int(0, 255)) << 24 | 0xFFFFFF, constant = rng.Bits();
+  const uint32_t colours[3] = {0xFFFFFFFF, alpha, constant};
+  auto diffuse = [&] { return colour < 3 ? colours[colour] : rng.Bits(); };
+  Vertex3D v[4];
+  if (rng.Chance(50)) {
+    // Upright on whole pixels, one texel a pixel or zoomed, over the whole row or part.
+    const float l = float(rng.Int(-4, w / 2)), t = float(rng.Int(-2, 0));
+    const float r = rng.Chance(50) ? float(w) : l + float(rng.Int(1, w + 4)),
+                b = float(h + rng.Int(0, 2));
+    const float tw = float(texture.Width()), th = float(texture.Height());
+    const float su = rng.Chance(50) ? 1 : rng.Real(0.3f, 3),
+                sv = rng.Chance(50) ? 1 : rng.Real(0.3f, 3);
+    const float u0 = float(rng.Int(0, 8)) / tw, v0 = float(rng.Int(0, 8)) / th;
+    const float u1 = u0 + (r - l) * su / tw, v1 = v0 + (b - t) * sv / th;
+    const float xs[4] = {l, l, r, r}, ys[4] = {b, t, b, t}, us[4] = {u0, u0, u1, u1},
+                vs[4] = {v1, v0, v1, v0};
+    const float z = rng.Real(0, 1);
+    const uint32_t specular = state.specular ? rng.Bits() & 0xFF3F3F3F : 0xFF000000;
+    for (int i = 0; i < 4; ++i) v[i] = {xs[i], ys[i], z, 0.99f, diffuse(), specular, us[i], vs[i]};
+  } else {
+    RandomQuad(rng, w, h, v);
+    for (Vertex3D& k : v) k.diffuse = diffuse();
+  }
+  p.Quad(v, format < 5 ? &texture : nullptr, state);
+  ASSERT_TRUE(p.Same());
+}
+
 // The kinds of scene, each drawn at 16 and 32 bits, every scene from its own seed.
 struct SceneKind {
   const char* name;
   int scenes;
   void (*scene)(Random& rng, int bits);
+  bool allWithBaseline = false;  // all scenes drawn with the baseline loops too, not a quarter
 };
 const SceneKind kKinds[] = {
     {"Random", 1500, RandomScene},
@@ -1317,10 +1374,11 @@ const SceneKind kKinds[] = {
     {"SmallQuadsSharingRows", 300, SmallQuadsScene},
     {"RewrittenTextures", 600, RewrittenTextureScene},
     {"Extremes", 1500, ExtremeScene},
+    {"EveryCombination", kCombinations, CombinationScene, true},
 };
 
-// Where the processor has the wide unit (AVX2), a quarter of the scenes are drawn again with
-// the baseline loops alone.
+// Where the processor has the wide unit (AVX2), the scenes are drawn again with the baseline
+// loops alone (a quarter of them, for most kinds).
 void UseWideUnit(bool use) { platform::raster::AllowWideUnit(use); }
 
 class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int, bool>> {};
@@ -1329,10 +1387,12 @@ TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
   const auto [kind, bits, baseline] = GetParam();
   const SceneKind& k = kKinds[kind];
   UseWideUnit(!baseline);
-  for (int scene = 0; scene < (baseline ? k.scenes / 4 : k.scenes); ++scene) {
+  const int scenes = baseline && !k.allWithBaseline ? k.scenes / 4 : k.scenes;
+  for (int scene = 0; scene < scenes; ++scene) {
     SCOPED_TRACE(std::string(k.name) + " scene " + std::to_string(scene) + " at " +
                  std::to_string(bits) + " bits" + (baseline ? ", baseline loops" : ""));
     Random rng(uint32_t(kind * 7919 + size_t(bits) * 104729 + size_t(scene) * 2654435761u));
+    sceneNumber = scene;
     k.scene(rng, bits);
     if (HasFailure()) break;
   }
