@@ -108,6 +108,7 @@ RasterState RandomState(Random& rng, int w, int h) {
     int l = rng.Int(-4, w), t = rng.Int(-4, h);
     s.viewport = {l, t, l + rng.Int(0, w + 4), t + rng.Int(0, h + 4)};
   }
+  s.dither = rng.Chance(30);
   return s;
 }
 
