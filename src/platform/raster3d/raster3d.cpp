@@ -58,7 +58,9 @@ int64_t Limit(__int128 v, int64_t bound) {
 
 // Fixed-point corner values.
 constexpr double kDepthLimit = 32768.0;
+// (Not a number: a corner whose triangle is dropped.)
 int64_t FixedDepth(double z) {
+  if (std::isnan(z)) return 0;
   return RoundAway(std::clamp(z, -kDepthLimit, kDepthLimit) *
                    double(int64_t(1) << raster::kDepthBits));
 }
