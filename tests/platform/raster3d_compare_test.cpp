@@ -107,6 +107,7 @@ RasterState RandomState(Random& rng, int w, int h) {
     int l = rng.Int(-4, w), t = rng.Int(-4, h);
     s.viewport = {l, t, l + rng.Int(0, w + 4), t + rng.Int(0, h + 4)};
   }
+  s.dither = rng.Chance(30);
   return s;
 }
 
@@ -918,8 +919,8 @@ void SmallQuadsScene(Random& rng, int bits) {
 
 // Textures rewritten between draws by each way of writing a surface (a texel, a fill, a blit,
 // through the memory of an earlier lock, keyed texels made opaque and back), and targets drawn
-// into and then used as textures, again after further drawing: each draw sees the texels as
-// they are when it is made.
+// into and then used as textures, again after further drawing, or drawn with themselves as
+// their texture: each draw sees the texels as they are when it is made.
 void RewrittenTextureScene(Random& rng, int bits) {
   const int w = rng.Int(8, 64), h = rng.Int(8, 48);
   Pair p(w, h, TargetFormat(rng, bits));
@@ -942,7 +943,7 @@ void RewrittenTextureScene(Random& rng, int bits) {
   };
   for (int step = rng.Int(2, 10); step > 0; --step) {
     const int x = rng.Int(0, tw - 1), y = rng.Int(0, th - 1);
-    switch (rng.Int(0, 7)) {
+    switch (rng.Int(0, 8)) {
       case 0:  // texels, some keyed or made opaque
         for (int n = rng.Int(1, 6); n > 0; --n) {
           const uint32_t texel = texture.RawPixel(rng.Int(0, tw - 1), rng.Int(0, th - 1));
@@ -976,6 +977,26 @@ void RewrittenTextureScene(Random& rng, int bits) {
         const RasterState state = quad(w, h, v);
         static const uint16_t kHalves[6] = {0, 1, 2, 1, 3, 2};
         p.Draw(v, 4, kHalves, 6, &canvas.ours, state, &canvas.theirs);
+        break;
+      }
+      case 6: {
+        // The target its own texture: an upright quad over the lower half reading only rows of
+        // the upper half (their linear neighbours included), so no pixel reads one drawn before.
+        Vertex3D v[4];
+        RasterState state = quad(w, h, v);
+        state.zTest = false;
+        const float top = float(h / 2) - 0.5f, l = rng.Real(-4, float(w)),
+                    r = rng.Real(l, float(w + 4));
+        // Rows 1 to h / 2 - 2 of texels: linear sampling reads the next row too, and row 0's
+        // upper neighbour would be the last row.
+        const float first = 1.0f / float(h), last = float(h / 2 - 2) / float(h);
+        const float v0 = rng.Real(first, last), v1 = rng.Real(first, last);
+        const float u0 = rng.Real(-2, 2), u1 = rng.Real(-2, 2);
+        const float xs[4] = {l, l, r, r}, ys[4] = {float(h) + 0.5f, top, float(h) + 0.5f, top};
+        const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v1, v0};
+        for (int i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+        static const uint16_t kHalves[6] = {0, 1, 2, 1, 3, 2};
+        p.Draw(v, 4, kHalves, 6, &p.ours, state, &p.theirs);
         break;
       }
       default: {
@@ -1279,6 +1300,62 @@ TEST(Raster3DCompare, FilterChoiceAtOneTexelAPixelMatchesTheReference) {
   }
 }
 
+// Every combination the loops are chosen by, one a scene: texture format (or none) x filter x
+// blend pair (or none) x colour (white, a draw type's alpha, one colour, gouraud) x specular,
+// dither and texture alpha alone, on rows of any length over keyed textures. `scene` picks the
+// combination; the scene's seed the rest.
+constexpr int kCombinations = 6 * 2 * 37 * 4 * 2;
+int sceneNumber = 0;  // of the scene being drawn
+void CombinationScene(Random& rng, int bits) {
+  int c = sceneNumber % kCombinations;
+  const int format = c % 6, filter = (c /= 6) % 2, blend = (c /= 2) % 37, colour = (c /= 37) % 4;
+  const bool extras = (c / 4) % 2 != 0;
+  const int w = rng.Int(1, 70), h = rng.Int(1, 4);
+  Pair p(w, h, TargetFormat(rng, bits));
+  p.RandomPixels(rng);
+  const Surface texture =
+      format < 5
+          ? KeyedPicture(rng, rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 40),
+                         rng.Chance(50) ? 1 << rng.Int(0, 5) : rng.Int(1, 40), kFormats[format])
+          : Surface(1, 1, PixelFormat::Argb8888);
+  RasterState state;
+  state.minFilter = state.magFilter = filter ? TextureFilter::Linear : TextureFilter::Point;
+  state.alphaBlend = blend > 0;
+  if (blend > 0)
+    state.srcBlend = kFactors[(blend - 1) / 6], state.dstBlend = kFactors[(blend - 1) % 6];
+  state.gouraud = colour == 3;
+  state.specular = extras && rng.Chance(50);
+  state.dither = extras && rng.Chance(70);
+  state.textureAlphaOnly = extras && rng.Chance(50);
+  state.zTest = rng.Chance(50);
+  state.cullCounterClockwise = false;
+  const uint32_t alpha = uint32_t(rng.Int(0, 255)) << 24 | 0xFFFFFF, constant = rng.Bits();
+  const uint32_t colours[3] = {0xFFFFFFFF, alpha, constant};
+  auto diffuse = [&] { return colour < 3 ? colours[colour] : rng.Bits(); };
+  Vertex3D v[4];
+  if (rng.Chance(50)) {
+    // Upright on whole pixels, one texel a pixel or zoomed, over the whole row or part.
+    const float l = float(rng.Int(-4, w / 2)), t = float(rng.Int(-2, 0));
+    const float r = rng.Chance(50) ? float(w) : l + float(rng.Int(1, w + 4)),
+                b = float(h + rng.Int(0, 2));
+    const float tw = float(texture.Width()), th = float(texture.Height());
+    const float su = rng.Chance(50) ? 1 : rng.Real(0.3f, 3),
+                sv = rng.Chance(50) ? 1 : rng.Real(0.3f, 3);
+    const float u0 = float(rng.Int(0, 8)) / tw, v0 = float(rng.Int(0, 8)) / th;
+    const float u1 = u0 + (r - l) * su / tw, v1 = v0 + (b - t) * sv / th;
+    const float xs[4] = {l, l, r, r}, ys[4] = {b, t, b, t}, us[4] = {u0, u0, u1, u1},
+                vs[4] = {v1, v0, v1, v0};
+    const float z = rng.Real(0, 1);
+    const uint32_t specular = state.specular ? rng.Bits() & 0xFF3F3F3F : 0xFF000000;
+    for (int i = 0; i < 4; ++i) v[i] = {xs[i], ys[i], z, 0.99f, diffuse(), specular, us[i], vs[i]};
+  } else {
+    RandomQuad(rng, w, h, v);
+    for (Vertex3D& k : v) k.diffuse = diffuse();
+  }
+  p.Quad(v, format < 5 ? &texture : nullptr, state);
+  ASSERT_TRUE(p.Same());
+}
+
 // The kinds of scene, each drawn at 16 and 32 bits, every scene from its own seed.
 struct SceneKind {
   const char* name;
@@ -1296,6 +1373,7 @@ const SceneKind kKinds[] = {
     {"SmallQuadsSharingRows", 300, SmallQuadsScene},
     {"RewrittenTextures", 600, RewrittenTextureScene},
     {"Extremes", 1500, ExtremeScene},
+    {"EveryCombination", kCombinations, CombinationScene},
 };
 
 class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
@@ -1307,8 +1385,9 @@ TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
     SCOPED_TRACE(std::string(k.name) + " scene " + std::to_string(scene) + " at " +
                  std::to_string(bits) + " bits");
     Random rng(uint32_t(kind * 7919 + size_t(bits) * 104729 + size_t(scene) * 2654435761u));
+    sceneNumber = scene;
     k.scene(rng, bits);
-    if (HasFailure()) return;
+    if (HasFailure()) break;
   }
 }
 

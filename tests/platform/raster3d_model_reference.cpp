@@ -241,14 +241,17 @@ float Raster3D::Depth(int x, int y) const {
   return depth_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
+platform::Rect Raster3D::Within(const platform::Rect& a, const Surface& target) const {
+  return {std::max(a.left, 0), std::max(a.top, 0), std::min({a.right, target.Width(), width_}),
+          std::min({a.bottom, target.Height(), height_})};
+}
+
 void Raster3D::Clear(Surface& target, const platform::Rect& area, uint32_t argb, float depth) {
-  const int l = std::max(area.left, 0), t = std::max(area.top, 0);
-  const int r = std::min({area.right, width_, target.Width()});
-  const int b = std::min({area.bottom, height_, target.Height()});
-  if (l >= r || t >= b) return;
-  target.Fill({l, t, r, b}, target.PixelFromArgb(argb));
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) *DepthAt(x, y) = depth;
+  const platform::Rect r = Within(area, target);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  target.Fill(r, target.PixelFromArgb(argb));
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) *DepthAt(x, y) = depth;
 }
 
 size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t vertexCount,
@@ -335,13 +338,11 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
     det = -det;
   }
   // The bounding box of the pixel centres, within the viewport, the target and the depth buffer.
-  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
-  const int right = std::min({state.viewport.right, target.Width(), width_});
-  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  const i64 x0 = std::max<i64>((std::min({X[0], X[1], X[2]}) + 15) >> 4, left);
-  const i64 x1 = std::min<i64>(std::max({X[0], X[1], X[2]}) >> 4, right - 1);
-  const i64 y0 = std::max<i64>((std::min({Y[0], Y[1], Y[2]}) + 15) >> 4, top);
-  const i64 y1 = std::min<i64>(std::max({Y[0], Y[1], Y[2]}) >> 4, bottom - 1);
+  const platform::Rect box = Within(state.viewport, target);
+  const i64 x0 = std::max<i64>((std::min({X[0], X[1], X[2]}) + 15) >> 4, box.left);
+  const i64 x1 = std::min<i64>(std::max({X[0], X[1], X[2]}) >> 4, box.right - 1);
+  const i64 y0 = std::max<i64>((std::min({Y[0], Y[1], Y[2]}) + 15) >> 4, box.top);
+  const i64 y1 = std::min<i64>(std::max({Y[0], Y[1], Y[2]}) >> 4, box.bottom - 1);
   if (x0 > x1 || y0 > y1) return;
 
   // Integer planes of depth and colours; flat shading takes the first corner as given.
@@ -422,9 +423,8 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
         } else {
           // u = uq / q, floored to the texel position; 0 where q <= 0 or anything is not
           // finite.
-          const double q = qq.At(double(px), double(py));
-          const double u = q > 0 ? qu.At(double(px), double(py)) / q : 0;
-          const double w = q > 0 ? qv.At(double(px), double(py)) / q : 0;
+          const double fx = double(px), fy = double(py), q = qq.At(fx, fy);
+          const double u = q > 0 ? qu.At(fx, fy) / q : 0, w = q > 0 ? qv.At(fx, fy) / q : 0;
           if (q > 0 && std::isfinite(q) && std::isfinite(u) && std::isfinite(w)) {
             U = i64(std::floor(std::clamp(u * tex.width * 65536, -kMaxTexel, kMaxTexel)));
             V = i64(std::floor(std::clamp(w * tex.height * 65536, -kMaxTexel, kMaxTexel)));
@@ -443,10 +443,8 @@ void Raster3D::Fill(Surface& target, const Corner& first, const Corner& b, const
 
 void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
                     const RasterState& state) {
-  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
-  const int right = std::min({state.viewport.right, target.Width(), width_});
-  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  if (x < left || y < top || x >= right || y >= bottom) return;
+  const platform::Rect box = Within(state.viewport, target);
+  if (x < box.left || y < box.top || x >= box.right || y >= box.bottom) return;
   float* zp = DepthAt(x, y);
   const float z = DepthOf(DepthUnit(c.z));
   if (state.zTest && !(z <= *zp)) return;

@@ -46,6 +46,8 @@ class Raster3D {
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
             const RasterState& state);
+  // The part of `a` inside the target and the depth buffer.
+  platform::Rect Within(const platform::Rect& a, const Surface& target) const;
   float* DepthAt(int x, int y) { return &depth_[size_t(y) * size_t(width_) + size_t(x)]; }
 
   int width_;

@@ -308,6 +308,60 @@ TEST(Raster3D, EmptyDepthBuffersDrawNothing) {
   }
 }
 
+// A quad is drawn as its two triangles one after the other would be, whatever of it the two
+// halves share: rectangles whose halves differ in one corner's depth, colour, texture
+// position, shading or facing each keep their own half's values.
+TEST(Raster3D, QuadsAreTheirTwoTrianglesDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    void (*change)(Quad&, RasterState&);
+    uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  };
+  const Case cases[] = {
+      {"the same planes", [](Quad&, RasterState&) {}},
+      {"one corner's depth", [](Quad& q, RasterState&) { q.v[3].z = 0.25f; }},
+      {"one corner's colour", [](Quad& q, RasterState&) { q.v[3].diffuse = 0xFF20C040; }},
+      {"one corner's alpha", [](Quad& q, RasterState&) { q.v[3].diffuse = 0x80FFFFFF; }},
+      {"one corner's specular", [](Quad& q, RasterState&) { q.v[3].specular = 0xFF302010; }},
+      {"one corner's texture position", [](Quad& q, RasterState&) { q.v[3].u = 0.7f; }},
+      {"one corner's rhw", [](Quad& q, RasterState&) { q.v[3].rhw = 0.5f; }},
+      {"flat shading, the halves' first corners of two colours",
+       [](Quad& q, RasterState& s) {
+         s.gouraud = false;
+         q.v[1].diffuse = 0xFF4080C0;
+       }},
+      {"the second half turned away", [](Quad&, RasterState&) {}, {0, 1, 2, 1, 2, 3}},
+      {"the second half turned away, not culled",
+       [](Quad&, RasterState& s) { s.cullCounterClockwise = false; },
+       {0, 1, 2, 1, 2, 3}},
+  };
+  Surface texture = Pattern(8, 8, PixelFormat::Argb8888);
+  const Surface* const textures[] = {nullptr, &texture};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Surface* tex : textures) {
+      Quad q = MakeQuad(1.5f, 2, 13.5f, 11, 0, 0, 1, 1, 0xFFFFFFFF, 0.5f);
+      RasterState s = PointState();
+      s.alphaBlend = true;
+      s.srcBlend = BlendFactor::SrcAlpha;
+      s.dstBlend = BlendFactor::InvSrcAlpha;
+      c.change(q, s);
+      Surface pair(16, 16, PixelFormat::Xrgb8888), alone(16, 16, PixelFormat::Xrgb8888);
+      Raster3D rp(16, 16), ra(16, 16);
+      rp.Clear(pair, {0, 0, 16, 16}, 0xFF808080, 0.75f);
+      ra.Clear(alone, {0, 0, 16, 16}, 0xFF808080, 0.75f);
+      rp.DrawIndexed(pair, q.v, 4, c.indices, 6, tex, s);
+      ra.DrawIndexed(alone, q.v, 4, c.indices, 3, tex, s);
+      ra.DrawIndexed(alone, q.v, 4, c.indices + 3, 3, tex, s);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          ASSERT_EQ(pair.RawPixel(x, y), alone.RawPixel(x, y)) << Where(x, y);
+          ASSERT_EQ(rp.Depth(x, y), ra.Depth(x, y)) << Where(x, y);
+        }
+    }
+  }
+}
+
 TEST(Raster3D, IndicesPastTheVerticesDropTheirTriangle) {
   Surface target(4, 4, PixelFormat::Xrgb8888);
   Raster3D r(4, 4);

@@ -21,30 +21,23 @@ constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
 
+// Round half away from zero of a value within +-2^52: the whole part and the remainder are
+// exact. (Without branches: which way a value rounds is not predictable.)
+int64_t RoundAway(double v) {
+  const int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  return whole + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // A position in snapping steps, rounded half away from zero (as llround does) without the
 // library call: positions lie within the guard band, so the whole part and the remainder are
 // exact.
-int64_t Snap(double p) {
-  const double v = p * kSub;
-  int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  if (rest >= 0.5) ++whole;
-  if (rest <= -0.5) --whole;
-  return whole;
-}
-
-// Round half away from zero of a value within +-2^52, as Snap.
-int64_t RoundAway(double v) {
-  int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  if (rest >= 0.5) ++whole;
-  if (rest <= -0.5) --whole;
-  return whole;
-}
+int64_t Snap(double p) { return RoundAway(p * kSub); }
 
 // n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
 __int128 RoundDiv(__int128 n, int64_t d) {
   constexpr __int128 kNarrow = __int128(1) << 62;
+  if (n == 0) return 0;
   if (n > -kNarrow && n < kNarrow) {
     // Most quotients: in 64 bits, one machine division.
     const int64_t n64 = int64_t(n);
@@ -77,6 +70,12 @@ int64_t FixedTexel(double c, int size) {
   return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
 }
 
+// The size of a texture as its corners' texture positions take it (any, where there is none).
+void TexelSize(const Surface* texture, int& w, int& h) {
+  if (texture && texture->Width() > 0 && texture->Height() > 0)
+    w = texture->Width(), h = texture->Height();
+}
+
 using raster::Argb;
 using raster::Clamp255;
 using raster::Unpack;
@@ -89,8 +88,12 @@ struct Raster3D::Corner {
   double x, y, z, q, uq, vq;
   float d[4];  // diffuse a, r, g, b
   float s[3];  // specular r, g, b
+  // The same in the fixed-point units of the planes (once inside the guard band): position
+  // snapped, depth, colours, and texture position in texels of a texture w x h where q is 1.
+  int64_t X, Y, Z, U, V;
+  int64_t D[4], S[3];
 
-  static Corner From(const Vertex3D& v, bool perspective) {
+  static Corner From(const Vertex3D& v, bool perspective, int w, int h) {
     Corner c;
     c.x = v.x;
     c.y = v.y;
@@ -101,11 +104,32 @@ struct Raster3D::Corner {
     Argb d = Unpack(v.diffuse), s = Unpack(v.specular);
     c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
     c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
+    // Whole channels need no rounding.
+    constexpr int kBits = raster::kColourBits;
+    c.D[0] = int64_t(d.a) << kBits, c.D[1] = int64_t(d.r) << kBits;
+    c.D[2] = int64_t(d.g) << kBits, c.D[3] = int64_t(d.b) << kBits;
+    c.S[0] = int64_t(s.r) << kBits, c.S[1] = int64_t(s.g) << kBits, c.S[2] = int64_t(s.b) << kBits;
+    c.FixPosition(w, h);
     return c;
   }
 
+  // The fixed-point values from the others.
+  void Fix(int w, int h) {
+    for (int i = 0; i < 4; ++i) D[i] = FixedColour(d[i]);
+    for (int i = 0; i < 3; ++i) S[i] = FixedColour(s[i]);
+    FixPosition(w, h);
+  }
+  void FixPosition(int w, int h) {
+    const bool inside = std::fabs(x) <= kGuardBand && std::fabs(y) <= kGuardBand;
+    X = inside ? Snap(x) : 0, Y = inside ? Snap(y) : 0;
+    Z = FixedDepth(z);
+    U = V = 0;
+    if (q == 1) U = FixedTexel(uq, w), V = FixedTexel(vq, h);
+  }
+
+  // (The fixed-point values left 0 until Fix.)
   static Corner Lerp(const Corner& a, const Corner& b, double t) {
-    Corner c;
+    Corner c{};
     c.x = a.x + (b.x - a.x) * t;
     c.y = a.y + (b.y - a.y) * t;
     c.z = a.z + (b.z - a.z) * t;
@@ -192,6 +216,8 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   // Whether the triangle at i divides its texture coordinates by an interpolated rhw: only
   // where its corners' rhws differ. Corners sharing one rhw (every flat's 0.99) are mapped
   // affinely, which is what the division would give in exact arithmetic.
@@ -216,7 +242,7 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                  : index == indices[before + 1] ? 1
                  : index == indices[before + 2] ? 2
                                                 : -1;
-      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective);
+      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective, tw, th);
     }
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };
@@ -288,9 +314,12 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     }
     poly.swap(next);
   }
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   for (Corner& p : poly) {
     p.x = std::clamp(p.x, -kGuardBand, kGuardBand);
     p.y = std::clamp(p.y, -kGuardBand, kGuardBand);
+    p.Fix(tw, th);
   }
   for (size_t i = 1; i + 1 < poly.size(); ++i)
     ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
@@ -326,12 +355,20 @@ struct Raster3D::Walk {
   struct Exact {
     __int128 gx, gy;
     int64_t a0;
+    int64_t at[3];  // the values at its corners
   };
   Exact exact[3];  // z, u, v (u and v where exactTexture)
   bool exactTexture;
   int64_t exactX0, exactY0, det;
+  int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
-    return __int128(a - e.a0) * det == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+    // A quad's halves share two corners, where the plane's value is known.
+    for (int i = 0; i < 3; ++i)
+      if (x == cornerX[i] && y == cornerY[i]) return a == e.at[i];
+    const __int128 left = __int128(a - e.a0) * det;
+    if (int64_t(e.gx) == e.gx && int64_t(e.gy) == e.gy)  // mostly: one product each
+      return left == __int128(x - exactX0) * int64_t(e.gx) + __int128(y - exactY0) * int64_t(e.gy);
+    return left == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
   }
 
   // Sets the edges' bounds up for the walk, from y0 on.
@@ -452,6 +489,13 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
+  // Most quads: the other half of an axis-aligned rectangle in the first half's exact planes,
+  // of its colours and state, whose pixels are then drawn with the first's, row by row.
+  raster::PixelBox box;
+  if (one && raster::FlatRectanglesAllowed() && OtherHalf(target, first, d, state, box)) {
+    raster::SpanDrawer(first.t, 0).Rows(box.top, box.bottom, box.left, box.right);
+    return;
+  }
   const bool two =
       Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
@@ -471,7 +515,6 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                                   std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
     return raster::HalvesOfRectangle(x, y, bounds, box);
   };
-  raster::PixelBox box;
   // Halves in one exact plane (the same integers for every attribute) and of the same filter
   // give each pixel the same values whichever of them draws it: the two touching spans of a
   // row are drawn as one, and a rectangle's rows without walking its edges.
@@ -538,12 +581,72 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
 }
 
+bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
+                           const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
+                           int64_t& y1) const {
+  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
+  const int right = std::min({state.viewport.right, target.Width(), width_});
+  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  // Whole pixels at or after, and at or before, a snapped position (arithmetic shifts).
+  static_assert(kSub == 16);
+  auto ceilPixel = [](int64_t n) { return (n + kSub - 1) >> 4; };
+  auto floorPixel = [](int64_t n) { return n >> 4; };
+  x0 = std::max<int64_t>(ceilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
+  x1 = std::min<int64_t>(floorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
+  y0 = std::max<int64_t>(ceilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
+  y1 = std::min<int64_t>(floorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
+  return x0 <= x1 && y0 <= y1;
+}
+
+bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* d,
+                         const RasterState& state, raster::PixelBox& box) const {
+  const raster::SpanTriangle& t = first.t;
+  const int64_t X[3] = {d[0].X, d[1].X, d[2].X}, Y[3] = {d[0].Y, d[1].Y, d[2].Y};
+  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
+  int64_t x[6], y[6];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+    x[i + 3] = X[i], y[i + 3] = Y[i];
+  }
+  const raster::PixelBox bounds{std::min(first.x0, x0), std::min(first.y0, y0),
+                                std::max(first.x1, x1), std::max(first.y1, y1)};
+  if (!raster::HalvesOfRectangle(x, y, bounds, box)) return false;
+  // Its planes: its corners on the first half's exact ones.
+  for (int k = 0; k < 3; ++k)
+    if (!first.OnPlane(first.exact[0], d[k].Z, X[k], Y[k])) return false;
+  if (t.textured) {
+    if (!t.affine || !first.exactTexture) return false;
+    for (int k = 0; k < 3; ++k)
+      if (d[k].q != 1 || !first.OnPlane(first.exact[1], d[k].U, X[k], Y[k]) ||
+          !first.OnPlane(first.exact[2], d[k].V, X[k], Y[k]))
+        return false;
+  }
+  // Its colours: one, the first half's (flat shading: its own first corner's).
+  auto one = [&](const int64_t* first3, const int64_t* second3, const int64_t* third3, int n,
+                 const raster::FixedPlane* planes) {
+    for (int i = 0; i < n; ++i)
+      if (!planes[i].Level() || planes[i].a00 != first3[i] ||
+          (state.gouraud && (second3[i] != first3[i] || third3[i] != first3[i])))
+        return false;
+    return true;
+  };
+  if (!one(d[0].D, d[1].D, d[2].D, 4, t.d)) return false;
+  bool specular = false;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) specular = specular || d[k].s[i] != 0;
+  specular = specular && state.specular;
+  return specular == t.specular && (!specular || one(d[0].S, d[1].S, d[2].S, 3, t.s));
+}
+
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
                        const Walk* likeWalk) {
   const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
-  int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
-  int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
+  int64_t X[3] = {a.X, b0.X, c0.X};
+  int64_t Y[3] = {a.Y, b0.Y, c0.Y};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
@@ -557,17 +660,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     std::swap(v[1], v[2]);
     area = -area;
   }
-  int left = std::max({state.viewport.left, 0});
-  int top = std::max({state.viewport.top, 0});
-  int right = std::min({state.viewport.right, target.Width(), width_});
-  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
-  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
-  int64_t x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
-  int64_t x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
-  int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
-  int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
-  if (x0 > x1 || y0 > y1) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
 
   const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
   raster::SpanTriangle& t = walk.t;
@@ -590,6 +684,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
   const int64_t det = area;
   walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  for (int i = 0; i < 3; ++i) walk.cornerX[i] = X[i], walk.cornerY[i] = Y[i];
   walk.exactTexture = false;
   // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other
   // half where this triangle's corners lie on it.
@@ -604,19 +699,19 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     }
     // (Only the first half's exact forms are asked for.)
     if (a0 == a1 && a0 == a2) {
-      if (which >= 0) walk.exact[which] = {0, 0, a0};
+      if (which >= 0) walk.exact[which] = {0, 0, a0, {a0, a0, a0}};
       return raster::FixedPlane{a0, 0, 0};
     }
     const __int128 da1 = a1 - a0, da2 = a2 - a0;
     const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
-    if (which >= 0) walk.exact[which] = {gx, gy, a0};
+    if (which >= 0) walk.exact[which] = {gx, gy, a0, {a0, a1, a2}};
     constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
     return raster::FixedPlane{
         Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
               kValue),
         Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
   };
-  t.z = fixed(FixedDepth(p0.z), FixedDepth(p1.z), FixedDepth(p2.z), 0);
+  t.z = fixed(p0.Z, p1.Z, p2.Z, 0);
   // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
   // one colour (the same bits) are that colour everywhere.
   auto same = [&](const float* a, const float* b, const float* c, size_t n) {
@@ -626,16 +721,12 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
   const Corner& one = flat ? a : p0;
   for (int i = 0; i < 4; ++i) {
-    const int64_t c = FixedColour(one.d[i]);
-    t.d[i] = flat || sameDiffuse
-                 ? raster::FixedPlane{c, 0, 0}
-                 : fixed(FixedColour(p0.d[i]), FixedColour(p1.d[i]), FixedColour(p2.d[i]));
+    const int64_t c = one.D[i];
+    t.d[i] = flat || sameDiffuse ? raster::FixedPlane{c, 0, 0} : fixed(p0.D[i], p1.D[i], p2.D[i]);
   }
   for (int i = 0; i < 3; ++i) {
-    const int64_t c = FixedColour(one.s[i]);
-    t.s[i] = flat || sameSpecular
-                 ? raster::FixedPlane{c, 0, 0}
-                 : fixed(FixedColour(p0.s[i]), FixedColour(p1.s[i]), FixedColour(p2.s[i]));
+    const int64_t c = one.S[i];
+    t.s[i] = flat || sameSpecular ? raster::FixedPlane{c, 0, 0} : fixed(p0.S[i], p1.S[i], p2.S[i]);
   }
   bool specular = state.specular;
   if (specular) {
@@ -649,9 +740,8 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   t.affine = p0.q == 1 && p1.q == 1 && p2.q == 1;
   t.filter = state.magFilter;
   if (t.textured && t.affine) {
-    const int w = t.texture.width, h = t.texture.height;
-    t.u = fixed(FixedTexel(p0.uq, w), FixedTexel(p1.uq, w), FixedTexel(p2.uq, w), 1);
-    t.v = fixed(FixedTexel(p0.vq, h), FixedTexel(p1.vq, h), FixedTexel(p2.vq, h), 2);
+    t.u = fixed(p0.U, p1.U, p2.U, 1);
+    t.v = fixed(p0.V, p1.V, p2.V, 2);
     walk.exactTexture = true;
     // Minification when one pixel covers more than one texel.
     const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;

@@ -11,7 +11,8 @@ namespace platform {
 
 namespace raster {
 struct SpanTriangle;
-}
+struct PixelBox;
+}  // namespace raster
 
 // One pre-transformed vertex: screen position, depth 0..1, reciprocal of w, diffuse and
 // specular colours as 0xAARRGGBB, texture coordinates. 32 bytes, the layout the flats keep.
@@ -118,6 +119,15 @@ class Raster3D {
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                const Surface* texture, const RasterState& state, Walk& walk,
                const Walk* like = nullptr);
+  // The pixels a triangle of snapped corners X, Y may cover, within the target and the
+  // viewport; false when none.
+  bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
+                   const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const;
+  // Whether the triangle `d` is the other half of an axis-aligned rectangle with `first`, set
+  // up, in its exact planes and of its colours, drawn as the first's state draws it; `box`
+  // then holds the rectangle's pixels.
+  bool OtherHalf(const Surface& target, const Walk& first, const Corner* d,
+                 const RasterState& state, raster::PixelBox& box) const;
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
