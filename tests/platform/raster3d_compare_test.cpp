@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -1013,7 +1014,8 @@ void RewrittenTextureScene(Random& rng, int bits) {
 // Triangles at the edges of the arithmetic: degenerate (a line, a point, slivers thinner than a
 // snapping step), far out (across the guard band, near and beyond the far limit), covering the
 // target from corners at the guard band's edge, texture coordinates far out or changing by a
-// hair, per-corner rhw from tiny to large, zero and negative, depths beyond the limits.
+// hair, per-corner rhw from tiny to large, zero and negative, depths beyond the limits or not
+// numbers.
 void ExtremeScene(Random& rng, int bits) {
   const int w = rng.Int(1, 40), h = rng.Int(1, 30);
   Pair p(w, h, TargetFormat(rng, bits));
@@ -1074,7 +1076,9 @@ void ExtremeScene(Random& rng, int bits) {
         break;
       }
       case 6: {  // depths beyond the limits, or tiny steps of them
-        const float zs[] = {-0.0f, 1e6f, -1e6f, 40000.0f, -40000.0f, 1e-9f, 1.0f};
+        const float zs[] = {-0.0f,    1e6f,          -1e6f,
+                            40000.0f, -40000.0f,     1e-9f,
+                            1.0f,     std::nanf(""), std::numeric_limits<float>::infinity()};
         for (Vertex3D& c : v) c.z = rng.Chance(70) ? rng.Pick(zs) : c.z;
         break;
       }
