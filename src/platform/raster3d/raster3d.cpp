@@ -814,39 +814,39 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   // The point's attributes in the fixed-point units of the planes.
   const float z = raster::DepthAt(FixedDepth(c.z));
   if (state.zTest && !(z <= zr)) return;
-  Argb col{255, 255, 255, 255};
-  raster::Texture tex;
-  if (raster::Bind(texture, tex) && c.q != 0)
-    col = tex.Sample(FixedTexel(c.uq / c.q, tex.width), FixedTexel(c.vq / c.q, tex.height), filter);
-  auto channel = [](float v) { return Clamp255(int(std::clamp(std::round(v), -1.0f, 256.0f))); };
-  col.r = col.r * channel(c.d[1]) / 255;
-  col.g = col.g * channel(c.d[2]) / 255;
-  col.b = col.b * channel(c.d[3]) / 255;
-  if (!state.textureAlphaOnly) col.a = col.a * channel(c.d[0]) / 255;
-  if (state.specular) {
-    col.r = Clamp255(col.r + channel(c.s[0]));
-    col.g = Clamp255(col.g + channel(c.s[1]));
-    col.b = Clamp255(col.b + channel(c.s[2]));
-  }
+  // One pixel through the pixel loops, its colours as constants.
   int pitch = 0;
   uint8_t* pixels = target.Lock(pitch);
   if (!pixels) return;
-  int bytes = target.BytesPerPixel();
-  bool hasAlpha = target.Masks().alpha != 0;
-  uint8_t* p = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * bytes;
-  if (state.alphaBlend) {
-    Argb d = raster::ReadTarget(p, bytes);
-    auto mix = [&](int s, int t) {
-      int sf = raster::Factor(state.srcBlend, col.a, t),
-          df = raster::Factor(state.dstBlend, col.a, t);
-      return Clamp255((s * sf + t * df + 127) / 255);
-    };
-    col = {d.a, mix(col.r, d.r), mix(col.g, d.g), mix(col.b, d.b)};
-  } else {
-    col.a = 255;
+  raster::RunState s;
+  s.bytes = target.BytesPerPixel();
+  s.hasAlpha = target.Masks().alpha != 0;
+  s.dither = state.dither && s.bytes == 2;
+  raster::Texture tex;
+  s.textured = raster::Bind(texture, tex) && c.q != 0;
+  int64_t u = 0, v = 0;
+  if (s.textured) {
+    s.texture = {tex.pixels, tex.pitch, tex.width, tex.height, tex.format};
+    s.filter = filter;
+    s.coords = raster::RunCoords::PerPixel;
+    u = FixedTexel(c.uq / c.q, tex.width), v = FixedTexel(c.vq / c.q, tex.height);
   }
-  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : -1;
-  raster::WriteTarget(p, bytes, hasAlpha, col, dither);
+  s.blend = state.alphaBlend;
+  s.src = state.srcBlend, s.dst = state.dstBlend;
+  s.alphaOnly = state.textureAlphaOnly;
+  s.diffuse = raster::RunColour::Constant;
+  s.specular = state.specular ? raster::RunColour::Constant : raster::RunColour::None;
+  auto channel = [](float f) {
+    return uint32_t(Clamp255(int(std::clamp(std::round(f), -1.0f, 256.0f))));
+  };
+  raster::Run r;
+  r.target = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * s.bytes;
+  r.x = x, r.y = y, r.n = 1;
+  r.u = &u, r.v = &v;
+  r.diffuse =
+      channel(c.d[0]) << 24 | channel(c.d[1]) << 16 | channel(c.d[2]) << 8 | channel(c.d[3]);
+  r.specular = channel(c.s[0]) << 16 | channel(c.s[1]) << 8 | channel(c.s[2]);
+  raster::DrawRun(raster::ChooseRun(s), s, r);
   if (state.zTest) {
     zr = z;
     float& lowest = rows_[size_t(y)].min;

@@ -1,9 +1,7 @@
 #pragma once
-// The span loops of the 3D rasterizer: a triangle, once set up, is drawn one row span at a
-// time, each span in chunks of pixels that pass through fixed stages (depth test, texture
-// coordinates, texel fetch and filter, colour modulation, blend and write). Every stage is
-// chosen once per triangle from loops compiled for its texture format, filter, target depth
-// and blend pair, so no pixel branches on render state.
+// The span driver of the 3D rasterizer: a triangle, once set up, is drawn one row span at a
+// time, chunk by chunk: the depth test, then the pixel loops (raster3d_run.h), chosen once per
+// triangle by its state, with each pixel's texture coordinates and colours from the planes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +9,7 @@
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_pixels.h"
+#include "platform/raster3d/raster3d_run.h"
 
 namespace platform::raster {
 
@@ -77,8 +76,6 @@ struct SpanTriangle {
   DepthRow* rows;
 };
 
-struct Chunk;
-
 // Fills n depths with one value, four at a time (the compiler leaves this loop scalar).
 void FillDepth(float* p, ptrdiff_t n, float value);
 
@@ -100,7 +97,7 @@ class SpanDrawer {
   // Writes the one colour over n pixels from x, y on, through the rows they reach (the rows
   // one block of memory, with no pattern that differs from row to row): every pixel passes.
   void WriteWhole(int64_t y, int64_t x, int64_t n);
-  bool WritesWhole() const { return writeSpan_ && (t_.bytes == 4 || !t_.dither); }
+  bool WritesWhole() const { return constantSource_ && (t_.bytes == 4 || !t_.dither); }
   // The span from..to on every row top..bottom, as Row would draw it row after row: where the
   // rows are covered whole at one depth, runs of them that every pixel passes in one write.
   void Rows(int64_t top, int64_t bottom, int64_t from, int64_t to);
@@ -109,30 +106,19 @@ class SpanDrawer {
   // every pixel, so that adjacent spans of a row can be one.
   bool SameAs(const SpanDrawer& other) const;
 
-  // Texture taps of n pixels of row y from column x on.
-  using CoordFn = void (*)(const SpanTriangle&, int64_t x, int64_t y, int n, Chunk&);
-  using GatherFn = void (*)(const Texture&, int n, Chunk&);
-  using ModulateFn = void (*)(int n, Chunk&);
-  using WriteFn = void (*)(uint8_t* target, int n, const Chunk&);
-
  private:
-  // Chooses the stage loops (and for one colour, computes it), when a span first needs them.
-  void ChooseStages();
-  // The chunk's diffuse and specular colours, when they are constant.
-  void FillColours();
+  // The run of n pixels of row y from column x on, its coordinates and colours set up (their
+  // per-pixel values into the working set).
+  void Draw(int64_t y, int64_t x, int n, const uint8_t* mask);
 
   const SpanTriangle& t_;
-  Chunk* chunk_;
-  bool constantSource_ = false;  // the colour is the same at every pixel, computed once
-  bool constantColour_ = false;  // the diffuse and specular colours are
-  CoordFn coords_ = nullptr;
-  GatherFn gather_ = nullptr;
-  ModulateFn modulate_ = nullptr;
-  WriteFn write_ = nullptr;
-  WriteFn writeMasked_ = nullptr;
-  // One colour: a writer of whole spans that every pixel passes, when there is one.
-  WriteFn writeSpan_ = nullptr;
-  bool stagesChosen_ = false;
+  struct Work;
+  Work* work_;
+  RunState state_;
+  RunPlan plan_;
+  uint32_t diffuse_ = 0xFFFFFFFF, specular_ = 0;  // where constant
+  bool constantSource_ = false;                   // untextured, one colour: the same at every pixel
+  bool upright_ = false;  // U depends on x alone and V on y alone: columns of a table
 };
 
 }  // namespace platform::raster

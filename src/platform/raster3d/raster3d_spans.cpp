@@ -1,40 +1,45 @@
-// The span driver: per row, the start values of every attribute from its plane, then chunk
-// by chunk the depth test, the texture and colour stages and the write. Attributes step along
-// the row by their planes' whole x slopes, so every pixel has its plane's exact value.
+// The span driver: per row, the depth test chunk by chunk, then the pixel loops over the
+// chunk with each pixel's texture coordinates and colours from the planes (stepped by their
+// whole x slopes, so every pixel has its plane's exact value).
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/raster3d/raster3d_chunk.h"
-#include "platform/raster3d/raster3d_one_colour.h"
-#include "platform/raster3d/raster3d_simd.h"
+#include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
 
 namespace {
 
-// What a constant colour plane gives every pixel.
-[[gnu::always_inline]] inline int LevelChannel(const FixedPlane& p) { return ChannelAt(p.a00); }
+constexpr int kChunk = 256;  // pixels
 
-// The diffuse and (where it is added) specular colours are the same at every pixel.
-bool ConstantColour(const SpanTriangle& t) {
-  bool level = true;
-  for (int i = 0; i < 4; ++i) level = level && t.d[i].Level();
-  if (t.specular)
-    for (int i = 0; i < 3; ++i) level = level && t.s[i].Level();
-  return level;
+// A colour's channels from its four planes (a, r, g, b) at one plane value each.
+[[gnu::always_inline]] inline uint32_t ColourAt(const int64_t (&c)[4]) {
+  return uint32_t(ChannelAt(c[0])) << 24 | uint32_t(ChannelAt(c[1])) << 16 |
+         uint32_t(ChannelAt(c[2])) << 8 | uint32_t(ChannelAt(c[3]));
 }
 
-}  // namespace
-
-void FillDepth(float* p, ptrdiff_t n, float value);
-
-namespace {
+// A perspective triangle's texture position at a pixel: u = uq / q (v likewise), floor(u x
+// size x 2^16) limited; where q is not positive or any of them is not finite, 0, 0.
+[[gnu::always_inline]] inline void PerspectivePosition(const SpanTriangle& t, double px, double py,
+                                                       int64_t& u, int64_t& v) {
+  const double q = t.q.At(px, py);
+  u = v = 0;
+  if (!(q > 0) || !std::isfinite(q)) return;
+  const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
+  if (!std::isfinite(fu) || !std::isfinite(fv)) return;
+  constexpr double kLimit = double(kTexelLimit);
+  u = int64_t(std::floor(std::clamp(fu * t.texture.width * 65536.0, -kLimit, kLimit)));
+  v = int64_t(std::floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit)));
+}
 
 // Depth test and write of a span at one depth: every pixel passes where no depth of the row
-// lies below it, and the row's depths become a plain fill. True when the chunk's mask was
-// set (some pixels may have failed).
-bool ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
+// lies below it, and the row's depths become a plain fill. True when the mask was set (some
+// pixels may have failed).
+bool ConstantDepth(float zc, float* zp, int n, float& rowMin, uint8_t* mask) {
   if (zc <= rowMin) {
     FillDepth(zp, n, zc);
     rowMin = zc;
@@ -48,16 +53,22 @@ bool ConstantDepth(float zc, float* zp, int n, float& rowMin, Chunk& k) {
     const __m128 pass = _mm_cmple_ps(z, old);
     _mm_storeu_ps(zp + i, _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, old)));
     const int bits = _mm_movemask_ps(pass);
-    for (int j = 0; j < 4; ++j) k.mask[i + j] = bits >> j & 1 ? 0xFF : 0;
+    for (int j = 0; j < 4; ++j) mask[i + j] = bits >> j & 1 ? 0xFF : 0;
     any = any || bits;
   }
   for (; i < n; ++i) {
     const bool pass = zc <= zp[i];
-    k.mask[i] = pass ? 0xFF : 0;
+    mask[i] = pass ? 0xFF : 0;
     if (pass) zp[i] = zc;
     any = any || pass;
   }
   if (any) rowMin = std::min(rowMin, zc);
+  return true;
+}
+
+bool Level(const FixedPlane (&p)[4], int n) {
+  for (int i = 0; i < n; ++i)
+    if (!p[i].Level()) return false;
   return true;
 }
 
@@ -70,110 +81,148 @@ void FillDepth(float* p, ptrdiff_t n, float value) {
   for (; i < n; ++i) p[i] = value;
 }
 
-// At most two triangles are drawn at a time, so the spans of every triangle share one of two
-// working sets, zeroed once (the lanes past a span's end are read, never used).
-Chunk& WorkingChunk(int slot) {
-  static thread_local Chunk chunks[2]{};
-  return chunks[slot & 1];
-}
+// The per-pixel inputs of a chunk's run, and an upright triangle's columns. At most two
+// triangles are drawn at a time, so every drawer takes one of two working sets.
+struct SpanDrawer::Work {
+  alignas(32) uint8_t mask[kChunk];
+  alignas(32) uint32_t diffuses[kChunk], speculars[kChunk];
+  alignas(32) int64_t u[kChunk], v[kChunk];
+  ColumnTable columns;
+  int64_t columnsFrom = 0, columnsTo = -1;
+  Run run;  // what the drawer's runs share, set up once
+};
 
-SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t), chunk_(&WorkingChunk(slot)) {
-  Chunk& k = *chunk_;
-  k.alphaKeep = t.hasAlpha ? 0xFF000000u : 0;
-  std::memset(k.dither, 0, sizeof k.dither);
-  constantColour_ = ConstantColour(t);
-  ChooseStages();
-}
-
-void SpanDrawer::ChooseStages() {
-  const SpanTriangle& t = t_;
-  Chunk& k = *chunk_;
-  stagesChosen_ = true;
+SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
+  static thread_local Work works[2];
+  work_ = &works[slot & 1];
+  work_->columnsFrom = 0, work_->columnsTo = -1;  // the table is the triangle's own
+  RunState& s = state_;
+  s.bytes = t.bytes;
+  s.hasAlpha = t.hasAlpha;
+  s.dither = t.bytes == 2 && t.dither;
+  s.textured = t.textured;
   if (t.textured) {
-    coords_ = ChooseCoords(t);
-    gather_ = ChooseGather(t);
+    s.texture = {t.texture.pixels, t.texture.pitch, t.texture.width, t.texture.height,
+                 t.texture.format};
+    s.filter = t.filter;
+    upright_ = t.affine && t.u.ay == 0 && t.v.ax == 0;
+    s.coords = !t.affine ? RunCoords::PerPixel : upright_ ? RunCoords::Columns : RunCoords::Stepped;
+  }
+  s.blend = t.blend;
+  s.src = t.src;
+  s.dst = t.dst;
+  s.alphaOnly = t.alphaOnly;
+  // Colours the same at every pixel are constants, white (and no specular) none at all.
+  const bool constantDiffuse = Level(t.d, 4);
+  if (constantDiffuse) {
+    const int64_t c[4] = {t.d[0].a00, t.d[1].a00, t.d[2].a00, t.d[3].a00};
+    diffuse_ = ColourAt(c);
+    s.diffuse = diffuse_ == 0xFFFFFFFF ? RunColour::None : RunColour::Constant;
   } else {
-    std::fill_n(k.a, kChunk, 255);
-    std::fill_n(k.r, kChunk, 255);
-    std::fill_n(k.g, kChunk, 255);
-    std::fill_n(k.b, kChunk, 255);
+    s.diffuse = RunColour::PerPixel;
   }
-  modulate_ = ChooseModulate(t);
-  write_ = ChooseWrite(t, false);
-  writeMasked_ = ChooseWrite(t, true);
-  if (!constantColour_) return;
-  // The stage loops read every lane of the constant colours.
-  FillColours();
-  if (t.textured) return;
-  constantSource_ = true;
-  modulate_(kChunk, k);
-  const int sf = Factor(t.src, k.oa[0], 0);
-  const uint16_t channels[3] = {k.ob[0], k.og[0], k.or_[0]};
-  for (int i = 0; i < 16; ++i) {
-    // (s * sf + 127) / 255, limited to 255 as blends are.
-    const int sum = (i & 3) == 3 ? 0 : channels[i & 3] * sf + 127;
-    k.oneAdd[i] = uint8_t((i & 3) == 3 ? 0 : std::min(sum / 255, 255));
+  if (t.specular) {
+    const FixedPlane sp[4] = {t.s[0], t.s[0], t.s[1], t.s[2]};
+    if (Level(sp, 4)) {
+      const int64_t c[4] = {0, t.s[0].a00, t.s[1].a00, t.s[2].a00};
+      specular_ = ColourAt(c) & 0x00FFFFFFu;
+      s.specular = specular_ == 0 ? RunColour::None : RunColour::Constant;
+    } else {
+      s.specular = RunColour::PerPixel;
+    }
   }
-  write_ = ChooseWriteOne(t, false);
-  writeMasked_ = ChooseWriteOne(t, true);
-  writeSpan_ = ChooseWriteOneSpan(t);
-}
-
-void SpanDrawer::FillColours() {
-  // Every pixel's colour is its level plane's value.
-  Chunk& k = *chunk_;
-  const SpanTriangle& t = t_;
-  uint16_t* m[4] = {k.ma, k.mr, k.mg, k.mb};
-  for (int i = 0; i < 4; ++i) std::fill_n(m[i], kChunk, uint16_t(LevelChannel(t.d[i])));
-  int16_t* s[3] = {k.sr, k.sg, k.sb};
-  for (int i = 0; i < 3; ++i) std::fill_n(s[i], kChunk, int16_t(LevelChannel(t.s[i])));
+  constantSource_ =
+      !t.textured && s.diffuse != RunColour::PerPixel && s.specular != RunColour::PerPixel;
+  plan_ = ChooseRun(s);
+  Work& w = *work_;
+  w.run = Run{};
+  w.run.diffuse = diffuse_, w.run.specular = specular_;
+  w.run.columns = &w.columns;
+  w.run.u = w.u, w.run.v = w.v;
+  w.run.diffuses = w.diffuses, w.run.speculars = w.speculars;
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
-  if (!writeSpan_) return false;
+  if (!WritesWhole()) return false;
   if (!t_.zTest) return true;
   return t_.z.ax == 0 && t_.rows[y].PassWhole(t_.depth + size_t(y) * t_.depthPitch, t_.depthWidth,
                                               int(from), int(to), DepthAt(t_.z.At(from, y)));
 }
 
 void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
-  chunk_->x = int(x);
-  writeSpan_(t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes, int(n), *chunk_);
+  // One colour, no dither: the run may go on through the rows that follow in memory.
+  Run& r = work_->run;
+  r.target = t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes;
+  r.x = int(x), r.y = int(y);
+  r.mask = nullptr;
+  for (int64_t done = 0; done < n;) {
+    r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
+    DrawRun(plan_, state_, r);
+    r.target += ptrdiff_t(r.n) * t_.bytes;
+    done += r.n;
+  }
 }
 
 bool SpanDrawer::SameAs(const SpanDrawer& other) const {
-  const Chunk &k = *chunk_, &o = *other.chunk_;
-  if (!constantSource_ || !other.constantSource_ || write_ != other.write_ ||
-      writeMasked_ != other.writeMasked_ || writeSpan_ != other.writeSpan_ ||
-      t_.zTest != other.t_.zTest || k.oa[0] != o.oa[0] || k.or_[0] != o.or_[0] ||
-      k.og[0] != o.og[0] || k.ob[0] != o.ob[0] || std::memcmp(k.oneAdd, o.oneAdd, 16) != 0)
+  const RunState &s = state_, &o = other.state_;
+  if (!constantSource_ || !other.constantSource_ || s.bytes != o.bytes ||
+      s.hasAlpha != o.hasAlpha || s.dither != o.dither || s.blend != o.blend ||
+      (s.blend && (s.src != o.src || s.dst != o.dst)) || s.diffuse != o.diffuse ||
+      s.specular != o.specular || diffuse_ != other.diffuse_ || specular_ != other.specular_ ||
+      t_.zTest != other.t_.zTest)
     return false;
-  // Level planes of the same base give the same depth at every pixel.
+  // Level planes of the same value give the same depth at every pixel.
   return !t_.zTest || (t_.z.Level() && t_.z == other.t_.z);
 }
 
-namespace {
-
-// The dither thresholds of row y into the chunk, where the target is dithered.
-void FillDither(const SpanTriangle& t, int64_t y, Chunk& k) {
-  if (!t.dither || t.bytes != 2) return;
-  for (int phase = 0; phase < 4; ++phase)
-    for (int j = 0; j < 8; ++j) k.dither[phase][j] = kDither4x4[y & 3][(phase + j) & 3];
+void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
+  const SpanTriangle& t = t_;
+  Work& w = *work_;
+  Run& r = w.run;
+  r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
+  r.x = int(x), r.y = int(y), r.n = n;
+  r.mask = mask;
+  if (t.textured) {
+    if (upright_) {
+      if (x < w.columnsFrom || x + n - 1 > w.columnsTo) {
+        // The triangle's columns, once (and again only where a span reaches past them).
+        w.columnsFrom = std::min(x, t.left);
+        w.columnsTo = std::max(x + n - 1, t.right);
+        BuildColumns(w.columns, state_.texture, t.filter, t.u.a00, t.u.ax, w.columnsFrom,
+                     int(w.columnsTo - w.columnsFrom + 1));
+      }
+      r.column = int(x - w.columnsFrom);
+      r.v0 = t.v.At(x, y);
+    } else if (t.affine) {
+      r.u0 = t.u.At(x, y), r.du = t.u.ax;
+      r.v0 = t.v.At(x, y), r.dv = t.v.ax;
+    } else {
+      const double py = double(y);
+      for (int i = 0; i < n; ++i) PerspectivePosition(t, double(x + i), py, w.u[i], w.v[i]);
+    }
+  }
+  if (state_.diffuse == RunColour::PerPixel) {
+    int64_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = t.d[k].At(x, y);
+    for (int i = 0; i < n; ++i) {
+      w.diffuses[i] = ColourAt(c);
+      for (int k = 0; k < 4; ++k) c[k] += t.d[k].ax;
+    }
+  }
+  if (state_.specular == RunColour::PerPixel) {
+    int64_t c[4] = {0, t.s[0].At(x, y), t.s[1].At(x, y), t.s[2].At(x, y)};
+    for (int i = 0; i < n; ++i) {
+      w.speculars[i] = ColourAt(c);
+      for (int k = 1; k < 4; ++k) c[k] += t.s[k - 1].ax;
+    }
+  }
+  DrawRun(plan_, state_, r);
 }
-
-}  // namespace
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   const SpanTriangle& t = t_;
-  Chunk& k = *chunk_;
   int64_t z = t.z.At(from, y);
   const int64_t dz = t.z.ax;
-  int64_t d[4], s[3], dd[4], ds[3];
-  if (!constantColour_) {
-    for (int i = 0; i < 4; ++i) d[i] = t.d[i].At(from, y), dd[i] = t.d[i].ax;
-    for (int i = 0; i < 3; ++i) s[i] = t.s[i].At(from, y), ds[i] = t.s[i].ax;
-  }
-  FillDither(t, y, k);
   uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
   float* zrow = t.depth + size_t(y) * t.depthPitch;
   // The rows below are mostly drawn next, at about the same place: their memory is asked for
@@ -196,25 +245,28 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     allPass = dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z));
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
-  if (allPass && writeSpan_) {
-    // One colour that every pixel takes: the span is one write, of any length.
-    WriteWhole(y, from, to - from + 1);
+  // Runs that need nothing one pixel at a time are drawn whole.
+  const bool perPixel = state_.diffuse == RunColour::PerPixel ||
+                        state_.specular == RunColour::PerPixel ||
+                        (t.textured && state_.coords == RunCoords::PerPixel);
+  if (allPass && !perPixel) {
+    Draw(y, from, int(to - from + 1), nullptr);
     return;
   }
+  uint8_t* mask = work_->mask;
   for (int64_t x = from; x <= to;) {
     const int n = int(std::min<int64_t>(kChunk, to - x + 1));
-    k.x = int(x);
     bool masked = false;
     if (!allPass) {
       float* zp = zrow + x;
       if (dz == 0) {
-        masked = ConstantDepth(DepthAt(z), zp, n, rowMin, k);
+        masked = ConstantDepth(DepthAt(z), zp, n, rowMin, mask);
       } else {
         float lowest = rowMin;
         for (int i = 0; i < n; ++i, z += dz) {
           const float zf = DepthAt(z);
           const bool pass = zf <= zp[i];
-          k.mask[i] = pass ? 0xFF : 0;
+          mask[i] = pass ? 0xFF : 0;
           if (pass) {
             zp[i] = zf;
             lowest = std::min(lowest, zf);
@@ -224,27 +276,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
         masked = true;
       }
     }
-    if (!constantSource_) {
-      if (t.textured) {
-        coords_(t, x, y, n, k);
-        gather_(t.texture, n, k);
-      }
-      if (!constantColour_) {
-        for (int i = 0; i < n; ++i) {
-          k.ma[i] = uint16_t(ChannelAt(d[0]));
-          k.mr[i] = uint16_t(ChannelAt(d[1]));
-          k.mg[i] = uint16_t(ChannelAt(d[2]));
-          k.mb[i] = uint16_t(ChannelAt(d[3]));
-          k.sr[i] = int16_t(ChannelAt(s[0]));
-          k.sg[i] = int16_t(ChannelAt(s[1]));
-          k.sb[i] = int16_t(ChannelAt(s[2]));
-          for (int c = 0; c < 4; ++c) d[c] += dd[c];
-          for (int c = 0; c < 3; ++c) s[c] += ds[c];
-        }
-      }
-      modulate_(n, k);
-    }
-    (masked ? writeMasked_ : write_)(row + ptrdiff_t(x) * t.bytes, n, k);
+    Draw(y, x, n, masked ? mask : nullptr);
     x += n;
   }
 }
