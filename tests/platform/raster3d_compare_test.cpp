@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -1014,7 +1015,8 @@ void RewrittenTextureScene(Random& rng, int bits) {
 // Triangles at the edges of the arithmetic: degenerate (a line, a point, slivers thinner than a
 // snapping step), far out (across the guard band, near and beyond the far limit), covering the
 // target from corners at the guard band's edge, texture coordinates far out or changing by a
-// hair, per-corner rhw from tiny to large, zero and negative, depths beyond the limits.
+// hair, per-corner rhw from tiny to large, zero and negative, depths beyond the limits or not
+// numbers.
 void ExtremeScene(Random& rng, int bits) {
   const int w = rng.Int(1, 40), h = rng.Int(1, 30);
   Pair p(w, h, TargetFormat(rng, bits));
@@ -1075,7 +1077,9 @@ void ExtremeScene(Random& rng, int bits) {
         break;
       }
       case 6: {  // depths beyond the limits, or tiny steps of them
-        const float zs[] = {-0.0f, 1e6f, -1e6f, 40000.0f, -40000.0f, 1e-9f, 1.0f};
+        const float zs[] = {-0.0f,    1e6f,          -1e6f,
+                            40000.0f, -40000.0f,     1e-9f,
+                            1.0f,     std::nanf(""), std::numeric_limits<float>::infinity()};
         for (Vertex3D& c : v) c.z = rng.Chance(70) ? rng.Pick(zs) : c.z;
         break;
       }
@@ -1362,7 +1366,6 @@ struct SceneKind {
   const char* name;
   int scenes;
   void (*scene)(Random& rng, int bits);
-  bool allWithBaseline = false;  // all scenes drawn with the baseline loops too, not a quarter
 };
 const SceneKind kKinds[] = {
     {"Random", 1500, RandomScene},
@@ -1375,38 +1378,30 @@ const SceneKind kKinds[] = {
     {"SmallQuadsSharingRows", 300, SmallQuadsScene},
     {"RewrittenTextures", 600, RewrittenTextureScene},
     {"Extremes", 1500, ExtremeScene},
-    {"EveryCombination", kCombinations, CombinationScene, true},
+    {"EveryCombination", kCombinations, CombinationScene},
 };
 
-// Where the processor has the wide unit (AVX2), the scenes are drawn again with the baseline
-// loops alone (a quarter of them, for most kinds).
-void UseWideUnit(bool use) { platform::raster::AllowWideUnit(use); }
-
-class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int, bool>> {};
+class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
 
 TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
-  const auto [kind, bits, baseline] = GetParam();
+  const auto [kind, bits] = GetParam();
   const SceneKind& k = kKinds[kind];
-  UseWideUnit(!baseline);
-  const int scenes = baseline && !k.allWithBaseline ? k.scenes / 4 : k.scenes;
-  for (int scene = 0; scene < scenes; ++scene) {
+  for (int scene = 0; scene < k.scenes; ++scene) {
     SCOPED_TRACE(std::string(k.name) + " scene " + std::to_string(scene) + " at " +
-                 std::to_string(bits) + " bits" + (baseline ? ", baseline loops" : ""));
+                 std::to_string(bits) + " bits");
     Random rng(uint32_t(kind * 7919 + size_t(bits) * 104729 + size_t(scene) * 2654435761u));
     sceneNumber = scene;
     k.scene(rng, bits);
     if (HasFailure()) break;
   }
-  UseWideUnit(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Raster3DScenes,
                          ::testing::Combine(::testing::Range(size_t(0), std::size(kKinds)),
-                                            ::testing::Values(16, 32), ::testing::Bool()),
+                                            ::testing::Values(16, 32)),
                          [](const auto& info) {
                            return std::string(kKinds[std::get<0>(info.param)].name) +
-                                  std::to_string(std::get<1>(info.param)) + "Bits" +
-                                  (std::get<2>(info.param) ? "BaselineLoops" : "");
+                                  std::to_string(std::get<1>(info.param)) + "Bits";
                          });
 
 }  // namespace

@@ -261,6 +261,7 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
     const char* name;
     float l, t, r, b;
     bool covers;  // the 8 x 8 target is covered whole
+    float z = 0;
   };
   const Case cases[] = {
       {"huge", -1e11f, -1e11f, 1e11f, 1e11f, true},
@@ -269,12 +270,16 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
       {"near the integer limit", -3e9f, -3e9f, 5e9f, 5e9f, true},
       {"infinite", -inf, 0, inf, 8, false},
       {"not a number", nan, 0, 8, 8, false},
+      {"depth not a number: dropped", 0, 0, 8, 8, false, nan},
+      {"depth infinite: dropped", 0, 0, 8, 8, false, inf},
+      {"depth huge: behind", 0, 0, 8, 8, false, 1e30f},
+      {"depth hugely negative: in front", 0, 0, 8, 8, true, -1e30f},
   };
   for (const Case& c : cases) {
     Surface target(8, 8, PixelFormat::Rgb565);
     Raster3D r(8, 8);
     RasterState s;
-    Draw(r, target, MakeQuad(c.l, c.t, c.r, c.b, 0, 0, 1, 1, 0xFFFFFFFF), nullptr, s);
+    Draw(r, target, MakeQuad(c.l, c.t, c.r, c.b, 0, 0, 1, 1, 0xFFFFFFFF, c.z), nullptr, s);
     int covered = 0;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) covered += target.RawPixel(x, y) == 0xFFFF;
