@@ -167,4 +167,51 @@ BENCHMARK(Rotated30Linear)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// What every sprite costs whatever its size (corners, snapping, planes, binding, the
+// rectangle test, the depth rows): the same 2,000 flats and states drawn one pixel big,
+// against pixman compositing one pixel of the keyed texture at each place.
+void OnePixelSprites(benchmark::State& state) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture = KeyedTexture(sixteen);
+  platform::Raster3D raster(640, 480);
+  const platform::RasterState s = LayerStates(platform::TextureFilter::Point);
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  std::vector<platform::Vertex3D> flats(kSprites * 4);
+  for (int i = 0; i < kSprites; ++i) {
+    platform::Vertex3D* v = &flats[size_t(i) * 4];
+    PlaceFlat(v, SpriteX(i), SpriteY(i), 0.0);
+    // The corners pulled in to one pixel, the texture coordinates as they were.
+    for (int k = 0; k < 4; ++k) {
+      v[k].x = SpriteX(i) + (v[k].x > SpriteX(i) + kSide / 2 ? 1.0f : 0.0f);
+      v[k].y = SpriteY(i) + (v[k].y > SpriteY(i) + kSide / 2 ? 1.0f : 0.0f);
+    }
+  }
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+        for (int i = 0; i < kSprites; ++i)
+          raster.DrawIndexed(target, &flats[size_t(i) * 4], 4, indices, 6, &texture, s);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      },
+      [&] {
+        target.Fill({0, 0, 640, 480}, 0);
+        for (int i = 0; i < kSprites; ++i)
+          pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, kSide / 2, kSide / 2, 0, 0,
+                                   int(SpriteX(i)), int(SpriteY(i)), 1, 1);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+BENCHMARK(OnePixelSprites)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -261,6 +261,7 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
     const char* name;
     float l, t, r, b;
     bool covers;  // the 8 x 8 target is covered whole
+    float z = 0;
   };
   const Case cases[] = {
       {"huge", -1e11f, -1e11f, 1e11f, 1e11f, true},
@@ -269,12 +270,16 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
       {"near the integer limit", -3e9f, -3e9f, 5e9f, 5e9f, true},
       {"infinite", -inf, 0, inf, 8, false},
       {"not a number", nan, 0, 8, 8, false},
+      {"depth not a number: dropped", 0, 0, 8, 8, false, nan},
+      {"depth infinite: dropped", 0, 0, 8, 8, false, inf},
+      {"depth huge: behind", 0, 0, 8, 8, false, 1e30f},
+      {"depth hugely negative: in front", 0, 0, 8, 8, true, -1e30f},
   };
   for (const Case& c : cases) {
     Surface target(8, 8, PixelFormat::Rgb565);
     Raster3D r(8, 8);
     RasterState s;
-    Draw(r, target, MakeQuad(c.l, c.t, c.r, c.b, 0, 0, 1, 1, 0xFFFFFFFF), nullptr, s);
+    Draw(r, target, MakeQuad(c.l, c.t, c.r, c.b, 0, 0, 1, 1, 0xFFFFFFFF, c.z), nullptr, s);
     int covered = 0;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) covered += target.RawPixel(x, y) == 0xFFFF;
@@ -288,6 +293,78 @@ TEST(Raster3D, HugeAndNonFiniteCoordinatesStayInBounds) {
   Quad zeroRhw = MakeQuad(0, 0, 8, 8);
   for (Vertex3D& v : zeroRhw.v) v.rhw = 0;
   Draw(r, target, zeroRhw, &texture, RasterState{});
+}
+
+// A rasterizer with no pixels in one direction (a window minimised to nothing) keeps no
+// depth rows to point into: it draws and clears nothing and reads every depth as 1.
+TEST(Raster3D, EmptyDepthBuffersDrawNothing) {
+  const struct { int w, h; } sizes[] = {{0, 5}, {5, 0}, {0, 0}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    Raster3D r(size.w, size.h);
+    Surface target(4, 4, PixelFormat::Xrgb8888);
+    r.Clear(target, {0, 0, 4, 4}, 0xFF102030, 0.5f);
+    Draw(r, target, MakeQuad(0, 0, 4, 4), nullptr, RasterState{});
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(target.RawPixel(x, y), 0u) << Where(x, y);
+        EXPECT_EQ(r.Depth(x, y), 1.0f) << Where(x, y);
+      }
+  }
+}
+
+// A quad is drawn as its two triangles one after the other would be, whatever of it the two
+// halves share: rectangles whose halves differ in one corner's depth, colour, texture
+// position, shading or facing each keep their own half's values.
+TEST(Raster3D, QuadsAreTheirTwoTrianglesDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    void (*change)(Quad&, RasterState&);
+    uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  };
+  const Case cases[] = {
+      {"the same planes", [](Quad&, RasterState&) {}},
+      {"one corner's depth", [](Quad& q, RasterState&) { q.v[3].z = 0.25f; }},
+      {"one corner's colour", [](Quad& q, RasterState&) { q.v[3].diffuse = 0xFF20C040; }},
+      {"one corner's alpha", [](Quad& q, RasterState&) { q.v[3].diffuse = 0x80FFFFFF; }},
+      {"one corner's specular", [](Quad& q, RasterState&) { q.v[3].specular = 0xFF302010; }},
+      {"one corner's texture position", [](Quad& q, RasterState&) { q.v[3].u = 0.7f; }},
+      {"one corner's rhw", [](Quad& q, RasterState&) { q.v[3].rhw = 0.5f; }},
+      {"flat shading, the halves' first corners of two colours",
+       [](Quad& q, RasterState& s) {
+         s.gouraud = false;
+         q.v[1].diffuse = 0xFF4080C0;
+       }},
+      {"the second half turned away", [](Quad&, RasterState&) {}, {0, 1, 2, 1, 2, 3}},
+      {"the second half turned away, not culled",
+       [](Quad&, RasterState& s) { s.cullCounterClockwise = false; },
+       {0, 1, 2, 1, 2, 3}},
+  };
+  Surface texture = Pattern(8, 8, PixelFormat::Argb8888);
+  const Surface* const textures[] = {nullptr, &texture};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Surface* tex : textures) {
+      Quad q = MakeQuad(1.5f, 2, 13.5f, 11, 0, 0, 1, 1, 0xFFFFFFFF, 0.5f);
+      RasterState s = PointState();
+      s.alphaBlend = true;
+      s.srcBlend = BlendFactor::SrcAlpha;
+      s.dstBlend = BlendFactor::InvSrcAlpha;
+      c.change(q, s);
+      Surface pair(16, 16, PixelFormat::Xrgb8888), alone(16, 16, PixelFormat::Xrgb8888);
+      Raster3D rp(16, 16), ra(16, 16);
+      rp.Clear(pair, {0, 0, 16, 16}, 0xFF808080, 0.75f);
+      ra.Clear(alone, {0, 0, 16, 16}, 0xFF808080, 0.75f);
+      rp.DrawIndexed(pair, q.v, 4, c.indices, 6, tex, s);
+      ra.DrawIndexed(alone, q.v, 4, c.indices, 3, tex, s);
+      ra.DrawIndexed(alone, q.v, 4, c.indices + 3, 3, tex, s);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          ASSERT_EQ(pair.RawPixel(x, y), alone.RawPixel(x, y)) << Where(x, y);
+          ASSERT_EQ(rp.Depth(x, y), ra.Depth(x, y)) << Where(x, y);
+        }
+    }
+  }
 }
 
 TEST(Raster3D, IndicesPastTheVerticesDropTheirTriangle) {

@@ -21,16 +21,61 @@ constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
 
+// Round half away from zero of a value within +-2^52: the whole part and the remainder are
+// exact. (Without branches: which way a value rounds is not predictable.)
+int64_t RoundAway(double v) {
+  const int64_t whole = int64_t(v);
+  const double rest = v - double(whole);
+  return whole + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // A position in snapping steps, rounded half away from zero (as llround does) without the
 // library call: positions lie within the guard band, so the whole part and the remainder are
 // exact.
-int64_t Snap(double p) {
-  const double v = p * kSub;
-  int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  if (rest >= 0.5) ++whole;
-  if (rest <= -0.5) --whole;
-  return whole;
+int64_t Snap(double p) { return RoundAway(p * kSub); }
+
+// n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
+__int128 RoundDiv(__int128 n, int64_t d) {
+  constexpr __int128 kNarrow = __int128(1) << 62;
+  if (n == 0) return 0;
+  if (n > -kNarrow && n < kNarrow) {
+    // Most quotients: in 64 bits, one machine division.
+    const int64_t n64 = int64_t(n);
+    int64_t q = n64 / d;
+    const int64_t r = n64 % d;
+    if (2 * (r < 0 ? -r : r) >= d) q += n64 < 0 ? -1 : 1;
+    return q;
+  }
+  __int128 q = n / d;
+  const __int128 r = n % d;
+  if (2 * (r < 0 ? -r : r) >= d) q += n < 0 ? -1 : 1;
+  return q;
+}
+
+int64_t Limit(__int128 v, int64_t bound) {
+  return int64_t(v < -__int128(bound) ? -bound : v > bound ? bound : v);
+}
+
+// Fixed-point corner values.
+constexpr double kDepthLimit = 32768.0;
+// (Not a number: a corner whose triangle is dropped.)
+int64_t FixedDepth(double z) {
+  if (std::isnan(z)) return 0;
+  return RoundAway(std::clamp(z, -kDepthLimit, kDepthLimit) *
+                   double(int64_t(1) << raster::kDepthBits));
+}
+int64_t FixedColour(float c) { return RoundAway(double(c) * double(1 << raster::kColourBits)); }
+// A texture coordinate (0..1 across the texture) in texels of a texture `size` wide.
+int64_t FixedTexel(double c, int size) {
+  constexpr double kLimit = double(raster::kTexelLimit);
+  if (!std::isfinite(c)) return 0;
+  return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
+}
+
+// The size of a texture as its corners' texture positions take it (any, where there is none).
+void TexelSize(const Surface* texture, int& w, int& h) {
+  if (texture && texture->Width() > 0 && texture->Height() > 0)
+    w = texture->Width(), h = texture->Height();
 }
 
 using raster::Argb;
@@ -45,8 +90,12 @@ struct Raster3D::Corner {
   double x, y, z, q, uq, vq;
   float d[4];  // diffuse a, r, g, b
   float s[3];  // specular r, g, b
+  // The same in the fixed-point units of the planes (once inside the guard band): position
+  // snapped, depth, colours, and texture position in texels of a texture w x h where q is 1.
+  int64_t X, Y, Z, U, V;
+  int64_t D[4], S[3];
 
-  static Corner From(const Vertex3D& v, bool perspective) {
+  static Corner From(const Vertex3D& v, bool perspective, int w, int h) {
     Corner c;
     c.x = v.x;
     c.y = v.y;
@@ -57,11 +106,32 @@ struct Raster3D::Corner {
     Argb d = Unpack(v.diffuse), s = Unpack(v.specular);
     c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
     c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
+    // Whole channels need no rounding.
+    constexpr int kBits = raster::kColourBits;
+    c.D[0] = int64_t(d.a) << kBits, c.D[1] = int64_t(d.r) << kBits;
+    c.D[2] = int64_t(d.g) << kBits, c.D[3] = int64_t(d.b) << kBits;
+    c.S[0] = int64_t(s.r) << kBits, c.S[1] = int64_t(s.g) << kBits, c.S[2] = int64_t(s.b) << kBits;
+    c.FixPosition(w, h);
     return c;
   }
 
+  // The fixed-point values from the others.
+  void Fix(int w, int h) {
+    for (int i = 0; i < 4; ++i) D[i] = FixedColour(d[i]);
+    for (int i = 0; i < 3; ++i) S[i] = FixedColour(s[i]);
+    FixPosition(w, h);
+  }
+  void FixPosition(int w, int h) {
+    const bool inside = std::fabs(x) <= kGuardBand && std::fabs(y) <= kGuardBand;
+    X = inside ? Snap(x) : 0, Y = inside ? Snap(y) : 0;
+    Z = FixedDepth(z);
+    U = V = 0;
+    if (q == 1) U = FixedTexel(uq, w), V = FixedTexel(vq, h);
+  }
+
+  // (The fixed-point values left 0 until Fix.)
   static Corner Lerp(const Corner& a, const Corner& b, double t) {
-    Corner c;
+    Corner c{};
     c.x = a.x + (b.x - a.x) * t;
     c.y = a.y + (b.y - a.y) * t;
     c.z = a.z + (b.z - a.z) * t;
@@ -106,7 +176,8 @@ Raster3D::Raster3D(int width, int height)
       rows_(size_t(height_)),
       cover_(size_t(height_) * CoverWords(width_)) {
   // The same word of every row side by side (see DepthRow).
-  for (size_t y = 0; y < rows_.size(); ++y) {
+  // (A rasterizer no pixel wide has no marks to point into.)
+  for (size_t y = 0; y < rows_.size() && !cover_.empty(); ++y) {
     rows_[y].cover = cover_.data() + y;
     rows_[y].coverStride = height_;
   }
@@ -147,6 +218,8 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                              const RasterState& state) {
   if (target.IsLost() || !vertices || !indices) return 0;
   size_t drawn = 0;
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   // Whether the triangle at i divides its texture coordinates by an interpolated rhw: only
   // where its corners' rhws differ. Corners sharing one rhw (every flat's 0.99) are mapped
   // affinely, which is what the division would give in exact arithmetic.
@@ -155,39 +228,53 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                 r2 = vertices[indices[i + 2]].rhw;
     return state.perspective && !(r0 == r1 && r0 == r2);
   };
-  // The corners of the triangle at i; those it shares with the triangle before (`before`,
-  // whose corners are `earlier`, interpolated the same way) copied, as a quad's second
-  // triangle mostly does two.
-  auto corners = [&](size_t i, Corner* c, size_t before = 0, const Corner* earlier = nullptr) {
+  // The corners of the triangle at i.
+  auto corners = [&](size_t i, Corner* c) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       return false;
     const bool perspective = perspectiveAt(i);
-    if (earlier && perspective != perspectiveAt(before)) earlier = nullptr;
-    for (int k = 0; k < 3; ++k) {
-      const uint16_t index = indices[i + k];
-      int shared = -1;
-      if (earlier)
-        shared = index == indices[before]       ? 0
-                 : index == indices[before + 1] ? 1
-                 : index == indices[before + 2] ? 2
-                                                : -1;
-      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective);
-    }
+    for (int k = 0; k < 3; ++k) c[k] = Corner::From(vertices[indices[i + k]], perspective, tw, th);
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };
-  auto inside = [](const Corner* c) {
-    for (int k = 0; k < 3; ++k)
-      if (!(std::fabs(c[k].x) < kGuardBand && std::fabs(c[k].y) < kGuardBand)) return false;
+  // The corners of the triangle at i after the one at `before` (whose corners are `earlier`):
+  // those they share (interpolated the same way), as a quad's second triangle mostly does
+  // two, are taken as they are, the others made in `own`.
+  auto following = [&](size_t i, size_t before, const Corner* earlier, Corner* own,
+                       const Corner** c) {
+    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
+      return false;
+    const bool perspective = perspectiveAt(i);
+    const bool alike = perspective == perspectiveAt(before);
+    for (int k = 0; k < 3; ++k) {
+      const uint16_t index = indices[i + k];
+      const int shared = !alike                         ? -1
+                         : index == indices[before]     ? 0
+                         : index == indices[before + 1] ? 1
+                         : index == indices[before + 2] ? 2
+                                                        : -1;
+      if (shared >= 0) {
+        c[k] = &earlier[shared];
+        continue;
+      }
+      own[k] = Corner::From(vertices[index], perspective, tw, th);
+      if (!own[k].Finite()) return false;
+      c[k] = &own[k];
+    }
     return true;
+  };
+  auto inside = [](const Corner& c) {
+    return std::fabs(c.x) < kGuardBand && std::fabs(c.y) < kGuardBand;
   };
   // Two solid triangles in a row (a quad) may be drawn together, unless the target is also the
   // texture, whose texels the first one's rows would change under the second.
   const bool pairs = state.fill == FillMode::Solid && texture != &target;
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
-    Corner c[3], d[3];
+    Corner c[3], own[3];
+    const Corner* d[3];
     if (!corners(i, c)) continue;
     ++drawn;
-    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d, i, c) && inside(d)) {
+    if (pairs && i + 5 < indexCount && inside(c[0]) && inside(c[1]) && inside(c[2]) &&
+        following(i + 3, i, c, own, d) && inside(*d[0]) && inside(*d[1]) && inside(*d[2])) {
       ++drawn;
       TrianglePair(target, c, d, texture, state);
       i += 3;
@@ -243,9 +330,12 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     }
     poly.swap(next);
   }
+  int tw = 1, th = 1;
+  TexelSize(texture, tw, th);
   for (Corner& p : poly) {
     p.x = std::clamp(p.x, -kGuardBand, kGuardBand);
     p.y = std::clamp(p.y, -kGuardBand, kGuardBand);
+    p.Fix(tw, th);
   }
   for (size_t i = 1; i + 1 < poly.size(); ++i)
     ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
@@ -275,6 +365,27 @@ struct Raster3D::Walk {
   // walked (the halves of a rectangle are drawn without).
   int64_t snappedX[3], snappedY[3];
   bool swapped;
+  // The exact planes of depth and texture positions: the value at snapped position X, Y is
+  // a0 + ((X - x0) * gx + (Y - y0) * gy) / det. A quad's other half whose corners lie on one
+  // takes its integers as they are.
+  struct Exact {
+    __int128 gx, gy;
+    int64_t a0;
+    int64_t at[3];  // the values at its corners
+  };
+  Exact exact[3];  // z, u, v (u and v where exactTexture)
+  bool exactTexture;
+  int64_t exactX0, exactY0, det;
+  int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
+  bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
+    // A quad's halves share two corners, where the plane's value is known.
+    for (int i = 0; i < 3; ++i)
+      if (x == cornerX[i] && y == cornerY[i]) return a == e.at[i];
+    const __int128 left = __int128(a - e.a0) * det;
+    if (int64_t(e.gx) == e.gx && int64_t(e.gy) == e.gy)  // mostly: one product each
+      return left == __int128(x - exactX0) * int64_t(e.gx) + __int128(y - exactY0) * int64_t(e.gy);
+    return left == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+  }
 
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
@@ -364,13 +475,13 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
 }
 
-void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
+void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
                             const Surface* texture, const RasterState& state) {
   // The rows' depth descriptions the quad will take its spans into are asked for now, to
   // have arrived once its halves are set up (the corners are inside the guard band).
   if (width_ > 0) {
     float top = c[0].y, bottom = c[0].y, left = c[0].x;
-    for (const Corner* corner : {&c[1], &c[2], &d[0], &d[1], &d[2]}) {
+    for (const Corner* corner : {&c[1], &c[2], d[0], d[1], d[2]}) {
       top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
       left = std::min(left, float(corner->x));
     }
@@ -394,8 +505,15 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
+  // Most quads: the other half of an axis-aligned rectangle in the first half's exact planes,
+  // of its colours and state, whose pixels are then drawn with the first's, row by row.
+  raster::PixelBox box;
+  if (one && raster::FlatRectanglesAllowed() && OtherHalf(target, first, d, state, box)) {
+    raster::SpanDrawer(first.t, 0).Rows(box.top, box.bottom, box.left, box.right);
+    return;
+  }
   const bool two =
-      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first.t : nullptr);
+      Prepare(target, *d[0], *d[1], *d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -413,17 +531,27 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
                                   std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
     return raster::HalvesOfRectangle(x, y, bounds, box);
   };
-  raster::PixelBox box;
-  // A textured quad whose halves share their planes and state: the two touching spans of a
-  // row are drawn as one, and a rectangle's rows in one pass where they take exact taps.
-  if (first.t.textured && rectangle(box) &&
-      raster::SpanDrawer::DrawJoinedRectangle(first.t, second.t, box.top, box.bottom, box.left,
-                                              box.right))
+  // Halves in one exact plane (the same integers for every attribute) and of the same filter
+  // give each pixel the same values whichever of them draws it: the two touching spans of a
+  // row are drawn as one, and a rectangle's rows without walking its edges.
+  auto samePlanes = [](const raster::SpanTriangle& t, const raster::SpanTriangle& o) {
+    if (!(t.z == o.z) || t.specular != o.specular || t.textured != o.textured) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!(t.d[i] == o.d[i])) return false;
+    for (int i = 0; i < 3 && t.specular; ++i)
+      if (!(t.s[i] == o.s[i])) return false;
+    return !t.textured ||
+           (t.affine && o.affine && t.filter == o.filter && t.u == o.u && t.v == o.v);
+  };
+  const bool joined = samePlanes(first.t, second.t);
+  raster::SpanDrawer spansOne(first.t, 0);
+  if (joined && rectangle(box)) {
+    spansOne.Rows(box.top, box.bottom, box.left, box.right);
     return;
+  }
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  raster::SpanDrawer spansOne(first.t, 0);
   // The second half's drawer, set up where its spans are drawn on their own.
   std::optional<raster::SpanDrawer> ownDrawer;
   auto spansTwo = [&]() -> raster::SpanDrawer& {
@@ -431,16 +559,11 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     return *ownDrawer;
   };
   // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
-  // the pixels of both are one span. Rows that such spans cover whole, where the rows are
-  // one block of memory and every pixel passes, are written as one span once their depths
-  // are taken in (rows never share a pixel, so the order of their writes does not matter).
-  // (A textured drawer never draws one colour.)
-  const bool flat = !first.t.textured && spansOne.SameAs(spansTwo());
-  const bool joined = !flat && spansOne.JoinWith(second.t);
-  if (flat && rectangle(box)) {
-    spansOne.Rows(box.top, box.bottom, box.left, box.right);
-    return;
-  }
+  // rows that such spans cover whole, where the rows are one block of memory and every pixel
+  // passes, are written as one span once their depths are taken in (rows never share a pixel,
+  // so the order of their writes does not matter).
+  // (A drawer the same as itself draws one colour at one depth.)
+  const bool flat = joined && !first.t.textured && spansOne.SameAs(spansOne);
   first.BeginEdges();
   second.BeginEdges();
   raster::SpanDrawer& drawerTwo = spansTwo();
@@ -462,9 +585,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
         continue;
       }
       spansOne.Row(y, from, to);
-    } else if (!(joined && one && two &&
-                 ((to1 + 1 == from2 && spansOne.RowJoined(y, from1, from2, to2)) ||
-                  (to2 + 1 == from1 && spansOne.RowJoined(y, from2, from1, to1))))) {
+    } else if (joined && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
+      spansOne.Row(y, std::min(from1, from2), std::max(to1, to2));
+    } else {
       if (one) spansOne.Row(y, from1, to1);
       if (two) drawerTwo.Row(y, from2, to2);
     }
@@ -474,11 +597,72 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
   if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
 }
 
+bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
+                           const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
+                           int64_t& y1) const {
+  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
+  const int right = std::min({state.viewport.right, target.Width(), width_});
+  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  // Whole pixels at or after, and at or before, a snapped position (arithmetic shifts).
+  static_assert(kSub == 16);
+  auto ceilPixel = [](int64_t n) { return (n + kSub - 1) >> 4; };
+  auto floorPixel = [](int64_t n) { return n >> 4; };
+  x0 = std::max<int64_t>(ceilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
+  x1 = std::min<int64_t>(floorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
+  y0 = std::max<int64_t>(ceilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
+  y1 = std::min<int64_t>(floorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
+  return x0 <= x1 && y0 <= y1;
+}
+
+bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
+                         const RasterState& state, raster::PixelBox& box) const {
+  const raster::SpanTriangle& t = first.t;
+  const int64_t X[3] = {d[0]->X, d[1]->X, d[2]->X}, Y[3] = {d[0]->Y, d[1]->Y, d[2]->Y};
+  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
+  int64_t x[6], y[6];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+    x[i + 3] = X[i], y[i + 3] = Y[i];
+  }
+  const raster::PixelBox bounds{std::min(first.x0, x0), std::min(first.y0, y0),
+                                std::max(first.x1, x1), std::max(first.y1, y1)};
+  if (!raster::HalvesOfRectangle(x, y, bounds, box)) return false;
+  // Its planes: its corners on the first half's exact ones.
+  for (int k = 0; k < 3; ++k)
+    if (!first.OnPlane(first.exact[0], d[k]->Z, X[k], Y[k])) return false;
+  if (t.textured) {
+    if (!t.affine || !first.exactTexture) return false;
+    for (int k = 0; k < 3; ++k)
+      if (d[k]->q != 1 || !first.OnPlane(first.exact[1], d[k]->U, X[k], Y[k]) ||
+          !first.OnPlane(first.exact[2], d[k]->V, X[k], Y[k]))
+        return false;
+  }
+  // Its colours: one, the first half's (flat shading: its own first corner's).
+  auto one = [&](const int64_t* first3, const int64_t* second3, const int64_t* third3, int n,
+                 const raster::FixedPlane* planes) {
+    for (int i = 0; i < n; ++i)
+      if (!planes[i].Level() || planes[i].a00 != first3[i] ||
+          (state.gouraud && (second3[i] != first3[i] || third3[i] != first3[i])))
+        return false;
+    return true;
+  };
+  if (!one(d[0]->D, d[1]->D, d[2]->D, 4, t.d)) return false;
+  bool specular = false;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) specular = specular || d[k]->s[i] != 0;
+  specular = specular && state.specular;
+  return specular == t.specular && (!specular || one(d[0]->S, d[1]->S, d[2]->S, 3, t.s));
+}
+
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
-                       const raster::SpanTriangle* like) {
-  int64_t X[3] = {Snap(a.x), Snap(b0.x), Snap(c0.x)};
-  int64_t Y[3] = {Snap(a.y), Snap(b0.y), Snap(c0.y)};
+                       const Walk* likeWalk) {
+  const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
+  int64_t X[3] = {a.X, b0.X, c0.X};
+  int64_t Y[3] = {a.Y, b0.Y, c0.Y};
   for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
@@ -492,69 +676,11 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     std::swap(v[1], v[2]);
     area = -area;
   }
-  int left = std::max({state.viewport.left, 0});
-  int top = std::max({state.viewport.top, 0});
-  int right = std::min({state.viewport.right, target.Width(), width_});
-  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  auto ceilDiv = [](int64_t n) { return n >= 0 ? (n + kSub - 1) / kSub : -((-n) / kSub); };
-  auto floorDiv = [](int64_t n) { return n >= 0 ? n / kSub : -((-n + kSub - 1) / kSub); };
-  int64_t x0 = std::max<int64_t>(ceilDiv(std::min({X[0], X[1], X[2]})), left);
-  int64_t x1 = std::min<int64_t>(floorDiv(std::max({X[0], X[1], X[2]})), right - 1);
-  int64_t y0 = std::max<int64_t>(ceilDiv(std::min({Y[0], Y[1], Y[2]})), top);
-  int64_t y1 = std::min<int64_t>(floorDiv(std::max({Y[0], Y[1], Y[2]})), bottom - 1);
-  if (x0 > x1 || y0 > y1) return false;
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
 
-  // Plane equations of every attribute over the snapped positions.
-  double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
-  double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
-  double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
-  double det = bx * cy - by * cx;
-  using raster::Plane;
-  auto plane = [&](double a0, double a1, double a2, bool flat) {
-    if (flat) return Plane{a0, 0, 0};
-    double da1 = a1 - a0, da2 = a2 - a0;
-    double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
-    // The same value at every corner gives slopes of zero, their signs those of the sums: the
-    // determinant is positive (the snapped area is), so the quotients are the sums.
-    if (da1 != 0 || da2 != 0) gx /= det, gy /= det;
-    return Plane{a0 - gx * ax - gy * ay, gx, gy};
-  };
   const Corner &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
-  Plane pz = plane(p0.z, p1.z, p2.z, false);
-  Plane pq = plane(p0.q, p1.q, p2.q, false);
-  Plane pu = plane(p0.uq, p1.uq, p2.uq, false);
-  Plane pv = plane(p0.vq, p1.vq, p2.vq, false);
-  // Flat shading takes the colours of the triangle's first vertex as it was given.
-  const Corner& first = a;
-  bool flat = !state.gouraud;
-  Plane pd[4], ps[3];
-  // A colour the same at every corner is that colour everywhere: its slopes (zeros of either
-  // sign) would add nothing.
-  auto colour = [&](float a0, float a1, float a2) {
-    return a0 == a1 && a0 == a2 ? Plane{a0, 0, 0} : plane(a0, a1, a2, false);
-  };
-  // Most often every corner has the same colours, the same bits (so the same values too).
-  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
-    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
-  };
-  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
-  const Corner& one = flat ? first : p0;
-  for (int i = 0; i < 4; ++i)
-    pd[i] = flat || sameDiffuse ? Plane{one.d[i], 0, 0} : colour(p0.d[i], p1.d[i], p2.d[i]);
-  for (int i = 0; i < 3; ++i)
-    ps[i] = flat || sameSpecular ? Plane{one.s[i], 0, 0} : colour(p0.s[i], p1.s[i], p2.s[i]);
-  bool specular = state.specular;
-  if (specular) {
-    specular = false;
-    for (int i = 0; i < 3; ++i)
-      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
-  }
-
   raster::SpanTriangle& t = walk.t;
-  t.z = pz, t.q = pq, t.u = pu, t.v = pv;
-  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
-  for (int i = 0; i < 4; ++i) t.d[i] = pd[i];
-  for (int i = 0; i < 3; ++i) t.s[i] = ps[i];
   if (like) {
     // The other half of a quad: the same target, texture and state.
     t.textured = like->textured, t.texture = like->texture;
@@ -568,19 +694,100 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     t.bytes = target.BytesPerPixel();
     t.hasAlpha = target.Masks().alpha != 0;
   }
-  // Minification when one pixel covers more than one texel.
+
+  // Every attribute's plane over whole pixels, exact from the snapped corners and rounded
+  // once: the same corners give the same integers, whichever triangle they belong to.
+  const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
+  const int64_t det = area;
+  walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  for (int i = 0; i < 3; ++i) walk.cornerX[i] = X[i], walk.cornerY[i] = Y[i];
+  walk.exactTexture = false;
+  // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other
+  // half where this triangle's corners lie on it.
+  auto fixed = [&](int64_t a0, int64_t a1, int64_t a2, int which = -1) {
+    if (which >= 0 && likeWalk && (which == 0 || likeWalk->exactTexture)) {
+      const Walk::Exact& e = likeWalk->exact[which];
+      if (likeWalk->OnPlane(e, a0, X[0], Y[0]) && likeWalk->OnPlane(e, a1, X[1], Y[1]) &&
+          likeWalk->OnPlane(e, a2, X[2], Y[2])) {
+        const raster::SpanTriangle& o = likeWalk->t;
+        return which == 0 ? o.z : which == 1 ? o.u : o.v;
+      }
+    }
+    // (Only the first half's exact forms are asked for.)
+    if (a0 == a1 && a0 == a2) {
+      if (which >= 0) walk.exact[which] = {0, 0, a0, {a0, a0, a0}};
+      return raster::FixedPlane{a0, 0, 0};
+    }
+    const __int128 da1 = a1 - a0, da2 = a2 - a0;
+    const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
+    if (which >= 0) walk.exact[which] = {gx, gy, a0, {a0, a1, a2}};
+    constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
+    return raster::FixedPlane{
+        Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
+              kValue),
+        Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
+  };
+  t.z = fixed(p0.Z, p1.Z, p2.Z, 0);
+  // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
+  // one colour (the same bits) are that colour everywhere.
+  auto same = [&](const float* a, const float* b, const float* c, size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0 && std::memcmp(a, c, n * sizeof(float)) == 0;
+  };
+  const bool flat = !state.gouraud;
+  const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
+  const Corner& one = flat ? a : p0;
+  for (int i = 0; i < 4; ++i) {
+    const int64_t c = one.D[i];
+    t.d[i] = flat || sameDiffuse ? raster::FixedPlane{c, 0, 0} : fixed(p0.D[i], p1.D[i], p2.D[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int64_t c = one.S[i];
+    t.s[i] = flat || sameSpecular ? raster::FixedPlane{c, 0, 0} : fixed(p0.S[i], p1.S[i], p2.S[i]);
+  }
+  bool specular = state.specular;
+  if (specular) {
+    specular = false;
+    for (int i = 0; i < 3; ++i)
+      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
+  }
+
+  // Texture coordinates: planes of texels where the corners share one rhw (q 1), else the
+  // double planes of u * q, v * q and q, divided at each pixel.
+  t.affine = p0.q == 1 && p1.q == 1 && p2.q == 1;
   t.filter = state.magFilter;
-  if (t.textured && state.minFilter != state.magFilter) {
-    double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
-    if (q != 0) {
-      double texels =
-          std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
-      if (texels > 1.0) t.filter = state.minFilter;
+  if (t.textured && t.affine) {
+    t.u = fixed(p0.U, p1.U, p2.U, 1);
+    t.v = fixed(p0.V, p1.V, p2.V, 2);
+    walk.exactTexture = true;
+    // Minification when one pixel covers more than one texel.
+    const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;
+    if ((texels < 0 ? -texels : texels) > (__int128(1) << 32)) t.filter = state.minFilter;
+  } else if (t.textured) {
+    const double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
+    const double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;
+    const double cx = double(X[2]) / kSub - ax, cy = double(Y[2]) / kSub - ay;
+    const double ddet = bx * cy - by * cx;
+    auto plane = [&](double a0, double a1, double a2) {
+      double da1 = a1 - a0, da2 = a2 - a0;
+      double gx = da1 * cy - da2 * by, gy = da2 * bx - da1 * cx;
+      // The same value at every corner gives slopes of zero.
+      if (da1 != 0 || da2 != 0) gx /= ddet, gy /= ddet;
+      return raster::Plane{a0 - gx * ax - gy * ay, gx, gy};
+    };
+    t.q = plane(p0.q, p1.q, p2.q);
+    t.uq = plane(p0.uq, p1.uq, p2.uq);
+    t.vq = plane(p0.vq, p1.vq, p2.vq);
+    const raster::Plane &pq = t.q, &pu = t.uq, &pv = t.vq;
+    if (state.minFilter != state.magFilter) {
+      double q = pq.At(double(x0 + x1) / 2, double(y0 + y1) / 2);
+      if (q != 0) {
+        double texels =
+            std::fabs(pu.dx * pv.dy - pu.dy * pv.dx) / (q * q) * t.texture.width * t.texture.height;
+        if (texels > 1.0) t.filter = state.minFilter;
+      }
     }
   }
-  t.affine = pq.dx == 0 && pq.dy == 0;
-  // (One over one needs no division.)
-  t.invQ = t.affine && pq.base != 0 ? (pq.base == 1 ? 1.0 : 1.0 / pq.base) : 0;
+  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
   t.specular = specular;
   t.alphaOnly = state.textureAlphaOnly;
   t.zTest = state.zTest;
@@ -604,39 +811,42 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   if (x < left || y < top || x >= right || y >= bottom) return;
   Materialize(y);
   float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
-  float z = float(c.z);
+  // The point's attributes in the fixed-point units of the planes.
+  const float z = raster::DepthAt(FixedDepth(c.z));
   if (state.zTest && !(z <= zr)) return;
-  Argb col{255, 255, 255, 255};
-  raster::Texture tex;
-  if (raster::Bind(texture, tex) && c.q != 0) col = tex.Sample(c.uq / c.q, c.vq / c.q, filter);
-  col.r = col.r * Clamp255(int(c.d[1] + 0.5f)) / 255;
-  col.g = col.g * Clamp255(int(c.d[2] + 0.5f)) / 255;
-  col.b = col.b * Clamp255(int(c.d[3] + 0.5f)) / 255;
-  if (!state.textureAlphaOnly) col.a = col.a * Clamp255(int(c.d[0] + 0.5f)) / 255;
-  if (state.specular) {
-    col.r = Clamp255(col.r + int(c.s[0] + 0.5f));
-    col.g = Clamp255(col.g + int(c.s[1] + 0.5f));
-    col.b = Clamp255(col.b + int(c.s[2] + 0.5f));
-  }
+  // One pixel through the pixel loops, its colours as constants.
   int pitch = 0;
   uint8_t* pixels = target.Lock(pitch);
   if (!pixels) return;
-  int bytes = target.BytesPerPixel();
-  bool hasAlpha = target.Masks().alpha != 0;
-  uint8_t* p = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * bytes;
-  if (state.alphaBlend) {
-    Argb d = raster::ReadTarget(p, bytes);
-    auto mix = [&](int s, int t) {
-      int sf = raster::Factor(state.srcBlend, col.a, t),
-          df = raster::Factor(state.dstBlend, col.a, t);
-      return Clamp255((s * sf + t * df + 127) / 255);
-    };
-    col = {d.a, mix(col.r, d.r), mix(col.g, d.g), mix(col.b, d.b)};
-  } else {
-    col.a = 255;
+  raster::RunState s;
+  s.bytes = target.BytesPerPixel();
+  s.hasAlpha = target.Masks().alpha != 0;
+  s.dither = state.dither && s.bytes == 2;
+  raster::Texture tex;
+  s.textured = raster::Bind(texture, tex) && c.q != 0;
+  int64_t u = 0, v = 0;
+  if (s.textured) {
+    s.texture = {tex.pixels, tex.pitch, tex.width, tex.height, tex.format};
+    s.filter = filter;
+    s.coords = raster::RunCoords::PerPixel;
+    u = FixedTexel(c.uq / c.q, tex.width), v = FixedTexel(c.vq / c.q, tex.height);
   }
-  int dither = state.dither && bytes == 2 ? raster::kDither4x4[y & 3][x & 3] : -1;
-  raster::WriteTarget(p, bytes, hasAlpha, col, dither);
+  s.blend = state.alphaBlend;
+  s.src = state.srcBlend, s.dst = state.dstBlend;
+  s.alphaOnly = state.textureAlphaOnly;
+  s.diffuse = raster::RunColour::Constant;
+  s.specular = state.specular ? raster::RunColour::Constant : raster::RunColour::None;
+  auto channel = [](float f) {
+    return uint32_t(Clamp255(int(std::clamp(std::round(f), -1.0f, 256.0f))));
+  };
+  raster::Run r;
+  r.target = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * s.bytes;
+  r.x = x, r.y = y, r.n = 1;
+  r.u = &u, r.v = &v;
+  r.diffuse =
+      channel(c.d[0]) << 24 | channel(c.d[1]) << 16 | channel(c.d[2]) << 8 | channel(c.d[3]);
+  r.specular = channel(c.s[0]) << 16 | channel(c.s[1]) << 8 | channel(c.s[2]);
+  raster::DrawRun(raster::ChooseRun(s), s, r);
   if (state.zTest) {
     zr = z;
     float& lowest = rows_[size_t(y)].min;

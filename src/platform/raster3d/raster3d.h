@@ -11,7 +11,8 @@ namespace platform {
 
 namespace raster {
 struct SpanTriangle;
-}
+struct PixelBox;
+}  // namespace raster
 
 // One pre-transformed vertex: screen position, depth 0..1, reciprocal of w, diffuse and
 // specular colours as 0xAARRGGBB, texture coordinates. 32 bytes, the layout the flats keep.
@@ -49,21 +50,28 @@ struct RasterState {
 };
 
 // A software rasterizer of screen-space triangles into a 16-bit 5-6-5 or 32-bit surface,
-// with its own depth buffer. Its arithmetic (a device of its own, choosing its precision and
-// rounding as any device does):
+// with its own depth buffer. Its arithmetic is fixed point, the same bits on every compiler
+// and processor:
 // - Corners are snapped to 1/16 pixel (rounded half away from zero). Pixel centres lie on
 //   whole coordinates; a pixel belongs to a triangle when its centre is inside, or on a top or
 //   left edge, so triangles that share an edge cover each pixel once.
-// - Every attribute is a plane over the snapped corners, in double precision, evaluated at the
-//   pixel centre. Texture coordinates are divided by the interpolated rhw only where the
-//   triangle's corners' rhws differ (and perspective is on); corners sharing one rhw, as every
-//   flat's 0.99, are mapped affinely, which is what the division gives in exact arithmetic.
-// - Point sampling reads the texel the position u x width, v x height lies in; linear
-//   sampling the four around it less half a texel, weighted in 256ths. Texels wrap.
+// - Every attribute is a plane A00 + x * Ax + y * Ay over whole pixels, three int64 in the
+//   attribute's unit, found exactly from the snapped corners and rounded once (to nearest,
+//   ties away from zero): triangles in one plane (a quad's halves) get the same integers, and
+//   stepping along a row gives the bits of evaluating anywhere. Units: depth x 2^24 (z first
+//   limited to +-2^15; a pixel's depth is float(Z) x 2^-24), colour channels x 2^16 (a pixel's
+//   channel (C + 2^15) >> 16, limited to 0..255), texture positions in texels x 2^16.
+// - Texture positions are such planes where the corners share one rhw (every flat's 0.99) or
+//   perspective is off. Otherwise q = rhw, u x q and v x q are double planes, evaluated at each
+//   pixel as base + dx x + dy y, and the position is floor(u q / q x size x 2^16). Minified
+//   (more than one texel a pixel) takes the min filter.
+// - Point sampling reads the texel (U >> 16, V >> 16); linear sampling the four around the
+//   position less half a texel, weighted by its next 8 bits. Texels wrap.
 // - Colours are 8-bit channels: the texel (white without a texture) times the diffuse colour
-//   (its plane rounded at the pixel) divided by 255 and truncated, plus the specular colour, then
-//   blended with the target by the state's factors, (source x factor + target x factor + 127) /
-//   255, limited to 255; 16-bit targets take an ordered 4 x 4 dither when asked.
+//   divided by 255 and truncated, plus the specular colour, then blended with the target by the
+//   state's factors, (source x factor + target x factor + 127) / 255, limited to 255; 16-bit
+//   targets take an ordered 4 x 4 dither when asked.
+// - Points and lines interpolate their corners in double and take the same units per point.
 // The tests hold every fast path to a plain per-pixel loop of this arithmetic, bit for bit.
 // Triangles reaching beyond the target are clipped, never written out of bounds; non-finite
 // vertices, and vertices more than 1e12 pixels away (too far to cut precisely), drop their
@@ -103,14 +111,23 @@ class Raster3D {
   void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                        const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
-  void TrianglePair(Surface& target, const Corner* c, const Corner* d, const Surface* texture,
-                    const RasterState& state);
+  void TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
+                    const Surface* texture, const RasterState& state);
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
   // `like`: a triangle set up before for the same target, texture and state, whose part of
-  // the set-up this one takes.
+  // the set-up this one takes (and its planes, where they are this one's exactly).
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                const Surface* texture, const RasterState& state, Walk& walk,
-               const raster::SpanTriangle* like = nullptr);
+               const Walk* like = nullptr);
+  // The pixels a triangle of snapped corners X, Y may cover, within the target and the
+  // viewport; false when none.
+  bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
+                   const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const;
+  // Whether the triangle `d` is the other half of an axis-aligned rectangle with `first`, set
+  // up, in its exact planes and of its colours, drawn as the first's state draws it; `box`
+  // then holds the rectangle's pixels.
+  bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
+                 const RasterState& state, raster::PixelBox& box) const;
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,

@@ -1,14 +1,11 @@
 #pragma once
-// Pixel arithmetic shared by the 3D rasterizer's loops: texel reads, texture addressing and
-// the blend of one pixel with the target, one pixel at a time. The span loops compute the
-// same values many pixels at a time and must agree with these exactly.
-#include <algorithm>
-#include <cmath>
+// What the 3D rasterizer's set-up and loops share of a pixel: channels, the bound texture,
+// the dither pattern of 16-bit targets. The arithmetic of each pixel is the pixel loops'
+// (raster3d_run.h).
 #include <cstdint>
-#include <cstring>
 
-#include "platform/raster3d/raster3d.h"
 #include "platform/display/surface.h"
+#include "platform/raster3d/raster3d.h"
 
 namespace platform::raster {
 
@@ -20,110 +17,14 @@ inline Argb Unpack(uint32_t c) {
   return {int(c >> 24), int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
 }
 
-inline int Expand4(uint32_t v) { return int(v * 17); }
-inline int Expand5(uint32_t v) { return int(v << 3 | v >> 2); }
-inline int Expand6(uint32_t v) { return int(v << 2 | v >> 4); }
-
-// A texel as 8-bit channels; formats without alpha read opaque.
-[[gnu::always_inline]] inline Argb Texel(const uint8_t* row, int x, PixelFormat f) {
-  switch (f) {
-    case PixelFormat::Rgb565: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {255, Expand5(p >> 11), Expand6(p >> 5 & 63), Expand5(p & 31)};
-    }
-    case PixelFormat::Argb4444: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {Expand4(p >> 12), Expand4(p >> 8 & 15), Expand4(p >> 4 & 15), Expand4(p & 15)};
-    }
-    case PixelFormat::Argb1555: {
-      uint16_t p;
-      std::memcpy(&p, row + x * 2, 2);
-      return {p & 0x8000 ? 255 : 0, Expand5(p >> 10 & 31), Expand5(p >> 5 & 31), Expand5(p & 31)};
-    }
-    case PixelFormat::Xrgb8888: {
-      uint32_t p;
-      std::memcpy(&p, row + x * 4, 4);
-      Argb c = Unpack(p);
-      c.a = 255;
-      return c;
-    }
-    case PixelFormat::Argb8888: {
-      uint32_t p;
-      std::memcpy(&p, row + x * 4, 4);
-      return Unpack(p);
-    }
-  }
-  return {255, 255, 255, 255};
-}
-
-// Texel coordinates this far out mean nothing any more; they read texel 0.
-inline constexpr double kTexelLimit = 1e9;
-
-// A whole texel coordinate wrapped into 0..size-1.
-[[gnu::always_inline]] inline int WrapIndex(int64_t i, int size) {
-  if (uint64_t(i) < uint64_t(size)) return int(i);
-  i %= size;
-  return int(i < 0 ? i + size : i);
-}
-
-// A texel coordinate wrapped into 0..size-1; values too large to mean anything read 0.
-[[gnu::always_inline]] inline int Wrap(double t, int size) {
-  if (!(std::fabs(t) < kTexelLimit)) return 0;
-  int64_t i = int64_t(t);
-  if (double(i) > t) --i;  // toward minus infinity
-  return WrapIndex(i, size);
-}
-
-// Where one pixel's linear filter reads: the four texels' columns and rows and the weights
-// (0..256) of the right column and the lower row.
-struct Bilinear {
-  int x0, x1, y0, y1, wx, wy;
-};
-
-// One axis of the linear filter: the texel before the coordinate, the one after (wrapped)
-// and the weight of the one after. False when the coordinate is too far out to mean anything.
-[[gnu::always_inline]] inline bool BilinearAxis(double t, int size, int& i0, int& i1, int& w) {
-  if (!(std::fabs(t) < kTexelLimit)) return false;
-  double i = double(int64_t(t));
-  if (i > t) i -= 1;
-  w = int((t - i) * 256);
-  i0 = Wrap(t, size);
-  i1 = i0 + 1 == size ? 0 : i0 + 1;
-  return true;
-}
-
-// The linear filter's taps at texture coordinates u, v; far-out coordinates read texel 0, 0
-// alone (all weight on it).
-[[gnu::always_inline]] inline Bilinear BilinearTaps(double u, double v, int width, int height) {
-  Bilinear b;
-  if (!BilinearAxis(u * width - 0.5, width, b.x0, b.x1, b.wx) ||
-      !BilinearAxis(v * height - 0.5, height, b.y0, b.y1, b.wy))
-    return {0, 0, 0, 0, 0, 0};
-  return b;
-}
+// Texture positions are in texels with 16 fractional bits, within +-2^46.
+inline constexpr int64_t kTexelLimit = int64_t(1) << 46;
 
 struct Texture {
   const uint8_t* pixels = nullptr;
   int pitch = 0, width = 0, height = 0;
   PixelFormat format = PixelFormat::Argb8888;
   const Surface* surface = nullptr;  // the pixels' own, where they have one
-
-  const uint8_t* Row(int y) const { return pixels + ptrdiff_t(y) * pitch; }
-  Argb At(int x, int y) const { return Texel(Row(y), x, format); }
-
-  Argb Sample(double u, double v, TextureFilter filter) const {
-    if (filter == TextureFilter::Point) return At(Wrap(u * width, width), Wrap(v * height, height));
-    Bilinear t = BilinearTaps(u, v, width, height);
-    Argb p00 = At(t.x0, t.y0), p10 = At(t.x1, t.y0), p01 = At(t.x0, t.y1), p11 = At(t.x1, t.y1);
-    auto mix = [&](int c00, int c10, int c01, int c11) {
-      int top = c00 * (256 - t.wx) + c10 * t.wx, bottom = c01 * (256 - t.wx) + c11 * t.wx;
-      return (top * (256 - t.wy) + bottom * t.wy + 32768) >> 16;
-    };
-    return {mix(p00.a, p10.a, p01.a, p11.a), mix(p00.r, p10.r, p01.r, p11.r),
-            mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b)};
-  }
 };
 
 inline bool Bind(const Surface* s, Texture& t) {
@@ -134,24 +35,6 @@ inline bool Bind(const Surface* s, Texture& t) {
   t.format = s->Format();
   t.surface = s;
   return t.pixels != nullptr;
-}
-
-inline int Factor(BlendFactor f, int srcAlpha, int dstChannel) {
-  switch (f) {
-    case BlendFactor::Zero:
-      return 0;
-    case BlendFactor::One:
-      return 255;
-    case BlendFactor::SrcAlpha:
-      return srcAlpha;
-    case BlendFactor::InvSrcAlpha:
-      return 255 - srcAlpha;
-    case BlendFactor::DestColor:
-      return dstChannel;
-    case BlendFactor::InvDestColor:
-      return 255 - dstChannel;
-  }
-  return 0;
 }
 
 inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -168,34 +51,6 @@ inline constexpr uint8_t kDither4x4[4][4] = {
 // way there.
 inline int DitherChannel(int c, int bits, int threshold) {
   return (c - (c >> bits) + (threshold >> (bits - 4))) >> (8 - bits);
-}
-
-// The target's pixel at a place, read and written as 8-bit channels.
-inline Argb ReadTarget(const uint8_t* p, int bytes) {
-  if (bytes == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return {255, Expand5(v >> 11), Expand6(v >> 5 & 63), Expand5(v & 31)};
-  }
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return Unpack(v);
-}
-
-// Targets without alpha get 0 in their unused byte, as their fills do. `dither` is the
-// place's threshold on a dithered 16-bit target, -1 for none.
-inline void WriteTarget(uint8_t* p, int bytes, bool hasAlpha, const Argb& c, int dither = -1) {
-  if (bytes == 2) {
-    uint16_t v = dither < 0
-                     ? uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3))
-                     : uint16_t(DitherChannel(c.r, 5, dither) << 11 |
-                                DitherChannel(c.g, 6, dither) << 5 | DitherChannel(c.b, 5, dither));
-    std::memcpy(p, &v, 2);
-    return;
-  }
-  uint32_t v =
-      uint32_t(hasAlpha ? c.a : 0) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
-  std::memcpy(p, &v, 4);
 }
 
 }  // namespace platform::raster

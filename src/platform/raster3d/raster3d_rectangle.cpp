@@ -15,10 +15,9 @@ bool allowRectangles = true;
 // The first whole pixel at or after a snapped position: pixel centres on the left and top sides
 // of a rectangle belong to it, those on the right and bottom sides do not.
 int64_t CeilPixel(int64_t n) {
-  return n >= 0 ? (n + kSubpixels - 1) / kSubpixels : -((-n) / kSubpixels);
+  static_assert(kSubpixels == 16);
+  return (n + kSubpixels - 1) >> 4;  // an arithmetic shift: floor
 }
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -70,17 +69,15 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   // Whole rows, one block of memory: runs of rows that every pixel passes are written as one
   // span once their depths are taken in, the others as Row draws them (rows share no pixel or
   // depth, so the order of their writes does not matter).
-  const double z = t.z.At(double(from), double(top));
-  const float zc = float(z);
-  const bool constant = SameBits(zc, float(z + t.z.dx));
+  const float zc = DepthAt(t.z.a00);
   const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
   DepthRow* const rows = t.rows;
   float* const depth = t.depth;
   const size_t depthPitch = t.depthPitch;
   const int depthWidth = t.depthWidth;
   auto passes = [&](int64_t y) {
-    return !t.zTest || (constant && rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth,
-                                                      int(from), int(to), zc));
+    return !t.zTest ||
+           (rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth, int(from), int(to), zc));
   };
   for (int64_t y = top; y <= bottom;) {
     int64_t n = 0;

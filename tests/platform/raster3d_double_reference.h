@@ -1,20 +1,16 @@
 #pragma once
-// The rasterizer's arithmetic model as a plain per-pixel loop, the reference that the
-// comparison tests hold the rasterizer to, pixel for pixel: positions snapped to 1/16 pixel
-// with the top-left rule, attributes as planes over the snapped corners evaluated at each
-// pixel centre, texture coordinates divided by the interpolated rhw only where a triangle's
-// corners' rhws differ, colours and blending in 8-bit integer channels.
-//
-// With `RhwRule::AlwaysDivide` it is the rasterizer as first written, every triangle's texture
-// coordinates divided by its interpolated rhw even where the corners share one: the tolerance
-// check holds the rasterizer within a stated distance of that older choice of precision.
+// The rasterizer as first written, in double precision: attribute planes over the snapped
+// corners evaluated at each pixel centre, every triangle's texture coordinates divided by its
+// interpolated rhw (even where the corners share one), colours and blending in 8-bit integer
+// channels. Another choice of precision and rounding than the rasterizer's fixed point: the
+// tolerance test holds the two within a stated distance on the same scenes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/raster3d/raster3d.h"
 
-namespace raster3d_reference {
+namespace raster3d_double {
 
 using platform::BlendFactor;
 using platform::FillMode;
@@ -25,11 +21,9 @@ using platform::Surface;
 using platform::TextureFilter;
 using platform::Vertex3D;
 
-enum class RhwRule { AffineWhereShared, AlwaysDivide };
-
 class Raster3D {
  public:
-  Raster3D(int width, int height, RhwRule rule = RhwRule::AffineWhereShared);
+  Raster3D(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -57,8 +51,7 @@ class Raster3D {
 
   int width_;
   int height_;
-  RhwRule rule_;
   std::vector<float> depth_;
 };
 
-}  // namespace raster3d_reference
+}  // namespace raster3d_double

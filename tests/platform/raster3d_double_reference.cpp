@@ -1,11 +1,11 @@
-#include "platform/raster3d_reference.h"
+#include "platform/raster3d_double_reference.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
-namespace raster3d_reference {
+namespace raster3d_double {
 
 namespace {
 
@@ -252,10 +252,9 @@ double GuardDistance(const Corner& p, int side) {
 
 }  // namespace
 
-Raster3D::Raster3D(int width, int height, RhwRule rule)
+Raster3D::Raster3D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      rule_(rule),
       depth_(size_t(width_) * size_t(height_), 1.0f) {}
 
 float Raster3D::Depth(int x, int y) const {
@@ -281,12 +280,10 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       continue;
-    // Texture coordinates are divided by an interpolated rhw only where the corners' rhws
-    // differ; corners sharing one are mapped affinely.
+    // Texture coordinates are divided by the interpolated rhw wherever perspective is on.
     const Vertex3D &v0 = vertices[indices[i]], &v1 = vertices[indices[i + 1]],
                    &v2 = vertices[indices[i + 2]];
-    const bool shared = v0.rhw == v1.rhw && v0.rhw == v2.rhw;
-    const bool perspective = state.perspective && (rule_ == RhwRule::AlwaysDivide || !shared);
+    const bool perspective = state.perspective;
     Corner c[3] = {Corner::From(v0, perspective), Corner::From(v1, perspective),
                    Corner::From(v2, perspective)};
     if (!c[0].Finite() || !c[1].Finite() || !c[2].Finite()) continue;
@@ -605,4 +602,4 @@ void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Sur
   }
 }
 
-}  // namespace raster3d_reference
+}  // namespace raster3d_double

@@ -1,0 +1,191 @@
+// The 3D layer's pixel loops on their own: the runs of 2,000 colour-keyed 32 x 32 sprites a
+// frame onto a 640 x 480 back buffer, as the layer's flats give them (the first alpha blend
+// mode, dithered at 16 bits, the key's texels alpha 0), upright (each sprite's columns made
+// once, every row a pass over them) with point and linear filtering, and turned by 30 degrees
+// with linear filtering (coordinates stepped along each row of the turned square). pixman
+// composites the same keyed texture OVER the same places in the same run: untransformed for
+// the upright point sprites, bilinear for the others, bilinear and rotated for the turned ones.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pixman_reference.h"
+#include "platform/display/surface.h"
+#include "platform/raster3d/raster3d_run.h"
+
+namespace {
+
+using platform::PixelFormat;
+using namespace platform::raster;
+
+constexpr int kSprites = 2000;
+constexpr int kSide = 32;
+
+int SpriteX(int i) { return (i * 37) % 600 + 4; }
+int SpriteY(int i) { return (i * 53) % 440 + 4; }
+
+platform::Surface KeyedTexture(bool sixteen) {
+  platform::Surface texture(kSide, kSide, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const bool key = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+      const uint32_t rgb = key ? 0xFF00FFu : uint32_t(x * 0x070301 + y * 0x010507) & 0xFFFFFFu;
+      uint32_t texel = texture.PixelFromArgb(0xFF000000u | rgb);
+      const uint32_t alphaBits = sixteen ? 0x8000u : 0xFF000000u;
+      texel = key ? texel & ~alphaBits : texel | alphaBits;
+      texture.SetRawPixel(x, y, texel);
+    }
+  return texture;
+}
+
+enum class Work { UprightPoint, UprightLinear, Rotated };
+
+void Runs(benchmark::State& state, Work work) {
+  const bool sixteen = state.range(0) == 16;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture = KeyedTexture(sixteen);
+  int targetPitch = 0, texturePitch = 0;
+  uint8_t* pixels = target.Lock(targetPitch);
+  RunState s;
+  s.bytes = sixteen ? 2 : 4;
+  s.dither = sixteen;
+  s.textured = true;
+  s.texture = {texture.Lock(texturePitch), 0, kSide, kSide, texture.Format()};
+  s.texture.pitch = texturePitch;
+  s.filter =
+      work == Work::UprightPoint ? platform::TextureFilter::Point : platform::TextureFilter::Linear;
+  s.coords = work == Work::Rotated ? RunCoords::Stepped : RunCoords::Columns;
+  s.blend = true;
+  s.src = platform::BlendFactor::SrcAlpha;
+  s.dst = platform::BlendFactor::InvSrcAlpha;
+  const RunPlan plan = ChooseRun(s);
+  if (!plan.fused) state.SkipWithError("the sprites' state is not in the table");
+
+  // The flats' texture coordinates: texel lo at the first pixel's centre, 32 at the far edge.
+  const double lo = 0.5 / (kSide + 0.5) * kSide, hi = kSide;
+  const double scale = (hi - lo) / kSide;
+  const double angle = work == Work::Rotated ? 30.0 * M_PI / 180.0 : 0.0;
+  const double c = std::cos(angle), sn = std::sin(angle);
+  // Per pixel: U and V steps along x and down y (texels x 2^16).
+  const int64_t ux = std::llround(c * scale * 65536), uy = std::llround(sn * scale * 65536);
+  const int64_t vx = -uy, vy = ux;
+  const int reach = work == Work::Rotated ? int(std::ceil(16 * (c + sn))) : kSide / 2;
+  ColumnTable columns;
+
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  pixman_transform_t transform;
+  if (work == Work::Rotated) {
+    const double cs = c * scale, ss = sn * scale, mid = (lo + hi) / 2;
+    pixman_transform_init_identity(&transform);
+    transform.matrix[0][0] = pixman_double_to_fixed(cs);
+    transform.matrix[0][1] = pixman_double_to_fixed(ss);
+    transform.matrix[1][0] = pixman_double_to_fixed(-ss);
+    transform.matrix[1][1] = pixman_double_to_fixed(cs);
+    transform.matrix[0][2] = pixman_double_to_fixed(mid - cs * 16 - ss * 16);
+    transform.matrix[1][2] = pixman_double_to_fixed(mid + ss * 16 - cs * 16);
+    bench::Bilinear(src, transform, PIXMAN_REPEAT_NONE);
+  } else if (work == Work::UprightLinear) {
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale),
+                                pixman_double_to_fixed(scale));
+    transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(lo);
+    bench::Bilinear(src, transform, PIXMAN_REPEAT_PAD);
+  }
+
+  auto sprite = [&](int i) {
+    const int left = SpriteX(i), top = SpriteY(i);
+    const double cx = left + 16.0, cy = top + 16.0;
+    // U, V at the screen origin so that the sprite's centre reads the texture's.
+    const double mid = (lo + hi) / 2;
+    const int64_t u00 =
+        std::llround(mid * 65536) - std::llround(cx * ux + cy * uy - 0.5 * (ux + uy));
+    const int64_t v00 =
+        std::llround(mid * 65536) - std::llround(cx * vx + cy * vy - 0.5 * (vx + vy));
+    if (work != Work::Rotated) {
+      BuildColumns(columns, s.texture, s.filter, u00, ux, left, kSide);
+      Run r;
+      r.columns = &columns;
+      r.x = left;
+      r.n = kSide;
+      for (int y = top; y < top + kSide; ++y) {
+        r.y = y;
+        r.v0 = v00 + y * vy;
+        r.target = pixels + ptrdiff_t(y) * targetPitch + ptrdiff_t(left) * s.bytes;
+        DrawRun(plan, s, r);
+      }
+      return;
+    }
+    // The turned square's rows: where each pixel centre row crosses its four edges.
+    const double corners[4][2] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
+    double px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+      px[k] = cx + c * corners[k][0] - sn * corners[k][1];
+      py[k] = cy + sn * corners[k][0] + c * corners[k][1];
+    }
+    for (int y = int(cy) - reach; y <= int(cy) + reach; ++y) {
+      double from = 1e9, to = -1e9;
+      for (int k = 0; k < 4; ++k) {
+        const int j = (k + 1) % 4;
+        if ((py[k] <= y) == (py[j] <= y)) continue;
+        const double x = px[k] + (y - py[k]) * (px[j] - px[k]) / (py[j] - py[k]);
+        from = std::min(from, x), to = std::max(to, x);
+      }
+      const int x0 = std::max(0, int(std::ceil(from))), x1 = std::min(639, int(std::floor(to)));
+      if (y < 0 || y >= 480 || x1 < x0) continue;
+      Run r;
+      r.x = x0;
+      r.y = y;
+      r.n = x1 - x0 + 1;
+      r.u0 = u00 + x0 * ux + y * uy;
+      r.v0 = v00 + x0 * vx + y * vy;
+      r.du = ux;
+      r.dv = vx;
+      r.target = pixels + ptrdiff_t(y) * targetPitch + ptrdiff_t(x0) * s.bytes;
+      DrawRun(plan, s, r);
+    }
+  };
+
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        for (int i = 0; i < kSprites; ++i) sprite(i);
+        benchmark::DoNotOptimize(pixels[0]);
+      },
+      [&] {
+        for (int i = 0; i < kSprites; ++i) {
+          const int cx = SpriteX(i) + kSide / 2, cy = SpriteY(i) + kSide / 2;
+          const int sx = kSide / 2 - reach, sy = kSide / 2 - reach;
+          pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, sx, sy, 0, 0, cx - reach,
+                                   cy - reach, 2 * reach, 2 * reach);
+        }
+        benchmark::DoNotOptimize(pixels[0]);
+      });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
+void UprightPoint(benchmark::State& state) { Runs(state, Work::UprightPoint); }
+void UprightLinear(benchmark::State& state) { Runs(state, Work::UprightLinear); }
+void Rotated30Linear(benchmark::State& state) { Runs(state, Work::Rotated); }
+
+BENCHMARK(UprightPoint)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UprightLinear)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotated30Linear)
+    ->ArgName("bits")
+    ->Arg(16)
+    ->Arg(32)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,256 @@
+#pragma once
+// The pixel loops' registers on the baseline unit (SSE2): eight pixels a step, one 16-bit
+// lane each, every colour channel in a register of its own. The loops are templates over this
+// set of operations; raster3d_lanes_wide.h gives the same set sixteen pixels wide.
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace platform::raster {
+namespace {
+
+struct Lanes8 {
+  using V = __m128i;
+  static constexpr int N = 8;
+
+  [[gnu::always_inline]] static V Load(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+  }
+  [[gnu::always_inline]] static void Store(void* p, V v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+  }
+  [[gnu::always_inline]] static V Set(int v) { return _mm_set1_epi16(int16_t(v)); }
+  [[gnu::always_inline]] static V Add(V a, V b) { return _mm_add_epi16(a, b); }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
+  [[gnu::always_inline]] static V AddSat(V a, V b) { return _mm_adds_epu16(a, b); }
+  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm_mullo_epi16(a, b); }
+  [[gnu::always_inline]] static V MulHigh(V a, V b) { return _mm_mulhi_epu16(a, b); }
+  template <int K>
+  [[gnu::always_inline]] static V Right(V a) {
+    return _mm_srli_epi16(a, K);
+  }
+  template <int K>
+  [[gnu::always_inline]] static V Left(V a) {
+    return _mm_slli_epi16(a, K);
+  }
+  [[gnu::always_inline]] static V And(V a, V b) { return _mm_and_si128(a, b); }
+  [[gnu::always_inline]] static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  [[gnu::always_inline]] static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+  // m ? a : b, m all ones or zero a lane.
+  [[gnu::always_inline]] static V Select(V m, V a, V b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+  }
+  [[gnu::always_inline]] static V Min(V a, V b) { return _mm_min_epi16(a, b); }
+  [[gnu::always_inline]] static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  [[gnu::always_inline]] static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+  [[gnu::always_inline]] static bool All(V m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+
+  // N bytes, nonzero ones as all-ones lanes.
+  [[gnu::always_inline]] static V Mask(const uint8_t* p) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+    return _mm_xor_si128(_mm_unpacklo_epi8(zero, zero), _mm_set1_epi32(-1));
+  }
+
+  // N 32-bit values, in two registers of 32-bit lanes (pixels 0..3 and 4..7).
+  struct Q {
+    __m128i lo, hi;
+  };
+  [[gnu::always_inline]] static Q Set32(int v) { return {_mm_set1_epi32(v), _mm_set1_epi32(v)}; }
+  // Lanes k of `first` + k x `step`.
+  [[gnu::always_inline]] static Q Ramp32(int first, int step) {
+    const __m128i k = _mm_setr_epi32(0, step, 2 * step, 3 * step);
+    const __m128i lo = _mm_add_epi32(_mm_set1_epi32(first), k);
+    return {lo, _mm_add_epi32(lo, _mm_set1_epi32(4 * step))};
+  }
+  [[gnu::always_inline]] static Q Load32(const int32_t* p) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4))};
+  }
+  [[gnu::always_inline]] static void Store32(int32_t* p, Q q) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q.lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), q.hi);
+  }
+  [[gnu::always_inline]] static Q Add32(Q a, Q b) {
+    return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Sub32(Q a, Q b) {
+    return {_mm_sub_epi32(a.lo, b.lo), _mm_sub_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q And32(Q a, Q b) {
+    return {_mm_and_si128(a.lo, b.lo), _mm_and_si128(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q AndNot32(Q m, Q b) {
+    return {_mm_andnot_si128(m.lo, b.lo), _mm_andnot_si128(m.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Greater32(Q a, Q b) {
+    return {_mm_cmpgt_epi32(a.lo, b.lo), _mm_cmpgt_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Equal32(Q a, Q b) {
+    return {_mm_cmpeq_epi32(a.lo, b.lo), _mm_cmpeq_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static bool Any32(Q m) {
+    return _mm_movemask_epi8(_mm_or_si128(m.lo, m.hi)) != 0;
+  }
+  template <int K>
+  [[gnu::always_inline]] static Q Left32(Q a) {
+    return {_mm_slli_epi32(a.lo, K), _mm_slli_epi32(a.hi, K)};
+  }
+  template <int K>
+  [[gnu::always_inline]] static Q Right32(Q a) {
+    return {_mm_srli_epi32(a.lo, K), _mm_srli_epi32(a.hi, K)};
+  }
+  // a x b for a, b and the product below 2^31.
+  [[gnu::always_inline]] static Q Mul32(Q a, int b) {
+    const __m128i m = _mm_set1_epi32(b);
+    auto mul = [m](__m128i x) {
+      const __m128i even = _mm_mul_epu32(x, m), odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), m);
+      return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    };
+    return {mul(a.lo), mul(a.hi)};
+  }
+  // Values 0..32767 as 16-bit lanes.
+  [[gnu::always_inline]] static V Narrow(Q q) { return _mm_packs_epi32(q.lo, q.hi); }
+
+  // N 32-bit pixels as they are in memory.
+  struct Raw {
+    __m128i q[2];
+  };
+  [[gnu::always_inline]] static Raw LoadRaw(const void* p) {
+    const auto* v = static_cast<const __m128i*>(p);
+    return {{_mm_loadu_si128(v), _mm_loadu_si128(v + 1)}};
+  }
+  [[gnu::always_inline]] static int Word(const uint8_t* p) {
+    int v;
+    __builtin_memcpy(&v, p, 4);
+    return v;
+  }
+  [[gnu::always_inline]] static short Short(const uint8_t* p) {
+    short v;
+    __builtin_memcpy(&v, p, 2);
+    return v;
+  }
+  [[gnu::always_inline]] static long long Double(const uint8_t* p) {
+    long long v;
+    __builtin_memcpy(&v, p, 8);
+    return v;
+  }
+  // The 32-bit texels at N byte offsets from base.
+  [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
+    return {{_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
+             _mm_setr_epi32(Word(b + o[4]), Word(b + o[5]), Word(b + o[6]), Word(b + o[7]))}};
+  }
+  // The pairs of 32-bit texels side by side at N byte offsets: the left ones and the right.
+  [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                 Raw& right) {
+    for (int h = 0; h < 2; ++h) {
+      const int* at = o + 4 * h;
+      const __m128 p01 = _mm_castsi128_ps(_mm_set_epi64x(Double(b + at[1]), Double(b + at[0])));
+      const __m128 p23 = _mm_castsi128_ps(_mm_set_epi64x(Double(b + at[3]), Double(b + at[2])));
+      left.q[h] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+      right.q[h] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+  }
+  // (The wide unit's spread of texels within a window; the baseline has no lane-wise permute.)
+  struct Window {};
+  [[gnu::always_inline]] static bool WindowOf(const int32_t*, int, Window&) { return false; }
+  [[gnu::always_inline]] static void WindowTexels(const uint8_t*, const Window&, Raw&, Raw&) {}
+  // The 16-bit texels at N byte offsets from base.
+  [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
+    return _mm_setr_epi16(Short(b + o[0]), Short(b + o[1]), Short(b + o[2]), Short(b + o[3]),
+                          Short(b + o[4]), Short(b + o[5]), Short(b + o[6]), Short(b + o[7]));
+  }
+  [[gnu::always_inline]] static void GatherPairs16(const uint8_t* b, const int32_t* o, V& left,
+                                                   V& right) {
+    const Q q = {_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
+                 _mm_setr_epi32(Word(b + o[4]), Word(b + o[5]), Word(b + o[6]), Word(b + o[7]))};
+    // Sign-extended halves pack back to their own bits.
+    left = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(q.lo, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(q.hi, 16), 16));
+    right = _mm_packs_epi32(_mm_srai_epi32(q.lo, 16), _mm_srai_epi32(q.hi, 16));
+  }
+
+  // N 0xAARRGGBB pixels as a, r, g, b planes of 0..255, and back.
+  [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
+    const __m128i lo = p.q[0], hi = p.q[1];
+    const __m128i t0 = _mm_unpacklo_epi8(lo, hi), t1 = _mm_unpackhi_epi8(lo, hi);
+    const __m128i t2 = _mm_unpacklo_epi8(t0, t1), t3 = _mm_unpackhi_epi8(t0, t1);
+    const __m128i bg = _mm_unpacklo_epi8(t2, t3), ra = _mm_unpackhi_epi8(t2, t3);
+    const __m128i zero = _mm_setzero_si128();
+    a = _mm_unpackhi_epi8(ra, zero);
+    r = _mm_unpacklo_epi8(ra, zero);
+    g = _mm_unpackhi_epi8(bg, zero);
+    b = _mm_unpacklo_epi8(bg, zero);
+  }
+  [[gnu::always_inline]] static Raw JoinRaw(V a, V r, V g, V b) {
+    const __m128i bg = _mm_packus_epi16(b, g), ra = _mm_packus_epi16(r, a);
+    const __m128i bgi = _mm_unpacklo_epi8(bg, _mm_srli_si128(bg, 8));
+    const __m128i rai = _mm_unpacklo_epi8(ra, _mm_srli_si128(ra, 8));
+    return {{_mm_unpacklo_epi16(bgi, rai), _mm_unpackhi_epi16(bgi, rai)}};
+  }
+  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) {
+    auto* v = static_cast<__m128i*>(p);
+    _mm_storeu_si128(v, r.q[0]);
+    _mm_storeu_si128(v + 1, r.q[1]);
+  }
+  [[gnu::always_inline]] static void Join(V a, V r, V g, V b, void* p) {
+    StoreRaw(p, JoinRaw(a, r, g, b));
+  }
+  // Per pixel, m (all ones or zero a 16-bit lane) ? x : y.
+  [[gnu::always_inline]] static Raw SelectRaw(V m, const Raw& x, const Raw& y) {
+    const __m128i lo = _mm_unpacklo_epi16(m, m), hi = _mm_unpackhi_epi16(m, m);
+    return {{Select(lo, x.q[0], y.q[0]), Select(hi, x.q[1], y.q[1])}};
+  }
+  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
+    return {{_mm_set1_epi32(int(v)), _mm_set1_epi32(int(v))}};
+  }
+  // Each byte of x plus the byte of k in its place, limited to 255.
+  [[gnu::always_inline]] static Raw AddBytes(const Raw& x, uint32_t k) {
+    const __m128i kv = _mm_set1_epi32(int(k));
+    return {{_mm_adds_epu8(x.q[0], kv), _mm_adds_epu8(x.q[1], kv)}};
+  }
+  // Each byte of 32-bit pixels x: (x f + add) / 255 limited to 255, f one factor for every
+  // byte, `add` four 16-bit lanes (one a byte of a pixel), the blend's rounding division.
+  [[gnu::always_inline]] static Raw MixBytes(const Raw& x, int f, uint64_t add) {
+    const __m128i zero = _mm_setzero_si128(), fv = _mm_set1_epi16(int16_t(f));
+    const __m128i av = _mm_set1_epi64x(int64_t(add)), one = _mm_set1_epi16(1);
+    auto mix = [&](__m128i bytes) {
+      const __m128i sum = _mm_adds_epu16(_mm_mullo_epi16(bytes, fv), av);
+      return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(sum, one), _mm_srli_epi16(sum, 8)), 8);
+    };
+    Raw out;
+    for (int h = 0; h < 2; ++h)
+      out.q[h] = _mm_packus_epi16(mix(_mm_unpacklo_epi8(x.q[h], zero)),
+                                  mix(_mm_unpackhi_epi8(x.q[h], zero)));
+    return out;
+  }
+  // Per pixel, all ones where m is set (m all ones or zero a 16-bit lane).
+  [[gnu::always_inline]] static Raw Widen(V m) {
+    return {{_mm_unpacklo_epi16(m, m), _mm_unpackhi_epi16(m, m)}};
+  }
+  // Per pixel, all ones where its top bit is set.
+  [[gnu::always_inline]] static Raw Top(const Raw& x) {
+    return {{_mm_srai_epi32(x.q[0], 31), _mm_srai_epi32(x.q[1], 31)}};
+  }
+  // Whether every pixel's top byte is 0 or 255.
+  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
+    const __m128i a = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[0], 24), _mm_srai_epi32(x.q[0], 31));
+    const __m128i b = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[1], 24), _mm_srai_epi32(x.q[1], 31));
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+  }
+  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
+    return {{_mm_and_si128(x.q[0], y.q[0]), _mm_and_si128(x.q[1], y.q[1])}};
+  }
+  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
+    return {{Select(m.q[0], x.q[0], y.q[0]), Select(m.q[1], x.q[1], y.q[1])}};
+  }
+  // The bits of x in `keep`, the others of y.
+  [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
+    const __m128i k = _mm_set1_epi32(int(keep));
+    return {{Select(k, x.q[0], y.q[0]), Select(k, x.q[1], y.q[1])}};
+  }
+};
+
+}  // namespace
+}  // namespace platform::raster

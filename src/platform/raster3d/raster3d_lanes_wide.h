@@ -1,0 +1,260 @@
+#pragma once
+// The pixel loops' registers on the wide unit (AVX2): sixteen pixels a step, the same
+// operations as Lanes8 (raster3d_lanes.h). Only for the file that instantiates the loops
+// between the wide unit's marks, behind the run-time check.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/raster3d/raster3d_lanes.h"
+
+namespace platform::raster {
+namespace {
+
+struct Lanes16 {
+  using V = __m256i;
+  static constexpr int N = 16;
+
+  [[gnu::always_inline]] static V Load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+  }
+  [[gnu::always_inline]] static void Store(void* p, V v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+  }
+  [[gnu::always_inline]] static V Set(int v) { return _mm256_set1_epi16(int16_t(v)); }
+  [[gnu::always_inline]] static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
+  [[gnu::always_inline]] static V AddSat(V a, V b) { return _mm256_adds_epu16(a, b); }
+  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  [[gnu::always_inline]] static V MulHigh(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+  template <int K>
+  [[gnu::always_inline]] static V Right(V a) {
+    return _mm256_srli_epi16(a, K);
+  }
+  template <int K>
+  [[gnu::always_inline]] static V Left(V a) {
+    return _mm256_slli_epi16(a, K);
+  }
+  [[gnu::always_inline]] static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  [[gnu::always_inline]] static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  [[gnu::always_inline]] static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+  [[gnu::always_inline]] static V Select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
+  [[gnu::always_inline]] static V Min(V a, V b) { return _mm256_min_epi16(a, b); }
+  [[gnu::always_inline]] static V Equal(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+  [[gnu::always_inline]] static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
+  [[gnu::always_inline]] static bool All(V m) { return _mm256_movemask_epi8(m) == -1; }
+
+  [[gnu::always_inline]] static V Mask(const uint8_t* p) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+    return _mm256_xor_si256(_mm256_cvtepi8_epi16(zero), _mm256_set1_epi32(-1));
+  }
+
+  // N 32-bit values: pixels 0..7 and 8..15.
+  struct Q {
+    __m256i lo, hi;
+  };
+  [[gnu::always_inline]] static Q Set32(int v) {
+    return {_mm256_set1_epi32(v), _mm256_set1_epi32(v)};
+  }
+  [[gnu::always_inline]] static Q Ramp32(int first, int step) {
+    const __m256i k =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step));
+    const __m256i lo = _mm256_add_epi32(_mm256_set1_epi32(first), k);
+    return {lo, _mm256_add_epi32(lo, _mm256_set1_epi32(8 * step))};
+  }
+  [[gnu::always_inline]] static Q Load32(const int32_t* p) {
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8))};
+  }
+  [[gnu::always_inline]] static void Store32(int32_t* p, Q q) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q.lo);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), q.hi);
+  }
+  [[gnu::always_inline]] static Q Add32(Q a, Q b) {
+    return {_mm256_add_epi32(a.lo, b.lo), _mm256_add_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Sub32(Q a, Q b) {
+    return {_mm256_sub_epi32(a.lo, b.lo), _mm256_sub_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q And32(Q a, Q b) {
+    return {_mm256_and_si256(a.lo, b.lo), _mm256_and_si256(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q AndNot32(Q m, Q b) {
+    return {_mm256_andnot_si256(m.lo, b.lo), _mm256_andnot_si256(m.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Greater32(Q a, Q b) {
+    return {_mm256_cmpgt_epi32(a.lo, b.lo), _mm256_cmpgt_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static Q Equal32(Q a, Q b) {
+    return {_mm256_cmpeq_epi32(a.lo, b.lo), _mm256_cmpeq_epi32(a.hi, b.hi)};
+  }
+  [[gnu::always_inline]] static bool Any32(Q m) {
+    const __m256i any = _mm256_or_si256(m.lo, m.hi);
+    return !_mm256_testz_si256(any, any);
+  }
+  template <int K>
+  [[gnu::always_inline]] static Q Left32(Q a) {
+    return {_mm256_slli_epi32(a.lo, K), _mm256_slli_epi32(a.hi, K)};
+  }
+  template <int K>
+  [[gnu::always_inline]] static Q Right32(Q a) {
+    return {_mm256_srli_epi32(a.lo, K), _mm256_srli_epi32(a.hi, K)};
+  }
+  [[gnu::always_inline]] static Q Mul32(Q a, int b) {
+    const __m256i m = _mm256_set1_epi32(b);
+    return {_mm256_mullo_epi32(a.lo, m), _mm256_mullo_epi32(a.hi, m)};
+  }
+  [[gnu::always_inline]] static V Narrow(Q q) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(q.lo, q.hi), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+
+  // Sixteen 32-bit pixels as two registers, pixels 0..3 and 8..11, and 4..7 and 12..15: the
+  // order in which the in-lane unpacks of Split and packs of Join take and give them.
+  struct Raw {
+    __m256i lo, hi;
+  };
+  [[gnu::always_inline]] static Raw Pair(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {
+    return {_mm256_setr_m128i(q0, q2), _mm256_setr_m128i(q1, q3)};
+  }
+  [[gnu::always_inline]] static Raw LoadRaw(const void* p) {
+    const auto* v = static_cast<const __m128i*>(p);
+    return Pair(_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2),
+                _mm_loadu_si128(v + 3));
+  }
+  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) {
+    auto* v = static_cast<__m256i*>(p);
+    _mm256_storeu_si256(v, _mm256_permute2x128_si256(r.lo, r.hi, 0x20));
+    _mm256_storeu_si256(v + 1, _mm256_permute2x128_si256(r.lo, r.hi, 0x31));
+  }
+  [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
+    const Half::Raw x = Half::Gather(b, o), y = Half::Gather(b, o + 8);
+    return Pair(x.q[0], x.q[1], y.q[0], y.q[1]);
+  }
+  [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                 Raw& right) {
+    Half::Raw l0, r0, l1, r1;
+    Half::GatherPairs(b, o, l0, r0);
+    Half::GatherPairs(b, o + 8, l1, r1);
+    left = Pair(l0.q[0], l0.q[1], l1.q[0], l1.q[1]);
+    right = Pair(r0.q[0], r0.q[1], r1.q[0], r1.q[1]);
+  }
+  // Columns of 32-bit texels that lie, eight pixels at a time, within nine texels of a row:
+  // each eight read their left and right texels as two loads, spread to the pixels.
+  struct Window {
+    __m256i at[2];
+    int32_t start[2];
+  };
+  // `left`: the N columns' byte offsets; `rowBytes`: the texture row's. False where the
+  // columns spread wider (or the window would reach past the row).
+  [[gnu::always_inline]] static bool WindowOf(const int32_t* left, int rowBytes, Window& w) {
+    __m256i over = _mm256_setzero_si256();
+    for (int h = 0; h < 2; ++h) {
+      const int32_t start = std::min(left[8 * h], rowBytes - 36);
+      if (start < 0) return false;
+      const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + 8 * h));
+      // (Below the start wraps to a large number.)
+      w.at[h] = _mm256_srli_epi32(_mm256_sub_epi32(off, _mm256_set1_epi32(start)), 2);
+      over = _mm256_or_si256(over, _mm256_cmpgt_epi32(w.at[h], _mm256_set1_epi32(7)));
+      w.start[h] = start;
+    }
+    return _mm256_testz_si256(over, over);
+  }
+  [[gnu::always_inline]] static void WindowTexels(const uint8_t* row, const Window& w, Raw& left,
+                                                  Raw& right) {
+    auto spread = [&](int h, int shift) {
+      const auto* p = reinterpret_cast<const __m256i*>(row + w.start[h] + shift);
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), w.at[h]);
+    };
+    const __m256i l0 = spread(0, 0), l1 = spread(1, 0), r0 = spread(0, 4), r1 = spread(1, 4);
+    left = {_mm256_permute2x128_si256(l0, l1, 0x20), _mm256_permute2x128_si256(l0, l1, 0x31)};
+    right = {_mm256_permute2x128_si256(r0, r1, 0x20), _mm256_permute2x128_si256(r0, r1, 0x31)};
+  }
+  [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
+    return _mm256_setr_m128i(Half::Gather16(b, o), Half::Gather16(b, o + 8));
+  }
+  [[gnu::always_inline]] static void GatherPairs16(const uint8_t* b, const int32_t* o, V& left,
+                                                   V& right) {
+    __m128i l0, r0, l1, r1;
+    Half::GatherPairs16(b, o, l0, r0);
+    Half::GatherPairs16(b, o + 8, l1, r1);
+    left = _mm256_setr_m128i(l0, l1);
+    right = _mm256_setr_m128i(r0, r1);
+  }
+
+  [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
+    const __m256i t0 = _mm256_unpacklo_epi8(p.lo, p.hi), t1 = _mm256_unpackhi_epi8(p.lo, p.hi);
+    const __m256i t2 = _mm256_unpacklo_epi8(t0, t1), t3 = _mm256_unpackhi_epi8(t0, t1);
+    const __m256i bg = _mm256_unpacklo_epi8(t2, t3), ra = _mm256_unpackhi_epi8(t2, t3);
+    const __m256i zero = _mm256_setzero_si256();
+    a = _mm256_unpackhi_epi8(ra, zero);
+    r = _mm256_unpacklo_epi8(ra, zero);
+    g = _mm256_unpackhi_epi8(bg, zero);
+    b = _mm256_unpacklo_epi8(bg, zero);
+  }
+  [[gnu::always_inline]] static Raw JoinRaw(V a, V r, V g, V b) {
+    const __m256i bg = _mm256_packus_epi16(b, g), ra = _mm256_packus_epi16(r, a);
+    const __m256i bgi = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
+    const __m256i rai = _mm256_unpacklo_epi8(ra, _mm256_srli_si256(ra, 8));
+    return {_mm256_unpacklo_epi16(bgi, rai), _mm256_unpackhi_epi16(bgi, rai)};
+  }
+  [[gnu::always_inline]] static void Join(V a, V r, V g, V b, void* p) {
+    StoreRaw(p, JoinRaw(a, r, g, b));
+  }
+  // Per pixel, m (all ones or zero a 16-bit lane) ? x : y.
+  [[gnu::always_inline]] static Raw SelectRaw(V m, const Raw& x, const Raw& y) {
+    const __m256i lo = _mm256_unpacklo_epi16(m, m), hi = _mm256_unpackhi_epi16(m, m);
+    return {_mm256_blendv_epi8(y.lo, x.lo, lo), _mm256_blendv_epi8(y.hi, x.hi, hi)};
+  }
+  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
+    return {_mm256_set1_epi32(int(v)), _mm256_set1_epi32(int(v))};
+  }
+  [[gnu::always_inline]] static Raw AddBytes(const Raw& x, uint32_t k) {
+    const __m256i kv = _mm256_set1_epi32(int(k));
+    return {_mm256_adds_epu8(x.lo, kv), _mm256_adds_epu8(x.hi, kv)};
+  }
+  [[gnu::always_inline]] static Raw MixBytes(const Raw& x, int f, uint64_t add) {
+    const __m256i zero = _mm256_setzero_si256(), fv = _mm256_set1_epi16(int16_t(f));
+    const __m256i av = _mm256_set1_epi64x(int64_t(add)), one = _mm256_set1_epi16(1);
+    auto mix = [&](__m256i bytes) {
+      const __m256i sum = _mm256_adds_epu16(_mm256_mullo_epi16(bytes, fv), av);
+      return _mm256_srli_epi16(
+          _mm256_adds_epu16(_mm256_adds_epu16(sum, one), _mm256_srli_epi16(sum, 8)), 8);
+    };
+    auto half = [&](__m256i v) {
+      return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(v, zero)),
+                                 mix(_mm256_unpackhi_epi8(v, zero)));
+    };
+    return {half(x.lo), half(x.hi)};
+  }
+  [[gnu::always_inline]] static Raw Widen(V m) {
+    return {_mm256_unpacklo_epi16(m, m), _mm256_unpackhi_epi16(m, m)};
+  }
+  [[gnu::always_inline]] static Raw Top(const Raw& x) {
+    return {_mm256_srai_epi32(x.lo, 31), _mm256_srai_epi32(x.hi, 31)};
+  }
+  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
+    const __m256i a = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.lo, 24), _mm256_srai_epi32(x.lo, 31));
+    const __m256i b = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.hi, 24), _mm256_srai_epi32(x.hi, 31));
+    return _mm256_movemask_epi8(_mm256_and_si256(a, b)) == -1;
+  }
+  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
+    return {_mm256_and_si256(x.lo, y.lo), _mm256_and_si256(x.hi, y.hi)};
+  }
+  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
+    return {_mm256_blendv_epi8(y.lo, x.lo, m.lo), _mm256_blendv_epi8(y.hi, x.hi, m.hi)};
+  }
+  // The bits of x in `keep`, the others of y.
+  [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
+    const __m256i k = _mm256_set1_epi32(int(keep));
+    return {_mm256_or_si256(_mm256_and_si256(x.lo, k), _mm256_andnot_si256(k, y.lo)),
+            _mm256_or_si256(_mm256_and_si256(x.hi, k), _mm256_andnot_si256(k, y.hi))};
+  }
+
+ private:
+  using Half = Lanes8;
+};
+
+}  // namespace
+}  // namespace platform::raster

@@ -1,0 +1,309 @@
+#pragma once
+// The loops over a run, made of the stages (fetch, filter, modulate, blend, store) for one
+// set of registers W (Lanes8 or Lanes16): the fused loop of a table entry, every stage inlined
+// into one pass over the run's groups, and the general path's stages, each a function over
+// a chunk of the run, for every state the table does not hold. Included by the file of each
+// unit, between its marks.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/raster3d/raster3d_run.h"
+#include "platform/raster3d/raster3d_run_table.h"
+#include "platform/raster3d/raster3d_stage_blend.h"
+#include "platform/raster3d/raster3d_stage_fetch.h"
+#include "platform/raster3d/raster3d_stage_filter.h"
+#include "platform/raster3d/raster3d_stage_modulate.h"
+#include "platform/raster3d/raster3d_stage_store.h"
+
+namespace platform::raster {
+namespace {
+
+// Blend, mask and store of one group over the target at p (`valid` pixels there).
+template <class W, RunTarget T, uint8_t P>
+struct Storer {
+  static constexpr int Bytes = BytesOf(T);
+  // Colour-keyed blends (alpha 0 or 255 over a whole group) take the source or the target
+  // exactly, with no multiplication.
+  static constexpr bool Keyed = P == Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+  typename W::V threshold;
+  const uint8_t* mask;
+  Storer(const Run& r) : mask(r.mask) {
+    if constexpr (T == RunTarget::P565Dither) threshold = Thresholds<W>(r.x, r.y);
+  }
+
+  [[gnu::always_inline]] void Group(uint8_t* target, const Px<W>& c, int i, int valid) const {
+    if (valid == W::N) return Whole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    // A short group through a copy, so nothing past the run is touched.
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    Whole(part, c, W::Mask(partMask), true);
+    std::memcpy(target, part, size_t(valid) * Bytes);
+  }
+
+  // Point-sampled 8-8-8-8 texels as they are, where every one is keyed: true when written.
+  [[gnu::always_inline]] bool KeyedTexels(uint8_t* target, const typename W::Raw& texels, int i,
+                                          int valid) const {
+    if (valid == W::N)
+      return WriteKeyedTexels<W, T>(target, texels, mask, mask ? W::Mask(mask + i) : W::Set(-1));
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    if (!WriteKeyedTexels<W, T>(part, texels, true, W::Mask(partMask))) return false;
+    std::memcpy(target, part, size_t(valid) * Bytes);
+    return true;
+  }
+
+  // One colour over a 32-bit target, where neither factor reads the target: each byte is
+  // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the bytes as they
+  // lie, not regrouped.
+  static constexpr bool OneColour = BytesOf(T) == 4 && P != kNoBlend && !ReadsTargetColour(P);
+  int oneFactor = 0;
+  uint64_t oneAdd = 0;
+  // A destination factor of 255: (t 255 + s sf + 127) / 255 is t + (s sf + 127) / 255.
+  uint32_t oneBytes = 0;
+  void SetColour(uint32_t c) {
+    const int a = int(c >> 24);
+    oneFactor = FactorOf(DstOf(P), a);
+    const int sf = FactorOf(SrcOf(P), a);
+    for (int k = 0; k < 3; ++k) {
+      const int s = 127 + int(c >> (8 * k) & 255) * sf;
+      oneAdd |= uint64_t(s) << (16 * k);
+      oneBytes |= uint32_t(std::min(s / 255, 255)) << (8 * k);
+    }
+  }
+  static int FactorOf(BlendFactor f, int a) {
+    return f == BlendFactor::One           ? 255
+           : f == BlendFactor::SrcAlpha    ? a
+           : f == BlendFactor::InvSrcAlpha ? 255 - a
+                                           : 0;
+  }
+  [[gnu::always_inline]] void OneColourGroup(uint8_t* target, int i, int valid) const {
+    if (valid == W::N) return OneColourWhole(target, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    OneColourWhole(part, W::Mask(partMask), true);
+    std::memcpy(target, part, size_t(valid) * Bytes);
+  }
+  [[gnu::always_inline]] void OneColourWhole(uint8_t* p, typename W::V m, bool masked) const {
+    const auto t = W::LoadRaw(p);
+    auto out = oneFactor == 255 ? W::AddBytes(t, oneBytes) : W::MixBytes(t, oneFactor, oneAdd);
+    if constexpr (T == RunTarget::X8888)
+      out = W::AndRaw(out, W::SplatRaw(0x00FFFFFF));
+    else
+      out = W::BitsRaw(out, 0x00FFFFFF, t);  // blending keeps the target's alpha
+    if (masked) out = W::Choose(W::Widen(m), out, t);
+    W::StoreRaw(p, out);
+  }
+
+  [[gnu::always_inline]] void Whole(uint8_t* p, const Px<W>& c, typename W::V m,
+                                    bool masked) const {
+    constexpr bool blended = P != kNoBlend;
+    TargetGroup<W, T> t{};
+    if constexpr (Keyed) {
+      // Every alpha 0 or 255: each pixel takes the target or the source exactly.
+      const auto opaque = W::Equal(c.a, W::Set(255)), clear = W::Equal(c.a, W::Set(0));
+      if (W::All(W::Or(opaque, clear))) {
+        if (T != RunTarget::X8888 && W::All(clear)) return;
+        return WriteKeyed<W, T>(p, c, masked ? W::And(m, opaque) : opaque, masked, m, threshold);
+      }
+    }
+    if (masked || ReadsTarget(P) || (T == RunTarget::A8888 && blended)) t = ReadTarget<W, T>(p);
+    Write<W, T, blended>(p, Blend<W, P>(c, t.c), t, masked, m, threshold);
+  }
+};
+
+// Every stage of a run of state K for one set of registers.
+template <class W, RunKey K>
+struct Pipeline {
+  static constexpr RunTarget T = K.target;
+  static constexpr PixelFormat F = PixelFormat(K.format < 0 ? 0 : K.format);
+  static constexpr bool Textured = K.format >= 0;
+  // Colour-keyed 8-8-8-8 texels point sampled with nothing to multiply them: the texels as
+  // they are choose between themselves and the target.
+  static constexpr bool KeyedTexels =
+      Textured && !K.linear && F == PixelFormat::Argb8888 && K.diffuse == RunColour::None &&
+      K.specular == RunColour::None && K.blend == kAlpha && BytesOf(T) == 4;
+  using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
+  using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
+  using Store = Storer<W, T, K.blend>;
+  // Untextured, one colour (no specular), over a 32-bit target that neither factor reads.
+  static constexpr bool OneColour = !Textured && K.diffuse == RunColour::Constant &&
+                                    K.specular == RunColour::None && Store::OneColour;
+};
+
+// The source colour of the next `valid` pixels.
+template <class W, bool Linear, class Fetch>
+[[gnu::always_inline]] inline Px<W> Source(Fetch& f, int valid) {
+  return Filter<W, Linear>(f.Group(valid));
+}
+
+template <class W, RunKey K>
+void Fused(const RunPlan&, const RunState& s, const Run& r) {
+  using P = Pipeline<W, K>;
+  constexpr int N = W::N, Bytes = BytesOf(P::T);
+  [[maybe_unused]] typename P::Fetch fetch(s, r, 0);
+  const typename P::Mod mod(r);
+  typename P::Store store(r);
+  if constexpr (P::OneColour) store.SetColour(r.diffuse);
+  const Px<W> white = Broadcast<W>(0xFFFFFFFF);
+  for (int i = 0; i < r.n; i += N) {
+    const int valid = std::min(N, r.n - i);
+    uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
+    if constexpr (P::OneColour) {
+      store.OneColourGroup(target, i, valid);
+      continue;
+    }
+    Px<W> c = white;
+    if constexpr (P::KeyedTexels) {
+      const auto texels = fetch.Group(valid).raw;
+      if (store.KeyedTexels(target, texels, i, valid)) continue;
+      c = Decode<W, P::F>(texels);
+    } else if constexpr (P::Textured) {
+      c = Source<W, K.linear>(fetch, valid);
+    }
+    c = mod.Apply(c, i, valid);
+    store.Group(target, c, i, valid);
+  }
+}
+
+// The general path: a chunk's source colours, then their modulation, then the store.
+template <class W>
+[[gnu::always_inline]] inline void Put(RunChunk& k, int j, const Px<W>& c) {
+  W::Store(k.a + j, c.a);
+  W::Store(k.r + j, c.r);
+  W::Store(k.g + j, c.g);
+  W::Store(k.b + j, c.b);
+}
+template <class W>
+[[gnu::always_inline]] inline Px<W> Take(const RunChunk& k, int j) {
+  return {W::Load(k.a + j), W::Load(k.r + j), W::Load(k.g + j), W::Load(k.b + j)};
+}
+
+template <class W, PixelFormat F, bool Linear, RunCoords C>
+void ChunkFetch(const RunState& s, const Run& r, int from, int n, RunChunk& k) {
+  Fetcher<W, F, Linear, C> fetch(s, r, from);
+  for (int j = 0; j < n; j += W::N) Put<W>(k, j, Source<W, Linear>(fetch, std::min(W::N, n - j)));
+}
+
+template <class W>
+void ChunkWhite(const RunState&, const Run&, int, int n, RunChunk& k) {
+  for (int j = 0; j < n; j += W::N) Put<W>(k, j, Broadcast<W>(0xFFFFFFFF));
+}
+
+template <class W, RunColour D, bool AlphaOnly, RunColour S>
+void ChunkModulate(const RunState&, const Run& r, int from, int n, RunChunk& k) {
+  const Modulation<W, D, AlphaOnly, S> mod(r);
+  for (int j = 0; j < n; j += W::N)
+    Put<W>(k, j, mod.Apply(Take<W>(k, j), from + j, std::min(W::N, n - j)));
+}
+
+template <class W, RunTarget T, uint8_t P>
+void ChunkStore(const RunState&, const Run& r, int from, int n, const RunChunk& k) {
+  const Storer<W, T, P> store(r);
+  for (int j = 0; j < n; j += W::N)
+    store.Group(r.target + ptrdiff_t(from + j) * BytesOf(T), Take<W>(k, j), from + j,
+                std::min(W::N, n - j));
+}
+
+inline void General(const RunPlan& p, const RunState& s, const Run& r) {
+  RunChunk k;
+  for (int from = 0; from < r.n; from += RunChunk::kPixels) {
+    const int n = std::min(RunChunk::kPixels, r.n - from);
+    p.fetch(s, r, from, n, k);
+    p.modulate(s, r, from, n, k);
+    p.store(s, r, from, n, k);
+  }
+}
+
+// The general path's stages for a state, by table lookup on each stage's own parameters.
+template <class W, size_t... I>
+constexpr auto StoreTable(std::index_sequence<I...>) {
+  return std::array<ChunkStoreFn, sizeof...(I)>{
+      ChunkStore<W, RunTarget(I / 37), uint8_t(I % 37)>...};
+}
+
+template <class W, PixelFormat F, bool Linear>
+ChunkFetchFn FetchFor(RunCoords c) {
+  switch (c) {
+    case RunCoords::Stepped:
+      return ChunkFetch<W, F, Linear, RunCoords::Stepped>;
+    case RunCoords::PerPixel:
+      return ChunkFetch<W, F, Linear, RunCoords::PerPixel>;
+    case RunCoords::Columns:
+      return ChunkFetch<W, F, Linear, RunCoords::Columns>;
+  }
+  return nullptr;
+}
+
+template <class W, bool Linear>
+ChunkFetchFn FetchFor(PixelFormat f, RunCoords c) {
+  switch (f) {
+    case PixelFormat::Rgb565:
+      return FetchFor<W, PixelFormat::Rgb565, Linear>(c);
+    case PixelFormat::Xrgb8888:
+      return FetchFor<W, PixelFormat::Xrgb8888, Linear>(c);
+    case PixelFormat::Argb8888:
+      return FetchFor<W, PixelFormat::Argb8888, Linear>(c);
+    case PixelFormat::Argb4444:
+      return FetchFor<W, PixelFormat::Argb4444, Linear>(c);
+    case PixelFormat::Argb1555:
+      return FetchFor<W, PixelFormat::Argb1555, Linear>(c);
+  }
+  return nullptr;
+}
+
+template <class W, size_t... I>
+constexpr auto ModulateTable(std::index_sequence<I...>) {
+  // index: diffuse x 6 + alphaOnly x 3 + specular
+  return std::array<ChunkModulateFn, sizeof...(I)>{
+      ChunkModulate<W, RunColour(I / 6), (I / 3) % 2 == 1, RunColour(I % 3)>...};
+}
+
+template <class W, size_t... I>
+constexpr auto FusedTable(std::index_sequence<I...>) {
+  return std::array<RunFn, sizeof...(I)>{Fused<W, kRunTable[I]>...};
+}
+
+// The plan for a state on this unit: the table's fused loop where it holds the state, else
+// the general path.
+template <class W>
+RunPlan PlanFor(const RunState& s, bool table) {
+  const RunKey key = KeyOf(s);
+  RunPlan p;
+  if (table) {
+    static constexpr auto fused = FusedTable<W>(std::make_index_sequence<std::size(kRunTable)>{});
+    for (size_t i = 0; i < std::size(kRunTable); ++i)
+      if (kRunTable[i] == key) {
+        p.run = fused[i];
+        p.fused = true;
+        return p;
+      }
+  }
+  static constexpr auto stores = StoreTable<W>(std::make_index_sequence<4 * 37>{});
+  static constexpr auto modulates = ModulateTable<W>(std::make_index_sequence<18>{});
+  p.run = General;
+  p.fetch = key.format < 0 ? ChunkWhite<W>
+            : key.linear   ? FetchFor<W, true>(PixelFormat(key.format), key.coords)
+                           : FetchFor<W, false>(PixelFormat(key.format), key.coords);
+  p.modulate = modulates[size_t(key.diffuse) * 6 + key.alphaOnly * 3 + size_t(key.specular)];
+  p.store = stores[size_t(key.target) * 37 + key.blend];
+  return p;
+}
+
+}  // namespace
+}  // namespace platform::raster

@@ -1,0 +1,337 @@
+#pragma once
+// Fetch: where each pixel of a run reads the texture, and its texels as 8-bit channels, a
+// group of W::N pixels at a time. Stepped coordinates are walked in 32-bit lanes as U mod
+// (W x 2^16), which gives the same columns and weights as U itself and needs no division;
+// coordinates given per pixel (and textures too large for the lanes) are reduced one pixel at
+// a time. An upright rectangle's columns come from its table. Texels side by side (a point
+// row read one texel a pixel, the two columns of a linear tap) are loaded as one.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/raster3d/raster3d_run.h"
+
+namespace platform::raster {
+namespace {
+
+template <class W>
+struct Px {
+  typename W::V a, r, g, b;
+};
+
+constexpr int BytesOf(PixelFormat f) {
+  return f == PixelFormat::Argb8888 || f == PixelFormat::Xrgb8888 ? 4 : 2;
+}
+
+// i mod m in 0..m-1, for any i.
+[[gnu::always_inline]] inline int64_t FloorMod(__int128 i, int64_t m) {
+  if (i >= 0 && i < m) return int64_t(i);
+  if (i >= INT64_MIN && i <= INT64_MAX) {
+    const int64_t r = int64_t(i) % m;
+    return r < 0 ? r + m : r;
+  }
+  const int64_t r = int64_t(i % m);
+  return r < 0 ? r + m : r;
+}
+
+// One axis walked along a run one pixel at a time: the coordinate (less half a texel for
+// linear) mod size x 2^16.
+struct Axis {
+  int64_t at = 0, step = 0, modulus = 1;
+  void Start(int64_t first, int64_t perPixel, int from, int size, bool linear) {
+    modulus = int64_t(size) << 16;
+    const __int128 c = __int128(first) + __int128(perPixel) * from - (linear ? 1 << 15 : 0);
+    at = FloorMod(c, modulus);
+    step = FloorMod(perPixel, modulus);
+  }
+  [[gnu::always_inline]] int64_t Next() {
+    const int64_t here = at;
+    at += step;
+    if (at >= modulus) at -= modulus;
+    return here;
+  }
+};
+
+// One coordinate given as it is, reduced as the walk keeps it.
+[[gnu::always_inline]] inline int64_t Reduce(int64_t c, int64_t modulus, bool linear) {
+  if (linear) c -= 1 << 15;
+  if (uint64_t(c) < uint64_t(modulus)) return c;
+  return FloorMod(c, modulus);
+}
+
+// Textures up to this many texels across walk their axis in 32-bit lanes.
+inline constexpr int kLaneSize = 1 << 14;
+
+// What a group reads: one texel a pixel (point), or four and the weights of the right column
+// and the lower row (linear).
+template <class W, bool Raw = false>
+struct Texels {
+  Px<W> c00, c10, c01, c11;
+  typename W::V wx, wy;
+};
+// Point-sampled 32-bit texels as they are, for loops that look at them before decoding.
+template <class W>
+struct Texels<W, true> {
+  typename W::Raw raw;
+};
+
+// N texels of format F, raw, as planes.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Decode(const typename W::Raw& raw) {
+  Px<W> c;
+  W::Split(raw, c.a, c.r, c.g, c.b);
+  if constexpr (F == PixelFormat::Xrgb8888) c.a = W::Set(255);
+  return c;
+}
+
+// c (0..2^bits - 1) widened to 8 bits by repeating its top bits.
+template <class W, int Bits>
+[[gnu::always_inline]] inline typename W::V Widen(typename W::V c) {
+  if constexpr (Bits == 4) return W::Mul(c, W::Set(17));
+  return W::Or(W::template Left<8 - Bits>(c), W::template Right<2 * Bits - 8>(c));
+}
+
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Decode(typename W::V v) {
+  Px<W> c;
+  if constexpr (F == PixelFormat::Rgb565) {
+    c.a = W::Set(255);
+    c.r = Widen<W, 5>(W::template Right<11>(v));
+    c.g = Widen<W, 6>(W::And(W::template Right<5>(v), W::Set(63)));
+    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
+  } else if constexpr (F == PixelFormat::Argb1555) {
+    c.a = W::And(W::Greater(W::Set(0), v), W::Set(255));
+    c.r = Widen<W, 5>(W::And(W::template Right<10>(v), W::Set(31)));
+    c.g = Widen<W, 5>(W::And(W::template Right<5>(v), W::Set(31)));
+    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
+  } else {
+    c.a = Widen<W, 4>(W::template Right<12>(v));
+    c.r = Widen<W, 4>(W::And(W::template Right<8>(v), W::Set(15)));
+    c.g = Widen<W, 4>(W::And(W::template Right<4>(v), W::Set(15)));
+    c.b = Widen<W, 4>(W::And(v, W::Set(15)));
+  }
+  return c;
+}
+
+// The texels at N byte offsets from base, decoded.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Gather(const uint8_t* base, const int32_t* at) {
+  if constexpr (BytesOf(F) == 4)
+    return Decode<W, F>(W::Gather(base, at));
+  else
+    return Decode<W, F>(W::Gather16(base, at));
+}
+
+// The pairs of texels side by side at N byte offsets from base.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Px<W>& left,
+                                               Px<W>& right) {
+  if constexpr (BytesOf(F) == 4) {
+    typename W::Raw l, r;
+    W::GatherPairs(base, at, l, r);
+    left = Decode<W, F>(l);
+    right = Decode<W, F>(r);
+  } else {
+    typename W::V l, r;
+    W::GatherPairs16(base, at, l, r);
+    left = Decode<W, F>(l);
+    right = Decode<W, F>(r);
+  }
+}
+
+// The N texels side by side from p on.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline Px<W> Row(const uint8_t* p) {
+  if constexpr (BytesOf(F) == 4)
+    return Decode<W, F>(W::LoadRaw(p));
+  else
+    return Decode<W, F>(W::Load(p));
+}
+
+// The texels of one run, group after group from pixel `from` on.
+template <class W, PixelFormat F, bool Linear, RunCoords C, bool kRaw = false>
+struct Fetcher {
+  static_assert(!kRaw || (!Linear && BytesOf(F) == 4));
+  static constexpr int N = W::N, Bpp = BytesOf(F), kShift = Bpp == 4 ? 2 : 1;
+  using Out = Texels<W, kRaw>;
+  using Q = typename W::Q;
+  const uint8_t* pixels;
+  int width, height, pitch;
+  const Run& r;
+  int index;  // the next pixel
+  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it.
+  bool lanes = false;
+  Q ru{}, rv{}, su{}, sv{}, mu{}, mv{};
+  Axis u, v;  // stepped, one pixel at a time
+  // Columns: the row's texel rows and weight.
+  const uint8_t *row0 = nullptr, *row1 = nullptr;
+  uint16_t rowWeight = 0;
+
+  Fetcher(const RunState& s, const Run& run, int from)
+      : pixels(s.texture.pixels),
+        width(s.texture.width),
+        height(s.texture.height),
+        pitch(int(s.texture.pitch)),
+        r(run),
+        index(from) {
+    if constexpr (C == RunCoords::Stepped) {
+      u.Start(r.u0, r.du, from, width, Linear);
+      v.Start(r.v0, r.dv, from, height, Linear);
+      lanes = width <= kLaneSize && height <= kLaneSize;
+      if (lanes) {
+        alignas(32) int32_t a[N], b[N];
+        for (int j = 0; j < N; ++j) a[j] = int32_t(u.Next()), b[j] = int32_t(v.Next());
+        ru = W::Load32(a);
+        rv = W::Load32(b);
+        su = W::Set32(int32_t(FloorMod(__int128(r.du) * N, u.modulus)));
+        sv = W::Set32(int32_t(FloorMod(__int128(r.dv) * N, v.modulus)));
+        mu = W::Set32(int32_t(u.modulus));
+        mv = W::Set32(int32_t(v.modulus));
+      }
+    } else if constexpr (C == RunCoords::Columns) {
+      const int64_t rv0 = Reduce(r.v0, int64_t(height) << 16, Linear);
+      const int y0 = int(rv0 >> 16);
+      row0 = pixels + y0 * ptrdiff_t(pitch);
+      row1 = pixels + (y0 + 1 == height ? 0 : y0 + 1) * ptrdiff_t(pitch);
+      rowWeight = uint16_t(rv0 >> 8 & 255);
+    }
+  }
+
+  // A lane's reduced coordinate a group further on: at + step, less the modulus past it.
+  [[gnu::always_inline]] static Q Advance(Q at, Q step, Q modulus) {
+    const Q next = W::Add32(at, step);
+    return W::Sub32(next, W::And32(W::Greater32(next, W::Sub32(modulus, W::Set32(1))), modulus));
+  }
+
+  // The texels of the pixels whose texel columns, rows and weights (0..255) the lanes hold.
+  [[gnu::always_inline]] Out At(Q x0, Q y0, Q wx, Q wy) const {
+    Out t;
+    const Q top = W::Mul32(y0, pitch);
+    alignas(32) int32_t at[N];
+    if constexpr (!Linear) {
+      W::Store32(at, W::Add32(top, W::template Left32<kShift>(x0)));
+      if constexpr (kRaw)
+        t.raw = W::Gather(pixels, at);
+      else
+        t.c00 = Gather<W, F>(pixels, at);
+    } else {
+      const Q one = W::Set32(1);
+      const Q x1 = W::AndNot32(W::Equal32(W::Add32(x0, one), W::Set32(width)), W::Add32(x0, one));
+      const Q y1 = W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
+      const Q bottom = W::Mul32(y1, pitch);
+      const Q left = W::template Left32<kShift>(x0);
+      alignas(32) int32_t below[N];
+      W::Store32(at, W::Add32(top, left));
+      W::Store32(below, W::Add32(bottom, left));
+      if (!W::Any32(W::Equal32(x0, W::Set32(width - 1)))) [[likely]] {
+        GatherPairs<W, F>(pixels, at, t.c00, t.c10);
+        GatherPairs<W, F>(pixels, below, t.c01, t.c11);
+      } else {
+        const Q right = W::template Left32<kShift>(x1);
+        alignas(32) int32_t atRight[N], belowRight[N];
+        W::Store32(atRight, W::Add32(top, right));
+        W::Store32(belowRight, W::Add32(bottom, right));
+        t.c00 = Gather<W, F>(pixels, at);
+        t.c10 = Gather<W, F>(pixels, atRight);
+        t.c01 = Gather<W, F>(pixels, below);
+        t.c11 = Gather<W, F>(pixels, belowRight);
+      }
+      t.wx = W::Narrow(wx);
+      t.wy = W::Narrow(wy);
+    }
+    return t;
+  }
+
+  // From reduced coordinates (texels x 2^16).
+  [[gnu::always_inline]] Out FromReduced(Q cu, Q cv) const {
+    const Q low = W::Set32(255);
+    return At(W::template Right32<16>(cu), W::template Right32<16>(cv),
+              W::And32(W::template Right32<8>(cu), low), W::And32(W::template Right32<8>(cv), low));
+  }
+
+  // The next `valid` pixels; the lanes past them read somewhere inside the texture.
+  [[gnu::always_inline]] Out Group(int valid) {
+    const int i = index;
+    index += valid;
+    if constexpr (C == RunCoords::Columns) {
+      return FromColumns(i, valid);
+    } else {
+      if constexpr (C == RunCoords::Stepped) {
+        if (lanes) {
+          const Out t = FromReduced(ru, rv);
+          ru = Advance(ru, su, mu);
+          rv = Advance(rv, sv, mv);
+          return t;
+        }
+      }
+      // One pixel at a time, into lanes of texel columns, rows and weights.
+      alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
+      const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
+      for (int j = 0; j < N; ++j) {
+        int64_t cu = 0, cv = 0;
+        if (j < valid) {
+          if constexpr (C == RunCoords::Stepped) {
+            cu = u.Next(), cv = v.Next();
+          } else {
+            cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
+          }
+        }
+        x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
+        wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
+      }
+      return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
+    }
+  }
+
+  [[gnu::always_inline]] Out FromColumns(int i, int valid) const {
+    const ColumnTable& c = *r.columns;
+    const size_t col = size_t(r.column + i);
+    const int32_t* left = c.left.data() + col;
+    const int32_t* right = c.right.data() + col;
+    const uint16_t* weight = c.weight.data() + col;
+    alignas(32) int32_t ownLeft[N], ownRight[N];
+    alignas(32) uint16_t ownWeight[N];
+    if (valid < N) {
+      // The last pixel's column for the lanes past the run.
+      for (int j = 0; j < N; ++j) {
+        const int k = std::min(j, valid - 1);
+        ownLeft[j] = left[k], ownRight[j] = right[k], ownWeight[j] = weight[k];
+      }
+      left = ownLeft, right = ownRight, weight = ownWeight;
+    }
+    Out t;
+    if constexpr (kRaw) {
+      t.raw = valid == N && c.run[col] >= N ? W::LoadRaw(row0 + left[0]) : W::Gather(row0, left);
+    } else if constexpr (!Linear) {
+      if (valid == N && c.run[col] >= N)
+        t.c00 = Row<W, F>(row0 + left[0]);
+      else
+        t.c00 = Gather<W, F>(row0, left);
+    } else {
+      typename W::Window window;
+      if (Bpp == 4 && valid == N && c.paired[col] >= N && W::WindowOf(left, width * 4, window)) {
+        typename W::Raw l, r;
+        W::WindowTexels(row0, window, l, r);
+        t.c00 = Decode<W, F>(l), t.c10 = Decode<W, F>(r);
+        W::WindowTexels(row1, window, l, r);
+        t.c01 = Decode<W, F>(l), t.c11 = Decode<W, F>(r);
+      } else if (valid == N && c.paired[col] >= N) {
+        GatherPairs<W, F>(row0, left, t.c00, t.c10);
+        GatherPairs<W, F>(row1, left, t.c01, t.c11);
+      } else {
+        t.c00 = Gather<W, F>(row0, left);
+        t.c10 = Gather<W, F>(row0, right);
+        t.c01 = Gather<W, F>(row1, left);
+        t.c11 = Gather<W, F>(row1, right);
+      }
+      t.wx = W::Load(weight);
+      t.wy = W::Set(rowWeight);
+    }
+    return t;
+  }
+};
+
+}  // namespace
+}  // namespace platform::raster

@@ -1,0 +1,388 @@
+// The pixel loops against a plain per-pixel rendering of their arithmetic: seeded random runs
+// of every texture format, filter, coordinate kind (stepped, per pixel, an upright
+// rectangle's columns), blend pair, modulation, key, mask and target (5-6-5 with and without
+// dither, 32-bit with and without alpha), texture sizes of every kind and coordinates far
+// out on both sides, on the baseline unit and the wide one, through the table's fused loops
+// and the general path: bit for bit, and nothing written outside the run.
+#include "platform/raster3d/raster3d_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/raster3d/raster3d_run_table.h"
+
+namespace {
+
+using platform::BlendFactor;
+using platform::PixelFormat;
+using platform::TextureFilter;
+using namespace platform::raster;
+
+// ---- The plain rendering, one pixel at a time ----
+
+struct Colour {
+  int a, r, g, b;
+};
+
+int Wrap(int64_t i, int size) {
+  const int64_t m = i % size;
+  return int(m < 0 ? m + size : m);
+}
+
+int Bits5(uint32_t v) { return int(v << 3 | v >> 2); }
+int Bits6(uint32_t v) { return int(v << 2 | v >> 4); }
+
+Colour TexelAt(const RunTexture& t, int x, int y) {
+  const uint8_t* p = t.pixels + y * t.pitch;
+  uint32_t v = 0;
+  if (t.format == PixelFormat::Argb8888 || t.format == PixelFormat::Xrgb8888) {
+    std::memcpy(&v, p + x * 4, 4);
+    const Colour c{int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+    return t.format == PixelFormat::Xrgb8888 ? Colour{255, c.r, c.g, c.b} : c;
+  }
+  uint16_t h;
+  std::memcpy(&h, p + x * 2, 2);
+  v = h;
+  switch (t.format) {
+    case PixelFormat::Rgb565:
+      return {255, Bits5(v >> 11), Bits6(v >> 5 & 63), Bits5(v & 31)};
+    case PixelFormat::Argb1555:
+      return {v & 0x8000 ? 255 : 0, Bits5(v >> 10 & 31), Bits5(v >> 5 & 31), Bits5(v & 31)};
+    default:
+      return {int(v >> 12) * 17, int(v >> 8 & 15) * 17, int(v >> 4 & 15) * 17, int(v & 15) * 17};
+  }
+}
+
+Colour Sample(const RunTexture& t, TextureFilter f, int64_t u, int64_t v) {
+  if (f == TextureFilter::Point) return TexelAt(t, Wrap(u >> 16, t.width), Wrap(v >> 16, t.height));
+  u -= 1 << 15;
+  v -= 1 << 15;
+  const int x0 = Wrap(u >> 16, t.width), x1 = x0 + 1 == t.width ? 0 : x0 + 1;
+  const int y0 = Wrap(v >> 16, t.height), y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+  const int wx = int(u >> 8 & 255), wy = int(v >> 8 & 255);
+  const Colour c00 = TexelAt(t, x0, y0), c10 = TexelAt(t, x1, y0), c01 = TexelAt(t, x0, y1),
+               c11 = TexelAt(t, x1, y1);
+  auto mix = [&](int Colour::*ch) {
+    const int top = c00.*ch * (256 - wx) + c10.*ch * wx;
+    const int bottom = c01.*ch * (256 - wx) + c11.*ch * wx;
+    return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+  };
+  return {mix(&Colour::a), mix(&Colour::r), mix(&Colour::g), mix(&Colour::b)};
+}
+
+Colour Unpack(uint32_t c) {
+  return {int(c >> 24), int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)};
+}
+
+int FactorOf(BlendFactor f, int srcAlpha, int dst) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return 0;
+    case BlendFactor::One:
+      return 255;
+    case BlendFactor::SrcAlpha:
+      return srcAlpha;
+    case BlendFactor::InvSrcAlpha:
+      return 255 - srcAlpha;
+    case BlendFactor::DestColor:
+      return dst;
+    case BlendFactor::InvDestColor:
+      return 255 - dst;
+  }
+  return 0;
+}
+
+constexpr int kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+int Dither(int c, int bits, int threshold) {
+  return (c - (c >> bits) + (threshold >> (bits - 4))) >> (8 - bits);
+}
+
+// The pixel k of run r; u, v its texture coordinates.
+void Reference(const RunState& s, const Run& r, int k, int64_t u, int64_t v) {
+  if (r.mask && !r.mask[k]) return;
+  Colour c = s.textured ? Sample(s.texture, s.filter, u, v) : Colour{255, 255, 255, 255};
+  if (s.diffuse != RunColour::None) {
+    const Colour d = Unpack(s.diffuse == RunColour::Constant ? r.diffuse : r.diffuses[k]);
+    if (!s.alphaOnly) c.a = c.a * d.a / 255;
+    c.r = c.r * d.r / 255;
+    c.g = c.g * d.g / 255;
+    c.b = c.b * d.b / 255;
+  }
+  if (s.specular != RunColour::None) {
+    const Colour sp = Unpack(s.specular == RunColour::Constant ? r.specular : r.speculars[k]);
+    c.r = std::min(255, c.r + sp.r);
+    c.g = std::min(255, c.g + sp.g);
+    c.b = std::min(255, c.b + sp.b);
+  }
+  uint8_t* p = r.target + k * s.bytes;
+  Colour t;
+  if (s.bytes == 2) {
+    uint16_t h;
+    std::memcpy(&h, p, 2);
+    t = {255, Bits5(h >> 11), Bits6(h >> 5 & 63), Bits5(h & 31)};
+  } else {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    t = Unpack(w);
+  }
+  if (s.blend) {
+    auto mix = [&](int sc, int tc) {
+      const int sum = sc * FactorOf(s.src, c.a, tc) + tc * FactorOf(s.dst, c.a, tc) + 127;
+      return std::min(255, sum / 255);
+    };
+    c = {t.a, mix(c.r, t.r), mix(c.g, t.g), mix(c.b, t.b)};
+  } else {
+    c.a = 255;
+  }
+  if (s.bytes == 2) {
+    const int th = kDither[r.y & 3][(r.x + k) & 3];
+    const uint16_t h =
+        s.dither ? uint16_t(Dither(c.r, 5, th) << 11 | Dither(c.g, 6, th) << 5 | Dither(c.b, 5, th))
+                 : uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3));
+    std::memcpy(p, &h, 2);
+  } else {
+    const uint32_t w = uint32_t(s.hasAlpha ? c.a : 0) << 24 | uint32_t(c.r) << 16 |
+                       uint32_t(c.g) << 8 | uint32_t(c.b);
+    std::memcpy(p, &w, 4);
+  }
+}
+
+// ---- Random runs ----
+
+struct Random {
+  std::mt19937_64 engine;
+  explicit Random(uint64_t seed) : engine(seed) {}
+  int64_t Int(int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(engine);
+  }
+  bool Chance(int percent) { return Int(0, 99) < percent; }
+  uint32_t Bits() { return uint32_t(engine()); }
+  template <class T, size_t N>
+  T Pick(const T (&items)[N]) {
+    return items[size_t(Int(0, int64_t(N) - 1))];
+  }
+};
+
+constexpr PixelFormat kFormats[] = {PixelFormat::Rgb565, PixelFormat::Xrgb8888,
+                                    PixelFormat::Argb8888, PixelFormat::Argb4444,
+                                    PixelFormat::Argb1555};
+constexpr BlendFactor kFactors[] = {BlendFactor::Zero,      BlendFactor::One,
+                                    BlendFactor::SrcAlpha,  BlendFactor::InvSrcAlpha,
+                                    BlendFactor::DestColor, BlendFactor::InvDestColor};
+constexpr RunColour kColours[] = {RunColour::None, RunColour::Constant, RunColour::PerPixel};
+
+// A texture of random texels; keyed ones hold alpha 0 or full only, in blocks as a picture's
+// key colour is.
+std::vector<uint8_t> MakeTexture(Random& rnd, RunTexture& t, bool keyed, bool anyFormat) {
+  const int sizes[] = {1, 2, 3, 5, 7, 8, 16, 31, 32, 33, 64, 100};
+  t.width = rnd.Pick(sizes);
+  t.height = rnd.Pick(sizes);
+  // Now and then wider or taller than the loops' 32-bit lanes walk.
+  if (rnd.Chance(3)) {
+    const bool wide = rnd.Chance(50);
+    (wide ? t.width : t.height) = 16385 + int(rnd.Int(0, 3));
+    (wide ? t.height : t.width) = int(rnd.Int(1, 3));
+  }
+  if (anyFormat) t.format = rnd.Pick(kFormats);
+  const int bpp = t.format == PixelFormat::Argb8888 || t.format == PixelFormat::Xrgb8888 ? 4 : 2;
+  t.pitch = t.width * bpp + bpp * int(rnd.Int(0, 3));
+  std::vector<uint8_t> pixels(size_t(t.pitch) * size_t(t.height));
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      uint32_t v = rnd.Bits();
+      if (keyed) {
+        const bool key = (x / 8 + y / 8) % 2 == 0;
+        if (t.format == PixelFormat::Argb8888) v = key ? v & 0x00FFFFFFu : v | 0xFF000000u;
+        if (t.format == PixelFormat::Argb1555) v = key ? v & 0x7FFFu : v | 0x8000u;
+        if (t.format == PixelFormat::Argb4444) v = key ? v & 0x0FFFu : v | 0xF000u;
+      }
+      std::memcpy(&pixels[size_t(y) * size_t(t.pitch) + size_t(x * bpp)], &v, size_t(bpp));
+    }
+  t.pixels = pixels.data();
+  return pixels;
+}
+
+int64_t Coordinate(Random& rnd) {
+  switch (rnd.Int(0, 3)) {
+    case 0:
+      return rnd.Int(-(int64_t(1) << 46), int64_t(1) << 46);
+    case 1:
+      return rnd.Int(-(int64_t(1) << 24), int64_t(1) << 24);
+    default:
+      return rnd.Int(0, int64_t(40) << 16);
+  }
+}
+
+int64_t Step(Random& rnd) {
+  switch (rnd.Int(0, 5)) {
+    case 0:
+      return rnd.Int(-(int64_t(1) << 40), int64_t(1) << 40);
+    case 1:
+      return 1 << 16;  // one texel a pixel: texels side by side
+    case 2:
+      return 0;
+    case 3:
+      return -rnd.Int(0, 3 << 16);
+    default:
+      return rnd.Int(0, 3 << 16);
+  }
+}
+
+struct Unit {
+  const char* name;
+  bool wide, table;
+};
+
+// One random run of state s, drawn by the plan and by the plain rendering over two copies
+// of a random target: both must come out the same.
+void Check(Random& rnd, RunState s, const RunPlan& plan, const std::string& what) {
+  const int n = int(rnd.Chance(20) ? rnd.Int(1, 20) : rnd.Int(1, 150));
+  Run r;
+  r.x = int(rnd.Int(0, 7));
+  r.y = int(rnd.Int(0, 7));
+  r.n = n;
+  const int guard = 24;
+  std::vector<uint8_t> target(size_t((r.x + n + guard) * s.bytes));
+  for (auto& b : target) b = uint8_t(rnd.Bits());
+  std::vector<uint8_t> expected = target;
+  std::vector<int64_t> us(static_cast<size_t>(n)), vs(static_cast<size_t>(n));
+  r.u0 = Coordinate(rnd);
+  r.v0 = Coordinate(rnd);
+  r.du = Step(rnd);
+  r.dv = s.coords == RunCoords::Columns ? 0 : Step(rnd);
+  ColumnTable columns;
+  const int64_t ux = r.du;
+  if (s.coords == RunCoords::PerPixel) {
+    for (int k = 0; k < n; ++k) {
+      us[size_t(k)] = rnd.Chance(80) ? r.u0 + k * r.du : Coordinate(rnd);
+      vs[size_t(k)] = rnd.Chance(80) ? r.v0 + k * r.dv : Coordinate(rnd);
+    }
+    r.u = us.data();
+    r.v = vs.data();
+  } else {
+    for (int k = 0; k < n; ++k) {
+      us[size_t(k)] = s.coords == RunCoords::Columns ? r.u0 + (r.x + k) * ux : r.u0 + k * r.du;
+      vs[size_t(k)] = r.v0 + k * r.dv;
+    }
+  }
+  if (s.coords == RunCoords::Columns) {
+    // The rectangle may start left of the run.
+    r.column = int(rnd.Int(0, 5));
+    BuildColumns(columns, s.texture, s.filter, r.u0, ux, r.x - r.column, n + r.column);
+    r.columns = &columns;
+  }
+  std::vector<uint32_t> diffuses(static_cast<size_t>(n)), speculars(static_cast<size_t>(n));
+  for (auto& c : diffuses) c = rnd.Chance(50) ? 0xFF000000u | rnd.Bits() : rnd.Bits();
+  for (auto& c : speculars) c = rnd.Chance(50) ? 0 : rnd.Bits();
+  r.diffuse = rnd.Chance(50) ? 0xFF000000u | rnd.Bits() : rnd.Bits();
+  r.specular = rnd.Bits();
+  r.diffuses = diffuses.data();
+  r.speculars = speculars.data();
+  std::vector<uint8_t> mask(static_cast<size_t>(n));
+  const int fails = int(rnd.Int(0, 2)) * 50;
+  for (auto& m : mask) m = rnd.Chance(fails) ? 0 : uint8_t(rnd.Int(1, 255));
+  if (rnd.Chance(50)) r.mask = mask.data();
+
+  r.target = target.data() + r.x * s.bytes;
+  DrawRun(plan, s, r);
+  Run e = r;
+  e.target = expected.data() + r.x * s.bytes;
+  for (int k = 0; k < n; ++k) Reference(s, e, k, us[size_t(k)], vs[size_t(k)]);
+  if (target != expected) {
+    for (size_t i = 0; i < target.size(); ++i)
+      if (target[i] != expected[i]) {
+        ADD_FAILURE() << what << ": byte " << i << " (pixel " << int(i) / s.bytes - r.x << " of "
+                      << n << ") is " << int(target[i]) << ", not " << int(expected[i]) << "; u0 "
+                      << r.u0 << " du " << r.du << " v0 " << r.v0 << " dv " << r.dv << " texture "
+                      << s.texture.width << "x" << s.texture.height << " format "
+                      << int(s.texture.format) << " mask " << (r.mask != nullptr);
+        return;
+      }
+  }
+}
+
+RunState RandomState(Random& rnd) {
+  RunState s;
+  s.bytes = rnd.Chance(50) ? 2 : 4;
+  s.hasAlpha = s.bytes == 4 && rnd.Chance(50);
+  s.dither = s.bytes == 2 && rnd.Chance(50);
+  s.textured = rnd.Chance(85);
+  s.filter = rnd.Chance(50) ? TextureFilter::Linear : TextureFilter::Point;
+  s.coords = RunCoords(rnd.Int(0, 2));
+  s.blend = rnd.Chance(80);
+  s.src = rnd.Pick(kFactors);
+  s.dst = rnd.Pick(kFactors);
+  s.diffuse = rnd.Pick(kColours);
+  s.alphaOnly = rnd.Chance(30);
+  s.specular = rnd.Pick(kColours);
+  return s;
+}
+
+// A state the table holds, as a triangle of it would be set up.
+RunState TableState(Random& rnd) {
+  const RunKey& k = kRunTable[size_t(rnd.Int(0, int64_t(std::size(kRunTable)) - 1))];
+  RunState s;
+  s.bytes = k.target == RunTarget::P565 || k.target == RunTarget::P565Dither ? 2 : 4;
+  s.dither = k.target == RunTarget::P565Dither;
+  s.hasAlpha = k.target == RunTarget::A8888;
+  s.textured = k.format >= 0;
+  s.texture.format = PixelFormat(k.format < 0 ? 0 : k.format);
+  s.filter = k.linear ? TextureFilter::Linear : TextureFilter::Point;
+  s.coords = k.coords;
+  s.blend = k.blend != kNoBlend;
+  if (s.blend) s.src = BlendFactor(k.blend / 6), s.dst = BlendFactor(k.blend % 6);
+  s.diffuse = k.diffuse;
+  s.alphaOnly = k.alphaOnly;
+  s.specular = k.specular;
+  return s;
+}
+
+void PrintTo(const Unit& u, std::ostream* os) { *os << u.name; }
+
+class RunLoops : public testing::TestWithParam<Unit> {};
+
+TEST_P(RunLoops, MatchThePlainRenderingBitForBit) {
+  const Unit unit = GetParam();
+  if (unit.wide && !RunWideUnit()) GTEST_SKIP() << "no wide unit";
+  Random rnd(0x5eed0000u + uint64_t(unit.wide) * 2 + uint64_t(unit.table));
+  for (int i = 0; i < 6000; ++i) {
+    const bool fromTable = rnd.Chance(50);
+    RunState s = fromTable ? TableState(rnd) : RandomState(rnd);
+    const bool keyed = rnd.Chance(50);
+    const std::vector<uint8_t> pixels = MakeTexture(rnd, s.texture, keyed, !fromTable);
+    const RunPlan plan = ChooseRun(s, unit.wide, unit.table);
+    if (fromTable && unit.table) {
+      ASSERT_TRUE(plan.fused) << "state " << i << " not in the table";
+    }
+    Check(rnd, s, plan, std::string(unit.name) + " run " + std::to_string(i));
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RunLoops,
+                         testing::Values(Unit{"Baseline", false, true},
+                                         Unit{"BaselineGeneral", false, false},
+                                         Unit{"Wide", true, true},
+                                         Unit{"WideGeneral", true, false}),
+                         [](const testing::TestParamInfo<Unit>& info) { return info.param.name; });
+
+// Upright rectangles: their columns, built once, read the texels each pixel's own U reads.
+TEST(RunColumns, SideBySideRunsCountTexelsThatFollowEachOther) {
+  RunTexture t;
+  t.width = 5;
+  t.format = PixelFormat::Argb8888;
+  ColumnTable c;
+  // U from texel 2 on, one a pixel: 2 3 4 0 1 2 — the wrap breaks the run.
+  BuildColumns(c, t, TextureFilter::Point, 2 << 16, 1 << 16, 0, 6);
+  EXPECT_EQ(c.left, (std::vector<int32_t>{8, 12, 16, 0, 4, 8}));
+  EXPECT_EQ(c.run, (std::vector<uint16_t>{3, 2, 1, 3, 2, 1}));
+}
+
+}  // namespace
