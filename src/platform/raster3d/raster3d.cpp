@@ -58,7 +58,9 @@ int64_t Limit(__int128 v, int64_t bound) {
 
 // Fixed-point corner values.
 constexpr double kDepthLimit = 32768.0;
+// (Not a number: a corner whose triangle is dropped.)
 int64_t FixedDepth(double z) {
+  if (std::isnan(z)) return 0;
   return RoundAway(std::clamp(z, -kDepthLimit, kDepthLimit) *
                    double(int64_t(1) << raster::kDepthBits));
 }
@@ -226,39 +228,53 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                 r2 = vertices[indices[i + 2]].rhw;
     return state.perspective && !(r0 == r1 && r0 == r2);
   };
-  // The corners of the triangle at i; those it shares with the triangle before (`before`,
-  // whose corners are `earlier`, interpolated the same way) copied, as a quad's second
-  // triangle mostly does two.
-  auto corners = [&](size_t i, Corner* c, size_t before = 0, const Corner* earlier = nullptr) {
+  // The corners of the triangle at i.
+  auto corners = [&](size_t i, Corner* c) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       return false;
     const bool perspective = perspectiveAt(i);
-    if (earlier && perspective != perspectiveAt(before)) earlier = nullptr;
-    for (int k = 0; k < 3; ++k) {
-      const uint16_t index = indices[i + k];
-      int shared = -1;
-      if (earlier)
-        shared = index == indices[before]       ? 0
-                 : index == indices[before + 1] ? 1
-                 : index == indices[before + 2] ? 2
-                                                : -1;
-      c[k] = shared >= 0 ? earlier[shared] : Corner::From(vertices[index], perspective, tw, th);
-    }
+    for (int k = 0; k < 3; ++k) c[k] = Corner::From(vertices[indices[i + k]], perspective, tw, th);
     return c[0].Finite() && c[1].Finite() && c[2].Finite();
   };
-  auto inside = [](const Corner* c) {
-    for (int k = 0; k < 3; ++k)
-      if (!(std::fabs(c[k].x) < kGuardBand && std::fabs(c[k].y) < kGuardBand)) return false;
+  // The corners of the triangle at i after the one at `before` (whose corners are `earlier`):
+  // those they share (interpolated the same way), as a quad's second triangle mostly does
+  // two, are taken as they are, the others made in `own`.
+  auto following = [&](size_t i, size_t before, const Corner* earlier, Corner* own,
+                       const Corner** c) {
+    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
+      return false;
+    const bool perspective = perspectiveAt(i);
+    const bool alike = perspective == perspectiveAt(before);
+    for (int k = 0; k < 3; ++k) {
+      const uint16_t index = indices[i + k];
+      const int shared = !alike                         ? -1
+                         : index == indices[before]     ? 0
+                         : index == indices[before + 1] ? 1
+                         : index == indices[before + 2] ? 2
+                                                        : -1;
+      if (shared >= 0) {
+        c[k] = &earlier[shared];
+        continue;
+      }
+      own[k] = Corner::From(vertices[index], perspective, tw, th);
+      if (!own[k].Finite()) return false;
+      c[k] = &own[k];
+    }
     return true;
+  };
+  auto inside = [](const Corner& c) {
+    return std::fabs(c.x) < kGuardBand && std::fabs(c.y) < kGuardBand;
   };
   // Two solid triangles in a row (a quad) may be drawn together, unless the target is also the
   // texture, whose texels the first one's rows would change under the second.
   const bool pairs = state.fill == FillMode::Solid && texture != &target;
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
-    Corner c[3], d[3];
+    Corner c[3], own[3];
+    const Corner* d[3];
     if (!corners(i, c)) continue;
     ++drawn;
-    if (pairs && i + 5 < indexCount && inside(c) && corners(i + 3, d, i, c) && inside(d)) {
+    if (pairs && i + 5 < indexCount && inside(c[0]) && inside(c[1]) && inside(c[2]) &&
+        following(i + 3, i, c, own, d) && inside(*d[0]) && inside(*d[1]) && inside(*d[2])) {
       ++drawn;
       TrianglePair(target, c, d, texture, state);
       i += 3;
@@ -459,13 +475,13 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
 }
 
-void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
+void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
                             const Surface* texture, const RasterState& state) {
   // The rows' depth descriptions the quad will take its spans into are asked for now, to
   // have arrived once its halves are set up (the corners are inside the guard band).
   if (width_ > 0) {
     float top = c[0].y, bottom = c[0].y, left = c[0].x;
-    for (const Corner* corner : {&c[1], &c[2], &d[0], &d[1], &d[2]}) {
+    for (const Corner* corner : {&c[1], &c[2], d[0], d[1], d[2]}) {
       top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
       left = std::min(left, float(corner->x));
     }
@@ -497,7 +513,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* d,
     return;
   }
   const bool two =
-      Prepare(target, d[0], d[1], d[2], texture, state, second, one ? &first : nullptr);
+      Prepare(target, *d[0], *d[1], *d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
     if (one || two) (one ? first : second).Draw();
     return;
@@ -598,10 +614,10 @@ bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, cons
   return x0 <= x1 && y0 <= y1;
 }
 
-bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* d,
+bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
                          const RasterState& state, raster::PixelBox& box) const {
   const raster::SpanTriangle& t = first.t;
-  const int64_t X[3] = {d[0].X, d[1].X, d[2].X}, Y[3] = {d[0].Y, d[1].Y, d[2].Y};
+  const int64_t X[3] = {d[0]->X, d[1]->X, d[2]->X}, Y[3] = {d[0]->Y, d[1]->Y, d[2]->Y};
   const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
   int64_t x0, x1, y0, y1;
@@ -616,12 +632,12 @@ bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner*
   if (!raster::HalvesOfRectangle(x, y, bounds, box)) return false;
   // Its planes: its corners on the first half's exact ones.
   for (int k = 0; k < 3; ++k)
-    if (!first.OnPlane(first.exact[0], d[k].Z, X[k], Y[k])) return false;
+    if (!first.OnPlane(first.exact[0], d[k]->Z, X[k], Y[k])) return false;
   if (t.textured) {
     if (!t.affine || !first.exactTexture) return false;
     for (int k = 0; k < 3; ++k)
-      if (d[k].q != 1 || !first.OnPlane(first.exact[1], d[k].U, X[k], Y[k]) ||
-          !first.OnPlane(first.exact[2], d[k].V, X[k], Y[k]))
+      if (d[k]->q != 1 || !first.OnPlane(first.exact[1], d[k]->U, X[k], Y[k]) ||
+          !first.OnPlane(first.exact[2], d[k]->V, X[k], Y[k]))
         return false;
   }
   // Its colours: one, the first half's (flat shading: its own first corner's).
@@ -633,12 +649,12 @@ bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner*
         return false;
     return true;
   };
-  if (!one(d[0].D, d[1].D, d[2].D, 4, t.d)) return false;
+  if (!one(d[0]->D, d[1]->D, d[2]->D, 4, t.d)) return false;
   bool specular = false;
   for (int k = 0; k < 3; ++k)
-    for (int i = 0; i < 3; ++i) specular = specular || d[k].s[i] != 0;
+    for (int i = 0; i < 3; ++i) specular = specular || d[k]->s[i] != 0;
   specular = specular && state.specular;
-  return specular == t.specular && (!specular || one(d[0].S, d[1].S, d[2].S, 3, t.s));
+  return specular == t.specular && (!specular || one(d[0]->S, d[1]->S, d[2]->S, 3, t.s));
 }
 
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,

@@ -111,8 +111,8 @@ class Raster3D {
   void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                        const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
-  void TrianglePair(Surface& target, const Corner* c, const Corner* d, const Surface* texture,
-                    const RasterState& state);
+  void TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
+                    const Surface* texture, const RasterState& state);
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
   // `like`: a triangle set up before for the same target, texture and state, whose part of
   // the set-up this one takes (and its planes, where they are this one's exactly).
@@ -126,7 +126,7 @@ class Raster3D {
   // Whether the triangle `d` is the other half of an axis-aligned rectangle with `first`, set
   // up, in its exact planes and of its colours, drawn as the first's state draws it; `box`
   // then holds the rectangle's pixels.
-  bool OtherHalf(const Surface& target, const Walk& first, const Corner* d,
+  bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
                  const RasterState& state, raster::PixelBox& box) const;
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
