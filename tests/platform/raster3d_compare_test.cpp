@@ -16,6 +16,7 @@
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_rectangle.h"
+#include "platform/raster3d/raster3d_run.h"
 #include "platform/raster3d_model_reference.h"
 
 namespace {

@@ -13,10 +13,16 @@ namespace platform::raster {
 // The same loops compiled for the wide unit (raster3d_run_wide.cpp).
 RunPlan PlanWide(const RunState& s, bool table);
 
+namespace {
+bool allowWide = true;
+}  // namespace
+
 bool RunWideUnit() {
   static const bool present = __builtin_cpu_supports("avx2");
-  return present;
+  return present && allowWide;
 }
+
+void AllowWideUnit(bool allow) { allowWide = allow; }
 
 RunPlan ChooseRun(const RunState& s, bool wide, bool table) {
   // Triangles come in runs of one state (a frame's sprites): the last choice is kept.

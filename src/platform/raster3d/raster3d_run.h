@@ -116,7 +116,9 @@ inline void DrawRun(const RunPlan& p, const RunState& s, const Run& r) {
   if (r.n > 0) p.run(p, s, r);
 }
 
-// Whether the processor has the wide unit.
+// Whether the processor has the wide unit (and the tests have not held it back).
 bool RunWideUnit();
+// Lets the tests hold the loops to the baseline unit on a processor with the wide unit.
+void AllowWideUnit(bool allow);
 
 }  // namespace platform::raster

@@ -63,6 +63,53 @@ struct Storer {
     return true;
   }
 
+  // One colour over a 32-bit target, where neither factor reads the target: each byte is
+  // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the bytes as they
+  // lie, not regrouped.
+  static constexpr bool OneColour = BytesOf(T) == 4 && P != kNoBlend && !ReadsTargetColour(P);
+  int oneFactor = 0;
+  uint64_t oneAdd = 0;
+  // A destination factor of 255: (t 255 + s sf + 127) / 255 is t + (s sf + 127) / 255.
+  uint32_t oneBytes = 0;
+  void SetColour(uint32_t c) {
+    const int a = int(c >> 24);
+    oneFactor = FactorOf(DstOf(P), a);
+    const int sf = FactorOf(SrcOf(P), a);
+    for (int k = 0; k < 3; ++k) {
+      const int s = 127 + int(c >> (8 * k) & 255) * sf;
+      oneAdd |= uint64_t(s) << (16 * k);
+      oneBytes |= uint32_t(std::min(s / 255, 255)) << (8 * k);
+    }
+  }
+  static int FactorOf(BlendFactor f, int a) {
+    return f == BlendFactor::One           ? 255
+           : f == BlendFactor::SrcAlpha    ? a
+           : f == BlendFactor::InvSrcAlpha ? 255 - a
+                                           : 0;
+  }
+  [[gnu::always_inline]] void OneColourGroup(uint8_t* target, int i, int valid) const {
+    if (valid == W::N) return OneColourWhole(target, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    OneColourWhole(part, W::Mask(partMask), true);
+    std::memcpy(target, part, size_t(valid) * Bytes);
+  }
+  [[gnu::always_inline]] void OneColourWhole(uint8_t* p, typename W::V m, bool masked) const {
+    const auto t = W::LoadRaw(p);
+    auto out = oneFactor == 255 ? W::AddBytes(t, oneBytes) : W::MixBytes(t, oneFactor, oneAdd);
+    if constexpr (T == RunTarget::X8888)
+      out = W::AndRaw(out, W::SplatRaw(0x00FFFFFF));
+    else
+      out = W::BitsRaw(out, 0x00FFFFFF, t);  // blending keeps the target's alpha
+    if (masked) out = W::Choose(W::Widen(m), out, t);
+    W::StoreRaw(p, out);
+  }
+
   [[gnu::always_inline]] void Whole(uint8_t* p, const Px<W>& c, typename W::V m,
                                     bool masked) const {
     constexpr bool blended = P != kNoBlend;
@@ -94,6 +141,9 @@ struct Pipeline {
   using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
+  // Untextured, one colour (no specular), over a 32-bit target that neither factor reads.
+  static constexpr bool OneColour = !Textured && K.diffuse == RunColour::Constant &&
+                                    K.specular == RunColour::None && Store::OneColour;
 };
 
 // The source colour of the next `valid` pixels.
@@ -108,12 +158,17 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   constexpr int N = W::N, Bytes = BytesOf(P::T);
   [[maybe_unused]] typename P::Fetch fetch(s, r, 0);
   const typename P::Mod mod(r);
-  const typename P::Store store(r);
+  typename P::Store store(r);
+  if constexpr (P::OneColour) store.SetColour(r.diffuse);
   const Px<W> white = Broadcast<W>(0xFFFFFFFF);
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
-    Px<W> c = white;
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
+    if constexpr (P::OneColour) {
+      store.OneColourGroup(target, i, valid);
+      continue;
+    }
+    Px<W> c = white;
     if constexpr (P::KeyedTexels) {
       const auto texels = fetch.Group(valid).raw;
       if (store.KeyedTexels(target, texels, i, valid)) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The loops compiled whole, every stage in one pass: one line a state, the states the game
-// draws (its flats and sprites at 16 and 32 bits, the screen fade). Any other state takes the
+// draws (its flats and sprites at 16 and 32 bits, the screen fade darkening and brightening).
+// Any other state takes the
 // general path, the same stages one after the other over a chunk.
 #include <cstdint>
 
@@ -51,6 +52,7 @@ using C = RunCoords;
 using D = RunColour;
 inline constexpr uint8_t kAlpha = Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 inline constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
+inline constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
 
 // target, texture format, linear, coordinates, blend, diffuse (alpha only, specular: none)
 inline constexpr RunKey kRunTable[] = {
@@ -103,8 +105,12 @@ inline constexpr RunKey kRunTable[] = {
     {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kNoBlend, D::None},
     {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kNoBlend, D::Constant},
     {T::P565Dither, kWhite, false, C::Stepped, kAlpha, D::Constant},
+    {T::P565Dither, kWhite, false, C::Stepped, kAdd, D::Constant},
+    {T::P565Dither, kWhite, false, C::Stepped, kDarken, D::Constant},
     {T::P565Dither, kWhite, false, C::Stepped, kNoBlend, D::Constant},
     {T::X8888, kWhite, false, C::Stepped, kAlpha, D::Constant},
+    {T::X8888, kWhite, false, C::Stepped, kAdd, D::Constant},
+    {T::X8888, kWhite, false, C::Stepped, kDarken, D::Constant},
     {T::X8888, kWhite, false, C::Stepped, kNoBlend, D::Constant},
 };
 

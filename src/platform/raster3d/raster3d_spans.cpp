@@ -22,6 +22,12 @@ constexpr int kChunk = 256;  // pixels
          uint32_t(ChannelAt(c[2])) << 8 | uint32_t(ChannelAt(c[3]));
 }
 
+// floor(x) for |x| <= 2^46, without the library call the baseline unit needs for it.
+[[gnu::always_inline]] inline int64_t Floor(double x) {
+  const int64_t i = int64_t(x);  // toward zero
+  return i - int64_t(double(i) > x);
+}
+
 // A perspective triangle's texture position at a pixel: u = uq / q (v likewise), floor(u x
 // size x 2^16) limited; where q is not positive or any of them is not finite, 0, 0.
 [[gnu::always_inline]] inline void PerspectivePosition(const SpanTriangle& t, double px, double py,
@@ -32,8 +38,8 @@ constexpr int kChunk = 256;  // pixels
   const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
   if (!std::isfinite(fu) || !std::isfinite(fv)) return;
   constexpr double kLimit = double(kTexelLimit);
-  u = int64_t(std::floor(std::clamp(fu * t.texture.width * 65536.0, -kLimit, kLimit)));
-  v = int64_t(std::floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit)));
+  u = Floor(std::clamp(fu * t.texture.width * 65536.0, -kLimit, kLimit));
+  v = Floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit));
 }
 
 // Depth test and write of a span at one depth: every pixel passes where no depth of the row

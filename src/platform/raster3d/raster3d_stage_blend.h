@@ -38,6 +38,14 @@ template <class W, uint8_t P>
   return W::template Right<8>(rounded);
 }
 
+// Whether a factor of the pair is the target's colour.
+constexpr bool ReadsTargetColour(uint8_t p) {
+  auto reads = [](BlendFactor f) {
+    return f == BlendFactor::DestColor || f == BlendFactor::InvDestColor;
+  };
+  return p != kNoBlend && (reads(SrcOf(p)) || reads(DstOf(p)));
+}
+
 // Whether the pair reads the target (blending does, but for factors that drop it).
 constexpr bool ReadsTarget(uint8_t p) {
   return p != kNoBlend && (DstOf(p) != BlendFactor::Zero || SrcOf(p) == BlendFactor::DestColor ||

@@ -55,21 +55,25 @@ struct Modulation {
   Modulation(const Run& r) : diffuse(r.diffuse, r.diffuses), specular(r.specular, r.speculars) {}
 
   [[gnu::always_inline]] Px<W> Apply(Px<W> c, int i, int valid) const {
-    if constexpr (D != RunColour::None) {
-      const Px<W> d = diffuse.At(i, valid);
-      if constexpr (!AlphaOnly) c.a = MulDiv255<W>(c.a, d.a);
-      c.r = MulDiv255<W>(c.r, d.r);
-      c.g = MulDiv255<W>(c.g, d.g);
-      c.b = MulDiv255<W>(c.b, d.b);
-    }
-    if constexpr (S != RunColour::None) {
-      const Px<W> s = specular.At(i, valid);
-      const auto full = W::Set(255);
-      c.r = W::Min(W::Add(c.r, s.r), full);
-      c.g = W::Min(W::Add(c.g, s.g), full);
-      c.b = W::Min(W::Add(c.b, s.b), full);
-    }
+    // (Constants are read where they are: a copy of them each group costs more than the
+    // multiplies.)
+    if constexpr (D == RunColour::Constant) Diffuse(c, diffuse.constant);
+    if constexpr (D == RunColour::PerPixel) Diffuse(c, diffuse.At(i, valid));
+    if constexpr (S == RunColour::Constant) Specular(c, specular.constant);
+    if constexpr (S == RunColour::PerPixel) Specular(c, specular.At(i, valid));
     return c;
+  }
+  [[gnu::always_inline]] static void Diffuse(Px<W>& c, const Px<W>& d) {
+    if constexpr (!AlphaOnly) c.a = MulDiv255<W>(c.a, d.a);
+    c.r = MulDiv255<W>(c.r, d.r);
+    c.g = MulDiv255<W>(c.g, d.g);
+    c.b = MulDiv255<W>(c.b, d.b);
+  }
+  [[gnu::always_inline]] static void Specular(Px<W>& c, const Px<W>& s) {
+    const auto full = W::Set(255);
+    c.r = W::Min(W::Add(c.r, s.r), full);
+    c.g = W::Min(W::Add(c.g, s.g), full);
+    c.b = W::Min(W::Add(c.b, s.b), full);
   }
 };
 
