@@ -1381,14 +1381,21 @@ const SceneKind kKinds[] = {
     {"EveryCombination", kCombinations, CombinationScene},
 };
 
-class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
+// Each kind also runs a quarter of its scenes with the wide unit switched off, so the baseline
+// loops are held to the reference too on machines that have the wide unit.
+class Raster3DScenes : public ::testing::TestWithParam<std::tuple<size_t, int, bool>> {};
 
 TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
-  const auto [kind, bits] = GetParam();
+  const auto [kind, bits, baseline] = GetParam();
   const SceneKind& k = kKinds[kind];
-  for (int scene = 0; scene < k.scenes; ++scene) {
+  struct Unit {
+    explicit Unit(bool baseline) { platform::raster::AllowWideUnit(!baseline); }
+    ~Unit() { platform::raster::AllowWideUnit(true); }
+  } unit(baseline);
+  const int scenes = baseline ? (k.scenes + 3) / 4 : k.scenes;
+  for (int scene = 0; scene < scenes; ++scene) {
     SCOPED_TRACE(std::string(k.name) + " scene " + std::to_string(scene) + " at " +
-                 std::to_string(bits) + " bits");
+                 std::to_string(bits) + " bits" + (baseline ? " on the baseline unit" : ""));
     Random rng(uint32_t(kind * 7919 + size_t(bits) * 104729 + size_t(scene) * 2654435761u));
     sceneNumber = scene;
     k.scene(rng, bits);
@@ -1398,10 +1405,11 @@ TEST_P(Raster3DScenes, MatchTheReferenceBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Raster3DScenes,
                          ::testing::Combine(::testing::Range(size_t(0), std::size(kKinds)),
-                                            ::testing::Values(16, 32)),
+                                            ::testing::Values(16, 32), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(kKinds[std::get<0>(info.param)].name) +
-                                  std::to_string(std::get<1>(info.param)) + "Bits";
+                                  std::to_string(std::get<1>(info.param)) + "Bits" +
+                                  (std::get<2>(info.param) ? "Baseline" : "");
                          });
 
 }  // namespace
