@@ -158,4 +158,47 @@ void GatherZoomed(const effect::LockedPair<P>& px, const Gathering& g, Line lu, 
   }
 }
 
+// The zoomed quotients' source places made once per blit: for each quotient q of [q0, q0 +
+// count) that lands inside the picture, the byte offset of its zoomed column (or row) in the
+// source, trunc(q / zoom) through a double as the per-pixel mapping makes it. A run's columns
+// all land inside, so their quotients all have an entry.
+struct ZoomedPlaces {
+  static constexpr int64_t kMost = 1024;
+  int64_t q0 = 0, count = 0;
+  int32_t offset[kMost];
+
+  // False where the quotients are too many to hold (a zoom far above 1).
+  bool Make(int64_t from, int64_t to, double inverse, int64_t start, int64_t unit) {
+    q0 = from;
+    count = to - from;
+    if (count < 0 || count > kMost) return false;
+    for (int64_t i = 0; i < count; ++i)
+      offset[i] = int32_t((start + TruncToInt(inverse * double(from + i))) * unit);
+    return true;
+  }
+};
+
+// Zoomed, through the places made once per blit: the quotients walk as in GatherZoomed and
+// index the two tables.
+template <typename P>
+void GatherZoomedPlaces(const effect::LockedPair<P>& px, const Gathering& g,
+                        const ZoomedPlaces& columns, const ZoomedPlaces& rows, Line lu, Line lv,
+                        int64_t i0, int64_t i1, P* out) {
+  const Walk wx = Walk::At(lu.At(i0)), wy = Walk::At(lv.At(i0));
+  const Stride stepX(g.cosine), stepY(g.sine);
+  int64_t ix = wx.quotient - g.ox - columns.q0, iy = wy.quotient - g.oy - rows.q0;
+  int32_t rx = wx.rest, ry = wy.rest;
+  const uint8_t* src = px.src;
+  for (int64_t k = 0; k < i1 - i0; ++k) {
+    std::memcpy(&out[k], src + rows.offset[iy] + columns.offset[ix], sizeof(P));
+    rx += stepX.part;
+    ry += stepY.part;
+    const bool carriesX = rx >= 360, carriesY = ry >= 360;
+    rx -= carriesX ? 360 : 0;
+    ry -= carriesY ? 360 : 0;
+    ix += stepX.whole + carriesX;
+    iy += stepY.whole + carriesY;
+  }
+}
+
 }  // namespace moDraw::turn
