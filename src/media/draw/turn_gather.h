@@ -180,7 +180,8 @@ struct ZoomedPlaces {
   int64_t q0 = 0, count = 0;
   int32_t offset[kMost];
 
-  // False where the quotients are too many to hold (a zoom far above 1).
+  // False where the quotients are too many to hold (a picture of over a thousand columns or
+  // rows as zoomed, which keeps the per-pixel zooming).
   bool Make(int64_t from, int64_t to, double inverse, int64_t start, int64_t unit) {
     q0 = from;
     count = to - from;
