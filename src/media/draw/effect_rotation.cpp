@@ -118,8 +118,12 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
   // The quotients (before zooming) that land inside the picture's columns and rows, as the
   // values whose truncated quotient they are: the zoomed mapping is monotone in the quotient.
   constexpr int64_t kFar = int64_t(1) << 40;  // beyond every quotient a rectangle can give
-  auto landing = [&](int64_t s0, int64_t s1, int64_t offset, int64_t& v0, int64_t& v1) {
-    int64_t q0 = s0, q1 = s1;
+  int64_t quotients[2][2];  // the columns' and rows' first quotient and the one past them
+  auto landing = [&](int64_t s0, int64_t s1, int64_t offset, int64_t& v0, int64_t& v1, int64_t* q) {
+    int64_t& q0 = q[0];
+    int64_t& q1 = q[1];
+    q0 = s0;
+    q1 = s1;
     if (r.zoomed) {
       auto zoomed = [&](int64_t q) { return int64_t{TruncToInt(inverse * double(q))}; };
       auto guess = [&](int64_t s) { return int64_t(std::clamp(double(s) * zoom, -1e12, 1e12)); };
@@ -130,9 +134,15 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
     v1 = turn::FirstValueOfQuotient(q1 + offset);
   };
   int64_t ux0, ux1, vy0, vy1;
-  landing(sx0, sx1, ox, ux0, ux1);
-  landing(sy0, sy1, oy, vy0, vy1);
+  landing(sx0, sx1, ox, ux0, ux1, quotients[0]);
+  landing(sy0, sy1, oy, vy0, vy1, quotients[1]);
   const turn::Gathering how(px, left, top, ox, oy, inverse, C, S);
+  // Zoomed, the source columns and rows of every quotient that lands inside, made once.
+  turn::ZoomedPlaces columns, rows;
+  const bool placed =
+      r.zoomed &&
+      columns.Make(quotients[0][0], quotients[0][1], inverse, left, int64_t(sizeof(P))) &&
+      rows.Make(quotients[1][0], quotients[1][1], inverse, top, px.srcPitch);
 
   // Each row's source pixels are gathered (only the columns whose source lies inside the
   // picture: a contiguous run, as both values move monotonically along the row) and then
@@ -165,7 +175,10 @@ int Rotate(Engine& e, const Rotation& r, int object, int left, int top, int righ
       P* buffer = gathered;
       for (int k = 0; k < 3; ++k) {
         if (cuts[k] >= cuts[k + 1]) continue;
-        if (r.zoomed)
+        if (placed)
+          turn::GatherZoomedPlaces(px, how, columns, rows, ax.line(), ay.line(), cuts[k],
+                                   cuts[k + 1], buffer + (cuts[k] - b0));
+        else if (r.zoomed)
           turn::GatherZoomed(px, how, ax.line(), ay.line(), cuts[k], cuts[k + 1],
                              buffer + (cuts[k] - b0));
         else

@@ -352,12 +352,16 @@ struct AddRow {
 };
 
 // d + trunc(s x k) per channel, at most the channel maximum: the scaled source channels are
-// made once per blit.
+// made once per blit. Where the display's layout has the fast row and every scaled channel value
+// is (v m) >> 16 for one 16-bit multiplier m (checked against the table for every v, so the
+// pixels are the table's), the channels are scaled and added eight at a time.
 template <typename P>
 struct ScaledAddRow {
   Channels c;
   std::array<int64_t, 256> added{};
   bool tabled = false;
+  bool multiplied = false;
+  uint16_t multiplier = 0;
   AddOp op;
 
   ScaledAddRow(const Channels& channels, double k) : c(channels), op{channels, k, true} {
@@ -365,9 +369,24 @@ struct ScaledAddRow {
     tabled = top < added.size();
     if (!tabled) return;
     for (uint32_t v = 0; v <= top; ++v) added[v] = TruncToInt(double(v) * k);
+    const Layout layout = LayoutOf(c);
+    if (layout != (sizeof(P) == 2 ? Layout::Rgb565 : Layout::Xrgb8888)) return;
+    if (!(k >= 0.0 && k < 1.0)) return;
+    const int64_t guess = int64_t(std::ceil(k * 65536.0));
+    for (int64_t m = std::max<int64_t>(0, guess - 1); m <= std::min<int64_t>(65535, guess + 1);
+         ++m) {
+      bool same = true;
+      for (uint32_t v = 0; v <= top && same; ++v) same = ((int64_t(v) * m) >> 16) == added[v];
+      if (same) {
+        multiplied = true;
+        multiplier = uint16_t(m);
+        return;
+      }
+    }
   }
   void operator()(const P* s, P* d, int64_t n) const {
     if (!tabled) return PixelRow<P, AddOp>{op}(s, d, n);
+    if (multiplied) return Multiplied(s, d, n);
     for (int64_t i = 0; i < n; ++i) {
       const uint32_t v = s[i];
       if (!v) continue;
@@ -378,6 +397,27 @@ struct ScaledAddRow {
         out |= Saturate(dc + added[size_t(sc)], c.max[k]) << c.shift[k];
       }
       d[i] = P(out);
+    }
+  }
+  void Multiplied(const P* s, P* d, int64_t n) const {
+    const __m128i m = _mm_set1_epi16(short(multiplier));
+    if constexpr (sizeof(P) == 4) {
+      const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(sv, zero), m);
+        const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(sv, zero), m);
+        const __m128i sum = _mm_adds_epu8(_mm_packus_epi16(lo, hi), dv);
+        return rows::Keep32(sv, dv, _mm_and_si128(sum, channels));
+      });
+    } else {
+      rows::EachBlock(s, d, n, [&](__m128i sv, __m128i dv) {
+        const rows::Split565 a(sv), b(dv);
+        const __m128i r = rows::Join565(_mm_add_epi16(b.r, _mm_mulhi_epu16(a.r, m)),
+                                        _mm_add_epi16(b.g, _mm_mulhi_epu16(a.g, m)),
+                                        _mm_add_epi16(b.b, _mm_mulhi_epu16(a.b, m)));
+        return rows::Keep16(sv, dv, r);
+      });
     }
   }
 };

@@ -21,6 +21,9 @@ namespace moDraw::turn {
 struct Lanes {
   alignas(32) int32_t restX[8], restY[8], offset[8];
   int32_t stepRestX[2], stepRestY[2], stepOffset[2];  // four columns on, eight columns on
+  // The whole quotients themselves, for the zoomed gathering.
+  alignas(32) int32_t wholeX[8], wholeY[8];
+  int32_t stepWholeX[2], stepWholeY[2];
 };
 
 // What the gathering of one blit takes from it: the source rectangle's corner, the centring
@@ -55,12 +58,16 @@ struct Gathering {
       lanes.restX[l] = x.part;
       lanes.restY[l] = y.part;
       lanes.offset[l] = offset(x, y);
+      lanes.wholeX[l] = int32_t(x.whole);
+      lanes.wholeY[l] = int32_t(y.whole);
     }
     for (int w = 0; w < 2; ++w) {
       const Stride x(4 * (w + 1) * cosine), y(4 * (w + 1) * sine);
       lanes.stepRestX[w] = x.part;
       lanes.stepRestY[w] = y.part;
       lanes.stepOffset[w] = offset(x, y);
+      lanes.stepWholeX[w] = int32_t(x.whole);
+      lanes.stepWholeY[w] = int32_t(y.whole);
     }
   }
 };
@@ -77,6 +84,12 @@ int64_t OffsetOf(const Gathering& g, const Walk& wx, const Walk& wy) {
 // lanes past the run not read at all. `out` has room for seven pixels past the run.
 void GatherWide(const uint8_t* src, int32_t pitch, const Lanes& lanes, int32_t restX, int32_t restY,
                 int32_t start, int64_t n, uint32_t* out);
+
+// The zoomed gathering of 32-bit pixels eight columns a step with the wide unit: the quotients'
+// indices walk in the lanes, and the places and pixels come by the unit's gather.
+void GatherZoomedWide(const uint8_t* src, const Lanes& lanes, const int32_t* columns,
+                      const int32_t* rows, int32_t restX, int32_t restY, int32_t ix, int32_t iy,
+                      int64_t n, uint32_t* out);
 
 // Remainders that passed 359 carry into the quotient: the mask of the lanes that carry, and
 // the remainders brought back below 360.
@@ -155,6 +168,57 @@ void GatherZoomed(const effect::LockedPair<P>& px, const Gathering& g, Line lu, 
     ry -= carriesY ? 360 : 0;
     qx += stepX.whole + carriesX;
     qy += stepY.whole + carriesY;
+  }
+}
+
+// The zoomed quotients' source places made once per blit: for each quotient q of [q0, q0 +
+// count) that lands inside the picture, the byte offset of its zoomed column (or row) in the
+// source, trunc(q / zoom) through a double as the per-pixel mapping makes it. A run's columns
+// all land inside, so their quotients all have an entry.
+struct ZoomedPlaces {
+  static constexpr int64_t kMost = 1024;
+  int64_t q0 = 0, count = 0;
+  int32_t offset[kMost];
+
+  // False where the quotients are too many to hold (a picture of over a thousand columns or
+  // rows as zoomed, which keeps the per-pixel zooming).
+  bool Make(int64_t from, int64_t to, double inverse, int64_t start, int64_t unit) {
+    q0 = from;
+    count = to - from;
+    if (count < 0 || count > kMost) return false;
+    for (int64_t i = 0; i < count; ++i)
+      offset[i] = int32_t((start + TruncToInt(inverse * double(from + i))) * unit);
+    return true;
+  }
+};
+
+// Zoomed, through the places made once per blit: the quotients walk as in GatherZoomed and
+// index the two tables.
+template <typename P>
+void GatherZoomedPlaces(const effect::LockedPair<P>& px, const Gathering& g,
+                        const ZoomedPlaces& columns, const ZoomedPlaces& rows, Line lu, Line lv,
+                        int64_t i0, int64_t i1, P* out) {
+  const Walk wx = Walk::At(lu.At(i0)), wy = Walk::At(lv.At(i0));
+  const Stride stepX(g.cosine), stepY(g.sine);
+  int64_t ix = wx.quotient - g.ox - columns.q0, iy = wy.quotient - g.oy - rows.q0;
+  int32_t rx = wx.rest, ry = wy.rest;
+  const uint8_t* src = px.src;
+  if constexpr (sizeof(P) == 4) {
+    if (g.wide) {
+      GatherZoomedWide(src, g.lanes, columns.offset, rows.offset, rx, ry, int32_t(ix), int32_t(iy),
+                       i1 - i0, out);
+      return;
+    }
+  }
+  for (int64_t k = 0; k < i1 - i0; ++k) {
+    std::memcpy(&out[k], src + rows.offset[iy] + columns.offset[ix], sizeof(P));
+    rx += stepX.part;
+    ry += stepY.part;
+    const bool carriesX = rx >= 360, carriesY = ry >= 360;
+    rx -= carriesX ? 360 : 0;
+    ry -= carriesY ? 360 : 0;
+    ix += stepX.whole + carriesX;
+    iy += stepY.whole + carriesY;
   }
 }
 
