@@ -42,24 +42,32 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
                                 const uint16_t* indices, const Surface* texture,
                                 const RasterState& state, int tw, int th) {
   if (!raster::FlatRectanglesAllowed()) return false;
-  const Vertex3D* p[6];
+  // The distinct vertices (a quad's halves mostly share two) and which each corner is.
+  uint16_t distinct[6];
+  int of[6], n = 0;
   for (int k = 0; k < 6; ++k) {
-    if (indices[k] >= vertexCount) return false;
-    p[k] = &vertices[indices[k]];
+    const uint16_t index = indices[k];
+    if (index >= vertexCount) return false;
+    int j = 0;
+    while (j < n && distinct[j] != index) ++j;
+    if (j == n) distinct[n++] = index;
+    of[k] = j;
   }
   // One depth, one colour, one rhw (affine: the corners share it, or perspective is off),
   // every value a number, every corner inside the guard band.
-  const Vertex3D& o = *p[0];
+  const Vertex3D& o = vertices[distinct[0]];
   if (!std::isfinite(o.z)) return false;
-  int64_t x[6], y[6];
-  for (int k = 0; k < 6; ++k) {
-    const Vertex3D& v = *p[k];
+  int64_t sx[6], sy[6];
+  for (int j = 0; j < n; ++j) {
+    const Vertex3D& v = vertices[distinct[j]];
     if (!(std::fabs(v.x) < raster::kGuardBand && std::fabs(v.y) < raster::kGuardBand) ||
         v.z != o.z || v.diffuse != o.diffuse || v.specular != o.specular ||
         (state.perspective && v.rhw != o.rhw) || !std::isfinite(v.u) || !std::isfinite(v.v))
       return false;
-    x[k] = raster::Snap(v.x), y[k] = raster::Snap(v.y);
+    sx[j] = raster::SnapFloat(v.x), sy[j] = raster::SnapFloat(v.y);
   }
+  int64_t x[6], y[6];
+  for (int k = 0; k < 6; ++k) x[k] = sx[of[k]], y[k] = sy[of[k]];
   // Both halves face the viewer (or nothing is culled).
   for (int k = 0; k < 6 && state.cullCounterClockwise; k += 3)
     if ((x[k + 1] - x[k]) * (y[k + 2] - y[k]) - (y[k + 1] - y[k]) * (x[k + 2] - x[k]) < 0)
@@ -82,14 +90,15 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
     unsigned seen = 0;
-    for (int k = 0; k < 6; ++k) {
-      const int at = int(x[k] != l) + 2 * int(y[k] != t);
-      const int64_t uk = raster::FixedTexel(p[k]->u, tw), vk = raster::FixedTexel(p[k]->v, th);
+    for (int j = 0; j < n; ++j) {
+      const int at = int(sx[j] != l) + 2 * int(sy[j] != t);
+      const Vertex3D& vertex = vertices[distinct[j]];
+      const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
       if (seen >> at & 1) {
-        if (u[at] != uk || v[at] != vk) return false;
+        if (u[at] != uj || v[at] != vj) return false;
         continue;
       }
-      seen |= 1u << at, u[at] = uk, v[at] = vk;
+      seen |= 1u << at, u[at] = uj, v[at] = vj;
     }
     if (u[0] + u[3] != u[1] + u[2] || v[0] + v[3] != v[1] + v[2]) return false;
     s.u = RectanglePlane(u, l, t, w, h);
