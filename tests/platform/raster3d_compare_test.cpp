@@ -1305,6 +1305,203 @@ TEST(Raster3DCompare, FilterChoiceAtOneTexelAPixelMatchesTheReference) {
   }
 }
 
+// Flats that are upright rectangles are set up from their four corners directly; the same quads
+// drawn with that shortcut and with the general set-up of their two triangles (the rectangle
+// shortcuts off) must both give the reference's bits: mirrored, turned and sheared texture
+// positions, corners off pixel centres, clipped, culled, wound or cut the other way, texture
+// positions too large for 64-bit set-up, and quads the shortcut must leave to the general way
+// (corners off one plane, one rhw or one depth, a corner given twice with two positions).
+TEST(Raster3DCompare, UprightRectanglesSetUpDirectlyMatchTheGeneralSetUpAndTheReference) {
+  struct Case {
+    const char* what;
+    float l, t, r, b;
+    float us[4], vs[4];  // bottom-left, top-left, bottom-right, top-right
+    void (*change)(Vertex3D* v, RasterState& s, std::vector<uint16_t>& indices);
+  };
+  const float lo = 0.5f / 32.5f, hi = 1.0f;
+  auto none = [](Vertex3D*, RasterState&, std::vector<uint16_t>&) {};
+  const Case cases[] = {
+      {"a game sprite", 10, 7, 42, 39, {lo, lo, hi, hi}, {hi, lo, hi, lo}, none},
+      {"one pixel", 10, 7, 11, 8, {lo, lo, hi, hi}, {hi, lo, hi, lo}, none},
+      {"half pixels, zoomed", 3.5f, 2.5f, 70.5f, 41.5f, {0, 0, 1, 1}, {1, 0, 1, 0}, none},
+      {"sixteenths", 3.0625f, 2.9375f, 50.8125f, 33.1875f, {0, 0, 1, 1}, {1, 0, 1, 0}, none},
+      {"ties between sixteenths",
+       -3.03125f,
+       2.96875f,
+       40.03125f,
+       30.09375f,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       none},
+      {"mirrored across", 5, 5, 37, 37, {hi, hi, lo, lo}, {hi, lo, hi, lo}, none},
+      {"mirrored down", 5, 5, 37, 37, {lo, lo, hi, hi}, {lo, hi, lo, hi}, none},
+      {"turned a quarter", 5, 5, 37, 37, {lo, hi, lo, hi}, {lo, lo, hi, hi}, none},
+      {"sheared", 5, 5, 69, 45, {0.25f, 0, 1.25f, 1}, {1, 0, 1.5f, 0.5f}, none},
+      {"sheared, sixteenths",
+       3.0625f,
+       2.9375f,
+       50.8125f,
+       33.1875f,
+       {0.3f, 0, 1.3f, 1},
+       {1, 0.1f, 1.7f, 0.8f},
+       none},
+      {"minified", 0, 0, 20, 13, {0, 0, 3, 3}, {2, 0, 2, 0}, none},
+      {"minified, point when minified",
+       0,
+       0,
+       20,
+       13,
+       {0, 0, 3, 3},
+       {2, 0, 2, 0},
+       [](Vertex3D*, RasterState& s, std::vector<uint16_t>&) {
+         s.minFilter = platform::TextureFilter::Point;
+         s.magFilter = platform::TextureFilter::Linear;
+       }},
+      {"partly off the target", -13, 30, 60, 90, {0, 0, 1, 1}, {1, 0, 1, 0}, none},
+      {"clipped by the viewport",
+       2,
+       2,
+       70,
+       50,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D*, RasterState& s, std::vector<uint16_t>&) {
+         s.viewport = {9, 4, 33, 40};
+       }},
+      {"wholly off the target", 90, 70, 120, 99, {0, 0, 1, 1}, {1, 0, 1, 0}, none},
+      {"wound the other way, culled",
+       5,
+       5,
+       37,
+       37,
+       {lo, lo, hi, hi},
+       {hi, lo, hi, lo},
+       [](Vertex3D*, RasterState&, std::vector<uint16_t>& i) { i = {0, 2, 1, 1, 2, 3}; }},
+      {"wound the other way, not culled",
+       5,
+       5,
+       37,
+       37,
+       {lo, lo, hi, hi},
+       {hi, lo, hi, lo},
+       [](Vertex3D*, RasterState& s, std::vector<uint16_t>& i) {
+         i = {0, 2, 1, 1, 2, 3};
+         s.cullCounterClockwise = false;
+       }},
+      {"cut along the other diagonal",
+       5,
+       5,
+       37,
+       37,
+       {lo, lo, hi, hi},
+       {hi, lo, hi, lo},
+       [](Vertex3D*, RasterState&, std::vector<uint16_t>& i) { i = {0, 1, 3, 0, 3, 2}; }},
+      {"huge texture positions",
+       1,
+       1,
+       63,
+       47,
+       {-60000, 60000, 50000, -50000},
+       {40000, -60000, 55000, -45000},
+       none},
+      {"corners off one plane", 5, 5, 37, 37, {0, 0, 1, 1.25f}, {1, 0, 1, 0}, none},
+      {"a corner of its own rhw",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState&, std::vector<uint16_t>&) { v[3].rhw = 0.5f; }},
+      {"one rhw each, perspective off",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState& s, std::vector<uint16_t>&) {
+         v[3].rhw = 0.5f;
+         s.perspective = false;
+       }},
+      {"a corner of its own depth",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState&, std::vector<uint16_t>&) { v[2].z = 0.75f; }},
+      {"a corner of its own colour",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState&, std::vector<uint16_t>&) { v[2].diffuse = 0x80FF2040; }},
+      {"one colour, flat shading, a specular colour",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState& s, std::vector<uint16_t>&) {
+         for (int k = 0; k < 6; ++k) v[k].diffuse = 0xA0C08040, v[k].specular = 0xFF102030;
+         s.gouraud = false;
+       }},
+      {"a corner given twice with two texture positions",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState&, std::vector<uint16_t>& i) {
+         v[4] = v[1], v[4].u = 0.5f;
+         i = {0, 1, 2, 4, 3, 2};
+       }},
+  };
+  const bool allowed = platform::raster::FlatRectanglesAllowed();
+  for (const Case& c : cases)
+    for (int bits : {16, 32})
+      for (int kind = 0; kind < 3; ++kind) {
+        const std::string what = std::string(c.what) + " at " + std::to_string(bits) + " bits, " +
+                                 (kind == 0   ? "textured, point"
+                                  : kind == 1 ? "textured, linear"
+                                              : "untextured");
+        Random rng(uint32_t(bits * 31 + kind));
+        const Surface texture =
+            KeyedPicture(rng, 32, 32, bits == 16 ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
+        RasterState state;
+        state.dither = true;
+        state.alphaBlend = true;
+        state.srcBlend = BlendFactor::SrcAlpha, state.dstBlend = BlendFactor::InvSrcAlpha;
+        state.minFilter = state.magFilter =
+            kind == 1 ? platform::TextureFilter::Linear : platform::TextureFilter::Point;
+        const float xs[4] = {c.l, c.l, c.r, c.r}, ys[4] = {c.b, c.t, c.b, c.t};
+        Vertex3D v[6];
+        for (int k = 0; k < 4; ++k)
+          v[k] = {xs[k], ys[k], 0.5f, 0.99f, 0x80FFFFFF, 0xFF000000, c.us[k], c.vs[k]};
+        v[4] = v[5] = v[0];
+        std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
+        c.change(v, state, indices);
+        for (bool shortcut : {true, false}) {
+          platform::raster::AllowFlatRectangles(shortcut);
+          Pair p(64, 48, TargetFormat(rng, bits));
+          p.RandomPixels(rng);
+          // Drawn over itself at its depth, then behind and in front of that.
+          for (float z : {0.5f, 0.5f, 0.75f, 0.25f}) {
+            for (Vertex3D& k : v) k.z = k.z == v[0].z ? z : k.z;
+            p.Draw(v, 6, indices.data(), indices.size(), kind < 2 ? &texture : nullptr, state);
+          }
+          platform::raster::AllowFlatRectangles(allowed);
+          EXPECT_TRUE(p.Same()) << what << (shortcut ? "" : ", general set-up");
+        }
+      }
+}
+
 // Every combination the loops are chosen by, one a scene: texture format (or none) x filter x
 // blend pair (or none) x colour (white, a draw type's alpha, one colour, gouraud) x specular,
 // dither and texture alpha alone, on rows of any length over keyed textures. `scene` picks the

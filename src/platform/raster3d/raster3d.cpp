@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/raster3d/raster3d_fixed.h"
 #include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d/raster3d_span.h"
 
@@ -12,71 +13,19 @@ namespace platform {
 
 namespace {
 
-// Vertices beyond this many pixels from the origin are clipped before they are snapped, so
-// the fixed-point edge arithmetic below cannot overflow.
-constexpr double kGuardBand = double(1 << 20);
 // Beyond this, clipping in double precision could no longer place the cut within a fraction
 // of a pixel; a triangle with such a vertex is dropped instead.
 constexpr double kFarLimit = 1e12;
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
-
-// Round half away from zero of a value within +-2^52: the whole part and the remainder are
-// exact. (Without branches: which way a value rounds is not predictable.)
-int64_t RoundAway(double v) {
-  const int64_t whole = int64_t(v);
-  const double rest = v - double(whole);
-  return whole + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
-}
-
-// A position in snapping steps, rounded half away from zero (as llround does) without the
-// library call: positions lie within the guard band, so the whole part and the remainder are
-// exact.
-int64_t Snap(double p) { return RoundAway(p * kSub); }
-
-// n / d rounded to nearest, ties away from zero (d > 0, below 2^62).
-__int128 RoundDiv(__int128 n, int64_t d) {
-  constexpr __int128 kNarrow = __int128(1) << 62;
-  if (n == 0) return 0;
-  if (n > -kNarrow && n < kNarrow) {
-    // Most quotients: in 64 bits, one machine division.
-    const int64_t n64 = int64_t(n);
-    int64_t q = n64 / d;
-    const int64_t r = n64 % d;
-    if (2 * (r < 0 ? -r : r) >= d) q += n64 < 0 ? -1 : 1;
-    return q;
-  }
-  __int128 q = n / d;
-  const __int128 r = n % d;
-  if (2 * (r < 0 ? -r : r) >= d) q += n < 0 ? -1 : 1;
-  return q;
-}
-
-int64_t Limit(__int128 v, int64_t bound) {
-  return int64_t(v < -__int128(bound) ? -bound : v > bound ? bound : v);
-}
-
-// Fixed-point corner values.
-constexpr double kDepthLimit = 32768.0;
-// (Not a number: a corner whose triangle is dropped.)
-int64_t FixedDepth(double z) {
-  if (std::isnan(z)) return 0;
-  return RoundAway(std::clamp(z, -kDepthLimit, kDepthLimit) *
-                   double(int64_t(1) << raster::kDepthBits));
-}
-int64_t FixedColour(float c) { return RoundAway(double(c) * double(1 << raster::kColourBits)); }
-// A texture coordinate (0..1 across the texture) in texels of a texture `size` wide.
-int64_t FixedTexel(double c, int size) {
-  constexpr double kLimit = double(raster::kTexelLimit);
-  if (!std::isfinite(c)) return 0;
-  return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
-}
-
-// The size of a texture as its corners' texture positions take it (any, where there is none).
-void TexelSize(const Surface* texture, int& w, int& h) {
-  if (texture && texture->Width() > 0 && texture->Height() > 0)
-    w = texture->Width(), h = texture->Height();
-}
+using raster::FixedColour;
+using raster::FixedDepth;
+using raster::FixedTexel;
+using raster::kGuardBand;
+using raster::Limit;
+using raster::RoundDiv;
+using raster::Snap;
+using raster::TexelSize;
 
 using raster::Argb;
 using raster::Clamp255;
@@ -269,6 +218,12 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
   // texture, whose texels the first one's rows would change under the second.
   const bool pairs = state.fill == FillMode::Solid && texture != &target;
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
+    if (pairs && i + 5 < indexCount &&
+        UprightRectangle(target, vertices, vertexCount, indices + i, texture, state, tw, th)) {
+      drawn += 2;
+      i += 3;
+      continue;
+    }
     Corner c[3], own[3];
     const Corner* d[3];
     if (!corners(i, c)) continue;
@@ -475,33 +430,38 @@ void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b
   if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
 }
 
-void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
-                            const Surface* texture, const RasterState& state) {
+void Raster3D::PrefetchRows(float top, float bottom, float left) const {
   // The rows' depth descriptions the quad will take its spans into are asked for now, to
   // have arrived once its halves are set up (the corners are inside the guard band).
-  if (width_ > 0) {
+  if (width_ <= 0) return;
+  const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
+  const size_t words = CoverWords(width_);
+  const size_t word = size_t(std::clamp(int(left), 0, width_ - 1)) / 64;
+  // Each line of the rows' descriptions once, the last included.
+  const char* const rows = reinterpret_cast<const char*>(rows_.data());
+  const size_t end = size_t(to) * sizeof(raster::DepthRow);
+  for (size_t at = size_t(from) * sizeof(raster::DepthRow); at < end; at += 64)
+    __builtin_prefetch(rows + at, 1);
+  if (from < to) __builtin_prefetch(rows + end - 1, 1);
+  // The words of the marks that the quad's leftmost pixel falls in, and the word after it,
+  // on every row of the quad (each word of every row lies side by side).
+  for (size_t w = word; from < to && w < std::min(word + 2, words); ++w) {
+    const char* const marks = reinterpret_cast<const char*>(cover_.data() + w * size_t(height_));
+    for (size_t at = size_t(from) * 8; at < size_t(to) * 8; at += 64)
+      __builtin_prefetch(marks + at, 1);
+    __builtin_prefetch(marks + size_t(to) * 8 - 1, 1);
+  }
+}
+
+void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
+                            const Surface* texture, const RasterState& state) {
+  {
     float top = c[0].y, bottom = c[0].y, left = c[0].x;
     for (const Corner* corner : {&c[1], &c[2], d[0], d[1], d[2]}) {
       top = std::min(top, float(corner->y)), bottom = std::max(bottom, float(corner->y));
       left = std::min(left, float(corner->x));
     }
-    const int from = std::clamp(int(top), 0, height_), to = std::clamp(int(bottom) + 1, 0, height_);
-    const size_t words = CoverWords(width_);
-    const size_t word = size_t(std::clamp(int(left), 0, width_ - 1)) / 64;
-    // Each line of the rows' descriptions once, the last included.
-    const char* const rows = reinterpret_cast<const char*>(rows_.data());
-    const size_t end = size_t(to) * sizeof(raster::DepthRow);
-    for (size_t at = size_t(from) * sizeof(raster::DepthRow); at < end; at += 64)
-      __builtin_prefetch(rows + at, 1);
-    if (from < to) __builtin_prefetch(rows + end - 1, 1);
-    // The words of the marks that the quad's leftmost pixel falls in, and the word after it,
-    // on every row of the quad (each word of every row lies side by side).
-    for (size_t w = word; from < to && w < std::min(word + 2, words); ++w) {
-      const char* const marks = reinterpret_cast<const char*>(cover_.data() + w * size_t(height_));
-      for (size_t at = size_t(from) * 8; at < size_t(to) * 8; at += 64)
-        __builtin_prefetch(marks + at, 1);
-      __builtin_prefetch(marks + size_t(to) * 8 - 1, 1);
-    }
+    PrefetchRows(top, bottom, left);
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
@@ -721,7 +681,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     const __int128 da1 = a1 - a0, da2 = a2 - a0;
     const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
     if (which >= 0) walk.exact[which] = {gx, gy, a0, {a0, a1, a2}};
-    constexpr int64_t kSlope = int64_t(1) << 40, kValue = int64_t(1) << 62;
+    constexpr int64_t kSlope = raster::kSlopeLimit, kValue = raster::kValueLimit;
     return raster::FixedPlane{
         Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
               kValue),

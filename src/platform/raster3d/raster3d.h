@@ -113,6 +113,15 @@ class Raster3D {
   // Two triangles inside the guard band, drawn row by row together.
   void TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
                     const Surface* texture, const RasterState& state);
+  // The two triangles at `indices` (six) when they are the halves of an axis-aligned
+  // rectangle of one depth, one colour and one rhw whose texture positions lie in one plane
+  // (most flats): its planes found from its four corners directly, the integers the general
+  // set-up gives, and its pixels drawn. False, with nothing drawn, for any other pair.
+  bool UprightRectangle(Surface& target, const Vertex3D* vertices, size_t vertexCount,
+                        const uint16_t* indices, const Surface* texture, const RasterState& state,
+                        int tw, int th);
+  // Asks for the rows' depth descriptions (and their marks near `left`) of rows top..bottom.
+  void PrefetchRows(float top, float bottom, float left) const;
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.
   // `like`: a triangle set up before for the same target, texture and state, whose part of
   // the set-up this one takes (and its planes, where they are this one's exactly).
