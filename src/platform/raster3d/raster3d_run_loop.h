@@ -63,6 +63,40 @@ struct Storer {
     return true;
   }
 
+  // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
+  // by side (its alpha spread over them), not regrouped into planes.
+  [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::Raw& c, int i,
+                                     int valid) const {
+    if (valid == W::N) return PixelsWhole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    PixelsWhole(part, c, W::Mask(partMask), true);
+    std::memcpy(target, part, size_t(valid) * Bytes);
+  }
+  [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::Raw& c, typename W::V m,
+                                          bool masked) const {
+    static_assert(Bytes == 4 && P != kNoBlend);
+    using V = typename W::V;
+    const auto t = W::LoadRaw(p);
+    V sw[4], tw[4], out[4];
+    W::Words(c, sw);
+    W::Words(t, tw);
+    // (The alpha lanes mix too; the store overwrites them.)
+    for (int k = 0; k < 4; ++k) out[k] = MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+    auto o = W::Bytes(out);
+    if constexpr (T == RunTarget::X8888)
+      o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
+    else
+      o = W::BitsRaw(o, 0x00FFFFFF, t);  // blending keeps the target's alpha
+    if (masked) o = W::SelectRaw(m, o, t);
+    W::StoreRaw(p, o);
+  }
+
   // One colour over a 32-bit target, where neither factor reads the target: each byte is
   // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the bytes as they
   // lie, not regrouped.
@@ -138,6 +172,10 @@ struct Pipeline {
   static constexpr bool KeyedTexels =
       Textured && !K.linear && F == PixelFormat::Argb8888 && K.diffuse == RunColour::None &&
       K.specular == RunColour::None && K.blend == kAlpha && BytesOf(T) == 4;
+  // Linear 8-8-8-8 likewise: the mixed pixels, still side by side, where all are keyed.
+  static constexpr bool KeyedMix = Textured && K.linear && F == PixelFormat::Argb8888 &&
+                                   K.diffuse == RunColour::None && K.specular == RunColour::None &&
+                                   K.blend == kAlpha && BytesOf(T) == 4;
   using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
@@ -147,9 +185,9 @@ struct Pipeline {
 };
 
 // The source colour of the next `valid` pixels.
-template <class W, bool Linear, class Fetch>
+template <class W, PixelFormat F, bool Linear, class Fetch>
 [[gnu::always_inline]] inline Px<W> Source(Fetch& f, int valid) {
-  return Filter<W, Linear>(f.Group(valid));
+  return Filter<W, F, Linear>(f.Group(valid));
 }
 
 template <class W, RunKey K>
@@ -173,8 +211,12 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
       const auto texels = fetch.Group(valid).raw;
       if (store.KeyedTexels(target, texels, i, valid)) continue;
       c = Decode<W, P::F>(texels);
+    } else if constexpr (P::KeyedMix) {
+      const auto mixed = MixPixels<W>(fetch.Group(valid));
+      if (!store.KeyedTexels(target, mixed, i, valid)) store.Pixels(target, mixed, i, valid);
+      continue;
     } else if constexpr (P::Textured) {
-      c = Source<W, K.linear>(fetch, valid);
+      c = Source<W, P::F, K.linear>(fetch, valid);
     }
     c = mod.Apply(c, i, valid);
     store.Group(target, c, i, valid);
@@ -197,7 +239,8 @@ template <class W>
 template <class W, PixelFormat F, bool Linear, RunCoords C>
 void ChunkFetch(const RunState& s, const Run& r, int from, int n, RunChunk& k) {
   Fetcher<W, F, Linear, C> fetch(s, r, from);
-  for (int j = 0; j < n; j += W::N) Put<W>(k, j, Source<W, Linear>(fetch, std::min(W::N, n - j)));
+  for (int j = 0; j < n; j += W::N)
+    Put<W>(k, j, Source<W, F, Linear>(fetch, std::min(W::N, n - j)));
 }
 
 template <class W>
