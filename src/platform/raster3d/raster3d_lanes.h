@@ -183,6 +183,8 @@ struct Lanes8 {
   }
   // One 16-bit value a pixel spread over its four channels, in the order of Words.
   // In the order of Words, each pixel's alpha (its fourth lane) over its four lanes.
+  // In the order of Words, the four 16-bit lanes of `v` for every pixel.
+  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
   [[gnu::always_inline]] static V Alphas(V w) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xFF), 0xFF);
   }

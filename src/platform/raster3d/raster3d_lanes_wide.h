@@ -194,6 +194,7 @@ struct Lanes16 {
     return {_mm256_packus_epi16(w[0], w[1]), _mm256_packus_epi16(w[2], w[3])};
   }
   // One 16-bit value a pixel (pixel order) spread over its four channels, in Words' order.
+  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
   [[gnu::always_inline]] static V Alphas(V w) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(w, 0xFF), 0xFF);
   }

@@ -37,9 +37,10 @@ template <class W>
 // lanes (one weight spread over a pixel's channels), as pixman's bilinear filter keeps them:
 // the channels are regrouped once, after the mix, not four times before it.
 template <class W>
-[[gnu::always_inline]] inline typename W::Raw MixPixels(const Texels<W, typename W::Raw>& t) {
+[[gnu::always_inline]] inline void MixWords(const Texels<W, typename W::Raw>& t,
+                                            typename W::V (&out)[4]) {
   using V = typename W::V;
-  V c00[4], c10[4], c01[4], c11[4], wx[4], wy[4], out[4];
+  V c00[4], c10[4], c01[4], c11[4], wx[4], wy[4];
   W::Words(t.c00, c00);
   W::Words(t.c10, c10);
   W::Words(t.c01, c01);
@@ -51,6 +52,11 @@ template <class W>
     const V iwx = W::Sub(full, wx[k]), iwy = W::Sub(full, wy[k]);
     out[k] = Mix<W>(c00[k], c10[k], c01[k], c11[k], iwx, wx[k], iwy, wy[k]);
   }
+}
+template <class W>
+[[gnu::always_inline]] inline typename W::Raw MixPixels(const Texels<W, typename W::Raw>& t) {
+  typename W::V out[4];
+  MixWords<W>(t, out);
   return W::Bytes(out);
 }
 
