@@ -171,6 +171,29 @@ struct Lanes8 {
     right = _mm_packs_epi32(_mm_srai_epi32(q.lo, 16), _mm_srai_epi32(q.hi, 16));
   }
 
+  // N 0xAARRGGBB pixels with each pixel's channels side by side: four registers of 16-bit
+  // lanes, two pixels each (0, 1 / 2, 3 / 4, 5 / 6, 7), and back.
+  [[gnu::always_inline]] static void Words(const Raw& p, V w[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    w[0] = _mm_unpacklo_epi8(p.q[0], zero), w[1] = _mm_unpackhi_epi8(p.q[0], zero);
+    w[2] = _mm_unpacklo_epi8(p.q[1], zero), w[3] = _mm_unpackhi_epi8(p.q[1], zero);
+  }
+  [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
+    return {{_mm_packus_epi16(w[0], w[1]), _mm_packus_epi16(w[2], w[3])}};
+  }
+  // One 16-bit value a pixel spread over its four channels, in the order of Words.
+  // In the order of Words, each pixel's alpha (its fourth lane) over its four lanes.
+  // In the order of Words, the four 16-bit lanes of `v` for every pixel.
+  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
+  [[gnu::always_inline]] static V Alphas(V w) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xFF), 0xFF);
+  }
+  [[gnu::always_inline]] static void Spread(V v, V w[4]) {
+    const __m128i lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
+    w[0] = _mm_unpacklo_epi32(lo, lo), w[1] = _mm_unpackhi_epi32(lo, lo);
+    w[2] = _mm_unpacklo_epi32(hi, hi), w[3] = _mm_unpackhi_epi32(hi, hi);
+  }
+
   // N 0xAARRGGBB pixels as a, r, g, b planes of 0..255, and back.
   [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
     const __m128i lo = p.q[0], hi = p.q[1];

@@ -183,6 +183,27 @@ struct Lanes16 {
     right = _mm256_setr_m128i(r0, r1);
   }
 
+  // Each pixel's channels side by side, as Lanes8::Words: pixels 0, 1 and 8, 9 / 2, 3 and
+  // 10, 11 / 4, 5 and 12, 13 / 6, 7 and 14, 15 (the halves of Raw unpacked in their lanes).
+  [[gnu::always_inline]] static void Words(const Raw& p, V w[4]) {
+    const __m256i zero = _mm256_setzero_si256();
+    w[0] = _mm256_unpacklo_epi8(p.lo, zero), w[1] = _mm256_unpackhi_epi8(p.lo, zero);
+    w[2] = _mm256_unpacklo_epi8(p.hi, zero), w[3] = _mm256_unpackhi_epi8(p.hi, zero);
+  }
+  [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
+    return {_mm256_packus_epi16(w[0], w[1]), _mm256_packus_epi16(w[2], w[3])};
+  }
+  // One 16-bit value a pixel (pixel order) spread over its four channels, in Words' order.
+  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
+  [[gnu::always_inline]] static V Alphas(V w) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(w, 0xFF), 0xFF);
+  }
+  [[gnu::always_inline]] static void Spread(V v, V w[4]) {
+    const __m256i lo = _mm256_unpacklo_epi16(v, v), hi = _mm256_unpackhi_epi16(v, v);
+    w[0] = _mm256_unpacklo_epi32(lo, lo), w[1] = _mm256_unpackhi_epi32(lo, lo);
+    w[2] = _mm256_unpacklo_epi32(hi, hi), w[3] = _mm256_unpackhi_epi32(hi, hi);
+  }
+
   [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
     const __m256i t0 = _mm256_unpacklo_epi8(p.lo, p.hi), t1 = _mm256_unpackhi_epi8(p.lo, p.hi);
     const __m256i t2 = _mm256_unpacklo_epi8(t0, t1), t3 = _mm256_unpackhi_epi8(t0, t1);

@@ -63,6 +63,40 @@ struct Storer {
     return true;
   }
 
+  // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
+  // by side (its alpha spread over them), not regrouped into planes.
+  // (`c`: the pixels as Words gives them.)
+  [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::V (&c)[4], int i,
+                                     int valid) const {
+    if (valid == W::N) return PixelsWhole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    alignas(32) uint8_t part[W::N * Bytes] = {};
+    alignas(32) uint8_t partMask[W::N] = {};
+    std::memcpy(part, target, size_t(valid) * Bytes);
+    if (mask)
+      std::memcpy(partMask, mask + i, size_t(valid));
+    else
+      std::memset(partMask, 0xFF, size_t(valid));
+    PixelsWhole(part, c, W::Mask(partMask), true);
+    std::memcpy(target, part, size_t(valid) * Bytes);
+  }
+  [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
+                                          bool masked) const {
+    static_assert(Bytes == 4 && P != kNoBlend);
+    using V = typename W::V;
+    const auto t = W::LoadRaw(p);
+    V tw[4], out[4];
+    W::Words(t, tw);
+    // (The alpha lanes mix too; the store overwrites them.)
+    for (int k = 0; k < 4; ++k) out[k] = MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+    auto o = W::Bytes(out);
+    if constexpr (T == RunTarget::X8888)
+      o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
+    else
+      o = W::BitsRaw(o, 0x00FFFFFF, t);  // blending keeps the target's alpha
+    if (masked) o = W::SelectRaw(m, o, t);
+    W::StoreRaw(p, o);
+  }
+
   // One colour over a 32-bit target, where neither factor reads the target: each byte is
   // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the bytes as they
   // lie, not regrouped.
@@ -138,6 +172,13 @@ struct Pipeline {
   static constexpr bool KeyedTexels =
       Textured && !K.linear && F == PixelFormat::Argb8888 && K.diffuse == RunColour::None &&
       K.specular == RunColour::None && K.blend == kAlpha && BytesOf(T) == 4;
+  // Linear 8-8-8-8 blended over a 32-bit target, white or one colour: the mixed pixels keep
+  // their channels side by side through the multiply and the blend (and where no colour
+  // multiplies them, they choose as the point-sampled texels do where all are keyed).
+  static constexpr bool SideBySide =
+      Textured && K.linear && F == PixelFormat::Argb8888 && K.diffuse != RunColour::PerPixel &&
+      K.specular == RunColour::None && K.blend != kNoBlend && BytesOf(T) == 4;
+  static constexpr bool KeyedMix = SideBySide && K.diffuse == RunColour::None && K.blend == kAlpha;
   using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
@@ -147,9 +188,9 @@ struct Pipeline {
 };
 
 // The source colour of the next `valid` pixels.
-template <class W, bool Linear, class Fetch>
+template <class W, PixelFormat F, bool Linear, class Fetch>
 [[gnu::always_inline]] inline Px<W> Source(Fetch& f, int valid) {
-  return Filter<W, Linear>(f.Group(valid));
+  return Filter<W, F, Linear>(f.Group(valid));
 }
 
 template <class W, RunKey K>
@@ -161,6 +202,12 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   typename P::Store store(r);
   if constexpr (P::OneColour) store.SetColour(r.diffuse);
   const Px<W> white = Broadcast<W>(0xFFFFFFFF);
+  // The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a).
+  [[maybe_unused]] typename W::V diffuseWords{};
+  if constexpr (P::SideBySide && K.diffuse == RunColour::Constant) {
+    const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
+    diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
+  }
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
@@ -173,8 +220,18 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
       const auto texels = fetch.Group(valid).raw;
       if (store.KeyedTexels(target, texels, i, valid)) continue;
       c = Decode<W, P::F>(texels);
+    } else if constexpr (P::SideBySide) {
+      typename W::V words[4];
+      MixWords<W>(fetch.Group(valid), words);
+      if constexpr (P::KeyedMix) {
+        if (store.KeyedTexels(target, W::Bytes(words), i, valid)) continue;
+      }
+      if constexpr (K.diffuse == RunColour::Constant)
+        for (auto& w : words) w = MulDiv255<W>(w, diffuseWords);
+      store.Pixels(target, words, i, valid);
+      continue;
     } else if constexpr (P::Textured) {
-      c = Source<W, K.linear>(fetch, valid);
+      c = Source<W, P::F, K.linear>(fetch, valid);
     }
     c = mod.Apply(c, i, valid);
     store.Group(target, c, i, valid);
@@ -197,7 +254,8 @@ template <class W>
 template <class W, PixelFormat F, bool Linear, RunCoords C>
 void ChunkFetch(const RunState& s, const Run& r, int from, int n, RunChunk& k) {
   Fetcher<W, F, Linear, C> fetch(s, r, from);
-  for (int j = 0; j < n; j += W::N) Put<W>(k, j, Source<W, Linear>(fetch, std::min(W::N, n - j)));
+  for (int j = 0; j < n; j += W::N)
+    Put<W>(k, j, Source<W, F, Linear>(fetch, std::min(W::N, n - j)));
 }
 
 template <class W>

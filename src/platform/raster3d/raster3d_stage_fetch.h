@@ -66,16 +66,22 @@ inline constexpr int kLaneSize = 1 << 14;
 
 // What a group reads: one texel a pixel (point), or four and the weights of the right column
 // and the lower row (linear).
-template <class W, bool Raw = false>
+// Linear 32-bit taps stay as the texels lie (`Tap` W::Raw), for the filter to mix each
+// pixel's channels side by side; other taps are decoded into planes.
+template <class W, class Tap = Px<W>>
 struct Texels {
-  Px<W> c00, c10, c01, c11;
+  Tap c00, c10, c01, c11;
   typename W::V wx, wy;
 };
 // Point-sampled 32-bit texels as they are, for loops that look at them before decoding.
 template <class W>
-struct Texels<W, true> {
+struct RawTexels {
   typename W::Raw raw;
 };
+template <class W, PixelFormat F, bool Linear>
+inline constexpr bool kRawTaps = Linear&& BytesOf(F) == 4;
+template <class W, PixelFormat F, bool Linear>
+using TapOf = std::conditional_t<kRawTaps<W, F, Linear>, typename W::Raw, Px<W>>;
 
 // N texels of format F, raw, as planes.
 template <class W, PixelFormat F>
@@ -123,6 +129,30 @@ template <class W, PixelFormat F>
   else
     return Decode<W, F>(W::Gather16(base, at));
 }
+// 32-bit texels kept as they lie.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at,
+                                          typename W::Raw& out) {
+  out = W::Gather(base, at);
+}
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Px<W>& out) {
+  out = Gather<W, F>(base, at);
+}
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at,
+                                               typename W::Raw& left, typename W::Raw& right) {
+  W::GatherPairs(base, at, left, right);
+}
+// Window texels, raw or decoded.
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, typename W::Raw& out) {
+  out = raw;
+}
+template <class W, PixelFormat F>
+[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Px<W>& out) {
+  out = Decode<W, F>(raw);
+}
 
 // The pairs of texels side by side at N byte offsets from base.
 template <class W, PixelFormat F>
@@ -155,7 +185,7 @@ template <class W, PixelFormat F, bool Linear, RunCoords C, bool kRaw = false>
 struct Fetcher {
   static_assert(!kRaw || (!Linear && BytesOf(F) == 4));
   static constexpr int N = W::N, Bpp = BytesOf(F), kShift = Bpp == 4 ? 2 : 1;
-  using Out = Texels<W, kRaw>;
+  using Out = std::conditional_t<kRaw, RawTexels<W>, Texels<W, TapOf<W, F, Linear>>>;
   using Q = typename W::Q;
   const uint8_t* pixels;
   int width, height, pitch;
@@ -233,10 +263,10 @@ struct Fetcher {
         alignas(32) int32_t atRight[N], belowRight[N];
         W::Store32(atRight, W::Add32(top, right));
         W::Store32(belowRight, W::Add32(bottom, right));
-        t.c00 = Gather<W, F>(pixels, at);
-        t.c10 = Gather<W, F>(pixels, atRight);
-        t.c01 = Gather<W, F>(pixels, below);
-        t.c11 = Gather<W, F>(pixels, belowRight);
+        Gather<W, F>(pixels, at, t.c00);
+        Gather<W, F>(pixels, atRight, t.c10);
+        Gather<W, F>(pixels, below, t.c01);
+        Gather<W, F>(pixels, belowRight, t.c11);
       }
       t.wx = W::Narrow(wx);
       t.wy = W::Narrow(wy);
@@ -285,6 +315,30 @@ struct Fetcher {
     }
   }
 
+  // Columns whose pairs lie side by side but where the last column's right texel is the
+  // row's first: those lanes read their pair a texel early, and move it over.
+  [[gnu::always_inline]] Out WrappedPairs(Out& t, const int32_t* left,
+                                          const uint16_t* weight) const {
+    alignas(32) int32_t at[N];
+    const Q l = W::Load32(left);
+    const Q wrap = W::Equal32(l, W::Set32((width - 1) * Bpp));
+    W::Store32(at, W::Sub32(l, W::And32(wrap, W::Set32(Bpp))));
+    const typename W::V m = W::Narrow(wrap);
+    auto rows = [&](const uint8_t* row, typename W::Raw& lt, typename W::Raw& rt) {
+      typename W::Raw a, b;
+      W::GatherPairs(row, at, a, b);
+      uint32_t first;
+      std::memcpy(&first, row, 4);
+      lt = W::SelectRaw(m, b, a);
+      rt = W::SelectRaw(m, W::SplatRaw(first), b);
+    };
+    rows(row0, t.c00, t.c10);
+    rows(row1, t.c01, t.c11);
+    t.wx = W::Load(weight);
+    t.wy = W::Set(rowWeight);
+    return t;
+  }
+
   [[gnu::always_inline]] Out FromColumns(int i, int valid) const {
     const ColumnTable& c = *r.columns;
     const size_t col = size_t(r.column + i);
@@ -314,17 +368,23 @@ struct Fetcher {
       if (Bpp == 4 && valid == N && c.paired[col] >= N && W::WindowOf(left, width * 4, window)) {
         typename W::Raw l, r;
         W::WindowTexels(row0, window, l, r);
-        t.c00 = Decode<W, F>(l), t.c10 = Decode<W, F>(r);
+        Keep<W, F>(l, t.c00), Keep<W, F>(r, t.c10);
         W::WindowTexels(row1, window, l, r);
-        t.c01 = Decode<W, F>(l), t.c11 = Decode<W, F>(r);
+        Keep<W, F>(l, t.c01), Keep<W, F>(r, t.c11);
       } else if (valid == N && c.paired[col] >= N) {
         GatherPairs<W, F>(row0, left, t.c00, t.c10);
         GatherPairs<W, F>(row1, left, t.c01, t.c11);
+      } else if constexpr (kRawTaps<W, F, Linear>) {
+        if (valid == N && width >= 2) return WrappedPairs(t, left, weight);
+        Gather<W, F>(row0, left, t.c00);
+        Gather<W, F>(row0, right, t.c10);
+        Gather<W, F>(row1, left, t.c01);
+        Gather<W, F>(row1, right, t.c11);
       } else {
-        t.c00 = Gather<W, F>(row0, left);
-        t.c10 = Gather<W, F>(row0, right);
-        t.c01 = Gather<W, F>(row1, left);
-        t.c11 = Gather<W, F>(row1, right);
+        Gather<W, F>(row0, left, t.c00);
+        Gather<W, F>(row0, right, t.c10);
+        Gather<W, F>(row1, left, t.c01);
+        Gather<W, F>(row1, right, t.c11);
       }
       t.wx = W::Load(weight);
       t.wy = W::Set(rowWeight);

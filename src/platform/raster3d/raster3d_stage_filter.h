@@ -33,8 +33,39 @@ template <class W>
   return LerpRows<W>(top, bottom, iwy, wy);
 }
 
+// The linear mix of four 32-bit taps with each pixel's four channels side by side in 16-bit
+// lanes (one weight spread over a pixel's channels), as pixman's bilinear filter keeps them:
+// the channels are regrouped once, after the mix, not four times before it.
+template <class W>
+[[gnu::always_inline]] inline void MixWords(const Texels<W, typename W::Raw>& t,
+                                            typename W::V (&out)[4]) {
+  using V = typename W::V;
+  V c00[4], c10[4], c01[4], c11[4], wx[4], wy[4];
+  W::Words(t.c00, c00);
+  W::Words(t.c10, c10);
+  W::Words(t.c01, c01);
+  W::Words(t.c11, c11);
+  W::Spread(t.wx, wx);
+  W::Spread(t.wy, wy);
+  const V full = W::Set(256);
+  for (int k = 0; k < 4; ++k) {
+    const V iwx = W::Sub(full, wx[k]), iwy = W::Sub(full, wy[k]);
+    out[k] = Mix<W>(c00[k], c10[k], c01[k], c11[k], iwx, wx[k], iwy, wy[k]);
+  }
+}
+template <class W>
+[[gnu::always_inline]] inline typename W::Raw MixPixels(const Texels<W, typename W::Raw>& t) {
+  typename W::V out[4];
+  MixWords<W>(t, out);
+  return W::Bytes(out);
+}
+
 // The source colour of a group from its texels.
-template <class W, bool Linear>
+template <class W, PixelFormat F, bool Linear>
+[[gnu::always_inline]] inline Px<W> Filter(const Texels<W, typename W::Raw>& t) {
+  return Decode<W, F>(MixPixels<W>(t));
+}
+template <class W, PixelFormat F, bool Linear>
 [[gnu::always_inline]] inline Px<W> Filter(const Texels<W>& t) {
   if constexpr (!Linear) {
     return t.c00;
