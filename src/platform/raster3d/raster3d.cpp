@@ -617,6 +617,19 @@ bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner*
   return specular == t.specular && (!specular || one(d[0]->S, d[1]->S, d[2]->S, 3, t.s));
 }
 
+void Raster3D::TakeStates(raster::SpanTriangle& t, const RasterState& state) {
+  t.alphaOnly = state.textureAlphaOnly;
+  t.zTest = state.zTest;
+  t.blend = state.alphaBlend;
+  t.src = state.srcBlend;
+  t.dst = state.dstBlend;
+  t.dither = state.dither;
+  t.depth = depth_.data();
+  t.depthPitch = size_t(width_);
+  t.depthWidth = width_;
+  t.rows = rows_.data();
+}
+
 bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const Corner& c0,
                        const Surface* texture, const RasterState& state, Walk& walk,
                        const Walk* likeWalk) {
@@ -749,16 +762,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   }
   t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
   t.specular = specular;
-  t.alphaOnly = state.textureAlphaOnly;
-  t.zTest = state.zTest;
-  t.blend = state.alphaBlend;
-  t.src = state.srcBlend;
-  t.dst = state.dstBlend;
-  t.dither = state.dither;
-  t.depth = depth_.data();
-  t.depthPitch = size_t(width_);
-  t.depthWidth = width_;
-  t.rows = rows_.data();
+  TakeStates(t, state);
   walk.x0 = x0, walk.x1 = x1, walk.y0 = y0, walk.y1 = y1;
   return true;
 }

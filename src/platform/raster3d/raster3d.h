@@ -120,6 +120,9 @@ class Raster3D {
   bool UprightRectangle(Surface& target, const Vertex3D* vertices, size_t vertexCount,
                         const uint16_t* indices, const Surface* texture, const RasterState& state,
                         int tw, int th);
+  // Gives a triangle set up for drawing the state's blend, depth and dither settings and this
+  // rasterizer's depth buffer.
+  void TakeStates(raster::SpanTriangle& t, const RasterState& state);
   // Asks for the rows' depth descriptions (and their marks near `left`) of rows top..bottom.
   void PrefetchRows(float top, float bottom, float left) const;
   // Sets up a triangle inside the guard band for drawing; false when nothing of it shows.

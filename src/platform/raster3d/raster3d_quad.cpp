@@ -121,16 +121,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   s.s[2] = {int64_t(sp.b) << kBits, 0, 0};
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1, s.top = y0, s.bottom = y1;
-  s.alphaOnly = state.textureAlphaOnly;
-  s.zTest = state.zTest;
-  s.blend = state.alphaBlend;
-  s.src = state.srcBlend;
-  s.dst = state.dstBlend;
-  s.dither = state.dither;
-  s.depth = depth_.data();
-  s.depthPitch = size_t(width_);
-  s.depthWidth = width_;
-  s.rows = rows_.data();
+  TakeStates(s, state);
   PrefetchRows(float(box.top), float(box.bottom), float(box.left));
   raster::SpanDrawer(s, 0).Rows(box.top, box.bottom, box.left, box.right);
   return true;
