@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game_sprites.h"
 #include "pixman_reference.h"
 #include "platform/display/surface.h"
 #include "platform/raster3d/raster3d.h"
@@ -20,28 +21,12 @@ namespace {
 
 using platform::PixelFormat;
 
-constexpr int kSprites = 2000;
-constexpr int kSide = 32;
-
-float SpriteX(int i) { return float((i * 37) % 600 + 4); }
-float SpriteY(int i) { return float((i * 53) % 440 + 4); }
-
-// A 32 x 32 picture with a two-pixel border of the key colour (magenta) around a gradient,
-// as a texture of the layer's alpha format: 8-8-8-8 at 32 bits, 1-5-5-5 at 16.
-platform::Surface KeyedTexture(bool sixteen) {
-  platform::Surface texture(kSide, kSide, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const bool key = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-      const uint32_t rgb = key ? 0xFF00FFu : uint32_t(x * 0x070301 + y * 0x010507) & 0xFFFFFFu;
-      // The key test and alpha fill of the layer: key texels keep alpha 0, others get it all.
-      uint32_t texel = texture.PixelFromArgb(0xFF000000u | rgb);
-      const uint32_t alphaBits = sixteen ? 0x8000u : 0xFF000000u;
-      texel = key ? texel & ~alphaBits : texel | alphaBits;
-      texture.SetRawPixel(x, y, texel);
-    }
-  return texture;
-}
+using bench::KeyedTexture;
+using bench::kSide;
+using bench::kSprites;
+using bench::SpriteX;
+using bench::SpriteY;
+using bench::Work;
 
 // The layer's render states after its start-up, with the first alpha blend mode and the
 // sprites' filter.
@@ -77,14 +62,12 @@ void PlaceFlat(platform::Vertex3D* v, float x, float y, double angle) {
   }
 }
 
-enum class Work { UprightPoint, UprightLinear, Rotated };
-
 void Sprites(benchmark::State& state, Work work) {
   const bool sixteen = state.range(0) == 16;
   platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
   platform::Surface texture = KeyedTexture(sixteen);
   platform::Raster3D raster(640, 480);
-  const double angle = work == Work::Rotated ? 30.0 * M_PI / 180.0 : 0.0;
+  const double angle = bench::SpriteAngle(work);
   const platform::RasterState s =
       LayerStates(work == Work::UprightPoint ? platform::TextureFilter::Point
                                              : platform::TextureFilter::Linear);
@@ -95,34 +78,7 @@ void Sprites(benchmark::State& state, Work work) {
 
   bench::PixmanImage dst(target);
   bench::PixmanImage src(texture);
-  // pixman's pixel centres lie on halves, ours on whole numbers: destination pixel centre
-  // p + 0.5 maps to the texel position the flat's coordinates give pixel p.
-  const double lo = 0.5 / (kSide + 0.5) * kSide, hi = kSide;
-  const double scale = (hi - lo) / kSide;
-  pixman_transform_t transform;
-  if (work == Work::Rotated) {
-    // Destination offset d from the sprite's centre maps to the texture centre plus the
-    // offset turned back by the angle and scaled.
-    const double c = std::cos(angle) * scale, sn = std::sin(angle) * scale;
-    const double mid = (lo + hi) / 2;
-    pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = pixman_double_to_fixed(c);
-    transform.matrix[0][1] = pixman_double_to_fixed(sn);
-    transform.matrix[1][0] = pixman_double_to_fixed(-sn);
-    transform.matrix[1][1] = pixman_double_to_fixed(c);
-    // The composite's source origin is the sprite's top-left; the centre sits at 16, 16.
-    transform.matrix[0][2] = pixman_double_to_fixed(mid - c * 16 - sn * 16);
-    transform.matrix[1][2] = pixman_double_to_fixed(mid + sn * 16 - c * 16);
-    bench::Bilinear(src, transform, PIXMAN_REPEAT_NONE);
-  } else if (work == Work::UprightLinear) {
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale),
-                                pixman_double_to_fixed(scale));
-    transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(lo);
-    bench::Bilinear(src, transform, PIXMAN_REPEAT_PAD);
-  }
-  // A turned sprite's bounding box: its corners reach 16 * (cos + sin) from the centre.
-  const int reach =
-      work == Work::Rotated ? int(std::ceil(16 * (std::cos(angle) + std::sin(angle)))) : kSide / 2;
+  const int reach = bench::PixmanSpriteSource(src, work);
   bench::RunAgainstReference(
       state,
       [&] {
@@ -133,12 +89,7 @@ void Sprites(benchmark::State& state, Work work) {
       },
       [&] {
         target.Fill({0, 0, 640, 480}, 0);
-        for (int i = 0; i < kSprites; ++i) {
-          const int cx = int(SpriteX(i)) + kSide / 2, cy = int(SpriteY(i)) + kSide / 2;
-          const int sx = kSide / 2 - reach, sy = kSide / 2 - reach;
-          pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, sx, sy, 0, 0, cx - reach,
-                                   cy - reach, 2 * reach, 2 * reach);
-        }
+        bench::PixmanSprites(src, dst, reach);
         benchmark::DoNotOptimize(target.RawPixel(1, 1));
       });
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);

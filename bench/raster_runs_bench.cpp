@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game_sprites.h"
 #include "pixman_reference.h"
 #include "platform/display/surface.h"
 #include "platform/raster3d/raster3d_run.h"
@@ -20,27 +21,12 @@ namespace {
 using platform::PixelFormat;
 using namespace platform::raster;
 
-constexpr int kSprites = 2000;
-constexpr int kSide = 32;
-
-int SpriteX(int i) { return (i * 37) % 600 + 4; }
-int SpriteY(int i) { return (i * 53) % 440 + 4; }
-
-platform::Surface KeyedTexture(bool sixteen) {
-  platform::Surface texture(kSide, kSide, sixteen ? PixelFormat::Argb1555 : PixelFormat::Argb8888);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const bool key = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-      const uint32_t rgb = key ? 0xFF00FFu : uint32_t(x * 0x070301 + y * 0x010507) & 0xFFFFFFu;
-      uint32_t texel = texture.PixelFromArgb(0xFF000000u | rgb);
-      const uint32_t alphaBits = sixteen ? 0x8000u : 0xFF000000u;
-      texel = key ? texel & ~alphaBits : texel | alphaBits;
-      texture.SetRawPixel(x, y, texel);
-    }
-  return texture;
-}
-
-enum class Work { UprightPoint, UprightLinear, Rotated };
+using bench::KeyedTexture;
+using bench::kSide;
+using bench::kSprites;
+using bench::SpriteX;
+using bench::SpriteY;
+using bench::Work;
 
 void Runs(benchmark::State& state, Work work) {
   const bool sixteen = state.range(0) == 16;
@@ -64,35 +50,18 @@ void Runs(benchmark::State& state, Work work) {
   if (!plan.fused) state.SkipWithError("the sprites' state is not in the table");
 
   // The flats' texture coordinates: texel lo at the first pixel's centre, 32 at the far edge.
-  const double lo = 0.5 / (kSide + 0.5) * kSide, hi = kSide;
-  const double scale = (hi - lo) / kSide;
-  const double angle = work == Work::Rotated ? 30.0 * M_PI / 180.0 : 0.0;
+  const double lo = bench::kFirstTexel, hi = bench::kLastTexel;
+  const double scale = bench::kTexelsAPixel;
+  const double angle = bench::SpriteAngle(work);
   const double c = std::cos(angle), sn = std::sin(angle);
   // Per pixel: U and V steps along x and down y (texels x 2^16).
   const int64_t ux = std::llround(c * scale * 65536), uy = std::llround(sn * scale * 65536);
   const int64_t vx = -uy, vy = ux;
-  const int reach = work == Work::Rotated ? int(std::ceil(16 * (c + sn))) : kSide / 2;
   ColumnTable columns;
 
   bench::PixmanImage dst(target);
   bench::PixmanImage src(texture);
-  pixman_transform_t transform;
-  if (work == Work::Rotated) {
-    const double cs = c * scale, ss = sn * scale, mid = (lo + hi) / 2;
-    pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = pixman_double_to_fixed(cs);
-    transform.matrix[0][1] = pixman_double_to_fixed(ss);
-    transform.matrix[1][0] = pixman_double_to_fixed(-ss);
-    transform.matrix[1][1] = pixman_double_to_fixed(cs);
-    transform.matrix[0][2] = pixman_double_to_fixed(mid - cs * 16 - ss * 16);
-    transform.matrix[1][2] = pixman_double_to_fixed(mid + ss * 16 - cs * 16);
-    bench::Bilinear(src, transform, PIXMAN_REPEAT_NONE);
-  } else if (work == Work::UprightLinear) {
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scale),
-                                pixman_double_to_fixed(scale));
-    transform.matrix[0][2] = transform.matrix[1][2] = pixman_double_to_fixed(lo);
-    bench::Bilinear(src, transform, PIXMAN_REPEAT_PAD);
-  }
+  const int reach = bench::PixmanSpriteSource(src, work);
 
   auto sprite = [&](int i) {
     const int left = SpriteX(i), top = SpriteY(i);
@@ -154,12 +123,7 @@ void Runs(benchmark::State& state, Work work) {
         benchmark::DoNotOptimize(pixels[0]);
       },
       [&] {
-        for (int i = 0; i < kSprites; ++i) {
-          const int cx = SpriteX(i) + kSide / 2, cy = SpriteY(i) + kSide / 2;
-          const int sx = kSide / 2 - reach, sy = kSide / 2 - reach;
-          pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, sx, sy, 0, 0, cx - reach,
-                                   cy - reach, 2 * reach, 2 * reach);
-        }
+        bench::PixmanSprites(src, dst, reach);
         benchmark::DoNotOptimize(pixels[0]);
       });
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
