@@ -34,7 +34,16 @@ struct Storer {
 
   [[gnu::always_inline]] void Group(uint8_t* target, const Px<W>& c, int i, int valid) const {
     if (valid == W::N) return Whole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    // A short group through a copy, so nothing past the run is touched.
+    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
+      Whole(p, c, m, true);
+      return true;
+    });
+  }
+
+  // A short group of `valid` pixels written by `write` (pixels, mask; true when it wrote)
+  // through a copy, so nothing past the run is touched.
+  template <class Write>
+  [[gnu::always_inline]] bool ThroughCopy(uint8_t* target, int i, int valid, Write write) const {
     alignas(32) uint8_t part[W::N * Bytes] = {};
     alignas(32) uint8_t partMask[W::N] = {};
     std::memcpy(part, target, size_t(valid) * Bytes);
@@ -42,8 +51,9 @@ struct Storer {
       std::memcpy(partMask, mask + i, size_t(valid));
     else
       std::memset(partMask, 0xFF, size_t(valid));
-    Whole(part, c, W::Mask(partMask), true);
+    if (!write(part, W::Mask(partMask))) return false;
     std::memcpy(target, part, size_t(valid) * Bytes);
+    return true;
   }
 
   // Point-sampled 8-8-8-8 texels as they are, where every one is keyed: true when written.
@@ -51,16 +61,9 @@ struct Storer {
                                           int valid) const {
     if (valid == W::N)
       return WriteKeyedTexels<W, T>(target, texels, mask, mask ? W::Mask(mask + i) : W::Set(-1));
-    alignas(32) uint8_t part[W::N * Bytes] = {};
-    alignas(32) uint8_t partMask[W::N] = {};
-    std::memcpy(part, target, size_t(valid) * Bytes);
-    if (mask)
-      std::memcpy(partMask, mask + i, size_t(valid));
-    else
-      std::memset(partMask, 0xFF, size_t(valid));
-    if (!WriteKeyedTexels<W, T>(part, texels, true, W::Mask(partMask))) return false;
-    std::memcpy(target, part, size_t(valid) * Bytes);
-    return true;
+    return ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
+      return WriteKeyedTexels<W, T>(p, texels, true, m);
+    });
   }
 
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
@@ -69,15 +72,10 @@ struct Storer {
   [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::V (&c)[4], int i,
                                      int valid) const {
     if (valid == W::N) return PixelsWhole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    alignas(32) uint8_t part[W::N * Bytes] = {};
-    alignas(32) uint8_t partMask[W::N] = {};
-    std::memcpy(part, target, size_t(valid) * Bytes);
-    if (mask)
-      std::memcpy(partMask, mask + i, size_t(valid));
-    else
-      std::memset(partMask, 0xFF, size_t(valid));
-    PixelsWhole(part, c, W::Mask(partMask), true);
-    std::memcpy(target, part, size_t(valid) * Bytes);
+    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
+      PixelsWhole(p, c, m, true);
+      return true;
+    });
   }
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
                                           bool masked) const {
@@ -123,15 +121,10 @@ struct Storer {
   }
   [[gnu::always_inline]] void OneColourGroup(uint8_t* target, int i, int valid) const {
     if (valid == W::N) return OneColourWhole(target, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    alignas(32) uint8_t part[W::N * Bytes] = {};
-    alignas(32) uint8_t partMask[W::N] = {};
-    std::memcpy(part, target, size_t(valid) * Bytes);
-    if (mask)
-      std::memcpy(partMask, mask + i, size_t(valid));
-    else
-      std::memset(partMask, 0xFF, size_t(valid));
-    OneColourWhole(part, W::Mask(partMask), true);
-    std::memcpy(target, part, size_t(valid) * Bytes);
+    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
+      OneColourWhole(p, m, true);
+      return true;
+    });
   }
   [[gnu::always_inline]] void OneColourWhole(uint8_t* p, typename W::V m, bool masked) const {
     const auto t = W::LoadRaw(p);
