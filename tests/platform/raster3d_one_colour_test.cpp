@@ -35,7 +35,8 @@ class OneColourRuns : public testing::TestWithParam<OneColourCase> {};
 
 // A run of 256 pixels and a ragged end, whose red, green and blue bytes each go through
 // every value once (and the colour's through every value as the test goes), so each channel
-// meets every pair of source and target bytes at every alpha.
+// meets every pair of source and target bytes at every alpha; the run starts at every place
+// within the registers' widths, and nothing around it changes.
 TEST_P(OneColourRuns, EveryAlphaSourceAndTargetByte) {
   const OneColourCase c = GetParam();
   if (c.wide && !RunWideUnit()) GTEST_SKIP() << "no wide unit";
@@ -48,7 +49,7 @@ TEST_P(OneColourRuns, EveryAlphaSourceAndTargetByte) {
   const RunPlan plan = ChooseRun(s, c.wide);
   ASSERT_TRUE(plan.fused);
   constexpr int kPixels = 256 + 5, kGuard = 8;
-  std::vector<uint32_t> original(kPixels), target(kPixels + kGuard);
+  std::vector<uint32_t> original(kPixels), target(kGuard + kPixels + kGuard);
   for (int k = 0; k < kPixels; ++k) {
     const uint32_t t = uint32_t(k & 255);
     original[size_t(k)] = (t ^ 0x33) << 24 | t << 16 | (t * 7 & 255) << 8 | (255 - t);
@@ -64,25 +65,28 @@ TEST_P(OneColourRuns, EveryAlphaSourceAndTargetByte) {
     for (int sv = 0; sv < 256; ++sv) {
       const uint32_t colour =
           uint32_t(a) << 24 | uint32_t(sv) << 16 | uint32_t(255 - sv) << 8 | uint32_t(sv ^ 0x5A);
-      std::copy(original.begin(), original.end(), target.begin());
-      std::fill(target.begin() + kPixels, target.end(), 0xDEADBEEFu);
+      const int from = kGuard - sv % kGuard;
+      std::fill(target.begin(), target.end(), 0xDEADBEEFu);
+      std::copy(original.begin(), original.end(), target.begin() + from);
       platform::raster::Run r;
-      r.target = reinterpret_cast<uint8_t*>(target.data());
+      r.target = reinterpret_cast<uint8_t*>(target.data() + from);
       r.n = kPixels;
       r.diffuse = colour;
       DrawRun(plan, s, r);
-      for (int k = 0; k < kPixels + kGuard; ++k) {
-        const uint32_t t = k < kPixels ? original[size_t(k)] : 0;
+      for (int k = -from; k < int(target.size()) - from; ++k) {
+        const bool inside = k >= 0 && k < kPixels;
+        const uint32_t t = inside ? original[size_t(k)] : 0;
         uint32_t expected = 0xDEADBEEFu;
-        if (k < kPixels) {
+        if (inside) {
           expected = 0;
           for (int shift = 0; shift < 24; shift += 8)
             expected |= uint32_t(mix[size_t(channel(colour, shift) * 256 + channel(t, shift))])
                         << shift;
         }
-        if (target[size_t(k)] != expected) {
+        if (target[size_t(from + k)] != expected) {
           FAIL() << "alpha " << a << " colour " << std::hex << colour << " pixel " << std::dec << k
-                 << " over " << std::hex << t << ": " << target[size_t(k)] << ", not " << expected;
+                 << " over " << std::hex << t << ": " << target[size_t(from + k)] << ", not "
+                 << expected;
         }
       }
     }

@@ -228,26 +228,6 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
     return {{_mm_set1_epi32(int(v)), _mm_set1_epi32(int(v))}};
   }
-  // Each byte of x plus the byte of k in its place, limited to 255.
-  [[gnu::always_inline]] static Raw AddBytes(const Raw& x, uint32_t k) {
-    const __m128i kv = _mm_set1_epi32(int(k));
-    return {{_mm_adds_epu8(x.q[0], kv), _mm_adds_epu8(x.q[1], kv)}};
-  }
-  // Each byte of 32-bit pixels x: (x f + add) / 255 limited to 255, f one factor for every
-  // byte, `add` four 16-bit lanes (one a byte of a pixel), the blend's rounding division.
-  [[gnu::always_inline]] static Raw MixBytes(const Raw& x, int f, uint64_t add) {
-    const __m128i zero = _mm_setzero_si128(), fv = _mm_set1_epi16(int16_t(f));
-    const __m128i av = _mm_set1_epi64x(int64_t(add)), one = _mm_set1_epi16(1);
-    auto mix = [&](__m128i bytes) {
-      const __m128i sum = _mm_adds_epu16(_mm_mullo_epi16(bytes, fv), av);
-      return _mm_srli_epi16(_mm_adds_epu16(_mm_adds_epu16(sum, one), _mm_srli_epi16(sum, 8)), 8);
-    };
-    Raw out;
-    for (int h = 0; h < 2; ++h)
-      out.q[h] = _mm_packus_epi16(mix(_mm_unpacklo_epi8(x.q[h], zero)),
-                                  mix(_mm_unpackhi_epi8(x.q[h], zero)));
-    return out;
-  }
   // Per pixel, all ones where m is set (m all ones or zero a 16-bit lane).
   [[gnu::always_inline]] static Raw Widen(V m) {
     return {{_mm_unpacklo_epi16(m, m), _mm_unpackhi_epi16(m, m)}};
@@ -272,6 +252,27 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
     const __m128i k = _mm_set1_epi32(int(keep));
     return {{Select(k, x.q[0], y.q[0]), Select(k, x.q[1], y.q[1])}};
+  }
+
+  // One colour over 32-bit pixels: registers of them as they lie in memory, byte by byte.
+  [[gnu::always_inline]] static V Splat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+  // Each byte of x plus the byte of k in its place, limited to 255.
+  [[gnu::always_inline]] static V AddBytes(V x, V k) { return _mm_adds_epu8(x, k); }
+  // Each byte of x: (x f + add) / 255 limited to 255, f in every 16-bit lane, `addOne` add + 1
+  // in the 16-bit lanes of a pixel's bytes (the same for each pixel). n / 255 is
+  // ((n + 1) x 257) >> 16 for every n below 65535; where n + 1 saturates, n / 255 is past 255
+  // anyway and the pack limits it.
+  [[gnu::always_inline]] static V MixBytes(V x, V f, V addOne) {
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(257);
+    auto mix = [&](__m128i w) {
+      return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(w, f), addOne), k);
+    };
+    return _mm_packus_epi16(mix(_mm_unpacklo_epi8(x, zero)), mix(_mm_unpackhi_epi8(x, zero)));
+  }
+  // A group's mask (all ones or zero a 16-bit lane, as Mask gives it) as 32-bit lanes of
+  // the group's registers in memory order.
+  [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
+    out[0] = _mm_unpacklo_epi16(m, m), out[1] = _mm_unpackhi_epi16(m, m);
   }
 };
 

@@ -231,24 +231,6 @@ struct Lanes16 {
   [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
     return {_mm256_set1_epi32(int(v)), _mm256_set1_epi32(int(v))};
   }
-  [[gnu::always_inline]] static Raw AddBytes(const Raw& x, uint32_t k) {
-    const __m256i kv = _mm256_set1_epi32(int(k));
-    return {_mm256_adds_epu8(x.lo, kv), _mm256_adds_epu8(x.hi, kv)};
-  }
-  [[gnu::always_inline]] static Raw MixBytes(const Raw& x, int f, uint64_t add) {
-    const __m256i zero = _mm256_setzero_si256(), fv = _mm256_set1_epi16(int16_t(f));
-    const __m256i av = _mm256_set1_epi64x(int64_t(add)), one = _mm256_set1_epi16(1);
-    auto mix = [&](__m256i bytes) {
-      const __m256i sum = _mm256_adds_epu16(_mm256_mullo_epi16(bytes, fv), av);
-      return _mm256_srli_epi16(
-          _mm256_adds_epu16(_mm256_adds_epu16(sum, one), _mm256_srli_epi16(sum, 8)), 8);
-    };
-    auto half = [&](__m256i v) {
-      return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(v, zero)),
-                                 mix(_mm256_unpackhi_epi8(v, zero)));
-    };
-    return {half(x.lo), half(x.hi)};
-  }
   [[gnu::always_inline]] static Raw Widen(V m) {
     return {_mm256_unpacklo_epi16(m, m), _mm256_unpackhi_epi16(m, m)};
   }
@@ -271,6 +253,22 @@ struct Lanes16 {
     const __m256i k = _mm256_set1_epi32(int(keep));
     return {_mm256_or_si256(_mm256_and_si256(x.lo, k), _mm256_andnot_si256(k, y.lo)),
             _mm256_or_si256(_mm256_and_si256(x.hi, k), _mm256_andnot_si256(k, y.hi))};
+  }
+
+  // One colour over 32-bit pixels: registers of them as they lie in memory, as Lanes8's.
+  [[gnu::always_inline]] static V Splat32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+  [[gnu::always_inline]] static V AddBytes(V x, V k) { return _mm256_adds_epu8(x, k); }
+  [[gnu::always_inline]] static V MixBytes(V x, V f, V addOne) {
+    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(257);
+    auto mix = [&](__m256i w) {
+      return _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(w, f), addOne), k);
+    };
+    return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(x, zero)),
+                               mix(_mm256_unpackhi_epi8(x, zero)));
+  }
+  [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
+    out[0] = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(m));
+    out[1] = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1));
   }
 
  private:

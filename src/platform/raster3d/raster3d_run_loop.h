@@ -96,22 +96,31 @@ struct Storer {
   }
 
   // One colour over a 32-bit target, where neither factor reads the target: each byte is
-  // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the bytes as they
-  // lie, not regrouped.
+  // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the pixels taken
+  // as they lie in memory, a group's registers one after the other.
   static constexpr bool OneColour = BytesOf(T) == 4 && P != kNoBlend && !ReadsTargetColour(P);
-  int oneFactor = 0;
-  uint64_t oneAdd = 0;
-  // A destination factor of 255: (t 255 + s sf + 127) / 255 is t + (s sf + 127) / 255.
-  uint32_t oneBytes = 0;
+  static constexpr int kRegisters = W::N * 4 / int(sizeof(typename W::V));
+  static_assert(kRegisters == 2);
+  // A destination factor of 255: (t 255 + s sf + 127) / 255 is t + (s sf + 127) / 255, a
+  // saturating add of `oneBytes`; else `oneFactor` df and `oneAdd` s sf + 127 (+ 1, as MixBytes
+  // takes it) in the lanes of a pixel's bytes.
+  bool oneAdds = false;
+  typename W::V oneFactor{}, oneAdd{}, oneBytes{}, oneKeep{};
   void SetColour(uint32_t c) {
     const int a = int(c >> 24);
-    oneFactor = FactorOf(DstOf(P), a);
-    const int sf = FactorOf(SrcOf(P), a);
+    const int df = FactorOf(DstOf(P), a), sf = FactorOf(SrcOf(P), a);
+    uint64_t add = 0;
+    uint32_t bytes = 0;
     for (int k = 0; k < 3; ++k) {
       const int s = 127 + int(c >> (8 * k) & 255) * sf;
-      oneAdd |= uint64_t(s) << (16 * k);
-      oneBytes |= uint32_t(std::min(s / 255, 255)) << (8 * k);
+      add |= uint64_t(s + 1) << (16 * k);
+      bytes |= uint32_t(std::min(s / 255, 255)) << (8 * k);
     }
+    oneAdds = df == 255;
+    oneFactor = W::Set(df);
+    oneAdd = W::SetPixel(add);
+    oneBytes = W::Splat32(bytes);
+    oneKeep = W::Splat32(0x00FFFFFF);
   }
   static int FactorOf(BlendFactor f, int a) {
     return f == BlendFactor::One           ? 255
@@ -119,22 +128,59 @@ struct Storer {
            : f == BlendFactor::InvSrcAlpha ? 255 - a
                                            : 0;
   }
-  [[gnu::always_inline]] void OneColourGroup(uint8_t* target, int i, int valid) const {
-    if (valid == W::N) return OneColourWhole(target, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
-      OneColourWhole(p, m, true);
-      return true;
-    });
+  // A run: its whole groups in order when every pixel is drawn, else group by group through
+  // the mask; the ragged end through the copy.
+  [[gnu::always_inline]] void OneColourRun(uint8_t* target, int n) const {
+    int i = 0;
+    if (!mask) {
+      // Long runs (a screen's rows at once) start their groups on a register's boundary, so
+      // that no load or store straddles two lines of the cache; the pixels before go through
+      // the copy.
+      constexpr uintptr_t kAlign = sizeof(typename W::V);
+      const uintptr_t at = reinterpret_cast<uintptr_t>(target);
+      if (n >= 8 * W::N && at % 4 == 0 && at % kAlign != 0) {
+        i = int((kAlign - at % kAlign) / 4);
+        ThroughCopy(target, 0, i, [&](uint8_t* part, auto m) {
+          OneColourMasked(part, m);
+          return true;
+        });
+      }
+      for (; i + W::N <= n; i += W::N) OneColourWhole(target + ptrdiff_t(i) * 4);
+    }
+    for (; i < n; i += W::N) {
+      const int valid = std::min(W::N, n - i);
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      if (valid == W::N) {
+        OneColourMasked(p, W::Mask(mask + i));
+        continue;
+      }
+      ThroughCopy(p, i, valid, [&](uint8_t* part, auto m) {
+        OneColourMasked(part, m);
+        return true;
+      });
+    }
   }
-  [[gnu::always_inline]] void OneColourWhole(uint8_t* p, typename W::V m, bool masked) const {
-    const auto t = W::LoadRaw(p);
-    auto out = oneFactor == 255 ? W::AddBytes(t, oneBytes) : W::MixBytes(t, oneFactor, oneAdd);
+  [[gnu::always_inline]] typename W::V OneColourBytes(typename W::V t) const {
+    const auto out = oneAdds ? W::AddBytes(t, oneBytes) : W::MixBytes(t, oneFactor, oneAdd);
     if constexpr (T == RunTarget::X8888)
-      out = W::AndRaw(out, W::SplatRaw(0x00FFFFFF));
+      return W::And(out, oneKeep);
     else
-      out = W::BitsRaw(out, 0x00FFFFFF, t);  // blending keeps the target's alpha
-    if (masked) out = W::Choose(W::Widen(m), out, t);
-    W::StoreRaw(p, out);
+      return W::Select(oneKeep, out, t);  // blending keeps the target's alpha
+  }
+  [[gnu::always_inline]] void OneColourWhole(uint8_t* p) const {
+    for (int h = 0; h < kRegisters; ++h) {
+      uint8_t* at = p + h * sizeof(typename W::V);
+      W::Store(at, OneColourBytes(W::Load(at)));
+    }
+  }
+  [[gnu::always_inline]] void OneColourMasked(uint8_t* p, typename W::V m) const {
+    typename W::V drawn[kRegisters];
+    W::InOrderMasks(m, drawn);
+    for (int h = 0; h < kRegisters; ++h) {
+      uint8_t* at = p + h * sizeof(typename W::V);
+      const auto t = W::Load(at);
+      W::Store(at, W::Select(drawn[h], OneColourBytes(t), t));
+    }
   }
 
   [[gnu::always_inline]] void Whole(uint8_t* p, const Px<W>& c, typename W::V m,
@@ -193,7 +239,10 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   [[maybe_unused]] typename P::Fetch fetch(s, r, 0);
   const typename P::Mod mod(r);
   typename P::Store store(r);
-  if constexpr (P::OneColour) store.SetColour(r.diffuse);
+  if constexpr (P::OneColour) {
+    store.SetColour(r.diffuse);
+    return store.OneColourRun(r.target, r.n);
+  }
   const Px<W> white = Broadcast<W>(0xFFFFFFFF);
   // The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a).
   [[maybe_unused]] typename W::V diffuseWords{};
@@ -204,10 +253,6 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
-    if constexpr (P::OneColour) {
-      store.OneColourGroup(target, i, valid);
-      continue;
-    }
     Px<W> c = white;
     if constexpr (P::KeyedTexels) {
       const auto texels = fetch.Group(valid).raw;
