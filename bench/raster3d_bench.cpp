@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pixman_reference.h"
-#include "platform/raster3d/raster3d.h"
 #include "platform/display/surface.h"
+#include "platform/raster3d/raster3d.h"
 
 namespace {
 
@@ -128,6 +128,58 @@ void ScreenQuad(benchmark::State& state) {
 }
 BENCHMARK(ScreenQuad)->Apply([](benchmark::internal::Benchmark* b) {
   bench::BothDepthsAndASwitch(b, "perspective");
+});
+
+// One quad over the whole 640 x 480 screen with a colour of its own at each corner, shaded
+// across, alpha-blended, untextured or the texture of ScreenQuad times the colours, against
+// pixman compositing a linear gradient of the same colours OVER the screen (as the source, or
+// as the mask of the bilinear texture).
+void GouraudQuad(benchmark::State& state) {
+  const bool sixteen = state.range(0) == 16, textured = state.range(1) != 0;
+  platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
+  platform::Surface texture = Texture(sixteen);
+  platform::Raster3D raster(640, 480);
+  const platform::RasterState s = AlphaBlended();
+  const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+  const uint32_t left = 0xC0FF2040, right = 0x8040A0FF;
+  const platform::Vertex3D v[4] = {{0, 480, 0, 1, 0xE0F0F020, 0xFF000000, 0, 7.5f},
+                                   {0, 0, 0, 1, left, 0xFF000000, 0, 0},
+                                   {640, 480, 0, 1, 0x90206040, 0xFF000000, 10, 7.5f},
+                                   {640, 0, 0, 1, right, 0xFF000000, 10, 0}};
+  bench::PixmanImage dst(target);
+  bench::PixmanImage src(texture);
+  auto colour = [](uint32_t argb) {
+    auto wide = [](uint32_t c) { return uint16_t(c * 0x101); };
+    return pixman_color_t{wide(argb >> 16 & 255), wide(argb >> 8 & 255), wide(argb & 255),
+                          wide(argb >> 24)};
+  };
+  const pixman_gradient_stop_t stops[2] = {{pixman_int_to_fixed(0), colour(left)},
+                                           {pixman_int_to_fixed(1), colour(right)}};
+  const pixman_point_fixed_t from = {0, 0}, to = {pixman_int_to_fixed(640), 0};
+  bench::PixmanImage gradient(pixman_image_create_linear_gradient(&from, &to, stops, 2));
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+  bench::Bilinear(src, transform, PIXMAN_REPEAT_NORMAL);
+  bench::RunAgainstReference(
+      state,
+      [&] {
+        raster.Clear(target, {0, 0, 640, 480}, 0xFF000000, 1.0f);
+        raster.DrawIndexed(target, v, 4, indices, 6, textured ? &texture : nullptr, s);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      },
+      [&] {
+        target.Fill({0, 0, 640, 480}, 0);
+        if (textured)
+          pixman_image_composite32(PIXMAN_OP_OVER, src, gradient, dst, 0, 0, 0, 0, 0, 0, 640, 480);
+        else
+          pixman_image_composite32(PIXMAN_OP_OVER, gradient, nullptr, dst, 0, 0, 0, 0, 0, 0, 640,
+                                   480);
+        benchmark::DoNotOptimize(target.RawPixel(1, 1));
+      });
+  state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+BENCHMARK(GouraudQuad)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::BothDepthsAndASwitch(b, "textured");
 });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster3d/raster3d_colour_row.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
@@ -207,21 +208,8 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
       for (int i = 0; i < n; ++i) PerspectivePosition(t, double(x + i), py, w.u[i], w.v[i]);
     }
   }
-  if (state_.diffuse == RunColour::PerPixel) {
-    int64_t c[4];
-    for (int k = 0; k < 4; ++k) c[k] = t.d[k].At(x, y);
-    for (int i = 0; i < n; ++i) {
-      w.diffuses[i] = ColourAt(c);
-      for (int k = 0; k < 4; ++k) c[k] += t.d[k].ax;
-    }
-  }
-  if (state_.specular == RunColour::PerPixel) {
-    int64_t c[4] = {0, t.s[0].At(x, y), t.s[1].At(x, y), t.s[2].At(x, y)};
-    for (int i = 0; i < n; ++i) {
-      w.speculars[i] = ColourAt(c);
-      for (int k = 1; k < 4; ++k) c[k] += t.s[k - 1].ax;
-    }
-  }
+  if (state_.diffuse == RunColour::PerPixel) ColourRow(t.d, x, y, n, w.diffuses);
+  if (state_.specular == RunColour::PerPixel) ColourRow(t.s, x, y, n, w.speculars);
   DrawRun(plan_, state_, r);
 }
 
