@@ -95,17 +95,19 @@ struct Storer {
     W::StoreRaw(p, o);
   }
 
-  // One colour over a 32-bit target, where neither factor reads the target: each byte is
-  // (t df + s sf + 127) / 255 (the source's share the same at every pixel), the pixels taken
-  // as they lie in memory, a group's registers one after the other.
-  static constexpr bool OneColour = BytesOf(T) == 4 && P != kNoBlend && !ReadsTargetColour(P);
+  // One colour, where neither factor reads the target's colour: each channel is
+  // (t df + s sf + 127) / 255, the source's share the same at every pixel. 32-bit pixels are
+  // taken as they lie in memory, a group's registers one after the other, byte by byte.
+  static constexpr bool OneColour = P != kNoBlend && !ReadsTargetColour(P);
   static constexpr int kRegisters = W::N * 4 / int(sizeof(typename W::V));
   static_assert(kRegisters == 2);
   // A destination factor of 255: (t 255 + s sf + 127) / 255 is t + (s sf + 127) / 255, a
   // saturating add of `oneBytes`; else `oneFactor` df and `oneAdd` s sf + 127 (+ 1, as MixBytes
   // takes it) in the lanes of a pixel's bytes.
+  // (5-6-5 targets: `oneChannel` the byte added, or s sf + 128, of blue, green, red, in every
+  // lane.)
   bool oneAdds = false;
-  typename W::V oneFactor{}, oneAdd{}, oneBytes{}, oneKeep{};
+  typename W::V oneFactor{}, oneAdd{}, oneBytes{}, oneKeep{}, oneChannel[3]{};
   void SetColour(uint32_t c) {
     const int a = int(c >> 24);
     const int df = FactorOf(DstOf(P), a), sf = FactorOf(SrcOf(P), a);
@@ -115,6 +117,7 @@ struct Storer {
       const int s = 127 + int(c >> (8 * k) & 255) * sf;
       add |= uint64_t(s + 1) << (16 * k);
       bytes |= uint32_t(std::min(s / 255, 255)) << (8 * k);
+      oneChannel[k] = W::Set(df == 255 ? std::min(s / 255, 255) : s + 1);
     }
     oneAdds = df == 255;
     oneFactor = W::Set(df);
@@ -159,6 +162,33 @@ struct Storer {
         return true;
       });
     }
+  }
+  // One colour over a 5-6-5 target: each channel of the target's as the blend takes them.
+  [[gnu::always_inline]] void OneColourRun565(uint8_t* target, int n) const {
+    for (int i = 0; i < n; i += W::N) {
+      const int valid = std::min(W::N, n - i);
+      uint8_t* p = target + ptrdiff_t(i) * 2;
+      if (valid == W::N) {
+        OneColour565(p, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+        continue;
+      }
+      ThroughCopy(p, i, valid, [&](uint8_t* part, auto m) {
+        OneColour565(part, m, true);
+        return true;
+      });
+    }
+  }
+  [[gnu::always_inline]] void OneColour565(uint8_t* p, typename W::V m, bool masked) const {
+    const TargetGroup<W, T> t = ReadTarget<W, T>(p);
+    // (x + 1) x 257 >> 16 is x / 255, as in MixBytes; past 255 only where the sum is.
+    auto channel = [&](typename W::V c, int k) {
+      const auto sum =
+          oneAdds ? W::Add(c, oneChannel[k])
+                  : W::MulHigh(W::AddSat(W::Mul(c, oneFactor), oneChannel[k]), W::Set(257));
+      return W::Min(sum, W::Set(255));
+    };
+    const Px<W> c{t.c.a, channel(t.c.r, 2), channel(t.c.g, 1), channel(t.c.b, 0)};
+    Write<W, T, true>(p, c, t, masked, m, threshold);
   }
   [[gnu::always_inline]] typename W::V OneColourBytes(typename W::V t) const {
     const auto out = oneAdds ? W::AddBytes(t, oneBytes) : W::MixBytes(t, oneFactor, oneAdd);
@@ -221,7 +251,7 @@ struct Pipeline {
   using Fetch = Fetcher<W, F, K.linear, K.coords, KeyedTexels>;
   using Mod = Modulation<W, K.diffuse, K.alphaOnly, K.specular>;
   using Store = Storer<W, T, K.blend>;
-  // Untextured, one colour (no specular), over a 32-bit target that neither factor reads.
+  // Untextured, one colour (no specular), over a target whose colour neither factor reads.
   static constexpr bool OneColour = !Textured && K.diffuse == RunColour::Constant &&
                                     K.specular == RunColour::None && Store::OneColour;
 };
@@ -241,7 +271,10 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   typename P::Store store(r);
   if constexpr (P::OneColour) {
     store.SetColour(r.diffuse);
-    return store.OneColourRun(r.target, r.n);
+    if constexpr (Bytes == 2)
+      return store.OneColourRun565(r.target, r.n);
+    else
+      return store.OneColourRun(r.target, r.n);
   }
   const Px<W> white = Broadcast<W>(0xFFFFFFFF);
   // The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a).
