@@ -44,7 +44,9 @@ const PlaneCase kPlanes[] = {
     {"too steep for the lanes", 5 * kChannel, int64_t(1) << 30},
     {"falling from far above", (int64_t(1) << 31) + 10 * kChannel, -(int64_t(1) << 25)},
     {"far out", int64_t(1) << 40, -(int64_t(1) << 33)},
-    {"wrapping", INT64_MAX - 3 * kChannel, kChannel},
+    // (Over the largest value, never within half a channel step below it, where rounding
+    // would overflow.)
+    {"wrapping", INT64_MAX - 3 * kChannel - kChannel / 2, kChannel},
 };
 
 uint32_t Expected(const FixedPlane* p, int channels, int64_t x, int64_t y) {
