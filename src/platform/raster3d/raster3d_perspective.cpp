@@ -40,6 +40,18 @@ struct Doubles2 {
     const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);
     return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
   }
+  // floor(x) for |x| < 2^51 as the bits of floor(x) + 1.5 x 2^52: the rounded sum, less one
+  // (all ones added) where it went up.
+  [[gnu::always_inline]] static __m128i FloorBits(V x) {
+    const V magic = _mm_set1_pd(kMagic);
+    const V r = _mm_add_pd(x, magic);
+    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), x);
+    return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
+  }
+  // Bits of whole numbers + 1.5 x 2^52: their low bits (below 2^51) are the numbers' own.
+  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m128i bits, int64_t low) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bits, _mm_set1_epi64x(low)));
+  }
   // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
   [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
     const __m128i bits = _mm_castpd_si128(_mm_add_pd(x, _mm_set1_pd(kMagic)));

@@ -5,7 +5,6 @@
 // its marks.
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
@@ -27,36 +26,39 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, i
   };
   const double py = double(y);
   const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
-  const V zero = D::Set(0), infinity = D::Set(std::numeric_limits<double>::infinity());
-  const V sign = D::Set(-0.0), unit = D::Set(65536.0);
+  const V unit = D::Set(65536.0);
   const V limit = D::Set(double(kTexelLimit)), low = D::Set(-double(kTexelLimit));
   // One axis: its texture size, and the positions' modulus (size x 2^16) and its reciprocal.
   struct Axis {
     V size, modulus, reciprocal;
+    bool power;  // the size a power of two: the modulus is the position's low bits
+    int64_t low;
     explicit Axis(int texels)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
-          reciprocal(D::Set(1.0 / (double(texels) * 65536.0))) {}
+          reciprocal(D::Set(1.0 / (double(texels) * 65536.0))),
+          power((texels & (texels - 1)) == 0),
+          low((int64_t(texels) << 16) - 1) {}
   };
   const Axis across(t.texture.width), down(t.texture.height);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
-  // (else 0). Every value is a whole number below 2^47, exact in a double: c - floor(c / m) m
-  // with the quotient from the reciprocal is at most one modulus off, and put right.
+  // (else 0): of a power of two, the low bits; else c - floor(c / m) m, every value a whole
+  // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
+  // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
+  // where c is a whole multiple of m and the quotient comes out just below, giving m.
   auto position = [&](V f, V valid, const Axis& a, int64_t* out) {
     const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
+    if (a.power) return D::StoreLow(out, D::FloorBits(s), a.low);
     const V c = D::Floor(s);
-    V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
-    r = D::Add(r, D::And(D::Less(r, zero), a.modulus));
-    r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
-    D::StoreWhole(out, r);
+    const V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
+    D::StoreWhole(out, D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus)));
   };
   auto group = [&](V px, int64_t* gu, int64_t* gv) {
     const V qa = q.At(px);
     const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
-    // q positive and finite, and both quotients finite (NaN fails every comparison).
-    const V finite =
-        D::And(D::Less(D::AndNot(sign, fu), infinity), D::Less(D::AndNot(sign, fv), infinity));
-    const V valid = D::And(D::And(D::Less(zero, qa), D::Less(qa, infinity)), finite);
+    // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
+    // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
+    const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
     position(fu, valid, across, gu);
     position(fv, valid, down, gv);
   };

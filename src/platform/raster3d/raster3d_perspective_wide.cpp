@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "common/wide_unit.h"
 #include "platform/raster3d/raster3d_pixels.h"
@@ -41,6 +40,13 @@ struct Doubles4 {
     return _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   }
   static constexpr double kMagic = 0x1.8p52;
+  [[gnu::always_inline]] static __m256i FloorBits(V x) {
+    return _mm256_castpd_si256(_mm256_add_pd(Floor(x), _mm256_set1_pd(kMagic)));
+  }
+  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m256i bits, int64_t low) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_and_si256(bits, _mm256_set1_epi64x(low)));
+  }
   [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
     const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(x, _mm256_set1_pd(kMagic)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
