@@ -275,7 +275,13 @@ struct Lanes8 {
   }
 
   // Perspective triangles' positions.
-  static constexpr bool kWindows = false;  // whether WindowOf can hold
+  // (The wide unit's spread of texels from at most two rows; the baseline has no lane-wise
+  // permute.)
+  static constexpr bool kWindows = false;
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t*, int, int, Q, Q, Q, Raw&, Raw&, Raw&,
+                                                Raw&) {
+    return false;
+  }
   // N int64 values from p on as 32-bit lanes: true when every one lies in 0 .. limit - 1
   // (limit at most 2^31 - 1), else `out` is not all of them.
   [[gnu::always_inline]] static bool Within64(const int64_t* p, int32_t limit, Q& out) {

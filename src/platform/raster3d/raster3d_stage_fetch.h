@@ -331,8 +331,9 @@ struct Fetcher {
     const int64_t *pu = r.u + i, *pv = r.v + i;
     alignas(32) int64_t ownU[N], ownV[N];
     if (valid < N) {
-      // Texel 0 for the lanes past the run.
-      for (int j = 0; j < N; ++j) ownU[j] = j < valid ? pu[j] : 0, ownV[j] = j < valid ? pv[j] : 0;
+      // The last pixel's position for the lanes past the run.
+      for (int j = 0; j < N; ++j)
+        ownU[j] = pu[std::min(j, valid - 1)], ownV[j] = pv[std::min(j, valid - 1)];
       pu = ownU, pv = ownV;
     }
     if (!W::Within64(pu, width << 16, cu) || !W::Within64(pv, height << 16, cv)) return false;
@@ -348,29 +349,21 @@ struct Fetcher {
   }
 
   // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
-  // texels within a window: where the texture is magnified, each eight pixels' upper taps lie
-  // within nine texels of its memory, and so do their lower ones (rows apart or not), read as
-  // two loads each.
+  // texels within a window: where the texture is magnified, each eight pixels' columns lie
+  // within nine texels and their rows are one or two (a perspective quad's rows move slowly
+  // along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
     const Q low = W::Set32(255);
     const Q x0 = W::template Right32<16>(cu), y0 = W::template Right32<16>(cv);
     const Q wx = W::And32(W::template Right32<8>(cu), low);
     const Q wy = W::And32(W::template Right32<8>(cv), low);
     if constexpr (Linear && Bpp == 4 && W::kWindows) {
-      if (!W::Any32(W::Equal32(x0, W::Set32(width - 1)))) {
+      if (width >= 9 && !W::Any32(W::Equal32(x0, W::Set32(width - 1)))) {
         const Q one = W::Set32(1);
         const Q y1 =
             W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
-        const Q left = W::template Left32<2>(x0);
-        alignas(32) int32_t at[N], below[N];
-        W::Store32(at, W::Add32(W::Mul32(y0, pitch), left));
-        W::Store32(below, W::Add32(W::Mul32(y1, pitch), left));
-        const int bytes = (height - 1) * pitch + width * 4;
-        typename W::Window upper, lower;
-        if (W::WindowOf(at, bytes, upper) && W::WindowOf(below, bytes, lower)) {
-          Out t;
-          W::WindowTexels(pixels, upper, t.c00, t.c10);
-          W::WindowTexels(pixels, lower, t.c01, t.c11);
+        Out t;
+        if (W::RowWindows(pixels, pitch, width, x0, y0, y1, t.c00, t.c10, t.c01, t.c11)) {
           t.wx = W::Narrow(wx);
           t.wy = W::Narrow(wy);
           return t;
