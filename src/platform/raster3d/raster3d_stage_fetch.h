@@ -224,8 +224,7 @@ struct Fetcher {
       }
     } else if constexpr (C == RunCoords::PerPixel) {
       lanes = width <= kLaneSize && height <= kLaneSize;
-      mu = W::Set32(width << 16);
-      mv = W::Set32(height << 16);
+      if (lanes) mu = W::Set32(width << 16), mv = W::Set32(height << 16);
     } else if constexpr (C == RunCoords::Columns) {
       const int64_t rv0 = Reduce(r.v0, int64_t(height) << 16, Linear);
       const int y0 = int(rv0 >> 16);
