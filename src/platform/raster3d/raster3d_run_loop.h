@@ -201,6 +201,8 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
     const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
     diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
   }
+  [[maybe_unused]] const UprightMix<W, P::SideBySide && K.coords == RunCoords::Columns> upright(
+      r, fetch);
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
@@ -215,7 +217,7 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
       c = Decode<W, P::F>(texels);
     } else if constexpr (P::SideBySide) {
       typename W::V words[4];
-      MixWords<W>(fetch.Group(valid), words);
+      if (!upright.Group(i, valid, words)) MixWords<W>(fetch.Group(valid), words);
       if constexpr (P::KeyedMix) {
         if (store.KeyedTexels(target, W::Bytes(words), i, valid)) continue;
       }
