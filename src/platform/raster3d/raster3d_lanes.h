@@ -315,6 +315,11 @@ struct Lanes8 {
                   _mm_cvtsi32_si128(int(y0)), _mm_cvtsi32_si128(int(y1)), wy, all);
     __builtin_memcpy(out, all, 16);
   }
+  // The column of texels x, z from the columns of x - 1, x and of z, z + 1.
+  [[gnu::always_inline]] static void JoinColumns(const uint8_t* before, const uint8_t* after,
+                                                 uint8_t* out) {
+    Store(out, _mm_or_si128(_mm_srli_epi32(Load(before), 16), _mm_slli_epi32(Load(after), 16)));
+  }
   // N pixels mixed across from the rows' mix: pixel j's column is the 16 bytes at base + 4
   // left[j], its right texel's weight weight[j]; each channel (m0 (256 - wx) + m1 wx + 2^23 +
   // 2^15) >> 16 in 32-bit lanes (the 2^23 gives back what the rows' mix took off), in the

@@ -305,6 +305,10 @@ struct Lanes16 {
                                                    uint32_t y1, int wy, uint8_t* out) {
     Half::MixColumnPair(x0, x1, y0, y1, wy, out);
   }
+  [[gnu::always_inline]] static void JoinColumns(const uint8_t* before, const uint8_t* after,
+                                                 uint8_t* out) {
+    Half::JoinColumns(before, after, out);
+  }
   [[gnu::always_inline]] static void MixColumns(const uint8_t* base, const int32_t* left,
                                                 const uint16_t* weight, V out[4]) {
     const __m256i w = Load(weight), iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);

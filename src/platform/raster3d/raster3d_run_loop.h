@@ -85,7 +85,9 @@ struct Storer {
     V tw[4], out[4];
     W::Words(t, tw);
     // (The alpha lanes mix too; the store overwrites them.)
-    for (int k = 0; k < 4; ++k) out[k] = MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+    for (int k = 0; k < 4; ++k)
+      out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
+                     : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
     auto o = W::Bytes(out);
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));

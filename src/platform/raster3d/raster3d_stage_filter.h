@@ -107,7 +107,14 @@ struct UprightMix<W, true> {
     first = lo;
     // A row weight of 0 takes the upper row alone: as the two rows alike at half weight each.
     const bool upper = f.rowWeight == 0;
-    MixRows(f.row0, upper ? f.row0 : f.row1, width, lo, count, upper ? 128 : f.rowWeight);
+    // The whole row's last column (its right texel the row's first) from the two it shares
+    // its texels with, once they are mixed.
+    const bool whole = lo == 0 && count == width && width >= 2;
+    MixRows(f.row0, upper ? f.row0 : f.row1, width, lo, whole ? count - 1 : count,
+            upper ? 128 : f.rowWeight);
+    if (whole)
+      W::JoinColumns(mixed + kFront + (width - 2) * 16, mixed + kFront,
+                     mixed + kFront + (width - 1) * 16);
     ready = true;
   }
 
