@@ -299,6 +299,75 @@ struct Lanes8 {
     const __m128i a = four(p, out.lo), b = four(p + 4, out.hi);
     return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
   }
+
+  // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
+  // Columns mixed down the rows a step.
+  static constexpr int kRowColumns = 4;
+  // For each of the kRowColumns texel columns x of two texture rows (`t*` their 32-bit
+  // texels x, `t*s` those of x + 1), 16 bytes at out: each channel of x and of x + 1 side by
+  // side, c0 (256 - wy) + c1 wy less 2^15 (so that it fits a signed 16-bit lane). (c0 256 less
+  // 2^15 is (c0 ^ 128) 256 modulo 2^16; the true sum fits the lane, so the wrapped arithmetic
+  // gives it exactly.)
+  [[gnu::always_inline]] static void MixColumnRows(__m128i t0, __m128i t0s, __m128i t1, __m128i t1s,
+                                                   int wy, uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi8(-128), w = Set(wy);
+    // Each row's texel bytes of x and x + 1 side by side: columns x, x + 1 and x + 2, x + 3.
+    const __m128i a0 = _mm_unpacklo_epi8(t0, t0s), b0 = _mm_unpackhi_epi8(t0, t0s);
+    const __m128i a1 = _mm_unpacklo_epi8(t1, t1s), b1 = _mm_unpackhi_epi8(t1, t1s);
+    const __m128i a0x = _mm_xor_si128(a0, flip), b0x = _mm_xor_si128(b0, flip);
+    auto mix = [&](__m128i c0, __m128i c1, __m128i c0Shifted) {
+      return _mm_add_epi16(c0Shifted, _mm_mullo_epi16(_mm_sub_epi16(c1, c0), w));
+    };
+    Store(out, mix(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero),
+                   _mm_unpacklo_epi8(zero, a0x)));
+    Store(out + 16, mix(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero),
+                        _mm_unpackhi_epi8(zero, a0x)));
+    Store(out + 32, mix(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero),
+                        _mm_unpacklo_epi8(zero, b0x)));
+    Store(out + 48, mix(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero),
+                        _mm_unpackhi_epi8(zero, b0x)));
+  }
+  // The columns x .. x + kRowColumns - 1 of rows r0, r1 (texels x .. x + kRowColumns read).
+  [[gnu::always_inline]] static void MixColumnRows(const uint8_t* r0, const uint8_t* r1, int wy,
+                                                   uint8_t* out) {
+    auto at = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    MixColumnRows(at(r0), at(r0 + 4), at(r1), at(r1 + 4), wy, out);
+  }
+  // One column from its four texels (x and x + 1 of each row).
+  [[gnu::always_inline]] static void MixColumnPair(uint32_t x0, uint32_t x1, uint32_t y0,
+                                                   uint32_t y1, int wy, uint8_t* out) {
+    alignas(16) uint8_t all[64];
+    MixColumnRows(_mm_cvtsi32_si128(int(x0)), _mm_cvtsi32_si128(int(x1)),
+                  _mm_cvtsi32_si128(int(y0)), _mm_cvtsi32_si128(int(y1)), wy, all);
+    __builtin_memcpy(out, all, 16);
+  }
+  // The column of texels x, z from the columns of x - 1, x and of z, z + 1.
+  [[gnu::always_inline]] static void JoinColumns(const uint8_t* before, const uint8_t* after,
+                                                 uint8_t* out) {
+    Store(out, _mm_or_si128(_mm_srli_epi32(Load(before), 16), _mm_slli_epi32(Load(after), 16)));
+  }
+  // N pixels mixed across from the rows' mix: pixel j's column is the 16 bytes at base + 4
+  // left[j], its right texel's weight weight[j]; each channel (m0 (256 - wx) + m1 wx + 2^23 +
+  // 2^15) >> 16 in 32-bit lanes (the 2^23 gives back what the rows' mix took off), in the
+  // order of Words.
+  [[gnu::always_inline]] static void MixColumns(const uint8_t* base, const int32_t* left,
+                                                const uint16_t* weight, V out[4]) {
+    const __m128i w = Load(weight), iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i d0 = _mm_unpacklo_epi16(iw, w), d1 = _mm_unpackhi_epi16(iw, w);
+    const __m128i bias = _mm_set1_epi32((1 << 23) + (1 << 15));
+    auto pixel = [&](int j, __m128i weights) {
+      const __m128i m = Load(base + 4 * ptrdiff_t(left[j]));
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(m, weights), bias), 16);
+    };
+    out[0] = _mm_packs_epi32(pixel(0, _mm_shuffle_epi32(d0, 0x00)),
+                             pixel(1, _mm_shuffle_epi32(d0, 0x55)));
+    out[1] = _mm_packs_epi32(pixel(2, _mm_shuffle_epi32(d0, 0xAA)),
+                             pixel(3, _mm_shuffle_epi32(d0, 0xFF)));
+    out[2] = _mm_packs_epi32(pixel(4, _mm_shuffle_epi32(d1, 0x00)),
+                             pixel(5, _mm_shuffle_epi32(d1, 0x55)));
+    out[3] = _mm_packs_epi32(pixel(6, _mm_shuffle_epi32(d1, 0xAA)),
+                             pixel(7, _mm_shuffle_epi32(d1, 0xFF)));
+  }
 };
 
 }  // namespace

@@ -335,6 +335,67 @@ struct Lanes16 {
     return _mm256_movemask_epi8(ok) == -1;
   }
 
+  // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
+  // As Lanes8's, eight columns a step, each channel pair's two rows mixed as signed bytes
+  // (c ^ 128 is c - 128): (c0 - 128)(256 - wy) + (c1 - 128) wy is the sum less 2^15 and stays
+  // within the signed 16-bit lane the multiply-add gives, for wy 1..255 (wy 0 comes as rows
+  // alike at 128).
+  static constexpr int kRowColumns = 8;
+  [[gnu::always_inline]] static void MixColumnRows(const uint8_t* r0, const uint8_t* r1, int wy,
+                                                   uint8_t* out) {
+    const __m256i flip = _mm256_set1_epi8(-128);
+    auto at = [&](const uint8_t* p) { return _mm256_xor_si256(Load(p), flip); };
+    const __m256i t0 = at(r0), t0s = at(r0 + 4), t1 = at(r1), t1s = at(r1 + 4);
+    const __m256i w = _mm256_set1_epi16(int16_t(wy << 8 | (256 - wy)));
+    // Each row's bytes of x and x + 1 side by side: columns x, x + 1 and x + 4, x + 5; x + 2,
+    // x + 3 and x + 6, x + 7 (the unpacks work within each half).
+    const __m256i a0 = _mm256_unpacklo_epi8(t0, t0s), b0 = _mm256_unpackhi_epi8(t0, t0s);
+    const __m256i a1 = _mm256_unpacklo_epi8(t1, t1s), b1 = _mm256_unpackhi_epi8(t1, t1s);
+    auto* q = reinterpret_cast<__m128i*>(out);
+    auto put = [&](int k, __m256i rows0, __m256i rows1) {
+      const __m256i m = _mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(rows0, rows1));
+      const __m256i n = _mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(rows0, rows1));
+      _mm_storeu_si128(q + k, _mm256_castsi256_si128(m));
+      _mm_storeu_si128(q + k + 1, _mm256_castsi256_si128(n));
+      _mm_storeu_si128(q + k + 4, _mm256_extracti128_si256(m, 1));
+      _mm_storeu_si128(q + k + 5, _mm256_extracti128_si256(n, 1));
+    };
+    put(0, a0, a1);
+    put(2, b0, b1);
+  }
+  [[gnu::always_inline]] static void MixColumnPair(uint32_t x0, uint32_t x1, uint32_t y0,
+                                                   uint32_t y1, int wy, uint8_t* out) {
+    Half::MixColumnPair(x0, x1, y0, y1, wy, out);
+  }
+  [[gnu::always_inline]] static void JoinColumns(const uint8_t* before, const uint8_t* after,
+                                                 uint8_t* out) {
+    Half::JoinColumns(before, after, out);
+  }
+  [[gnu::always_inline]] static void MixColumns(const uint8_t* base, const int32_t* left,
+                                                const uint16_t* weight, V out[4]) {
+    const __m256i w = Load(weight), iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    // Weight pairs of pixels 0..3 and 8..11; 4..7 and 12..15.
+    const __m256i d0 = _mm256_unpacklo_epi16(iw, w), d1 = _mm256_unpackhi_epi16(iw, w);
+    const __m256i bias = _mm256_set1_epi32((1 << 23) + (1 << 15));
+    auto column = [&](int j) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * ptrdiff_t(left[j])));
+    };
+    // Pixels j and j + 8.
+    auto pixels = [&](int j, __m256i weights) {
+      const __m256i m =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(column(j)), column(j + 8), 1);
+      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(m, weights), bias), 16);
+    };
+    out[0] = _mm256_packs_epi32(pixels(0, _mm256_shuffle_epi32(d0, 0x00)),
+                                pixels(1, _mm256_shuffle_epi32(d0, 0x55)));
+    out[1] = _mm256_packs_epi32(pixels(2, _mm256_shuffle_epi32(d0, 0xAA)),
+                                pixels(3, _mm256_shuffle_epi32(d0, 0xFF)));
+    out[2] = _mm256_packs_epi32(pixels(4, _mm256_shuffle_epi32(d1, 0x00)),
+                                pixels(5, _mm256_shuffle_epi32(d1, 0x55)));
+    out[3] = _mm256_packs_epi32(pixels(6, _mm256_shuffle_epi32(d1, 0xAA)),
+                                pixels(7, _mm256_shuffle_epi32(d1, 0xFF)));
+  }
+
  private:
   using Half = Lanes8;
 };

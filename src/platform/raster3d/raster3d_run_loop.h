@@ -85,7 +85,9 @@ struct Storer {
     V tw[4], out[4];
     W::Words(t, tw);
     // (The alpha lanes mix too; the store overwrites them.)
-    for (int k = 0; k < 4; ++k) out[k] = MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+    for (int k = 0; k < 4; ++k)
+      out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
+                     : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
     auto o = W::Bytes(out);
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
@@ -283,6 +285,8 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
     const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
     diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
   }
+  [[maybe_unused]] const UprightMix<W, P::SideBySide && K.coords == RunCoords::Columns> upright(
+      r, fetch);
   for (int i = 0; i < r.n; i += N) {
     const int valid = std::min(N, r.n - i);
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
@@ -293,7 +297,7 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
       c = Decode<W, P::F>(texels);
     } else if constexpr (P::SideBySide) {
       typename W::V words[4];
-      MixWords<W>(fetch.Group(valid), words);
+      if (!upright.Group(i, valid, words)) MixWords<W>(fetch.Group(valid), words);
       if constexpr (P::KeyedMix) {
         if (store.KeyedTexels(target, W::Bytes(words), i, valid)) continue;
       }

@@ -38,6 +38,16 @@ template <class W, uint8_t P>
   return W::template Right<8>(rounded);
 }
 
+// The same for the source-alpha pair, s a + t (255 - a) + 127, which never passes 65152:
+// the division by 255 as x 32897 >> 23, exact for every 16-bit number.
+template <class W>
+[[gnu::always_inline]] inline typename W::V AlphaMix(typename W::V s, typename W::V t,
+                                                     typename W::V srcAlpha) {
+  const auto sum =
+      W::Add(W::Add(W::Mul(s, srcAlpha), W::Set(127)), W::Mul(t, W::Sub(W::Set(255), srcAlpha)));
+  return W::template Right<7>(W::MulHigh(sum, W::Set(32897)));
+}
+
 // Whether a factor of the pair is the target's colour.
 constexpr bool ReadsTargetColour(uint8_t p) {
   auto reads = [](BlendFactor f) {

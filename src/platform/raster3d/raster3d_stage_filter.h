@@ -2,6 +2,9 @@
 // Filter: the point sample as it is, or the linear mix of four texels a channel,
 // ((c00 (256 - wx) + c10 wx) (256 - wy) + (c01 (256 - wx) + c11 wx) wy + 32768) >> 16,
 // exactly, in 16-bit lanes.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/raster3d/raster3d_stage_fetch.h"
 
 namespace platform::raster {
@@ -59,6 +62,115 @@ template <class W>
   MixWords<W>(t, out);
   return W::Bytes(out);
 }
+
+// The linear mix of an upright run (its columns from a table, one texture row pair and one
+// row weight wy for all its pixels), with each pixel's channels side by side as MixWords
+// gives them. The mix is one sum of four products, so it may be taken down the rows first:
+// each texel column the run reads is mixed down once a run, m(x) = c(x, y0) (256 - wy) +
+// c(x, y1) wy, and each pixel then across, (m(x0) (256 - wx) + m(x1) wx + 32768) >> 16, the
+// same sum term for term. (Runs that read more columns than that saves, or very many,
+// keep the four-texel mix.)
+template <class W, bool Upright>
+struct UprightMix {
+  template <class Fetch>
+  UprightMix(const Run&, const Fetch&) {}
+  [[gnu::always_inline]] bool Group(int, int, typename W::V (&)[4]) const { return false; }
+};
+template <class W>
+struct UprightMix<W, true> {
+  static constexpr int N = W::N, K = W::kRowColumns;
+  static constexpr int kMaxColumns = 512;
+  // The columns first .. first + count - 1 (wrapped), 16 bytes each (its texel and the next,
+  // channel by channel, mixed down), from kFront on; room for a whole step before and after.
+  static constexpr int kFront = K * 16;
+  alignas(32) uint8_t mixed[(kMaxColumns + 2 * K) * 16];
+  const int32_t* left = nullptr;
+  const uint16_t* weight = nullptr;
+  int first = 0;
+  bool ready = false;
+
+  template <class Fetch>
+  UprightMix(const Run& r, const Fetch& f) {
+    if (r.n <= 0) return;
+    left = r.columns->left.data() + r.column;
+    weight = r.columns->weight.data() + r.column;
+    const int width = f.width;
+    // The whole row where it is not much wider than the run, else the columns it reads.
+    int lo = 0, hi = width - 1;
+    if (width > 2 * r.n + 16) {
+      lo = hi = left[0];
+      for (int k = 0; k < r.n; ++k) lo = std::min(lo, left[k]), hi = std::max(hi, left[k]);
+      lo /= 4, hi /= 4;
+    }
+    const int count = hi - lo + 1;
+    if (count > kMaxColumns) return;
+    first = lo;
+    // A row weight of 0 takes the upper row alone: as the two rows alike at half weight each.
+    const bool upper = f.rowWeight == 0;
+    // The whole row's last column (its right texel the row's first) from the two it shares
+    // its texels with, once they are mixed.
+    const bool whole = lo == 0 && count == width && width >= 2;
+    MixRows(f.row0, upper ? f.row0 : f.row1, width, lo, whole ? count - 1 : count,
+            upper ? 128 : f.rowWeight);
+    if (whole)
+      W::JoinColumns(mixed + kFront + (width - 2) * 16, mixed + kFront,
+                     mixed + kFront + (width - 1) * 16);
+    ready = true;
+  }
+
+  void MixRows(const uint8_t* row0, const uint8_t* row1, int width, int column, int count, int wy) {
+    uint8_t* out = mixed + kFront;
+    auto texel = [](const uint8_t* row, int x) {
+      uint32_t t;
+      std::memcpy(&t, row + ptrdiff_t(x) * 4, 4);
+      return t;
+    };
+    while (count > 0) {
+      int done;
+      if (column + K + 1 <= width) {
+        // A whole step (what it mixes past the count is overwritten or never read).
+        W::MixColumnRows(row0 + ptrdiff_t(column) * 4, row1 + ptrdiff_t(column) * 4, wy, out);
+        done = std::min(K, count);
+      } else if (column + 1 < width && width >= K + 1) {
+        // The columns up to the row's last but one: the step that ends there, written over
+        // columns already mixed (or the room before the first).
+        const int start = width - 1 - K;
+        W::MixColumnRows(row0 + ptrdiff_t(start) * 4, row1 + ptrdiff_t(start) * 4, wy,
+                         out - (column - start) * 16);
+        done = std::min(width - 1 - column, count);
+      } else {
+        // One column alone (the row's last, whose right texel is its first).
+        const int next = column + 1 == width ? 0 : column + 1;
+        W::MixColumnPair(texel(row0, column), texel(row0, next), texel(row1, column),
+                         texel(row1, next), wy, out);
+        done = 1;
+      }
+      out += done * 16;
+      count -= done;
+      column += done;
+      if (column >= width) column -= width;
+    }
+  }
+
+  // Pixels i.. (`valid` of them; the lanes past them take the last one's column).
+  [[gnu::always_inline]] bool Group(int i, int valid, typename W::V (&out)[4]) const {
+    if (!ready) return false;
+    // Column x's entry at base + 4 x 4 (four times its texel's offset into a row), an address
+    // within `mixed` for every column of the run.
+    const auto* base = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(mixed) +
+                                                        kFront - uintptr_t(first) * 16);
+    if (valid == N) [[likely]]
+      return W::MixColumns(base, left + i, weight + i, out), true;
+    alignas(32) int32_t ownLeft[N];
+    alignas(32) uint16_t ownWeight[N];
+    for (int j = 0; j < N; ++j) {
+      const int k = i + std::min(j, valid - 1);
+      ownLeft[j] = left[k], ownWeight[j] = weight[k];
+    }
+    W::MixColumns(base, ownLeft, ownWeight, out);
+    return true;
+  }
+};
 
 // The source colour of a group from its texels.
 template <class W, PixelFormat F, bool Linear>

@@ -1,0 +1,99 @@
+// The two steps of the linear mix of upright runs on each unit, over their whole input range:
+// every row weight with every pair of texel bytes down the rows (c0 (256 - wy) + c1 wy, less
+// 2^15, in a signed 16-bit lane), and every column weight with pairs of row sums from one end
+// of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); and the
+// source-alpha blend those pixels take, over every source, target and alpha.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/wide_unit.h"
+#include "platform/raster3d/raster3d_lanes.h"
+#include "platform/raster3d/raster3d_stage_blend.h"
+
+namespace platform::raster {
+namespace {
+// The first wrong value a step gave, or empty.
+using Finding = std::string;
+}  // namespace
+
+namespace baseline {
+namespace {
+#include "raster3d_upright_mix_checks.h"
+
+// The source-alpha blend's division against the blend of every pair for every source, target
+// and alpha: min(255, (s a + t (255 - a) + 127) / 255).
+template <class W>
+Finding AllAlphaMixes() {
+  constexpr int N = W::N;
+  alignas(32) uint16_t s[N], t[N], a[N], got[N];
+  for (int alpha = 0; alpha < 256; ++alpha)
+    for (int source = 0; source < 256; ++source)
+      for (int target = 0; target < 256; target += N) {
+        for (int j = 0; j < N; ++j)
+          s[j] = uint16_t(source), t[j] = uint16_t(target + j), a[j] = uint16_t(alpha);
+        W::Store(got, AlphaMix<W>(W::Load(s), W::Load(t), W::Load(a)));
+        for (int j = 0; j < N; ++j) {
+          const int want = std::min(255, (source * alpha + t[j] * (255 - alpha) + 127) / 255);
+          if (got[j] != want)
+            return "s " + std::to_string(source) + ", t " + std::to_string(t[j]) + ", a " +
+                   std::to_string(alpha) + ": " + std::to_string(got[j]) + ", not " +
+                   std::to_string(want);
+        }
+      }
+  return {};
+}
+}  // namespace
+}  // namespace baseline
+
+ORV_WIDE_UNIT_BEGIN
+}  // namespace platform::raster
+
+#include "platform/raster3d/raster3d_lanes_wide.h"
+
+namespace platform::raster {
+namespace wide {
+namespace {
+#include "raster3d_upright_mix_checks.h"
+}  // namespace
+}  // namespace wide
+ORV_WIDE_UNIT_END
+
+namespace {
+
+struct Step {
+  const char* name;
+  bool wide;
+  Finding (*run)();
+};
+
+void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
+
+class UprightMixSteps : public testing::TestWithParam<Step> {};
+
+TEST_P(UprightMixSteps, AreExactOverTheirWholeRange) {
+  const Step& step = GetParam();
+  if (step.wide && !__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no wide unit";
+  EXPECT_EQ(step.run(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UprightMixSteps,
+    testing::Values(Step{"BaselineRows", false, baseline::AllRows<Lanes8>},
+                    Step{"BaselineOneColumn", false, baseline::OneColumn<Lanes8>},
+                    Step{"BaselineColumns", false, baseline::AllColumns<Lanes8>},
+                    Step{"BaselineAlphaMix", false, baseline::AllAlphaMixes<Lanes8>},
+                    Step{"WideRows", true, wide::AllRows<Lanes16>},
+                    Step{"WideOneColumn", true, wide::OneColumn<Lanes16>},
+                    // (The blend's template is compiled here for the baseline alone; the wide
+                    // unit's is the same operations, held to the reference by the scenes.)
+                    Step{"WideColumns", true, wide::AllColumns<Lanes16>}),
+    [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform::raster
