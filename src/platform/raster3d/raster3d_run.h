@@ -88,6 +88,13 @@ struct Run {
   const uint32_t* speculars = nullptr;
   // Nonzero where the pixel passed the depth test; null: every pixel did.
   const uint8_t* mask = nullptr;
+  // The same span on `rows` rows one under the other (a rectangle's rows that all pass the
+  // depth test whole), `pitch` bytes apart, each row's coordinates rowU, rowV further on than
+  // the row above's (y one more). Only for runs without a mask whose colours are constants
+  // and whose coordinates are Stepped or Columns.
+  int rows = 1;
+  ptrdiff_t pitch = 0;
+  int64_t rowU = 0, rowV = 0;
 };
 
 struct RunPlan;

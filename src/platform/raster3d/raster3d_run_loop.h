@@ -186,8 +186,9 @@ template <class W, PixelFormat F, bool Linear, class Fetch>
   return Filter<W, F, Linear>(f.Group(valid));
 }
 
+// One row of a run.
 template <class W, RunKey K>
-void Fused(const RunPlan&, const RunState& s, const Run& r) {
+[[gnu::always_inline]] inline void FusedRow(const RunState& s, const Run& r) {
   using P = Pipeline<W, K>;
   constexpr int N = W::N, Bytes = BytesOf(P::T);
   [[maybe_unused]] typename P::Fetch fetch(s, r, 0);
@@ -228,6 +229,21 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
     }
     c = mod.Apply(c, i, valid);
     store.Group(target, c, i, valid);
+  }
+}
+
+// The run's rows one after the other, each row's stages set up again (its texture row, its
+// dither thresholds) from the row's own place.
+template <class W, RunKey K>
+void Fused(const RunPlan&, const RunState& s, const Run& r) {
+  if (r.rows <= 1) return FusedRow<W, K>(s, r);
+  Run row = r;
+  for (int k = 0;;) {
+    FusedRow<W, K>(s, row);
+    if (++k == r.rows) return;
+    row.target += r.pitch;
+    ++row.y;
+    row.u0 += r.rowU, row.v0 += r.rowV;
   }
 }
 
@@ -273,11 +289,17 @@ void ChunkStore(const RunState&, const Run& r, int from, int n, const RunChunk& 
 
 inline void General(const RunPlan& p, const RunState& s, const Run& r) {
   RunChunk k;
-  for (int from = 0; from < r.n; from += RunChunk::kPixels) {
-    const int n = std::min(RunChunk::kPixels, r.n - from);
-    p.fetch(s, r, from, n, k);
-    p.modulate(s, r, from, n, k);
-    p.store(s, r, from, n, k);
+  Run row = r;
+  for (int rows = 0; rows < r.rows; ++rows) {
+    for (int from = 0; from < row.n; from += RunChunk::kPixels) {
+      const int n = std::min(RunChunk::kPixels, row.n - from);
+      p.fetch(s, row, from, n, k);
+      p.modulate(s, row, from, n, k);
+      p.store(s, row, from, n, k);
+    }
+    row.target += r.pitch;
+    ++row.y;
+    row.u0 += r.rowU, row.v0 += r.rowV;
   }
 }
 

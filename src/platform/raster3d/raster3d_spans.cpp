@@ -93,7 +93,17 @@ struct SpanDrawer::Work {
   alignas(32) uint8_t mask[kChunk];
   alignas(32) uint32_t diffuses[kChunk], speculars[kChunk];
   alignas(32) int64_t u[kChunk], v[kChunk];
+  // The columns of U = u + i ux for i < count, in a texture `width` texels across of
+  // `format`, for `filter`: kept from drawer to drawer, as sprites of one texture at one
+  // scale mostly start their rows at the same U.
   ColumnTable columns;
+  struct Made {
+    int64_t u = 0, ux = 0;
+    int count = 0, width = 0;
+    PixelFormat format = PixelFormat::Argb8888;
+    TextureFilter filter = TextureFilter::Point;
+  } made;
+  // The screen columns whose table this drawer has: column x is the table's x - columnsFrom.
   int64_t columnsFrom = 0, columnsTo = -1;
   Run run;  // what the drawer's runs share, set up once
 };
@@ -101,7 +111,7 @@ struct SpanDrawer::Work {
 SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   static thread_local Work works[2];
   work_ = &works[slot & 1];
-  work_->columnsFrom = 0, work_->columnsTo = -1;  // the table is the triangle's own
+  work_->columnsFrom = 0, work_->columnsTo = -1;  // none of the triangle's columns yet
   RunState& s = state_;
   s.bytes = t.bytes;
   s.hasAlpha = t.hasAlpha;
@@ -161,6 +171,7 @@ void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
   r.target = t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes;
   r.x = int(x), r.y = int(y);
   r.mask = nullptr;
+  r.rows = 1;
   for (int64_t done = 0; done < n;) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
@@ -181,27 +192,45 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
   return !t_.zTest || (t_.z.Level() && t_.z == other.t_.z);
 }
 
-void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
+void SpanDrawer::Columns(int64_t from, int64_t to) {
+  Work& w = *work_;
+  Work::Made want;
+  want.u = t_.u.At(from, 0), want.ux = t_.u.ax;
+  want.count = int(to - from + 1);
+  want.width = state_.texture.width;
+  want.format = state_.texture.format;
+  want.filter = t_.filter;
+  const Work::Made& m = w.made;
+  if (m.u != want.u || m.ux != want.ux || m.count < want.count || m.width != want.width ||
+      m.format != want.format || m.filter != want.filter) {
+    BuildColumns(w.columns, state_.texture, want.filter, want.u, want.ux, 0, want.count);
+    w.made = want;
+  }
+  w.columnsFrom = from;
+  w.columnsTo = from + w.made.count - 1;
+}
+
+void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows) {
   const SpanTriangle& t = t_;
   Work& w = *work_;
   Run& r = w.run;
   r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
   r.x = int(x), r.y = int(y), r.n = n;
   r.mask = mask;
+  r.rows = rows;
+  r.pitch = t.pitch;
   if (t.textured) {
     if (upright_) {
-      if (x < w.columnsFrom || x + n - 1 > w.columnsTo) {
-        // The triangle's columns, once (and again only where a span reaches past them).
-        w.columnsFrom = std::min(x, t.left);
-        w.columnsTo = std::max(x + n - 1, t.right);
-        BuildColumns(w.columns, state_.texture, t.filter, t.u.a00, t.u.ax, w.columnsFrom,
-                     int(w.columnsTo - w.columnsFrom + 1));
-      }
+      // The triangle's columns, once (and again only where a span reaches past them).
+      if (x < w.columnsFrom || x + n - 1 > w.columnsTo)
+        Columns(std::min(x, t.left), std::max(x + n - 1, t.right));
       r.column = int(x - w.columnsFrom);
+      r.rowV = t.v.ay;
       r.v0 = t.v.At(x, y);
     } else if (t.affine) {
       r.u0 = t.u.At(x, y), r.du = t.u.ax;
       r.v0 = t.v.At(x, y), r.dv = t.v.ax;
+      r.rowU = t.u.ay, r.rowV = t.v.ay;
     } else {
       const double py = double(y);
       for (int i = 0; i < n; ++i) PerspectivePosition(t, double(x + i), py, w.u[i], w.v[i]);
@@ -223,6 +252,11 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
     }
   }
   DrawRun(plan_, state_, r);
+}
+
+bool SpanDrawer::PerPixel() const {
+  return state_.diffuse == RunColour::PerPixel || state_.specular == RunColour::PerPixel ||
+         (t_.textured && state_.coords == RunCoords::PerPixel);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
@@ -252,10 +286,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   // Runs that need nothing one pixel at a time are drawn whole.
-  const bool perPixel = state_.diffuse == RunColour::PerPixel ||
-                        state_.specular == RunColour::PerPixel ||
-                        (t.textured && state_.coords == RunCoords::PerPixel);
-  if (allPass && !perPixel) {
+  if (allPass && !PerPixel()) {
     Draw(y, from, int(to - from + 1), nullptr);
     return;
   }
