@@ -66,6 +66,9 @@ struct RunState {
 struct ColumnTable {
   std::vector<int32_t> left, right;
   std::vector<uint16_t> weight, run, paired;
+  // The table holds as it is for the columns of U(x) + d for every d in -below..above: no
+  // column's position crosses into another texel (or, linear, another weight) on the way.
+  int64_t below = 0, above = 0;
 };
 // The columns x = from .. from + count - 1 of U(x) = u0 + x * ux.
 void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter filter, int64_t u0,

@@ -201,8 +201,12 @@ void SpanDrawer::Columns(int64_t from, int64_t to) {
   want.format = state_.texture.format;
   want.filter = t_.filter;
   const Work::Made& m = w.made;
-  if (m.u != want.u || m.ux != want.ux || m.count < want.count || m.width != want.width ||
-      m.format != want.format || m.filter != want.filter) {
+  // (A start within the table's slack reads every column's texels and weights as the table
+  // gives them.)
+  const int64_t shift = int64_t(uint64_t(want.u) - uint64_t(m.u));
+  if (shift < -w.columns.below || shift > w.columns.above || m.ux != want.ux ||
+      m.count < want.count || m.width != want.width || m.format != want.format ||
+      m.filter != want.filter) {
     BuildColumns(w.columns, state_.texture, want.filter, want.u, want.ux, 0, want.count);
     w.made = want;
   }
