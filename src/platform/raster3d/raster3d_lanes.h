@@ -273,6 +273,11 @@ struct Lanes8 {
     const __m128i k = _mm_set1_epi32(int(keep));
     return {{Select(k, x.q[0], y.q[0]), Select(k, x.q[1], y.q[1])}};
   }
+
+  // Upright rows of keyed texels: eight 32-bit pixels as they lie in memory (LoadRaw's order
+  // here), for work that does the same to every pixel.
+  [[gnu::always_inline]] static Raw LoadPlain(const void* p) { return LoadRaw(p); }
+  [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) { StoreRaw(p, r); }
 };
 
 }  // namespace

@@ -273,6 +273,18 @@ struct Lanes16 {
             _mm256_or_si256(_mm256_and_si256(x.hi, k), _mm256_andnot_si256(k, y.hi))};
   }
 
+  // Upright rows of keyed texels: sixteen 32-bit pixels as they lie in memory (not in LoadRaw's
+  // order), for work that does the same to every pixel.
+  [[gnu::always_inline]] static Raw LoadPlain(const void* p) {
+    const auto* v = static_cast<const __m256i*>(p);
+    return {_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)};
+  }
+  [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) {
+    auto* v = static_cast<__m256i*>(p);
+    _mm256_storeu_si256(v, r.lo);
+    _mm256_storeu_si256(v + 1, r.hi);
+  }
+
  private:
   using Half = Lanes8;
 };

@@ -232,13 +232,75 @@ template <class W, RunKey K>
   }
 }
 
+// Point-sampled keyed texels over rows whose texels lie side by side and whose pixels all
+// passed the depth test (an upright sprite at one texel a pixel), on a 32-bit target without
+// alpha: each group of the texels as
+// they lie, the target's pixel where the texel is keyed out; groups with other alphas, and
+// each row's last pixels, as FusedRow draws them.
+template <class W, RunKey K>
+[[gnu::always_inline]] inline void KeyedRows(const RunState& s, const Run& r) {
+  static_assert(Pipeline<W, K>::T == RunTarget::X8888);
+  constexpr int N = W::N;
+  const ColumnTable& c = *r.columns;
+  const int whole = r.n / N * N;
+  const int32_t left = c.left[size_t(r.column)];
+  const int height = s.texture.height;
+  const int64_t modulus = int64_t(height) << 16;
+  // V walked as the fetch reduces it, a row at a time.
+  int64_t v = Reduce(r.v0, modulus, false);
+  const int64_t step = FloorMod(r.rowV, modulus);
+  uint8_t* target = r.target;
+  for (int k = 0; k < r.rows; ++k) {
+    if (k + 2 < r.rows) {
+      const uint8_t* ahead = target + 2 * r.pitch;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
+    }
+    const uint8_t* texels = s.texture.pixels + (v >> 16) * s.texture.pitch + left;
+    for (int i = 0; i < whole; i += N) {
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      const auto t = W::LoadPlain(texels + ptrdiff_t(i) * 4);
+      if (!W::TopWhole(t)) [[unlikely]] {
+        Run group = r;
+        group.target = p, group.y = r.y + k, group.x = r.x + i, group.n = N;
+        group.column = r.column + i, group.v0 = v, group.rows = 1;
+        FusedRow<W, K>(s, group);
+        continue;
+      }
+      // (Targets without alpha: 0 in the top byte of every pixel drawn.)
+      const auto out = W::Choose(W::Top(t), t, W::LoadPlain(p));
+      W::StorePlain(p, W::AndRaw(out, W::SplatRaw(0x00FFFFFF)));
+    }
+    if (whole < r.n) {
+      Run tail = r;
+      tail.target = target + ptrdiff_t(whole) * 4, tail.y = r.y + k, tail.x = r.x + whole;
+      tail.n = r.n - whole, tail.column = r.column + whole, tail.v0 = v, tail.rows = 1;
+      FusedRow<W, K>(s, tail);
+    }
+    target += r.pitch;
+    v += step;
+    if (v >= modulus) v -= modulus;
+  }
+}
+
 // The run's rows one after the other, each row's stages set up again (its texture row, its
 // dither thresholds) from the row's own place.
 template <class W, RunKey K>
 void Fused(const RunPlan&, const RunState& s, const Run& r) {
+  if constexpr (Pipeline<W, K>::KeyedTexels && K.coords == RunCoords::Columns &&
+                K.target == RunTarget::X8888) {
+    if (!r.mask && r.columns->run[size_t(r.column)] >= r.n) return KeyedRows<W, K>(s, r);
+  }
   if (r.rows <= 1) return FusedRow<W, K>(s, r);
+  constexpr int Bytes = BytesOf(Pipeline<W, K>::T);
   Run row = r;
   for (int k = 0;;) {
+    // The target's rows a little further down are asked for now, to have arrived by then.
+    if (k + 2 < r.rows) {
+      const uint8_t* ahead = row.target + 2 * r.pitch;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + ptrdiff_t(row.n) * Bytes - 1, 1);
+    }
     FusedRow<W, K>(s, row);
     if (++k == r.rows) return;
     row.target += r.pitch;
