@@ -234,9 +234,9 @@ template <class W, RunKey K>
 
 // Point-sampled keyed texels over rows whose texels lie side by side and whose pixels all
 // passed the depth test (an upright sprite at one texel a pixel), on a 32-bit target without
-// alpha: each group of the texels as
-// they lie, the target's pixel where the texel is keyed out; groups with other alphas, and
-// each row's last pixels, as FusedRow draws them.
+// alpha: each group of the texels as they lie, the target's pixel where the texel is keyed
+// out, and a row's last pixels one at a time; groups and pixels with other alphas as
+// FusedRow draws them.
 template <class W, RunKey K>
 [[gnu::always_inline]] inline void KeyedRows(const RunState& s, const Run& r) {
   static_assert(Pipeline<W, K>::T == RunTarget::X8888);
@@ -271,11 +271,23 @@ template <class W, RunKey K>
       const auto out = W::Choose(W::Top(t), t, W::LoadPlain(p));
       W::StorePlain(p, W::AndRaw(out, W::SplatRaw(0x00FFFFFF)));
     }
-    if (whole < r.n) {
-      Run tail = r;
-      tail.target = target + ptrdiff_t(whole) * 4, tail.y = r.y + k, tail.x = r.x + whole;
-      tail.n = r.n - whole, tail.column = r.column + whole, tail.v0 = v, tail.rows = 1;
-      FusedRow<W, K>(s, tail);
+    // The last pixels one at a time: a keyed-out texel leaves the target's colour, an opaque
+    // one is written as it is.
+    for (int i = whole; i < r.n; ++i) {
+      uint32_t texel, pixel;
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      std::memcpy(&texel, texels + ptrdiff_t(i) * 4, 4);
+      std::memcpy(&pixel, p, 4);
+      const uint32_t alpha = texel >> 24;
+      if (alpha == 255 || alpha == 0) [[likely]] {
+        pixel = (alpha ? texel : pixel) & 0x00FFFFFF;
+        std::memcpy(p, &pixel, 4);
+        continue;
+      }
+      Run one = r;
+      one.target = p, one.y = r.y + k, one.x = r.x + i, one.n = 1;
+      one.column = r.column + i, one.v0 = v, one.rows = 1;
+      FusedRow<W, K>(s, one);
     }
     target += r.pitch;
     v += step;
