@@ -3,6 +3,7 @@
 // the one each of its halves lies in, so rounding the same rationals gives the same integers.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_fixed.h"
@@ -35,6 +36,19 @@ FixedPlane RectanglePlane(const int64_t (&a)[4], int64_t l, int64_t t, int64_t w
     value = RoundDiv(__int128(a[0]) * w * h - __int128(l) * dx * h - __int128(t) * dy * w, w * h);
   return {Limit(value, raster::kValueLimit), ax, ay};
 }
+
+// Texture coordinates in texels, each float converted once.
+struct Positions {
+  float given[6];
+  int64_t fixed[6];
+  int count = 0;
+  int64_t Of(float c, int size) {
+    for (int i = 0; i < count; ++i)
+      if (std::memcmp(&given[i], &c, sizeof c) == 0) return fixed[i];
+    given[count] = c;
+    return fixed[count++] = raster::FixedTexel(c, size);
+  }
+};
 
 }  // namespace
 
@@ -90,10 +104,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
     unsigned seen = 0;
+    // (A corner's coordinates are mostly another's: the same float gives the same position.)
+    Positions us, vs;
     for (int j = 0; j < n; ++j) {
       const int at = int(sx[j] != l) + 2 * int(sy[j] != t);
       const Vertex3D& vertex = vertices[distinct[j]];
-      const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
+      const int64_t uj = us.Of(vertex.u, tw), vj = vs.Of(vertex.v, th);
       if (seen >> at & 1) {
         if (u[at] != uj || v[at] != vj) return false;
         continue;

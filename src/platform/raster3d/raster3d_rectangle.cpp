@@ -70,11 +70,11 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   float* const depth = t.depth;
   const size_t depthPitch = t.depthPitch;
   const int depthWidth = t.depthWidth;
-  const int64_t rowPixels = t.pitch / t.bytes;
-  if (t.pitch % t.bytes == 0 && WritesWhole() && from == 0 && to == rowPixels - 1) {
+  if (WritesWhole() && from == 0 && t.pitch % t.bytes == 0 && to == t.pitch / t.bytes - 1) {
     // Whole rows, one block of memory: runs of rows that every pixel passes are written as one
     // span once their depths are taken in, the others as Row draws them (rows share no pixel
     // or depth, so the order of their writes does not matter).
+    const int64_t rowPixels = t.pitch / t.bytes;
     const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
     auto passes = [&](int64_t y) {
       return !t.zTest || (rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth, int(from),
