@@ -151,11 +151,19 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
       !t.textured && s.diffuse != RunColour::PerPixel && s.specular != RunColour::PerPixel;
   plan_ = ChooseRun(s);
   Work& w = *work_;
-  w.run = Run{};
-  w.run.diffuse = diffuse_, w.run.specular = specular_;
-  w.run.columns = &w.columns;
-  w.run.u = w.u, w.run.v = w.v;
-  w.run.diffuses = w.diffuses, w.run.speculars = w.speculars;
+  // Each field set on its own (what the runs do not set stays as a fresh Run has it): a
+  // whole new Run is a block fill, slow to start, once per triangle.
+  Run& r = w.run;
+  r.u0 = r.v0 = r.du = r.dv = 0;
+  r.column = 0;
+  r.mask = nullptr;
+  r.rows = 1;
+  r.pitch = 0;
+  r.rowU = r.rowV = 0;
+  r.diffuse = diffuse_, r.specular = specular_;
+  r.columns = &w.columns;
+  r.u = w.u, r.v = w.v;
+  r.diffuses = w.diffuses, r.speculars = w.speculars;
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
