@@ -95,6 +95,13 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   // Runs of rows that pass whole (their depth descriptions taken in one after the other, the
   // span's marks found once) are drawn as one run of many rows; a row that may fail somewhere
   // is drawn as Row draws it.
+  // The target's first rows are asked for now, to have arrived once their depths are taken
+  // in (the run asks for those further down as it goes).
+  for (int64_t y = top; y <= std::min(bottom, top + 7); ++y) {
+    const uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
+    __builtin_prefetch(row + from * t.bytes, 1);
+    __builtin_prefetch(row + to * t.bytes + t.bytes - 1, 1);
+  }
   const DepthRow::SpanBits bits{int(from), int(to)};
   const int span = int(to - from + 1);
   for (int64_t y = top; y <= bottom;) {

@@ -232,6 +232,10 @@ template <class W, RunKey K>
   }
 }
 
+// How many rows ahead a run of many rows asks for the target's memory (the drawer asks for the
+// first ones before it takes the rows' depths in).
+inline constexpr int kRowsAhead = 8;
+
 // Point-sampled keyed texels over rows whose texels lie side by side and whose pixels all
 // passed the depth test (an upright sprite at one texel a pixel), on a 32-bit target without
 // alpha: each group of the texels as they lie, the target's pixel where the texel is keyed
@@ -251,8 +255,8 @@ template <class W, RunKey K>
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
   for (int k = 0; k < r.rows; ++k) {
-    if (k + 2 < r.rows) {
-      const uint8_t* ahead = target + 2 * r.pitch;
+    if (k + kRowsAhead < r.rows) {
+      const uint8_t* ahead = target + kRowsAhead * r.pitch;
       __builtin_prefetch(ahead, 1);
       __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
     }
@@ -308,8 +312,8 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   Run row = r;
   for (int k = 0;;) {
     // The target's rows a little further down are asked for now, to have arrived by then.
-    if (k + 2 < r.rows) {
-      const uint8_t* ahead = row.target + 2 * r.pitch;
+    if (k + kRowsAhead < r.rows) {
+      const uint8_t* ahead = row.target + kRowsAhead * r.pitch;
       __builtin_prefetch(ahead, 1);
       __builtin_prefetch(ahead + ptrdiff_t(row.n) * Bytes - 1, 1);
     }
