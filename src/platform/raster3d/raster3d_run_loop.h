@@ -264,7 +264,7 @@ template <class W, RunKey K>
     for (int i = 0; i < whole; i += N) {
       uint8_t* p = target + ptrdiff_t(i) * 4;
       const auto t = W::LoadPlain(texels + ptrdiff_t(i) * 4);
-      if (!W::TopWhole(t)) [[unlikely]] {
+      if (!W::KeyedOnly(t)) [[unlikely]] {
         Run group = r;
         group.target = p, group.y = r.y + k, group.x = r.x + i, group.n = N;
         group.column = r.column + i, group.v0 = v, group.rows = 1;
@@ -272,7 +272,7 @@ template <class W, RunKey K>
         continue;
       }
       // (Targets without alpha: 0 in the top byte of every pixel drawn.)
-      const auto out = W::Choose(W::Top(t), t, W::LoadPlain(p));
+      const auto out = W::TakeKeyed(t, W::LoadPlain(p));
       W::StorePlain(p, W::AndRaw(out, W::SplatRaw(0x00FFFFFF)));
     }
     // The last pixels one at a time: a keyed-out texel leaves the target's colour, an opaque
