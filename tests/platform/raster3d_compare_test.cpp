@@ -1658,6 +1658,70 @@ void PerspectiveQuadScene(Random& rng, int bits) {
   ASSERT_TRUE(p.Same());
 }
 
+// Upright keyed sprites drawn straight, a texel a pixel or nearly (the flats' (c + 0.5) /
+// (S + 0.5)), in the first alpha blend mode: many rows of one sprite at once, over rows at
+// their depth, in front and behind (some rows passing whole, some in part, some not at all,
+// after part clears), clipped by the target and the viewport, rows of any length (whole
+// groups and a few pixels after), source rectangles across the texture's wrap, textures whose
+// alpha is not only 0 and 255, targets with and without alpha.
+void KeyedSpriteRowsScene(Random& rng, int bits) {
+  const int w = rng.Int(8, 200), h = rng.Int(4, 80);
+  Pair p(w, h, TargetFormat(rng, bits));
+  p.RandomPixels(rng);
+  const float depths[] = {0.0f, 0.25f, 0.5f, 0.75f};
+  p.Clear({0, 0, w, h}, rng.Bits(), 1.0f);
+  const int tw = rng.Chance(60) ? 1 << rng.Int(3, 6) : rng.Int(4, 70);
+  const int th = rng.Chance(60) ? 1 << rng.Int(3, 6) : rng.Int(4, 70);
+  const PixelFormat format = bits == 16       ? PixelFormat::Argb1555
+                             : rng.Chance(90) ? PixelFormat::Argb8888
+                                              : kFormats[1];
+  Surface texture = KeyedPicture(rng, tw, th, format);
+  if (rng.Chance(40)) {
+    // Some texels of partial alpha.
+    for (int n = rng.Int(1, 12); n > 0; --n) {
+      const int x = rng.Int(0, tw - 1), y = rng.Int(0, th - 1);
+      texture.SetRawPixel(x, y, texture.RawPixel(x, y) & 0x80FFFFFFu);
+    }
+  }
+  RasterState s;
+  s.dither = true;
+  s.alphaBlend = true;
+  s.srcBlend = BlendFactor::SrcAlpha, s.dstBlend = BlendFactor::InvSrcAlpha;
+  s.minFilter = s.magFilter = TextureFilter::Point;
+  s.cullCounterClockwise = rng.Chance(50);
+  for (int n = rng.Int(2, 12); n > 0; --n) {
+    if (rng.Chance(10)) {
+      const int l = rng.Int(0, w - 1), t = rng.Int(0, h - 1);
+      p.Clear({l, t, l + rng.Int(1, w), t + rng.Int(1, 4)}, rng.Bits(), rng.Pick(depths));
+      continue;
+    }
+    s.zTest = rng.Chance(85);
+    s.viewport = {0, 0, 1 << 30, 1 << 30};
+    if (rng.Chance(15)) {
+      const int vl = rng.Int(-2, w), vt = rng.Int(-2, h);
+      s.viewport = {vl, vt, vl + rng.Int(0, w + 2), vt + rng.Int(0, h + 2)};
+    }
+    const int sx = rng.Int(-tw, 2 * tw), sy = rng.Int(-th, 2 * th);
+    const int sw = rng.Chance(70) ? rng.Int(1, tw) : rng.Int(1, 2 * tw), sh = rng.Int(1, th);
+    const bool flats = rng.Chance(50);
+    auto coordinate = [&](int c, int size) {
+      return flats ? float((c + 0.5) / (size + 0.5)) : float(c) / float(size);
+    };
+    const float u0 = coordinate(sx, tw), u1 = coordinate(sx + sw, tw);
+    const float v0 = coordinate(sy, th), v1 = coordinate(sy + sh, th);
+    const float l = float(rng.Int(-sw, w)), t = float(rng.Int(-sh, h));
+    const float r = l + float(sw), b = t + float(sh);
+    const float z = rng.Pick(depths);
+    const uint32_t diffuse = rng.Chance(90) ? 0xFFFFFFFF : 0x80FFFFFF;
+    const Vertex3D v[4] = {{l, b, z, 0.99f, diffuse, 0xFF000000, u0, v1},
+                           {l, t, z, 0.99f, diffuse, 0xFF000000, u0, v0},
+                           {r, b, z, 0.99f, diffuse, 0xFF000000, u1, v1},
+                           {r, t, z, 0.99f, diffuse, 0xFF000000, u1, v0}};
+    p.Quad(v, &texture, s);
+  }
+  ASSERT_TRUE(p.Same());
+}
+
 // The kinds of scene, each drawn at 16 and 32 bits, every scene from its own seed.
 struct SceneKind {
   const char* name;
@@ -1675,6 +1739,7 @@ const SceneKind kKinds[] = {
     {"SmallQuadsSharingRows", 300, SmallQuadsScene},
     {"RewrittenTextures", 600, RewrittenTextureScene},
     {"Extremes", 1500, ExtremeScene},
+    {"KeyedSpriteRows", 400, KeyedSpriteRowsScene},
     {"EveryCombination", kCombinations, CombinationScene},
     {"PerspectiveQuads", 400, PerspectiveQuadScene},
 };

@@ -393,3 +393,46 @@ TEST(RunColumns, SideBySideRunsCountTexelsThatFollowEachOther) {
 }
 
 }  // namespace
+
+// A table is kept for a start within its slack: every start there gives the same table, and the
+// first start past it on either side gives another.
+TEST(RunColumns, SlackHoldsTheTableExactlyAsFarAsItReaches) {
+  struct Case {
+    const char* what;
+    TextureFilter filter;
+    int width;
+    int64_t u0, ux;
+    int count;
+  };
+  const Case cases[] = {
+      {"point, a little under a texel a pixel", TextureFilter::Point, 32, 32264, 64520, 32},
+      {"point, mirrored", TextureFilter::Point, 32, 31 << 16, -64520, 32},
+      {"point, two texels a pixel, wrapping", TextureFilter::Point, 7, 5 << 16 | 300, 2 << 16, 20},
+      {"point, half a texel a pixel", TextureFilter::Point, 16, -(3 << 16) + 77, 1 << 15, 9},
+      {"point, one column", TextureFilter::Point, 4, 123456, 65536, 1},
+      {"linear, a little under a texel a pixel", TextureFilter::Linear, 32, 32264, 64520, 32},
+      {"linear, whole steps", TextureFilter::Linear, 9, 40 << 8 | 17, 3 << 8, 25},
+      {"linear, mirrored", TextureFilter::Linear, 12, 100 << 16, -(5 << 12), 30},
+  };
+  auto same = [](const ColumnTable& a, const ColumnTable& b) {
+    return a.left == b.left && a.right == b.right && a.weight == b.weight && a.run == b.run &&
+           a.paired == b.paired;
+  };
+  for (const Case& c : cases) {
+    RunTexture t;
+    t.width = c.width;
+    t.format = PixelFormat::Argb8888;
+    ColumnTable table, other;
+    BuildColumns(table, t, c.filter, c.u0, c.ux, 0, c.count);
+    EXPECT_GE(table.below, 0) << c.what;
+    EXPECT_GE(table.above, 0) << c.what;
+    for (int64_t d : {-table.below, -table.below / 2, int64_t(0), table.above / 2, table.above}) {
+      BuildColumns(other, t, c.filter, c.u0 + d, c.ux, 0, c.count);
+      EXPECT_TRUE(same(table, other)) << c.what << ", moved by " << d;
+    }
+    for (int64_t d : {-table.below - 1, table.above + 1}) {
+      BuildColumns(other, t, c.filter, c.u0 + d, c.ux, 0, c.count);
+      EXPECT_FALSE(same(table, other)) << c.what << ", moved by " << d;
+    }
+  }
+}

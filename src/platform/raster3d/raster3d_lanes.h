@@ -368,6 +368,22 @@ struct Lanes8 {
     out[3] = _mm_packs_epi32(pixel(6, _mm_shuffle_epi32(d1, 0xAA)),
                              pixel(7, _mm_shuffle_epi32(d1, 0xFF)));
   }
+
+  // Upright rows of keyed texels: eight 32-bit pixels as they lie in memory (LoadRaw's order
+  // here), for work that does the same to every pixel.
+  [[gnu::always_inline]] static Raw LoadPlain(const void* p) { return LoadRaw(p); }
+  [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) { StoreRaw(p, r); }
+  // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x) {
+    const __m128i one = _mm_set1_epi32(0x01000000);
+    const __m128i sum = _mm_or_si128(_mm_add_epi32(x.q[0], one), _mm_add_epi32(x.q[1], one));
+    const __m128i high = _mm_and_si128(sum, _mm_set1_epi32(int(0xFE000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+  }
+  // Per pixel, the texel where its top bit is set, else the target's pixel.
+  [[gnu::always_inline]] static Raw TakeKeyed(const Raw& texels, const Raw& target) {
+    return Choose(Top(texels), texels, target);
+  }
 };
 
 }  // namespace

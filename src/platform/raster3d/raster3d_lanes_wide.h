@@ -396,6 +396,32 @@ struct Lanes16 {
                                 pixels(7, _mm256_shuffle_epi32(d1, 0xFF)));
   }
 
+  // Upright rows of keyed texels: sixteen 32-bit pixels as they lie in memory (not in LoadRaw's
+  // order), for work that does the same to every pixel.
+  [[gnu::always_inline]] static Raw LoadPlain(const void* p) {
+    const auto* v = static_cast<const __m256i*>(p);
+    return {_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)};
+  }
+  [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) {
+    auto* v = static_cast<__m256i*>(p);
+    _mm256_storeu_si256(v, r.lo);
+    _mm256_storeu_si256(v + 1, r.hi);
+  }
+  // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x) {
+    const __m256i one = _mm256_set1_epi32(0x01000000);
+    const __m256i sum = _mm256_or_si256(_mm256_add_epi32(x.lo, one), _mm256_add_epi32(x.hi, one));
+    return _mm256_testz_si256(sum, _mm256_set1_epi32(int(0xFE000000u)));
+  }
+  // Per pixel, the texel where its top bit is set, else the target's pixel.
+  [[gnu::always_inline]] static Raw TakeKeyed(const Raw& texels, const Raw& target) {
+    return {TakeKeyed(texels.lo, target.lo), TakeKeyed(texels.hi, target.hi)};
+  }
+  [[gnu::always_inline]] static __m256i TakeKeyed(__m256i t, __m256i d) {
+    const __m256 tf = _mm256_castsi256_ps(t);
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(d), tf, tf));
+  }
+
  private:
   using Half = Lanes8;
 };

@@ -2,7 +2,9 @@
 // up without the general triangle set-up. A rectangle's exact plane through its four corners is
 // the one each of its halves lies in, so rounding the same rationals gives the same integers.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_fixed.h"
@@ -16,25 +18,48 @@ namespace {
 using raster::FixedPlane;
 using raster::kSubpixels;
 
+// n / d rounded as RoundDiv rounds it (to nearest, ties away from zero), by a shift where d is
+// a power of two (sprites and tiles mostly are) and n is narrow enough.
+__int128 RoundDivBy(__int128 n, int64_t d) {
+  constexpr __int128 kNarrow = __int128(1) << 62;
+  if ((d & (d - 1)) != 0 || n <= -kNarrow || n >= kNarrow) return raster::RoundDiv(n, d);
+  const int k = std::countr_zero(uint64_t(d));
+  const int64_t n64 = int64_t(n), a = n64 < 0 ? -n64 : n64;
+  const int64_t q = k == 0 ? a : (a + (int64_t(1) << (k - 1))) >> k;
+  return n64 < 0 ? -q : q;
+}
+
 // The plane through a rectangle's corner values a[lt, rt, lb, rb] (already known to be one
 // plane) over whole pixels: its corners at snapped l, t and w, h steps across.
 FixedPlane RectanglePlane(const int64_t (&a)[4], int64_t l, int64_t t, int64_t w, int64_t h) {
   const int64_t dx = a[1] - a[0], dy = a[2] - a[0];
   if (dx == 0 && dy == 0) return {a[0], 0, 0};
   using raster::Limit;
-  using raster::RoundDiv;
-  const int64_t ax = dx ? Limit(RoundDiv(__int128(kSubpixels) * dx, w), raster::kSlopeLimit) : 0;
-  const int64_t ay = dy ? Limit(RoundDiv(__int128(kSubpixels) * dy, h), raster::kSlopeLimit) : 0;
+  const int64_t ax = dx ? Limit(RoundDivBy(__int128(kSubpixels) * dx, w), raster::kSlopeLimit) : 0;
+  const int64_t ay = dy ? Limit(RoundDivBy(__int128(kSubpixels) * dy, h), raster::kSlopeLimit) : 0;
   // The value at the origin, a[0] - l dx / w - t dy / h, over the smallest denominator.
   __int128 value;
   if (dy == 0)
-    value = RoundDiv(__int128(a[0]) * w - __int128(l) * dx, w);
+    value = RoundDivBy(__int128(a[0]) * w - __int128(l) * dx, w);
   else if (dx == 0)
-    value = RoundDiv(__int128(a[0]) * h - __int128(t) * dy, h);
+    value = RoundDivBy(__int128(a[0]) * h - __int128(t) * dy, h);
   else
-    value = RoundDiv(__int128(a[0]) * w * h - __int128(l) * dx * h - __int128(t) * dy * w, w * h);
+    value = RoundDivBy(__int128(a[0]) * w * h - __int128(l) * dx * h - __int128(t) * dy * w, w * h);
   return {Limit(value, raster::kValueLimit), ax, ay};
 }
+
+// Texture coordinates in texels, each float converted once.
+struct Positions {
+  float given[6];
+  int64_t fixed[6];
+  int count = 0;
+  int64_t Of(float c, int size) {
+    for (int i = 0; i < count; ++i)
+      if (std::memcmp(&given[i], &c, sizeof c) == 0) return fixed[i];
+    given[count] = c;
+    return fixed[count++] = raster::FixedTexel(c, size);
+  }
+};
 
 }  // namespace
 
@@ -90,10 +115,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
     unsigned seen = 0;
+    // (A corner's coordinates are mostly another's: the same float gives the same position.)
+    Positions us, vs;
     for (int j = 0; j < n; ++j) {
       const int at = int(sx[j] != l) + 2 * int(sy[j] != t);
       const Vertex3D& vertex = vertices[distinct[j]];
-      const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
+      const int64_t uj = us.Of(vertex.u, tw), vj = vs.Of(vertex.v, th);
       if (seen >> at & 1) {
         if (u[at] != uj || v[at] != vj) return false;
         continue;

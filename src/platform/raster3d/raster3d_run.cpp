@@ -53,8 +53,13 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   table.paired.resize(n);
   Axis u;
   u.Start(u0 + from * ux, ux, 0, texture.width, linear);
+  // Positions stay on their texel (point) or their weight (linear) while their fraction of
+  // one does.
+  const int64_t unit = linear ? 256 : 65536;
+  int64_t lowest = unit - 1, highest = 0;
   for (size_t i = 0; i < n; ++i) {
     const int64_t at = u.Next();
+    lowest = std::min(lowest, at & (unit - 1)), highest = std::max(highest, at & (unit - 1));
     const int x0 = int(at >> 16);
     table.left[i] = x0 * bpp;
     table.right[i] = (x0 + 1 == texture.width ? 0 : x0 + 1) * bpp;
@@ -68,6 +73,8 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
     const int after = i + 1 < n ? table.paired[i + 1] : 0;
     table.paired[i] = uint16_t(paired ? std::min(after + 1, 0xFFFF) : 0);
   }
+  table.below = lowest;
+  table.above = unit - 1 - highest;
 }
 
 }  // namespace platform::raster

@@ -66,6 +66,9 @@ struct RunState {
 struct ColumnTable {
   std::vector<int32_t> left, right;
   std::vector<uint16_t> weight, run, paired;
+  // The table holds as it is for the columns of U(x) + d for every d in -below..above: no
+  // column's position crosses into another texel (or, linear, another weight) on the way.
+  int64_t below = 0, above = 0;
 };
 // The columns x = from .. from + count - 1 of U(x) = u0 + x * ux.
 void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter filter, int64_t u0,
@@ -88,6 +91,13 @@ struct Run {
   const uint32_t* speculars = nullptr;
   // Nonzero where the pixel passed the depth test; null: every pixel did.
   const uint8_t* mask = nullptr;
+  // The same span on `rows` rows one under the other (a rectangle's rows that all pass the
+  // depth test whole), `pitch` bytes apart, each row's coordinates rowU, rowV further on than
+  // the row above's (y one more). Only for runs without a mask whose colours are constants
+  // and whose coordinates are Stepped or Columns.
+  int rows = 1;
+  ptrdiff_t pitch = 0;
+  int64_t rowU = 0, rowV = 0;
 };
 
 struct RunPlan;

@@ -264,8 +264,9 @@ template <class W, PixelFormat F, bool Linear, class Fetch>
   return Filter<W, F, Linear>(f.Group(valid));
 }
 
+// One row of a run.
 template <class W, RunKey K>
-void Fused(const RunPlan&, const RunState& s, const Run& r) {
+[[gnu::always_inline]] inline void FusedRow(const RunState& s, const Run& r) {
   using P = Pipeline<W, K>;
   constexpr int N = W::N, Bytes = BytesOf(P::T);
   [[maybe_unused]] typename P::Fetch fetch(s, r, 0);
@@ -313,6 +314,99 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   }
 }
 
+// How many rows ahead a run of many rows asks for the target's memory (the drawer asks for the
+// first ones before it takes the rows' depths in).
+inline constexpr int kRowsAhead = 8;
+
+// Point-sampled keyed texels over rows whose texels lie side by side and whose pixels all
+// passed the depth test (an upright sprite at one texel a pixel), on a 32-bit target without
+// alpha: each group of the texels as they lie, the target's pixel where the texel is keyed
+// out, and a row's last pixels one at a time; groups and pixels with other alphas as
+// FusedRow draws them.
+template <class W, RunKey K>
+[[gnu::always_inline]] inline void KeyedRows(const RunState& s, const Run& r) {
+  static_assert(Pipeline<W, K>::T == RunTarget::X8888);
+  constexpr int N = W::N;
+  const ColumnTable& c = *r.columns;
+  const int whole = r.n / N * N;
+  const int32_t left = c.left[size_t(r.column)];
+  const int height = s.texture.height;
+  const int64_t modulus = int64_t(height) << 16;
+  // V walked as the fetch reduces it, a row at a time.
+  int64_t v = Reduce(r.v0, modulus, false);
+  const int64_t step = FloorMod(r.rowV, modulus);
+  uint8_t* target = r.target;
+  for (int k = 0; k < r.rows; ++k) {
+    if (k + kRowsAhead < r.rows) {
+      const uint8_t* ahead = target + kRowsAhead * r.pitch;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
+    }
+    const uint8_t* texels = s.texture.pixels + (v >> 16) * s.texture.pitch + left;
+    for (int i = 0; i < whole; i += N) {
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      const auto t = W::LoadPlain(texels + ptrdiff_t(i) * 4);
+      if (!W::KeyedOnly(t)) [[unlikely]] {
+        Run group = r;
+        group.target = p, group.y = r.y + k, group.x = r.x + i, group.n = N;
+        group.column = r.column + i, group.v0 = v, group.rows = 1;
+        FusedRow<W, K>(s, group);
+        continue;
+      }
+      // (Targets without alpha: 0 in the top byte of every pixel drawn.)
+      const auto out = W::TakeKeyed(t, W::LoadPlain(p));
+      W::StorePlain(p, W::AndRaw(out, W::SplatRaw(0x00FFFFFF)));
+    }
+    // The last pixels one at a time: a keyed-out texel leaves the target's colour, an opaque
+    // one is written as it is.
+    for (int i = whole; i < r.n; ++i) {
+      uint32_t texel, pixel;
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      std::memcpy(&texel, texels + ptrdiff_t(i) * 4, 4);
+      std::memcpy(&pixel, p, 4);
+      const uint32_t alpha = texel >> 24;
+      if (alpha == 255 || alpha == 0) [[likely]] {
+        pixel = (alpha ? texel : pixel) & 0x00FFFFFF;
+        std::memcpy(p, &pixel, 4);
+        continue;
+      }
+      Run one = r;
+      one.target = p, one.y = r.y + k, one.x = r.x + i, one.n = 1;
+      one.column = r.column + i, one.v0 = v, one.rows = 1;
+      FusedRow<W, K>(s, one);
+    }
+    target += r.pitch;
+    v += step;
+    if (v >= modulus) v -= modulus;
+  }
+}
+
+// The run's rows one after the other, each row's stages set up again (its texture row, its
+// dither thresholds) from the row's own place.
+template <class W, RunKey K>
+void Fused(const RunPlan&, const RunState& s, const Run& r) {
+  if constexpr (Pipeline<W, K>::KeyedTexels && K.coords == RunCoords::Columns &&
+                K.target == RunTarget::X8888) {
+    if (!r.mask && r.columns->run[size_t(r.column)] >= r.n) return KeyedRows<W, K>(s, r);
+  }
+  if (r.rows <= 1) return FusedRow<W, K>(s, r);
+  constexpr int Bytes = BytesOf(Pipeline<W, K>::T);
+  Run row = r;
+  for (int k = 0;;) {
+    // The target's rows a little further down are asked for now, to have arrived by then.
+    if (k + kRowsAhead < r.rows) {
+      const uint8_t* ahead = row.target + kRowsAhead * r.pitch;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + ptrdiff_t(row.n) * Bytes - 1, 1);
+    }
+    FusedRow<W, K>(s, row);
+    if (++k == r.rows) return;
+    row.target += r.pitch;
+    ++row.y;
+    row.u0 += r.rowU, row.v0 += r.rowV;
+  }
+}
+
 // The general path: a chunk's source colours, then their modulation, then the store.
 template <class W>
 [[gnu::always_inline]] inline void Put(RunChunk& k, int j, const Px<W>& c) {
@@ -355,11 +449,17 @@ void ChunkStore(const RunState&, const Run& r, int from, int n, const RunChunk& 
 
 inline void General(const RunPlan& p, const RunState& s, const Run& r) {
   RunChunk k;
-  for (int from = 0; from < r.n; from += RunChunk::kPixels) {
-    const int n = std::min(RunChunk::kPixels, r.n - from);
-    p.fetch(s, r, from, n, k);
-    p.modulate(s, r, from, n, k);
-    p.store(s, r, from, n, k);
+  Run row = r;
+  for (int rows = 0; rows < r.rows; ++rows) {
+    for (int from = 0; from < row.n; from += RunChunk::kPixels) {
+      const int n = std::min(RunChunk::kPixels, row.n - from);
+      p.fetch(s, row, from, n, k);
+      p.modulate(s, row, from, n, k);
+      p.store(s, row, from, n, k);
+    }
+    row.target += r.pitch;
+    ++row.y;
+    row.u0 += r.rowU, row.v0 += r.rowV;
   }
 }
 

@@ -108,8 +108,13 @@ class SpanDrawer {
 
  private:
   // The run of n pixels of row y from column x on, its coordinates and colours set up (their
-  // per-pixel values into the working set).
-  void Draw(int64_t y, int64_t x, int n, const uint8_t* mask);
+  // per-pixel values into the working set); on `rows` rows from y down where nothing is
+  // masked and nothing differs from pixel to pixel but the texture's.
+  void Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows = 1);
+  // The upright triangle's columns from..to (screen columns) in the working set's table.
+  void Columns(int64_t from, int64_t to);
+  // Whether a run needs something one pixel at a time besides the texture's.
+  bool PerPixel() const;
 
   const SpanTriangle& t_;
   struct Work;

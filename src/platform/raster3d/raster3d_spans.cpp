@@ -75,7 +75,17 @@ struct SpanDrawer::Work {
   alignas(32) uint8_t mask[kChunk];
   alignas(32) uint32_t diffuses[kChunk], speculars[kChunk];
   alignas(32) int64_t u[kChunk], v[kChunk];
+  // The columns of U = u + i ux for i < count, in a texture `width` texels across of
+  // `format`, for `filter`: kept from drawer to drawer, as sprites of one texture at one
+  // scale mostly start their rows at the same U.
   ColumnTable columns;
+  struct Made {
+    int64_t u = 0, ux = 0;
+    int count = 0, width = 0;
+    PixelFormat format = PixelFormat::Argb8888;
+    TextureFilter filter = TextureFilter::Point;
+  } made;
+  // The screen columns whose table this drawer has: column x is the table's x - columnsFrom.
   int64_t columnsFrom = 0, columnsTo = -1;
   Run run;  // what the drawer's runs share, set up once
 };
@@ -83,7 +93,7 @@ struct SpanDrawer::Work {
 SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   static thread_local Work works[2];
   work_ = &works[slot & 1];
-  work_->columnsFrom = 0, work_->columnsTo = -1;  // the table is the triangle's own
+  work_->columnsFrom = 0, work_->columnsTo = -1;  // none of the triangle's columns yet
   RunState& s = state_;
   s.bytes = t.bytes;
   s.hasAlpha = t.hasAlpha;
@@ -123,11 +133,19 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
       !t.textured && s.diffuse != RunColour::PerPixel && s.specular != RunColour::PerPixel;
   plan_ = ChooseRun(s);
   Work& w = *work_;
-  w.run = Run{};
-  w.run.diffuse = diffuse_, w.run.specular = specular_;
-  w.run.columns = &w.columns;
-  w.run.u = w.u, w.run.v = w.v;
-  w.run.diffuses = w.diffuses, w.run.speculars = w.speculars;
+  // Each field set on its own (what the runs do not set stays as a fresh Run has it): a
+  // whole new Run is a block fill, slow to start, once per triangle.
+  Run& r = w.run;
+  r.u0 = r.v0 = r.du = r.dv = 0;
+  r.column = 0;
+  r.mask = nullptr;
+  r.rows = 1;
+  r.pitch = 0;
+  r.rowU = r.rowV = 0;
+  r.diffuse = diffuse_, r.specular = specular_;
+  r.columns = &w.columns;
+  r.u = w.u, r.v = w.v;
+  r.diffuses = w.diffuses, r.speculars = w.speculars;
 }
 
 bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
@@ -143,6 +161,7 @@ void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
   r.target = t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes;
   r.x = int(x), r.y = int(y);
   r.mask = nullptr;
+  r.rows = 1;
   for (int64_t done = 0; done < n;) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
@@ -163,27 +182,49 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
   return !t_.zTest || (t_.z.Level() && t_.z == other.t_.z);
 }
 
-void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
+void SpanDrawer::Columns(int64_t from, int64_t to) {
+  Work& w = *work_;
+  Work::Made want;
+  want.u = t_.u.At(from, 0), want.ux = t_.u.ax;
+  want.count = int(to - from + 1);
+  want.width = state_.texture.width;
+  want.format = state_.texture.format;
+  want.filter = t_.filter;
+  const Work::Made& m = w.made;
+  // (A start within the table's slack reads every column's texels and weights as the table
+  // gives them.)
+  const int64_t shift = int64_t(uint64_t(want.u) - uint64_t(m.u));
+  if (shift < -w.columns.below || shift > w.columns.above || m.ux != want.ux ||
+      m.count < want.count || m.width != want.width || m.format != want.format ||
+      m.filter != want.filter) {
+    BuildColumns(w.columns, state_.texture, want.filter, want.u, want.ux, 0, want.count);
+    w.made = want;
+  }
+  w.columnsFrom = from;
+  w.columnsTo = from + w.made.count - 1;
+}
+
+void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows) {
   const SpanTriangle& t = t_;
   Work& w = *work_;
   Run& r = w.run;
   r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
   r.x = int(x), r.y = int(y), r.n = n;
   r.mask = mask;
+  r.rows = rows;
+  r.pitch = t.pitch;
   if (t.textured) {
     if (upright_) {
-      if (x < w.columnsFrom || x + n - 1 > w.columnsTo) {
-        // The triangle's columns, once (and again only where a span reaches past them).
-        w.columnsFrom = std::min(x, t.left);
-        w.columnsTo = std::max(x + n - 1, t.right);
-        BuildColumns(w.columns, state_.texture, t.filter, t.u.a00, t.u.ax, w.columnsFrom,
-                     int(w.columnsTo - w.columnsFrom + 1));
-      }
+      // The triangle's columns, once (and again only where a span reaches past them).
+      if (x < w.columnsFrom || x + n - 1 > w.columnsTo)
+        Columns(std::min(x, t.left), std::max(x + n - 1, t.right));
       r.column = int(x - w.columnsFrom);
+      r.rowV = t.v.ay;
       r.v0 = t.v.At(x, y);
     } else if (t.affine) {
       r.u0 = t.u.At(x, y), r.du = t.u.ax;
       r.v0 = t.v.At(x, y), r.dv = t.v.ax;
+      r.rowU = t.u.ay, r.rowV = t.v.ay;
     } else {
       PerspectivePositions(t, x, y, n, w.u, w.v);
     }
@@ -191,6 +232,11 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
   if (state_.diffuse == RunColour::PerPixel) ColourRow(t.d, x, y, n, w.diffuses);
   if (state_.specular == RunColour::PerPixel) ColourRow(t.s, x, y, n, w.speculars);
   DrawRun(plan_, state_, r);
+}
+
+bool SpanDrawer::PerPixel() const {
+  return state_.diffuse == RunColour::PerPixel || state_.specular == RunColour::PerPixel ||
+         (t_.textured && state_.coords == RunCoords::PerPixel);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
@@ -220,10 +266,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   // Runs that need nothing one pixel at a time are drawn whole.
-  const bool perPixel = state_.diffuse == RunColour::PerPixel ||
-                        state_.specular == RunColour::PerPixel ||
-                        (t.textured && state_.coords == RunCoords::PerPixel);
-  if (allPass && !perPixel) {
+  if (allPass && !PerPixel()) {
     Draw(y, from, int(to - from + 1), nullptr);
     return;
   }
