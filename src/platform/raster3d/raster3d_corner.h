@@ -6,6 +6,7 @@
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_fixed.h"
+#include "platform/raster3d/raster3d_pixels.h"
 
 namespace platform {
 
@@ -31,11 +32,10 @@ struct Raster3D::Corner {
     raster::Argb d = raster::Unpack(v.diffuse), s = raster::Unpack(v.specular);
     c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
     c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
-    // Whole channels need no rounding.
-    constexpr int kBits = raster::kColourBits;
-    c.D[0] = int64_t(d.a) << kBits, c.D[1] = int64_t(d.r) << kBits;
-    c.D[2] = int64_t(d.g) << kBits, c.D[3] = int64_t(d.b) << kBits;
-    c.S[0] = int64_t(s.r) << kBits, c.S[1] = int64_t(s.g) << kBits, c.S[2] = int64_t(s.b) << kBits;
+    using raster::FixedChannel;
+    c.D[0] = FixedChannel(d.a), c.D[1] = FixedChannel(d.r);
+    c.D[2] = FixedChannel(d.g), c.D[3] = FixedChannel(d.b);
+    c.S[0] = FixedChannel(s.r), c.S[1] = FixedChannel(s.g), c.S[2] = FixedChannel(s.b);
     c.FixPosition(w, h);
     return c;
   }

@@ -6,6 +6,7 @@
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_corner.h"
 #include "platform/raster3d/raster3d_fixed.h"
+#include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_run.h"
 
 namespace platform {

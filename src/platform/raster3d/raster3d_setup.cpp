@@ -17,8 +17,6 @@ namespace {
 
 // Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
-using raster::Limit;
-using raster::RoundDiv;
 
 }  // namespace
 
@@ -28,14 +26,12 @@ bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, cons
   const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
   const int right = std::min({state.viewport.right, target.Width(), width_});
   const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  // Whole pixels at or after, and at or before, a snapped position (arithmetic shifts).
-  static_assert(kSub == 16);
-  auto ceilPixel = [](int64_t n) { return (n + kSub - 1) >> 4; };
-  auto floorPixel = [](int64_t n) { return n >> 4; };
-  x0 = std::max<int64_t>(ceilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
-  x1 = std::min<int64_t>(floorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
-  y0 = std::max<int64_t>(ceilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
-  y1 = std::min<int64_t>(floorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
+  using raster::CeilPixel;
+  using raster::FloorPixel;
+  x0 = std::max<int64_t>(CeilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
+  x1 = std::min<int64_t>(FloorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
+  y0 = std::max<int64_t>(CeilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
+  y1 = std::min<int64_t>(FloorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
   return x0 <= x1 && y0 <= y1;
 }
 
@@ -116,11 +112,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     const __int128 da1 = a1 - a0, da2 = a2 - a0;
     const __int128 gx = da1 * dY2 - da2 * dY1, gy = da2 * dX1 - da1 * dX2;
     if (which >= 0) walk.exact[which] = {gx, gy, a0, {a0, a1, a2}};
-    constexpr int64_t kSlope = raster::kSlopeLimit, kValue = raster::kValueLimit;
-    return raster::FixedPlane{
-        Limit(RoundDiv(__int128(a0) * det - __int128(X[0]) * gx - __int128(Y[0]) * gy, det),
-              kValue),
-        Limit(RoundDiv(kSub * gx, det), kSlope), Limit(RoundDiv(kSub * gy, det), kSlope)};
+    return raster::PlaneOf(a0, X[0], Y[0], gx, gy, det);
   };
   t.z = fixed(p0.Z, p1.Z, p2.Z, 0);
   // Flat shading takes the colours of the triangle's first vertex as it was given; corners of
@@ -154,9 +146,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
     t.u = fixed(p0.U, p1.U, p2.U, 1);
     t.v = fixed(p0.V, p1.V, p2.V, 2);
     walk.exactTexture = true;
-    // Minification when one pixel covers more than one texel.
-    const __int128 texels = __int128(t.u.ax) * t.v.ay - __int128(t.u.ay) * t.v.ax;
-    if ((texels < 0 ? -texels : texels) > (__int128(1) << 32)) t.filter = state.minFilter;
+    if (raster::Minifies(t.u, t.v)) t.filter = state.minFilter;
   } else if (t.textured) {
     const double ax = double(X[0]) / kSub, ay = double(Y[0]) / kSub;
     const double bx = double(X[1]) / kSub - ax, by = double(Y[1]) / kSub - ay;

@@ -57,9 +57,7 @@ struct Raster3D::Walk {
 
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
-    auto divFloor = [](int64_t n, int64_t d) {
-      return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
-    };
+    using raster::DivFloor;
     const int order[3] = {0, swapped ? 2 : 1, swapped ? 1 : 2};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) X[i] = snappedX[order[i]], Y[i] = snappedY[order[i]];
@@ -83,14 +81,14 @@ struct Raster3D::Walk {
       } else if (step > 0) {
         // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
         const int64_t need = bias[k] - rowStart[k];
-        const int64_t q = -divFloor(-need, step);
-        const int64_t a = divFloor(ey[k], step);
+        const int64_t q = -DivFloor(-need, step);
+        const int64_t a = DivFloor(ey[k], step);
         b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
       } else {
         // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
         const int64_t room = rowStart[k] - bias[k], d = -step;
-        const int64_t q = divFloor(room, d);
-        const int64_t a = divFloor(ey[k], d);
+        const int64_t q = DivFloor(room, d);
+        const int64_t a = DivFloor(ey[k], d);
         b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
       }
     }
