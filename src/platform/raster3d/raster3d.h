@@ -98,11 +98,6 @@ class Raster3D {
 
   // The depth buffer's value at x, y (1 outside).
   float Depth(int x, int y) const;
-  // How row y's depths are kept (a plain row outside), so the tests can hold faster ways of
-  // drawing to the same descriptions as the row walk leaves.
-  raster::DepthRow RowDescription(int y) const {
-    return y >= 0 && y < height_ ? rows_[size_t(y)] : raster::DepthRow{};
-  }
 
  private:
   struct Corner;
@@ -131,6 +126,8 @@ class Raster3D {
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                const Surface* texture, const RasterState& state, Walk& walk,
                const Walk* like = nullptr);
+  // The pixels a draw may reach: the viewport within the target and the depth buffer.
+  Rect DrawArea(const Surface& target, const RasterState& state) const;
   // The pixels a triangle of snapped corners X, Y may cover, within the target and the
   // viewport; false when none.
   bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
@@ -142,8 +139,8 @@ class Raster3D {
                  const RasterState& state, raster::PixelBox& box) const;
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
-  void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
-            const RasterState& state, TextureFilter filter);
+  // The pixel nearest a corner inside the guard band.
+  void Plot(Surface& target, const Corner& c, const Surface* texture, const RasterState& state);
 
   // Writes a row's described depths out before single depths of it are read or written.
   void Materialize(int y);

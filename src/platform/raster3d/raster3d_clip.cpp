@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 using raster::GuardDistance;
-using raster::kFarLimit;
 using raster::kGuardBand;
 using raster::TexelSize;
 
@@ -23,9 +22,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
                         const RasterState& state) {
   if (state.fill == FillMode::Points) {
     for (int i = 0; i < 3; ++i)
-      if (std::fabs(c[i].x) < kGuardBand && std::fabs(c[i].y) < kGuardBand)
-        Plot(target, int(std::floor(c[i].x + 0.5)), int(std::floor(c[i].y + 0.5)), c[i], texture,
-             state, state.magFilter);
+      if (c[i].InsideGuardBand()) Plot(target, c[i], texture, state);
     return;
   }
   if (state.fill == FillMode::Wireframe) {
@@ -34,8 +31,8 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
   }
   bool inside = true;
   for (int i = 0; i < 3; ++i) {
-    if (!(std::fabs(c[i].x) < kFarLimit && std::fabs(c[i].y) < kFarLimit)) return;
-    inside = inside && std::fabs(c[i].x) < kGuardBand && std::fabs(c[i].y) < kGuardBand;
+    if (!c[i].Near()) return;
+    inside = inside && c[i].InsideGuardBand();
   }
   if (inside) {
     ClippedTriangle(target, c[0], c[1], c[2], texture, state);
@@ -67,8 +64,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
   int tw = 1, th = 1;
   TexelSize(texture, tw, th);
   for (Corner& p : poly) {
-    p.x = std::clamp(p.x, -kGuardBand, kGuardBand);
-    p.y = std::clamp(p.y, -kGuardBand, kGuardBand);
+    p.ClampToGuardBand();
     p.Fix(tw, th);
   }
   for (size_t i = 1; i + 1 < poly.size(); ++i)

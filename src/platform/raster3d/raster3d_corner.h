@@ -1,6 +1,7 @@
 #pragma once
 // A vertex as the rasterizer's triangle set-up, clipping and points take it, in double and in
 // the planes' fixed-point units.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -68,6 +69,16 @@ struct Raster3D::Corner {
     return c;
   }
 
+  bool InsideGuardBand() const {
+    return std::fabs(x) < raster::kGuardBand && std::fabs(y) < raster::kGuardBand;
+  }
+  // Near enough to be cut to the guard band precisely.
+  bool Near() const { return std::fabs(x) < raster::kFarLimit && std::fabs(y) < raster::kFarLimit; }
+  void ClampToGuardBand() {
+    x = std::clamp(x, -raster::kGuardBand, raster::kGuardBand);
+    y = std::clamp(y, -raster::kGuardBand, raster::kGuardBand);
+  }
+
   bool Finite() const {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(q) &&
            std::isfinite(uq) && std::isfinite(vq);
@@ -75,10 +86,6 @@ struct Raster3D::Corner {
 };
 
 namespace raster {
-
-// Beyond this, clipping in double precision could no longer place the cut within a fraction
-// of a pixel; a triangle with such a vertex is dropped instead.
-inline constexpr double kFarLimit = 1e12;
 
 // How far a corner lies inside side 0 (left), 1 (right), 2 (top) or 3 (bottom) of the guard
 // band; negative outside.

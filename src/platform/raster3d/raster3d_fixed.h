@@ -15,6 +15,9 @@ inline constexpr int64_t kSubpixels = 16;
 // Vertices beyond this many pixels from the origin are clipped before they are snapped, so
 // the fixed-point edge arithmetic cannot overflow.
 inline constexpr double kGuardBand = double(1 << 20);
+// Beyond this, clipping in double precision could no longer place the cut within a fraction
+// of a pixel; a triangle with such a vertex is dropped instead.
+inline constexpr double kFarLimit = 1e12;
 
 // Fixed-point units of the planes.
 inline constexpr int kDepthBits = 24;   // depth x 2^24

@@ -17,17 +17,15 @@ using raster::Clamp255;
 using raster::FixedDepth;
 using raster::FixedTexel;
 using raster::GuardDistance;
-using raster::kFarLimit;
 using raster::kGuardBand;
 
 }  // namespace
 
-void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
-                    const RasterState& state, TextureFilter filter) {
-  int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
-  int right = std::min({state.viewport.right, target.Width(), width_});
-  int bottom = std::min({state.viewport.bottom, target.Height(), height_});
-  if (x < left || y < top || x >= right || y >= bottom) return;
+void Raster3D::Plot(Surface& target, const Corner& c, const Surface* texture,
+                    const RasterState& state) {
+  const int x = int(std::floor(c.x + 0.5)), y = int(std::floor(c.y + 0.5));
+  const Rect area = DrawArea(target, state);
+  if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return;
   Materialize(y);
   float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
   // The point's attributes in the fixed-point units of the planes.
@@ -46,7 +44,7 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
   int64_t u = 0, v = 0;
   if (s.textured) {
     s.texture = {tex.pixels, tex.pitch, tex.width, tex.height, tex.format};
-    s.filter = filter;
+    s.filter = state.magFilter;
     s.coords = raster::RunCoords::PerPixel;
     u = FixedTexel(c.uq / c.q, tex.width), v = FixedTexel(c.vq / c.q, tex.height);
   }
@@ -75,8 +73,7 @@ void Raster3D::Plot(Surface& target, int x, int y, const Corner& c, const Surfac
 
 void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
                     const RasterState& state) {
-  for (const Corner* p : {&a, &b})
-    if (!(std::fabs(p->x) < kFarLimit && std::fabs(p->y) < kFarLimit)) return;
+  if (!a.Near() || !b.Near()) return;
   Corner from = a, to = b;
   // Lines are cut to the guard band first, so the step count stays bounded.
   for (int side = 0; side < 4; ++side) {
@@ -88,19 +85,14 @@ void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Sur
     else if (db < 0)
       to = Corner::Lerp(from, to, da / (da - db));
   }
-  for (Corner* p : {&from, &to}) {
-    p->x = std::clamp(p->x, -kGuardBand, kGuardBand);
-    p->y = std::clamp(p->y, -kGuardBand, kGuardBand);
-  }
+  from.ClampToGuardBand();
+  to.ClampToGuardBand();
   double steps = std::max(std::fabs(to.x - from.x), std::fabs(to.y - from.y));
   int n = int(std::ceil(steps));
   // Only the part of the line that can touch the target is walked.
   n = std::min(n, 2 * (width_ + height_) + int(2 * kGuardBand * 2));
-  for (int i = 0; i <= n; ++i) {
-    Corner p = n ? Corner::Lerp(from, to, double(i) / n) : from;
-    int x = int(std::floor(p.x + 0.5)), y = int(std::floor(p.y + 0.5));
-    Plot(target, x, y, p, texture, state, state.magFilter);
-  }
+  for (int i = 0; i <= n; ++i)
+    Plot(target, n ? Corner::Lerp(from, to, double(i) / n) : from, texture, state);
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 // The two triangles of a quad drawn together, row by row.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 #include "platform/raster3d/raster3d.h"
 #include "platform/raster3d/raster3d_corner.h"
@@ -59,19 +58,6 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
     if (one || two) (one ? first : second).Draw();
     return;
   }
-  // The two halves of an axis-aligned rectangle give every row of it the same span, found
-  // once instead of by walking their edges.
-  auto rectangle = [&](raster::PixelBox& box) {
-    if (!raster::FlatRectanglesAllowed()) return false;
-    int64_t x[6], y[6];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = first.snappedX[i], y[i] = first.snappedY[i];
-      x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
-    }
-    const raster::PixelBox bounds{std::min(first.x0, second.x0), std::min(first.y0, second.y0),
-                                  std::max(first.x1, second.x1), std::max(first.y1, second.y1)};
-    return raster::HalvesOfRectangle(x, y, bounds, box);
-  };
   // Halves in one exact plane (the same integers for every attribute) and of the same filter
   // give each pixel the same values whichever of them draws it: the two touching spans of a
   // row are drawn as one, and a rectangle's rows without walking its edges.
@@ -86,19 +72,17 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   };
   const bool joined = samePlanes(first.t, second.t);
   raster::SpanDrawer spansOne(first.t, 0);
-  if (joined && rectangle(box)) {
+  // The two halves of an axis-aligned rectangle give every row of it the same span, found
+  // once instead of by walking their edges.
+  if (joined && raster::FlatRectanglesAllowed() &&
+      first.Halves(second.snappedX, second.snappedY, {second.x0, second.y0, second.x1, second.y1},
+                   box)) {
     spansOne.Rows(box.top, box.bottom, box.left, box.right);
     return;
   }
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  // The second half's drawer, set up where its spans are drawn on their own.
-  std::optional<raster::SpanDrawer> ownDrawer;
-  auto spansTwo = [&]() -> raster::SpanDrawer& {
-    if (!ownDrawer) ownDrawer.emplace(second.t, 1);
-    return *ownDrawer;
-  };
   // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
   // rows that such spans cover whole, where the rows are one block of memory and every pixel
   // passes, are written as one span once their depths are taken in (rows never share a pixel,
@@ -107,7 +91,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   const bool flat = joined && !first.t.textured && spansOne.SameAs(spansOne);
   first.BeginEdges();
   second.BeginEdges();
-  raster::SpanDrawer& drawerTwo = spansTwo();
+  raster::SpanDrawer spansTwo(second.t, 1);
   const int bytes = first.t.bytes;
   const int64_t rowPixels = first.t.pitch / bytes;
   const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
@@ -117,7 +101,7 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   for (int64_t y = std::min(first.y0, second.y0); y <= std::max(first.y1, second.y1); ++y) {
     const bool one = y >= first.y0 && y <= first.y1 && first.Span(from1, to1);
     const bool two = y >= second.y0 && y <= second.y1 && second.Span(from2, to2);
-    if (flat && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
+    if (joined && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
       const int64_t from = std::min(from1, from2), to = std::max(to1, to2);
       if (blocks && from == 0 && to == rowPixels - 1 && blockRows < maxRows &&
           spansOne.PassesWhole(y, from, to)) {
@@ -126,11 +110,9 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
         continue;
       }
       spansOne.Row(y, from, to);
-    } else if (joined && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
-      spansOne.Row(y, std::min(from1, from2), std::max(to1, to2));
     } else {
       if (one) spansOne.Row(y, from1, to1);
-      if (two) drawerTwo.Row(y, from2, to2);
+      if (two) spansTwo.Row(y, from2, to2);
     }
     if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
     blockRows = 0;
@@ -146,14 +128,7 @@ bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner*
   if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
   int64_t x0, x1, y0, y1;
   if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
-  int64_t x[6], y[6];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
-    x[i + 3] = X[i], y[i + 3] = Y[i];
-  }
-  const raster::PixelBox bounds{std::min(first.x0, x0), std::min(first.y0, y0),
-                                std::max(first.x1, x1), std::max(first.y1, y1)};
-  if (!raster::HalvesOfRectangle(x, y, bounds, box)) return false;
+  if (!first.Halves(X, Y, {x0, y0, x1, y1}, box)) return false;
   // Its planes: its corners on the first half's exact ones.
   for (int k = 0; k < 3; ++k)
     if (!first.OnPlane(first.exact[0], d[k]->Z, X[k], Y[k])) return false;

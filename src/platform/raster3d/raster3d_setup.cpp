@@ -20,18 +20,22 @@ constexpr int64_t kSub = raster::kSubpixels;
 
 }  // namespace
 
+Rect Raster3D::DrawArea(const Surface& target, const RasterState& state) const {
+  return {std::max(state.viewport.left, 0), std::max(state.viewport.top, 0),
+          std::min({state.viewport.right, target.Width(), width_}),
+          std::min({state.viewport.bottom, target.Height(), height_})};
+}
+
 bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
                            const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
                            int64_t& y1) const {
-  const int left = std::max(state.viewport.left, 0), top = std::max(state.viewport.top, 0);
-  const int right = std::min({state.viewport.right, target.Width(), width_});
-  const int bottom = std::min({state.viewport.bottom, target.Height(), height_});
+  const Rect area = DrawArea(target, state);
   using raster::CeilPixel;
   using raster::FloorPixel;
-  x0 = std::max<int64_t>(CeilPixel(std::min(X[0], std::min(X[1], X[2]))), left);
-  x1 = std::min<int64_t>(FloorPixel(std::max(X[0], std::max(X[1], X[2]))), right - 1);
-  y0 = std::max<int64_t>(CeilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), top);
-  y1 = std::min<int64_t>(FloorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), bottom - 1);
+  x0 = std::max<int64_t>(CeilPixel(std::min(X[0], std::min(X[1], X[2]))), area.left);
+  x1 = std::min<int64_t>(FloorPixel(std::max(X[0], std::max(X[1], X[2]))), area.right - 1);
+  y0 = std::max<int64_t>(CeilPixel(std::min(Y[0], std::min(Y[1], Y[2]))), area.top);
+  y1 = std::min<int64_t>(FloorPixel(std::max(Y[0], std::max(Y[1], Y[2]))), area.bottom - 1);
   return x0 <= x1 && y0 <= y1;
 }
 

@@ -55,6 +55,20 @@ struct Raster3D::Walk {
     return left == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
   }
 
+  // Whether this triangle and one of snapped corners X, Y (its pixels within `bounds`) are the
+  // halves of an axis-aligned rectangle; `box` then holds the rectangle's pixels.
+  bool Halves(const int64_t* X, const int64_t* Y, const raster::PixelBox& bounds,
+              raster::PixelBox& box) const {
+    int64_t x[6], y[6];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = snappedX[i], y[i] = snappedY[i];
+      x[i + 3] = X[i], y[i + 3] = Y[i];
+    }
+    const raster::PixelBox both{std::min(x0, bounds.left), std::min(y0, bounds.top),
+                                std::max(x1, bounds.right), std::max(y1, bounds.bottom)};
+    return raster::HalvesOfRectangle(x, y, both, box);
+  }
+
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
     using raster::DivFloor;
