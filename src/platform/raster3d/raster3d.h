@@ -65,12 +65,19 @@ struct RasterState {
 //   perspective is off. Otherwise q = rhw, u x q and v x q are double planes, evaluated at each
 //   pixel as base + dx x + dy y, and the position is floor(u q / q x size x 2^16). Minified
 //   (more than one texel a pixel) takes the min filter.
-// - Point sampling reads the texel (U >> 16, V >> 16); linear sampling the four around the
-//   position less half a texel, weighted by its next 8 bits. Texels wrap.
+// - Point sampling reads the texel (U >> 16, V >> 16). Linear sampling takes U' = U - 2^15
+//   (V' likewise): columns U' >> 16 and the next, weight wx = (U' >> 8) & 255 of the right
+//   one, rows likewise, each channel ((c00 (256 - wx) + c10 wx) (256 - wy) + (c01 (256 - wx) +
+//   c11 wx) wy + 32768) >> 16. Texels wrap: column i is i mod the width, row i mod the height.
+// - Texels: 5-6-5, 4-4-4-4, 1-5-5-5, x-8-8-8, 8-8-8-8, narrow channels widened by repeating
+//   their bits; formats without alpha opaque.
 // - Colours are 8-bit channels: the texel (white without a texture) times the diffuse colour
-//   divided by 255 and truncated, plus the specular colour, then blended with the target by the
-//   state's factors, (source x factor + target x factor + 127) / 255, limited to 255; 16-bit
-//   targets take an ordered 4 x 4 dither when asked.
+//   divided by 255 and truncated (alpha the texel's alone where texture alpha alone counts),
+//   plus the specular colour on r, g, b limited to 255, then blended with the target by the
+//   state's factors, (source x factor + target x factor + 127) / 255, limited to 255, the
+//   target's alpha kept; without blending alpha is 255. 32-bit targets without alpha get 0 in
+//   their top byte; 16-bit targets take each channel's top bits, or an ordered 4 x 4 dither
+//   when asked.
 // - Points and lines interpolate their corners in double and take the same units per point.
 // The tests hold every fast path to a plain per-pixel loop of this arithmetic, bit for bit.
 // Triangles reaching beyond the target are clipped, never written out of bounds; non-finite

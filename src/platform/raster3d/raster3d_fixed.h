@@ -134,7 +134,7 @@ inline int64_t FixedChannel(int c) { return int64_t(c) << kColourBits; }
 inline int64_t FixedTexel(double c, int size) {
   constexpr double kLimit = double(kTexelLimit);
   if (!std::isfinite(c)) return 0;
-  return RoundAway(std::clamp(c * size * 65536.0, -kLimit, kLimit));
+  return RoundAway(std::clamp(c * size * double(1 << kTexelBits), -kLimit, kLimit));
 }
 
 // The size of a texture as its corners' texture positions take it (any, where there is none).
