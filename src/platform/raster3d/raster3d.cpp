@@ -1,13 +1,12 @@
+// The rasterizer's depth buffer and its rows' descriptions, clearing, and an indexed triangle
+// list taken apart into the quads and triangles that are drawn.
 #include "platform/raster3d/raster3d.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <optional>
 
 #include "platform/raster3d/raster3d_corner.h"
 #include "platform/raster3d/raster3d_fixed.h"
-#include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform {
