@@ -94,7 +94,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   // once: the same corners give the same integers, whichever triangle they belong to.
   const int64_t dX1 = X[1] - X[0], dY1 = Y[1] - Y[0], dX2 = X[2] - X[0], dY2 = Y[2] - Y[0];
   const int64_t det = area;
-  walk.exactX0 = X[0], walk.exactY0 = Y[0], walk.det = det;
+  walk.det = det;
   for (int i = 0; i < 3; ++i) walk.cornerX[i] = X[i], walk.cornerY[i] = Y[i];
   walk.exactTexture = false;
   // `which`: the plane whose exact form is kept (z, u, v), or taken from the quad's other

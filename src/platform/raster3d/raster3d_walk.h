@@ -34,8 +34,8 @@ struct Raster3D::Walk {
   int64_t snappedX[3], snappedY[3];
   bool swapped;
   // The exact planes of depth and texture positions: the value at snapped position X, Y is
-  // a0 + ((X - x0) * gx + (Y - y0) * gy) / det. A quad's other half whose corners lie on one
-  // takes its integers as they are.
+  // a0 + ((X - cornerX[0]) * gx + (Y - cornerY[0]) * gy) / det. A quad's other half whose
+  // corners lie on one takes its integers as they are.
   struct Exact {
     __int128 gx, gy;
     int64_t a0;
@@ -43,7 +43,7 @@ struct Raster3D::Walk {
   };
   Exact exact[3];  // z, u, v (u and v where exactTexture)
   bool exactTexture;
-  int64_t exactX0, exactY0, det;
+  int64_t det;
   int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
     // A quad's halves share two corners, where the plane's value is known.
@@ -51,8 +51,9 @@ struct Raster3D::Walk {
       if (x == cornerX[i] && y == cornerY[i]) return a == e.at[i];
     const __int128 left = __int128(a - e.a0) * det;
     if (int64_t(e.gx) == e.gx && int64_t(e.gy) == e.gy)  // mostly: one product each
-      return left == __int128(x - exactX0) * int64_t(e.gx) + __int128(y - exactY0) * int64_t(e.gy);
-    return left == __int128(x - exactX0) * e.gx + __int128(y - exactY0) * e.gy;
+      return left ==
+             __int128(x - cornerX[0]) * int64_t(e.gx) + __int128(y - cornerY[0]) * int64_t(e.gy);
+    return left == __int128(x - cornerX[0]) * e.gx + __int128(y - cornerY[0]) * e.gy;
   }
 
   // Whether this triangle and one of snapped corners X, Y (its pixels within `bounds`) are the
