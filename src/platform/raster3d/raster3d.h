@@ -109,7 +109,10 @@ class Raster3D {
  private:
   struct Corner;
   struct Walk;
+  // A triangle as the state fills it: its corners as points, its edges as lines, or solid, cut
+  // to the guard band first where it reaches beyond.
   void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
+  // A solid triangle inside the guard band, set up and drawn.
   void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                        const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
@@ -144,6 +147,7 @@ class Raster3D {
   // then holds the rectangle's pixels.
   bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
                  const RasterState& state, raster::PixelBox& box) const;
+  // The pixels nearest the points of a line, one a step along its longer axis.
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   // The pixel nearest a corner inside the guard band.
