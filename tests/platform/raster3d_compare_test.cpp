@@ -1558,6 +1558,106 @@ void CombinationScene(Random& rng, int bits) {
   ASSERT_TRUE(p.Same());
 }
 
+// Textured quads seen in perspective (each corner its own rhw), as a 3D background or floor
+// draws them: rows longer than a chunk, textures of power-of-two sizes and others, both filters
+// magnified and minified, the layer's states (its blends, white or one colour, dithered 16-bit
+// targets, the depth test); and the edges of the per-pixel division: rhw that takes q through
+// zero inside the quad, negative everywhere, near zero (quotients past any limit, or not
+// numbers), huge; texture coordinates so far out that the positions are limited.
+void PerspectiveQuadScene(Random& rng, int bits) {
+  const int w = rng.Chance(30) ? rng.Int(200, 420) : rng.Int(1, 80), h = rng.Int(1, 16);
+  Pair p(w, h, TargetFormat(rng, bits));
+  p.RandomPixels(rng);
+  if (rng.Chance(40)) p.Clear({0, 0, w, h}, 0xFF000000, 1.0f);
+  const int sizes[] = {1, 2, 8, 32, 64, 3, 5, 24, 31, 100};
+  const int tw = rng.Pick(sizes), th = rng.Pick(sizes);
+  const PixelFormat format = rng.Chance(70)
+                                 ? (bits == 16 ? PixelFormat::Argb1555 : PixelFormat::Argb8888)
+                                 : rng.Pick(kFormats);
+  const Surface texture =
+      rng.Chance(50) ? KeyedPicture(rng, tw, th, format) : NoiseTexture(rng, tw, th, format);
+  const BlendFactor pairs[][2] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                                  {BlendFactor::SrcAlpha, BlendFactor::One},
+                                  {BlendFactor::Zero, BlendFactor::InvSrcAlpha}};
+  for (int draw = rng.Int(1, 3); draw > 0; --draw) {
+    RasterState state;
+    state.alphaBlend = rng.Chance(80);
+    const int pair = rng.Int(0, 3);
+    state.srcBlend = pair < 3 ? pairs[pair][0] : rng.Pick(kFactors);
+    state.dstBlend = pair < 3 ? pairs[pair][1] : rng.Pick(kFactors);
+    state.magFilter = rng.Chance(60) ? TextureFilter::Linear : TextureFilter::Point;
+    state.minFilter = rng.Chance(70)   ? state.magFilter
+                      : rng.Chance(50) ? TextureFilter::Point
+                                       : TextureFilter::Linear;
+    state.dither = bits == 16 && rng.Chance(70);
+    state.zTest = rng.Chance(60);
+    state.cullCounterClockwise = false;
+    state.gouraud = rng.Chance(20);
+    state.specular = rng.Chance(20);
+    state.textureAlphaOnly = rng.Chance(20);
+    const auto [l, t, r, b] = RandomSides(rng, w, h, rng.Chance(30));
+    float rhw[4];  // bottom-left, top-left, bottom-right, top-right
+    switch (rng.Int(0, 5)) {
+      case 0:
+      case 1:  // a plane seen at an angle
+        for (float& q : rhw) q = rng.Real(0.2f, 2);
+        break;
+      case 2: {  // through zero inside the quad: one side in front, the other behind
+        const float near = rng.Real(0.05f, 1), far = -rng.Real(0.05f, 1);
+        const bool leftNear = rng.Chance(50);
+        rhw[0] = rhw[1] = leftNear ? near : far;
+        rhw[2] = rhw[3] = leftNear ? far : near;
+        if (rng.Chance(50)) std::swap(rhw[1], rhw[2]);
+        break;
+      }
+      case 3: {  // near zero, some on either side of it
+        const float tiny[] = {1e-30f, 1e-20f, -1e-30f, 1e-6f, 1e-38f, 1};
+        for (float& q : rhw) q = rng.Pick(tiny);
+        break;
+      }
+      case 4:  // behind the eye everywhere
+        for (float& q : rhw) q = -rng.Real(0.1f, 2);
+        break;
+      default: {  // huge and tiny together
+        const float span[] = {1e20f, 1e-20f, 3e38f, 0.5f};
+        for (float& q : rhw) q = rng.Pick(span);
+        break;
+      }
+    }
+    float u0, u1, v0, v1;
+    switch (rng.Int(0, 3)) {
+      case 0:  // the texture repeated a few times
+        u0 = rng.Real(-2, 2), u1 = u0 + rng.Real(0.5f, 10);
+        v0 = rng.Real(-2, 2), v1 = v0 + rng.Real(0.5f, 8);
+        break;
+      case 1: {  // far out: positions past the limits
+        const float far[] = {1e6f, -1e6f, 1e12f, -3e30f, 3e38f};
+        u0 = rng.Pick(far), u1 = rng.Chance(50) ? rng.Pick(far) : u0 + 1;
+        v0 = rng.Pick(far), v1 = rng.Chance(50) ? rng.Pick(far) : v0 + 1;
+        break;
+      }
+      case 2:  // whole texels
+        u0 = float(rng.Int(-3, 3)), u1 = u0 + float(rng.Int(1, 6));
+        v0 = float(rng.Int(-3, 3)), v1 = v0 + float(rng.Int(1, 6));
+        break;
+      default:  // anything, mirrored too
+        u0 = rng.Real(-3, 3), u1 = rng.Real(-3, 3), v0 = rng.Real(-3, 3), v1 = rng.Real(-3, 3);
+        break;
+    }
+    const uint32_t colours[] = {0xFFFFFFFF, 0xC0FFFFFF, 0x80FFFFFF, RandomColour(rng)};
+    const uint32_t colour = rng.Pick(colours);
+    auto diffuse = [&] { return state.gouraud && rng.Chance(50) ? RandomColour(rng) : colour; };
+    const uint32_t specular = state.specular ? rng.Bits() & 0xFF3F3F3F : 0xFF000000;
+    const float z = rng.Real(0, 1);
+    const Vertex3D v[4] = {{l, b, z, rhw[0], diffuse(), specular, u0, v1},
+                           {l, t, z, rhw[1], diffuse(), specular, u0, v0},
+                           {r, b, z, rhw[2], diffuse(), specular, u1, v1},
+                           {r, t, z, rhw[3], diffuse(), specular, u1, v0}};
+    p.Quad(v, &texture, state);
+  }
+  ASSERT_TRUE(p.Same());
+}
+
 // The kinds of scene, each drawn at 16 and 32 bits, every scene from its own seed.
 struct SceneKind {
   const char* name;
@@ -1576,6 +1676,7 @@ const SceneKind kKinds[] = {
     {"RewrittenTextures", 600, RewrittenTextureScene},
     {"Extremes", 1500, ExtremeScene},
     {"EveryCombination", kCombinations, CombinationScene},
+    {"PerspectiveQuads", 400, PerspectiveQuadScene},
 };
 
 // Each kind also runs a quarter of its scenes with the wide unit switched off, so the baseline

@@ -260,9 +260,16 @@ void Check(Random& rnd, RunState s, const RunPlan& plan, const std::string& what
   ColumnTable columns;
   const int64_t ux = r.du;
   if (s.coords == RunCoords::PerPixel) {
+    // Now and then reduced mod the texture's size, as perspective triangles give them.
+    const bool reduced = rnd.Chance(50);
+    const int64_t mu = int64_t(s.texture.width) << 16, mv = int64_t(s.texture.height) << 16;
     for (int k = 0; k < n; ++k) {
       us[size_t(k)] = rnd.Chance(80) ? r.u0 + k * r.du : Coordinate(rnd);
       vs[size_t(k)] = rnd.Chance(80) ? r.v0 + k * r.dv : Coordinate(rnd);
+      if (reduced && rnd.Chance(98)) {
+        us[size_t(k)] = (us[size_t(k)] % mu + mu) % mu;
+        vs[size_t(k)] = (vs[size_t(k)] % mv + mv) % mv;
+      }
     }
     r.u = us.data();
     r.v = vs.data();

@@ -267,6 +267,31 @@ struct Lanes8 {
     const __m128i k = _mm_set1_epi32(int(keep));
     return {{Select(k, x.q[0], y.q[0]), Select(k, x.q[1], y.q[1])}};
   }
+
+  // Perspective triangles' positions.
+  // (The wide unit's spread of texels from at most two rows; the baseline has no lane-wise
+  // permute.)
+  static constexpr bool kWindows = false;
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t*, int, int, Q, Q, Q, Raw&, Raw&, Raw&,
+                                                Raw&) {
+    return false;
+  }
+  // N int64 values from p on as 32-bit lanes: true when every one lies in 0 .. limit - 1
+  // (limit at most 2^31 - 1), else `out` is not all of them.
+  [[gnu::always_inline]] static bool Within64(const int64_t* p, int32_t limit, Q& out) {
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(limit);
+    auto four = [&](const int64_t* h, __m128i& low) {
+      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)));
+      const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 2)));
+      low = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128i high = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+      // High halves 0 and low halves (as signed) 0 .. limit - 1.
+      return _mm_andnot_si128(_mm_cmpgt_epi32(zero, low), _mm_and_si128(_mm_cmpeq_epi32(high, zero),
+                                                                        _mm_cmpgt_epi32(top, low)));
+    };
+    const __m128i a = four(p, out.lo), b = four(p + 4, out.hi);
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+  }
 };
 
 }  // namespace

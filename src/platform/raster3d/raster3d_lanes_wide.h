@@ -267,6 +267,70 @@ struct Lanes16 {
             _mm256_or_si256(_mm256_and_si256(x.hi, k), _mm256_andnot_si256(k, y.hi))};
   }
 
+  // Perspective triangles' positions.
+  static constexpr bool kWindows = true;  // whether RowWindows can hold
+  // The four linear 32-bit taps of N pixels at texel columns x0 (none its row's last) and
+  // rows y0 and y1 (the row below each), where each eight pixels' columns lie within nine
+  // texels and their rows are at most two: every tap from two loads of each row, spread to
+  // the pixels. False, with nothing read, where not. (`width` at least 9 texels.)
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t* pixels, int pitch, int width, Q x0,
+                                                Q y0, Q y1, Raw& c00, Raw& c10, Raw& c01,
+                                                Raw& c11) {
+    alignas(32) int32_t xs[N], ys[N], belows[N];
+    Store32(xs, x0);
+    Store32(ys, y0);
+    Store32(belows, y1);
+    __m256i t[4][2];  // c00, c10, c01, c11 of each eight, in pixel order
+    for (int h = 0; h < 2; ++h) {
+      const __m256i x = h ? x0.hi : x0.lo, y = h ? y0.hi : y0.lo;
+      const int first = 8 * h, last = 8 * h + 7;
+      const int start = std::min(xs[first], width - 9);
+      // Columns 0 .. 7 from the start (left of it wraps to a large number), rows the first
+      // pixel's or the last's.
+      const __m256i at = _mm256_sub_epi32(x, _mm256_set1_epi32(start));
+      const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(at, _mm256_set1_epi32(7)), at);
+      const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[last]));
+      const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[first]));
+      const __m256i ok = _mm256_and_si256(inside, _mm256_or_si256(a, b));
+      if (_mm256_movemask_epi8(ok) != -1) return false;
+      auto spread = [&](int row, int shift) {
+        const auto* p = reinterpret_cast<const __m256i*>(pixels + ptrdiff_t(row) * pitch +
+                                                         ptrdiff_t(start) * 4 + shift);
+        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), at);
+      };
+      auto taps = [&](int rowA, int rowB, __m256i& left, __m256i& right) {
+        left = _mm256_blendv_epi8(spread(rowA, 0), spread(rowB, 0), b);
+        right = _mm256_blendv_epi8(spread(rowA, 4), spread(rowB, 4), b);
+      };
+      taps(ys[first], ys[last], t[0][h], t[1][h]);
+      taps(belows[first], belows[last], t[2][h], t[3][h]);
+    }
+    Raw* out[4] = {&c00, &c10, &c01, &c11};
+    for (int k = 0; k < 4; ++k)
+      *out[k] = {_mm256_permute2x128_si256(t[k][0], t[k][1], 0x20),
+                 _mm256_permute2x128_si256(t[k][0], t[k][1], 0x31)};
+    return true;
+  }
+  [[gnu::always_inline]] static bool Within64(const int64_t* p, int32_t limit, Q& out) {
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(limit);
+    auto eight = [&](const int64_t* h, __m256i& low) {
+      const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h)));
+      const __m256 b =
+          _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + 4)));
+      // In-lane shuffles give values 0, 1, 4, 5 | 2, 3, 6, 7: put back in order.
+      low = _mm256_permute4x64_epi64(
+          _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+          _MM_SHUFFLE(3, 1, 2, 0));
+      // (The high halves stay out of order: every lane must pass.)
+      const __m256i high = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+      return _mm256_andnot_si256(
+          _mm256_cmpgt_epi32(zero, low),
+          _mm256_and_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpgt_epi32(top, low)));
+    };
+    const __m256i ok = _mm256_and_si256(eight(p, out.lo), eight(p + 8, out.hi));
+    return _mm256_movemask_epi8(ok) == -1;
+  }
+
  private:
   using Half = Lanes8;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The loops compiled whole, every stage in one pass: one line a state, the states the game
-// draws (its flats and sprites at 16 and 32 bits, the screen fade darkening and brightening).
+// draws (its flats and sprites at 16 and 32 bits, the screen fade darkening and brightening,
+// textured quads seen in perspective).
 // Any other state takes the
 // general path, the same stages one after the other over a chunk.
 #include <cstdint>
@@ -112,6 +113,31 @@ inline constexpr RunKey kRunTable[] = {
     {T::X8888, kWhite, false, C::Stepped, kAdd, D::Constant},
     {T::X8888, kWhite, false, C::Stepped, kDarken, D::Constant},
     {T::X8888, kWhite, false, C::Stepped, kNoBlend, D::Constant},
+    // Perspective quads: coordinates given per pixel.
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAlpha, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAlpha, D::Constant},
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAdd, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAdd, D::Constant},
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kNoBlend, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kNoBlend, D::Constant},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAlpha, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAlpha, D::Constant},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAdd, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAdd, D::Constant},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kNoBlend, D::None},
+    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kNoBlend, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAlpha, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAlpha, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAdd, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAdd, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kNoBlend, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kNoBlend, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAlpha, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAlpha, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAdd, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAdd, D::Constant},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kNoBlend, D::None},
+    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kNoBlend, D::Constant},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster3d/raster3d_perspective.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
@@ -20,26 +21,6 @@ constexpr int kChunk = 256;  // pixels
 [[gnu::always_inline]] inline uint32_t ColourAt(const int64_t (&c)[4]) {
   return uint32_t(ChannelAt(c[0])) << 24 | uint32_t(ChannelAt(c[1])) << 16 |
          uint32_t(ChannelAt(c[2])) << 8 | uint32_t(ChannelAt(c[3]));
-}
-
-// floor(x) for |x| <= 2^46, without the library call the baseline unit needs for it.
-[[gnu::always_inline]] inline int64_t Floor(double x) {
-  const int64_t i = int64_t(x);  // toward zero
-  return i - int64_t(double(i) > x);
-}
-
-// A perspective triangle's texture position at a pixel: u = uq / q (v likewise), floor(u x
-// size x 2^16) limited; where q is not positive or any of them is not finite, 0, 0.
-[[gnu::always_inline]] inline void PerspectivePosition(const SpanTriangle& t, double px, double py,
-                                                       int64_t& u, int64_t& v) {
-  const double q = t.q.At(px, py);
-  u = v = 0;
-  if (!(q > 0) || !std::isfinite(q)) return;
-  const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
-  if (!std::isfinite(fu) || !std::isfinite(fv)) return;
-  constexpr double kLimit = double(kTexelLimit);
-  u = Floor(std::clamp(fu * t.texture.width * 65536.0, -kLimit, kLimit));
-  v = Floor(std::clamp(fv * t.texture.height * 65536.0, -kLimit, kLimit));
 }
 
 // Depth test and write of a span at one depth: every pixel passes where no depth of the row
@@ -203,8 +184,7 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask) {
       r.u0 = t.u.At(x, y), r.du = t.u.ax;
       r.v0 = t.v.At(x, y), r.dv = t.v.ax;
     } else {
-      const double py = double(y);
-      for (int i = 0; i < n; ++i) PerspectivePosition(t, double(x + i), py, w.u[i], w.v[i]);
+      PerspectivePositions(t, x, y, n, w.u, w.v);
     }
   }
   if (state_.diffuse == RunColour::PerPixel) {

@@ -2,9 +2,10 @@
 // Fetch: where each pixel of a run reads the texture, and its texels as 8-bit channels, a
 // group of W::N pixels at a time. Stepped coordinates are walked in 32-bit lanes as U mod
 // (W x 2^16), which gives the same columns and weights as U itself and needs no division;
-// coordinates given per pixel (and textures too large for the lanes) are reduced one pixel at
-// a time. An upright rectangle's columns come from its table. Texels side by side (a point
-// row read one texel a pixel, the two columns of a linear tap) are loaded as one.
+// coordinates given per pixel go into the lanes as they are where they lie reduced already
+// (perspective triangles reduce them), else (and for textures too large for the lanes) they
+// are reduced one pixel at a time. An upright rectangle's columns come from its table. Texels side
+// by side (a point row read one texel a pixel, the two columns of a linear tap) are loaded as one.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -191,7 +192,8 @@ struct Fetcher {
   int width, height, pitch;
   const Run& r;
   int index;  // the next pixel
-  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it.
+  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it (per
+  // pixel: the moduli alone).
   bool lanes = false;
   Q ru{}, rv{}, su{}, sv{}, mu{}, mv{};
   Axis u, v;  // stepped, one pixel at a time
@@ -220,6 +222,10 @@ struct Fetcher {
         mu = W::Set32(int32_t(u.modulus));
         mv = W::Set32(int32_t(v.modulus));
       }
+    } else if constexpr (C == RunCoords::PerPixel) {
+      lanes = width <= kLaneSize && height <= kLaneSize;
+      mu = W::Set32(width << 16);
+      mv = W::Set32(height << 16);
     } else if constexpr (C == RunCoords::Columns) {
       const int64_t rv0 = Reduce(r.v0, int64_t(height) << 16, Linear);
       const int y0 = int(rv0 >> 16);
@@ -296,6 +302,10 @@ struct Fetcher {
           return t;
         }
       }
+      if constexpr (C == RunCoords::PerPixel) {
+        Q cu, cv;
+        if (lanes && GivenReduced(i, valid, cu, cv)) return FromGiven(cu, cv);
+      }
       // One pixel at a time, into lanes of texel columns, rows and weights.
       alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
       const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
@@ -313,6 +323,54 @@ struct Fetcher {
       }
       return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
     }
+  }
+
+  // Coordinates given per pixel that lie reduced already (as perspective triangles give
+  // them), into lanes as the walk keeps them; false where some do not.
+  [[gnu::always_inline]] bool GivenReduced(int i, int valid, Q& cu, Q& cv) const {
+    const int64_t *pu = r.u + i, *pv = r.v + i;
+    alignas(32) int64_t ownU[N], ownV[N];
+    if (valid < N) {
+      // The last pixel's position for the lanes past the run.
+      for (int j = 0; j < N; ++j)
+        ownU[j] = pu[std::min(j, valid - 1)], ownV[j] = pv[std::min(j, valid - 1)];
+      pu = ownU, pv = ownV;
+    }
+    if (!W::Within64(pu, width << 16, cu) || !W::Within64(pv, height << 16, cv)) return false;
+    if constexpr (Linear) {
+      // Less half a texel, mod the size.
+      const Q half = W::Set32(1 << 15), zero = W::Set32(0);
+      cu = W::Sub32(cu, half);
+      cv = W::Sub32(cv, half);
+      cu = W::Add32(cu, W::And32(W::Greater32(zero, cu), mu));
+      cv = W::Add32(cv, W::And32(W::Greater32(zero, cv), mv));
+    }
+    return true;
+  }
+
+  // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
+  // texels within a window: where the texture is magnified, each eight pixels' columns lie
+  // within nine texels and their rows are one or two (a perspective quad's rows move slowly
+  // along a row of pixels), read as two loads a row.
+  [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
+    const Q low = W::Set32(255);
+    const Q x0 = W::template Right32<16>(cu), y0 = W::template Right32<16>(cv);
+    const Q wx = W::And32(W::template Right32<8>(cu), low);
+    const Q wy = W::And32(W::template Right32<8>(cv), low);
+    if constexpr (Linear && Bpp == 4 && W::kWindows) {
+      if (width >= 9 && !W::Any32(W::Equal32(x0, W::Set32(width - 1)))) {
+        const Q one = W::Set32(1);
+        const Q y1 =
+            W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
+        Out t;
+        if (W::RowWindows(pixels, pitch, width, x0, y0, y1, t.c00, t.c10, t.c01, t.c11)) {
+          t.wx = W::Narrow(wx);
+          t.wy = W::Narrow(wy);
+          return t;
+        }
+      }
+    }
+    return At(x0, y0, wx, wy);
   }
 
   // Columns whose pairs lie side by side but where the last column's right texel is the

@@ -1,0 +1,71 @@
+// The per-pixel texture positions of perspective triangles on the baseline unit (two double
+// lanes), and the choice of unit.
+#include "platform/raster3d/raster3d_perspective.h"
+
+#include <emmintrin.h>
+
+#include "platform/raster3d/raster3d_perspective_loop.h"
+#include "platform/raster3d/raster3d_run.h"
+
+namespace platform::raster {
+
+// The same positions on the wide unit (raster3d_perspective_wide.cpp).
+void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
+                              int64_t* v);
+
+namespace {
+
+struct Doubles2 {
+  using V = __m128d;
+  static constexpr int N = 2;
+  [[gnu::always_inline]] static V Set(double d) { return _mm_set1_pd(d); }
+  // first, first + 1
+  [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
+  [[gnu::always_inline]] static V Add(V a, V b) { return _mm_add_pd(a, b); }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+  [[gnu::always_inline]] static V Div(V a, V b) { return _mm_div_pd(a, b); }
+  [[gnu::always_inline]] static V Min(V a, V b) { return _mm_min_pd(a, b); }
+  [[gnu::always_inline]] static V Max(V a, V b) { return _mm_max_pd(a, b); }
+  // All ones where a < b (never for NaN).
+  [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }
+  [[gnu::always_inline]] static V And(V a, V b) { return _mm_and_pd(a, b); }
+  // ~m & b
+  [[gnu::always_inline]] static V AndNot(V m, V b) { return _mm_andnot_pd(m, b); }
+  // floor(x) for |x| < 2^51: 1.5 x 2^52 added rounds x to a whole number (the unit's default
+  // rounding, to nearest), taken back exactly; one less where that went up.
+  static constexpr double kMagic = 0x1.8p52;
+  [[gnu::always_inline]] static V Floor(V x) {
+    const V magic = _mm_set1_pd(kMagic);
+    const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);
+    return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
+  }
+  // floor(x) for |x| < 2^51 as the bits of floor(x) + 1.5 x 2^52: the rounded sum, less one
+  // (all ones added) where it went up.
+  [[gnu::always_inline]] static __m128i FloorBits(V x) {
+    const V magic = _mm_set1_pd(kMagic);
+    const V r = _mm_add_pd(x, magic);
+    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), x);
+    return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
+  }
+  // Bits of whole numbers + 1.5 x 2^52: their low bits (below 2^51) are the numbers' own.
+  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m128i bits, int64_t low) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bits, _mm_set1_epi64x(low)));
+  }
+  // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
+  [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
+    const __m128i bits = _mm_castpd_si128(_mm_add_pd(x, _mm_set1_pd(kMagic)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_sub_epi64(bits, _mm_castpd_si128(_mm_set1_pd(kMagic))));
+  }
+};
+
+}  // namespace
+
+void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
+                          int64_t* v) {
+  if (RunWideUnit()) return PerspectivePositionsWide(t, x, y, n, u, v);
+  Positions<Doubles2>(t, x, y, n, u, v);
+}
+
+}  // namespace platform::raster

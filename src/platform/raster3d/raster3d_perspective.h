@@ -1,0 +1,20 @@
+#pragma once
+// The texture positions of a perspective triangle's pixels: at each pixel q = base + dx x +
+// dy y (and u q, v q likewise, double planes evaluated in that order), u = u q / q, v = v q / q,
+// and the position floor(u x size x 2^16) limited to the texel positions' range; 0, 0 where q
+// is not positive or any of them is not finite. Every lane of the vector units does the same
+// operations in the same order as one pixel at a time would (each exactly rounded, none
+// fused), so the positions are the same bits on every unit.
+#include <cstdint>
+
+namespace platform::raster {
+
+struct SpanTriangle;
+
+// The positions of pixels x .. x + n - 1 of row y into u[0 .. n - 1] and v[0 .. n - 1], each
+// taken mod the texture's size x 2^16 (0 .. size x 2^16 - 1): the same texel and weights as the
+// position itself, and ready for the loops' lanes.
+void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
+                          int64_t* v);
+
+}  // namespace platform::raster

@@ -1,0 +1,78 @@
+#pragma once
+// The per-pixel texture positions of a perspective triangle, for one set of double lanes D
+// (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
+// one a pixel alone would take, in the same order. Included by the file of each unit, between
+// its marks.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/raster3d/raster3d_pixels.h"
+#include "platform/raster3d/raster3d_span.h"
+
+namespace platform::raster {
+namespace {
+
+template <class D>
+void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, int64_t* v) {
+  using V = typename D::V;
+  constexpr int N = D::N;
+  // A plane at the lanes' columns: base + dx x, then + dy y (the row's part the same bits at
+  // every pixel of it).
+  struct Row {
+    V base, dx, dy;
+    Row(const Plane& p, double py)
+        : base(D::Set(p.base)), dx(D::Set(p.dx)), dy(D::Set(p.dy * py)) {}
+    [[gnu::always_inline]] V At(V px) const { return D::Add(D::Add(base, D::Mul(dx, px)), dy); }
+  };
+  const double py = double(y);
+  const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
+  const V unit = D::Set(65536.0);
+  const V limit = D::Set(double(kTexelLimit)), low = D::Set(-double(kTexelLimit));
+  // One axis: its texture size, and the positions' modulus (size x 2^16) and its reciprocal.
+  struct Axis {
+    V size, modulus, reciprocal;
+    bool power;  // the size a power of two: the modulus is the position's low bits
+    int64_t low;
+    explicit Axis(int texels)
+        : size(D::Set(double(texels))),
+          modulus(D::Set(double(texels) * 65536.0)),
+          reciprocal(D::Set(1.0 / (double(texels) * 65536.0))),
+          power((texels & (texels - 1)) == 0),
+          low((int64_t(texels) << 16) - 1) {}
+  };
+  const Axis across(t.texture.width), down(t.texture.height);
+  // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
+  // (else 0): of a power of two, the low bits; else c - floor(c / m) m, every value a whole
+  // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
+  // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
+  // where c is a whole multiple of m and the quotient comes out just below, giving m.
+  auto position = [&](V f, V valid, const Axis& a, int64_t* out) {
+    const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
+    if (a.power) return D::StoreLow(out, D::FloorBits(s), a.low);
+    const V c = D::Floor(s);
+    const V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
+    D::StoreWhole(out, D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus)));
+  };
+  auto group = [&](V px, int64_t* gu, int64_t* gv) {
+    const V qa = q.At(px);
+    const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
+    // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
+    // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
+    const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
+    position(fu, valid, across, gu);
+    position(fv, valid, down, gv);
+  };
+  V px = D::Ramp(double(x));
+  const V step = D::Set(double(N));
+  int i = 0;
+  for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+  if (i < n) {
+    alignas(32) int64_t lastU[N], lastV[N];
+    group(px, lastU, lastV);
+    std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
+    std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+  }
+}
+
+}  // namespace
+}  // namespace platform::raster

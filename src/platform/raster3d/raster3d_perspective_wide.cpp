@@ -1,0 +1,66 @@
+// The per-pixel texture positions of perspective triangles on the wide unit (four double
+// lanes), run only where the processor has it: the same template as the baseline's, between
+// the unit's marks.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/wide_unit.h"
+#include "platform/raster3d/raster3d_pixels.h"
+#include "platform/raster3d/raster3d_span.h"
+
+namespace platform::raster {
+
+ORV_WIDE_UNIT_BEGIN
+}  // namespace platform::raster
+
+#include "platform/raster3d/raster3d_perspective_loop.h"
+
+namespace platform::raster {
+namespace {
+
+struct Doubles4 {
+  using V = __m256d;
+  static constexpr int N = 4;
+  [[gnu::always_inline]] static V Set(double d) { return _mm256_set1_pd(d); }
+  [[gnu::always_inline]] static V Ramp(double first) {
+    return _mm256_setr_pd(first, first + 1, first + 2, first + 3);
+  }
+  [[gnu::always_inline]] static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  [[gnu::always_inline]] static V Div(V a, V b) { return _mm256_div_pd(a, b); }
+  [[gnu::always_inline]] static V Min(V a, V b) { return _mm256_min_pd(a, b); }
+  [[gnu::always_inline]] static V Max(V a, V b) { return _mm256_max_pd(a, b); }
+  [[gnu::always_inline]] static V Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  [[gnu::always_inline]] static V And(V a, V b) { return _mm256_and_pd(a, b); }
+  [[gnu::always_inline]] static V AndNot(V m, V b) { return _mm256_andnot_pd(m, b); }
+  [[gnu::always_inline]] static V Floor(V x) {
+    return _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+  static constexpr double kMagic = 0x1.8p52;
+  [[gnu::always_inline]] static __m256i FloorBits(V x) {
+    return _mm256_castpd_si256(_mm256_add_pd(Floor(x), _mm256_set1_pd(kMagic)));
+  }
+  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m256i bits, int64_t low) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_and_si256(bits, _mm256_set1_epi64x(low)));
+  }
+  [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(x, _mm256_set1_pd(kMagic)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_sub_epi64(bits, _mm256_castpd_si256(_mm256_set1_pd(kMagic))));
+  }
+};
+
+}  // namespace
+
+void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
+                              int64_t* v) {
+  Positions<Doubles4>(t, x, y, n, u, v);
+}
+
+ORV_WIDE_UNIT_END
+
+}  // namespace platform::raster

@@ -1,0 +1,145 @@
+// The per-pixel texture positions of perspective triangles, computed lanes at a time on each
+// unit, against one pixel at a time in plain double arithmetic: u = uq / q, floor(u x size x
+// 2^16) limited to the texel positions' range, 0 where q is not positive or a quotient is not
+// finite; every position taken mod size x 2^16. Planes at the edges of that arithmetic (q
+// through zero, tiny, infinite, not a number; quotients huge or tiny; exact texel steps), rows
+// of every length and start, and nothing written past the row.
+#include "platform/raster3d/raster3d_perspective.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/raster3d/raster3d_pixels.h"
+#include "platform/raster3d/raster3d_run.h"
+#include "platform/raster3d/raster3d_span.h"
+
+namespace {
+
+using platform::raster::Plane;
+using platform::raster::SpanTriangle;
+
+struct Position {
+  int64_t u, v;
+};
+
+int64_t Mod(int64_t i, int64_t m) {
+  const int64_t r = i % m;
+  return r < 0 ? r + m : r;
+}
+
+// One pixel alone.
+Position Expected(const SpanTriangle& t, int64_t x, int64_t y) {
+  const double px = double(x), py = double(y);
+  const double q = t.q.At(px, py);
+  int64_t u = 0, v = 0;
+  if (q > 0 && std::isfinite(q)) {
+    const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
+    if (std::isfinite(fu) && std::isfinite(fv)) {
+      const double limit = double(platform::raster::kTexelLimit);
+      u = int64_t(std::floor(std::clamp(fu * t.texture.width * 65536, -limit, limit)));
+      v = int64_t(std::floor(std::clamp(fv * t.texture.height * 65536, -limit, limit)));
+    }
+  }
+  return {Mod(u, int64_t(t.texture.width) << 16), Mod(v, int64_t(t.texture.height) << 16)};
+}
+
+struct Case {
+  const char* name;
+  Plane q, uq, vq;
+  int width, height;
+};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const Case kCases[] = {
+    {"magnified, q falling across the row",
+     {1, -0.0008, 0.0001},
+     {0, 0.01, 0},
+     {0.2, 0, 0.005},
+     32,
+     32},
+    {"q through zero inside the row", {0.5, -0.01, 0.002}, {1, 0.3, 0}, {-2, 0.1, 0.01}, 24, 5},
+    {"q negative everywhere", {-1, -0.001, 0}, {1, 0.1, 0}, {1, 0, 0.1}, 8, 8},
+    {"q tiny: quotients past the limit, or infinite",
+     {1e-300, 1e-302, 0},
+     {1e10, -1e9, 0},
+     {-1e-10, 0, 1e-12},
+     64,
+     100},
+    {"q subnormal", {0, 1e-310, 0}, {1, 0, 0}, {-1, 0, 0}, 16, 3},
+    {"q infinite past the first pixels", {1e308, 1e308, 0}, {1, 0.5, 0}, {1e308, 1e308, 0}, 4, 4},
+    {"not a number", {kNaN, 0, 0}, {1, 0, 0}, {1, 0, 0}, 2, 2},
+    {"uq infinite", {1, 0, 0}, {kInf, 0, 0}, {0, 1, 0}, 2, 2},
+    {"vq not a number, uq fine", {1, 0, 0}, {0.5, 0.1, 0}, {kNaN, 0, 0}, 4, 2},
+    {"v past every limit, u fine", {1e-300, 0, 0}, {1e-301, 0, 0}, {1, 0, 0}, 4, 2},
+    {"huge positions limited, either sign",
+     {1, 0, 0},
+     {-1e15, 1e13, 0},
+     {1e15, -1e12, 7e11},
+     32,
+     31},
+    {"tiny negative positions floor to -1", {1, 0, 0}, {-1e-20, 0, 0}, {-0.0, 0, -1e-300}, 7, 32},
+    {"exact texel steps", {0.5, 0, 0}, {0, 1.0 / 64, 0}, {0, 0, 1.0 / 32}, 32, 16},
+    {"whole repeats of sizes not a power of two", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 3, 100},
+    {"whole repeats of others", {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 5, 7},
+    {"whole repeats of others still", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 24, 31},
+    // One repeat of 49 (or 98) texels times the reciprocal of its modulus comes out just
+    // below 1.
+    {"whole repeats whose quotients round below", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 49, 98},
+    {"half texel steps, mirrored", {2, 0, 0}, {0, -1.0 / 16, 0}, {3, 0, -0.25}, 8, 3},
+    {"wider than the lanes", {0.9, 0.0001, 0}, {-3, 0.02, 0.01}, {0.5, 0.01, 0}, 16385, 3},
+    {"one texel", {1, 0.01, 0.01}, {5, 0.3, 0}, {-5, 0, 0.3}, 1, 1},
+    {"a wide power of two", {1, 0, 0}, {0.25, 1e-3, 0}, {100, 0, 1}, 65536, 2},
+};
+
+struct Row {
+  int64_t x, y;
+  int n;
+};
+const Row kRows[] = {{0, 0, 1}, {-3, 1, 2},    {5, 2, 3},         {-7, 3, 7},
+                     {1, 4, 5}, {100, 5, 256}, {-250, 1000, 255}, {3, 100000, 9}};
+
+class PerspectivePositions : public testing::TestWithParam<bool> {};
+
+TEST_P(PerspectivePositions, EveryLaneGivesWhatThePixelAloneGives) {
+  const bool wide = GetParam();
+  struct Unit {
+    explicit Unit(bool wide) { platform::raster::AllowWideUnit(wide); }
+    ~Unit() { platform::raster::AllowWideUnit(true); }
+  } unit(wide);
+  if (wide && !platform::raster::RunWideUnit()) GTEST_SKIP() << "no wide unit";
+  constexpr int64_t kUntouched = 0x5A5A5A5A5A5A5A5A;
+  for (const Case& c : kCases) {
+    SpanTriangle t{};
+    t.q = c.q, t.uq = c.uq, t.vq = c.vq;
+    t.texture.width = c.width, t.texture.height = c.height;
+    for (const Row& row : kRows) {
+      SCOPED_TRACE(std::string(c.name) + ", row " + std::to_string(row.y) + " from " +
+                   std::to_string(row.x) + ", " + std::to_string(row.n) + " pixels");
+      std::vector<int64_t> u(size_t(row.n) + 8, kUntouched), v = u;
+      platform::raster::PerspectivePositions(t, row.x, row.y, row.n, u.data(), v.data());
+      for (int i = 0; i < row.n; ++i) {
+        const Position e = Expected(t, row.x + i, row.y);
+        ASSERT_EQ(u[size_t(i)], e.u) << "u of pixel " << i;
+        ASSERT_EQ(v[size_t(i)], e.v) << "v of pixel " << i;
+      }
+      for (size_t i = size_t(row.n); i < u.size(); ++i) {
+        ASSERT_EQ(u[i], kUntouched) << "written past the row";
+        ASSERT_EQ(v[i], kUntouched) << "written past the row";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PerspectivePositions, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Wide" : "Baseline";
+                         });
+
+}  // namespace
