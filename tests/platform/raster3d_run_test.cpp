@@ -380,6 +380,46 @@ INSTANTIATE_TEST_SUITE_P(Units, RunLoops,
                                          Unit{"WideGeneral", true, false}),
                          [](const testing::TestParamInfo<Unit>& info) { return info.param.name; });
 
+// The states the game draws each have a loop of their own; a table that lost one would still
+// draw it right, through the general path, only slower.
+TEST(RunTable, HoldsTheStatesTheGameDraws) {
+  struct Drawn {
+    const char* what;
+    int bytes;
+    PixelFormat format;  // Rgb565: untextured
+    TextureFilter filter;
+    RunCoords coords;
+    BlendFactor src, dst;
+    RunColour diffuse;
+  };
+  constexpr auto kAlpha = BlendFactor::SrcAlpha, kInv = BlendFactor::InvSrcAlpha;
+  const Drawn kStates[] = {
+      {"16-bit keyed sprite", 2, PixelFormat::Argb1555, TextureFilter::Point, RunCoords::Columns,
+       kAlpha, kInv, RunColour::None},
+      {"32-bit tinted linear flat", 4, PixelFormat::Argb8888, TextureFilter::Linear,
+       RunCoords::Stepped, kAlpha, kInv, RunColour::Constant},
+      {"32-bit added quad in perspective", 4, PixelFormat::Argb8888, TextureFilter::Linear,
+       RunCoords::PerPixel, kAlpha, BlendFactor::One, RunColour::None},
+      {"16-bit fade, darkening", 2, PixelFormat::Rgb565, TextureFilter::Point, RunCoords::Stepped,
+       BlendFactor::Zero, kInv, RunColour::Constant},
+      {"32-bit fade, brightening", 4, PixelFormat::Rgb565, TextureFilter::Point, RunCoords::Stepped,
+       kAlpha, BlendFactor::One, RunColour::Constant},
+  };
+  for (const Drawn& d : kStates) {
+    RunState s;
+    s.bytes = d.bytes;
+    s.dither = d.bytes == 2;
+    s.textured = d.format != PixelFormat::Rgb565;
+    s.texture.format = d.format;
+    s.filter = d.filter;
+    s.coords = d.coords;
+    s.blend = true;
+    s.src = d.src, s.dst = d.dst;
+    s.diffuse = d.diffuse;
+    EXPECT_TRUE(ChooseRun(s, false).fused) << d.what;
+  }
+}
+
 // Upright rectangles: their columns, built once, read the texels each pixel's own U reads.
 TEST(RunColumns, SideBySideRunsCountTexelsThatFollowEachOther) {
   RunTexture t;

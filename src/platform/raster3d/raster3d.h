@@ -65,12 +65,19 @@ struct RasterState {
 //   perspective is off. Otherwise q = rhw, u x q and v x q are double planes, evaluated at each
 //   pixel as base + dx x + dy y, and the position is floor(u q / q x size x 2^16). Minified
 //   (more than one texel a pixel) takes the min filter.
-// - Point sampling reads the texel (U >> 16, V >> 16); linear sampling the four around the
-//   position less half a texel, weighted by its next 8 bits. Texels wrap.
+// - Point sampling reads the texel (U >> 16, V >> 16). Linear sampling takes U' = U - 2^15
+//   (V' likewise): columns U' >> 16 and the next, weight wx = (U' >> 8) & 255 of the right
+//   one, rows likewise, each channel ((c00 (256 - wx) + c10 wx) (256 - wy) + (c01 (256 - wx) +
+//   c11 wx) wy + 32768) >> 16. Texels wrap: column i is i mod the width, row i mod the height.
+// - Texels: 5-6-5, 4-4-4-4, 1-5-5-5, x-8-8-8, 8-8-8-8, narrow channels widened by repeating
+//   their bits; formats without alpha opaque.
 // - Colours are 8-bit channels: the texel (white without a texture) times the diffuse colour
-//   divided by 255 and truncated, plus the specular colour, then blended with the target by the
-//   state's factors, (source x factor + target x factor + 127) / 255, limited to 255; 16-bit
-//   targets take an ordered 4 x 4 dither when asked.
+//   divided by 255 and truncated (alpha the texel's alone where texture alpha alone counts),
+//   plus the specular colour on r, g, b limited to 255, then blended with the target by the
+//   state's factors, (source x factor + target x factor + 127) / 255, limited to 255, the
+//   target's alpha kept; without blending alpha is 255. 32-bit targets without alpha get 0 in
+//   their top byte; 16-bit targets take each channel's top bits, or an ordered 4 x 4 dither
+//   when asked.
 // - Points and lines interpolate their corners in double and take the same units per point.
 // The tests hold every fast path to a plain per-pixel loop of this arithmetic, bit for bit.
 // Triangles reaching beyond the target are clipped, never written out of bounds; non-finite
@@ -98,16 +105,14 @@ class Raster3D {
 
   // The depth buffer's value at x, y (1 outside).
   float Depth(int x, int y) const;
-  // How row y's depths are kept (a plain row outside), so the tests can hold faster ways of
-  // drawing to the same descriptions as the row walk leaves.
-  raster::DepthRow RowDescription(int y) const {
-    return y >= 0 && y < height_ ? rows_[size_t(y)] : raster::DepthRow{};
-  }
 
  private:
   struct Corner;
   struct Walk;
+  // A triangle as the state fills it: its corners as points, its edges as lines, or solid, cut
+  // to the guard band first where it reaches beyond.
   void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
+  // A solid triangle inside the guard band, set up and drawn.
   void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                        const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
@@ -131,6 +136,8 @@ class Raster3D {
   bool Prepare(Surface& target, const Corner& a, const Corner& b, const Corner& c,
                const Surface* texture, const RasterState& state, Walk& walk,
                const Walk* like = nullptr);
+  // The pixels a draw may reach: the viewport within the target and the depth buffer.
+  Rect DrawArea(const Surface& target, const RasterState& state) const;
   // The pixels a triangle of snapped corners X, Y may cover, within the target and the
   // viewport; false when none.
   bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
@@ -140,10 +147,11 @@ class Raster3D {
   // then holds the rectangle's pixels.
   bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
                  const RasterState& state, raster::PixelBox& box) const;
+  // The pixels nearest the points of a line, one a step along its longer axis.
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
-  void Plot(Surface& target, int x, int y, const Corner& c, const Surface* texture,
-            const RasterState& state, TextureFilter filter);
+  // The pixel nearest a corner inside the guard band.
+  void Plot(Surface& target, const Corner& c, const Surface* texture, const RasterState& state);
 
   // Writes a row's described depths out before single depths of it are read or written.
   void Materialize(int y);

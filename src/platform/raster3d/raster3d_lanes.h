@@ -57,12 +57,6 @@ struct Lanes8 {
     __m128i lo, hi;
   };
   [[gnu::always_inline]] static Q Set32(int v) { return {_mm_set1_epi32(v), _mm_set1_epi32(v)}; }
-  // Lanes k of `first` + k x `step`.
-  [[gnu::always_inline]] static Q Ramp32(int first, int step) {
-    const __m128i k = _mm_setr_epi32(0, step, 2 * step, 3 * step);
-    const __m128i lo = _mm_add_epi32(_mm_set1_epi32(first), k);
-    return {lo, _mm_add_epi32(lo, _mm_set1_epi32(4 * step))};
-  }
   [[gnu::always_inline]] static Q Load32(const int32_t* p) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4))};
@@ -181,13 +175,13 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
     return {{_mm_packus_epi16(w[0], w[1]), _mm_packus_epi16(w[2], w[3])}};
   }
-  // One 16-bit value a pixel spread over its four channels, in the order of Words.
-  // In the order of Words, each pixel's alpha (its fourth lane) over its four lanes.
   // In the order of Words, the four 16-bit lanes of `v` for every pixel.
   [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
+  // In the order of Words, each pixel's alpha (its fourth lane) over its four lanes.
   [[gnu::always_inline]] static V Alphas(V w) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xFF), 0xFF);
   }
+  // One 16-bit value a pixel spread over its four channels, in the order of Words.
   [[gnu::always_inline]] static void Spread(V v, V w[4]) {
     const __m128i lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
     w[0] = _mm_unpacklo_epi32(lo, lo), w[1] = _mm_unpackhi_epi32(lo, lo);

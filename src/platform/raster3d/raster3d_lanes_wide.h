@@ -58,12 +58,6 @@ struct Lanes16 {
   [[gnu::always_inline]] static Q Set32(int v) {
     return {_mm256_set1_epi32(v), _mm256_set1_epi32(v)};
   }
-  [[gnu::always_inline]] static Q Ramp32(int first, int step) {
-    const __m256i k =
-        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step));
-    const __m256i lo = _mm256_add_epi32(_mm256_set1_epi32(first), k);
-    return {lo, _mm256_add_epi32(lo, _mm256_set1_epi32(8 * step))};
-  }
   [[gnu::always_inline]] static Q Load32(const int32_t* p) {
     return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8))};
@@ -193,11 +187,11 @@ struct Lanes16 {
   [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
     return {_mm256_packus_epi16(w[0], w[1]), _mm256_packus_epi16(w[2], w[3])};
   }
-  // One 16-bit value a pixel (pixel order) spread over its four channels, in Words' order.
   [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
   [[gnu::always_inline]] static V Alphas(V w) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(w, 0xFF), 0xFF);
   }
+  // One 16-bit value a pixel (pixel order) spread over its four channels, in Words' order.
   [[gnu::always_inline]] static void Spread(V v, V w[4]) {
     const __m256i lo = _mm256_unpacklo_epi16(v, v), hi = _mm256_unpackhi_epi16(v, v);
     w[0] = _mm256_unpacklo_epi32(lo, lo), w[1] = _mm256_unpackhi_epi32(lo, lo);

@@ -17,9 +17,6 @@ inline Argb Unpack(uint32_t c) {
   return {int(c >> 24), int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
 }
 
-// Texture positions are in texels with 16 fractional bits, within +-2^46.
-inline constexpr int64_t kTexelLimit = int64_t(1) << 46;
-
 struct Texture {
   const uint8_t* pixels = nullptr;
   int pitch = 0, width = 0, height = 0;

@@ -12,13 +12,6 @@ namespace {
 
 bool allowRectangles = true;
 
-// The first whole pixel at or after a snapped position: pixel centres on the left and top sides
-// of a rectangle belong to it, those on the right and bottom sides do not.
-int64_t CeilPixel(int64_t n) {
-  static_assert(kSubpixels == 16);
-  return (n + kSubpixels - 1) >> 4;  // an arithmetic shift: floor
-}
-
 }  // namespace
 
 bool FlatRectanglesAllowed() { return allowRectangles; }

@@ -4,10 +4,9 @@
 // walking its edges row by row.
 #include <cstdint>
 
-namespace platform::raster {
+#include "platform/raster3d/raster3d_fixed.h"
 
-// Screen positions are snapped to this many steps a pixel.
-inline constexpr int64_t kSubpixels = 16;
+namespace platform::raster {
 
 // Pixels left..right of rows top..bottom, all inclusive.
 struct PixelBox {

@@ -6,21 +6,9 @@
 //   modulate  raster3d_stage_modulate.h times the diffuse colour, plus the specular colour
 //   blend     raster3d_stage_blend.h    every factor pair with the target, or none
 //   store     raster3d_stage_store.h    5-6-5 (dithered or truncated) or 32-bit, the mask
-// Arithmetic, in whole numbers:
-// - Texture coordinates are texels with 16 fractional bits. Texels wrap: wrap(i, S) = i mod S.
-//   Point: column wrap(U >> 16, W), row wrap(V >> 16, H). Linear: U' = U - 2^15, columns
-//   x0 = wrap(U' >> 16, W) and x0 + 1 (0 past the last), weight wx = (U' >> 8) & 255 of the
-//   right one, rows likewise; each channel is ((c00 (256 - wx) + c10 wx) (256 - wy) +
-//   (c01 (256 - wx) + c11 wx) wy + 32768) >> 16.
-// - Texels: 5-6-5, 4-4-4-4, 1-5-5-5, x-8-8-8, 8-8-8-8, narrow channels widened by repeating
-//   their bits; formats without alpha opaque. Untextured: white.
-// - Modulate: c = texel c x diffuse c / 255, truncated (alpha from the texel alone when the
-//   texture's alpha alone counts). Specular: r, g, b = min(255, c + specular c).
-// - Blend: c = min(255, (s x F(src) + t x F(dst) + 127) / 255) for r, g, b, the target's alpha
-//   kept; without blending alpha 255. 32-bit targets without alpha get 0 in their top byte;
-//   5-6-5 targets take the ordered 4 x 4 dither when asked, else the top bits.
-// The loops walk stepped coordinates exactly: each pixel keeps U mod (W x 2^16), which gives
-// the same column and weight as U itself.
+// Their arithmetic is the rasterizer's (raster3d.h). The loops walk stepped coordinates
+// exactly: each pixel keeps U mod (W x 2^16), which gives the same column and weight as U
+// itself.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -470,34 +470,11 @@ constexpr auto StoreTable(std::index_sequence<I...>) {
       ChunkStore<W, RunTarget(I / 37), uint8_t(I % 37)>...};
 }
 
-template <class W, PixelFormat F, bool Linear>
-ChunkFetchFn FetchFor(RunCoords c) {
-  switch (c) {
-    case RunCoords::Stepped:
-      return ChunkFetch<W, F, Linear, RunCoords::Stepped>;
-    case RunCoords::PerPixel:
-      return ChunkFetch<W, F, Linear, RunCoords::PerPixel>;
-    case RunCoords::Columns:
-      return ChunkFetch<W, F, Linear, RunCoords::Columns>;
-  }
-  return nullptr;
-}
-
-template <class W, bool Linear>
-ChunkFetchFn FetchFor(PixelFormat f, RunCoords c) {
-  switch (f) {
-    case PixelFormat::Rgb565:
-      return FetchFor<W, PixelFormat::Rgb565, Linear>(c);
-    case PixelFormat::Xrgb8888:
-      return FetchFor<W, PixelFormat::Xrgb8888, Linear>(c);
-    case PixelFormat::Argb8888:
-      return FetchFor<W, PixelFormat::Argb8888, Linear>(c);
-    case PixelFormat::Argb4444:
-      return FetchFor<W, PixelFormat::Argb4444, Linear>(c);
-    case PixelFormat::Argb1555:
-      return FetchFor<W, PixelFormat::Argb1555, Linear>(c);
-  }
-  return nullptr;
+template <class W, size_t... I>
+constexpr auto FetchTable(std::index_sequence<I...>) {
+  // index: format x 6 + linear x 3 + coordinates
+  return std::array<ChunkFetchFn, sizeof...(I)>{
+      ChunkFetch<W, PixelFormat(I / 6), (I / 3) % 2 == 1, RunCoords(I % 3)>...};
 }
 
 template <class W, size_t... I>
@@ -529,10 +506,11 @@ RunPlan PlanFor(const RunState& s, bool table) {
   }
   static constexpr auto stores = StoreTable<W>(std::make_index_sequence<4 * 37>{});
   static constexpr auto modulates = ModulateTable<W>(std::make_index_sequence<18>{});
+  static constexpr size_t kFormats = size_t(PixelFormat::Argb1555) + 1;
+  static constexpr auto fetches = FetchTable<W>(std::make_index_sequence<kFormats * 6>{});
   p.run = General;
   p.fetch = key.format < 0 ? ChunkWhite<W>
-            : key.linear   ? FetchFor<W, true>(PixelFormat(key.format), key.coords)
-                           : FetchFor<W, false>(PixelFormat(key.format), key.coords);
+                           : fetches[size_t(key.format) * 6 + key.linear * 3 + size_t(key.coords)];
   p.modulate = modulates[size_t(key.diffuse) * 6 + key.alphaOnly * 3 + size_t(key.specular)];
   p.store = stores[size_t(key.target) * 37 + key.blend];
   return p;

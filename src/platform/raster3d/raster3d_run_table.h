@@ -1,9 +1,11 @@
 #pragma once
-// The loops compiled whole, every stage in one pass: one line a state, the states the game
-// draws (its flats and sprites at 16 and 32 bits, the screen fade darkening and brightening,
-// textured quads seen in perspective).
-// Any other state takes the
-// general path, the same stages one after the other over a chunk.
+// The loops compiled whole, every stage in one pass, for the states the game draws: its
+// flats and sprites at 16 and 32 bits, upright or in perspective, and the screen fade
+// darkening and brightening. Each family of them is one line, every combination of its
+// choices. Any other state takes the general path, the same stages one after the other over a
+// chunk.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/raster3d/raster3d_run.h"
@@ -47,6 +49,38 @@ inline RunKey KeyOf(const RunState& s) {
           s.specular};
 }
 
+// A target and the texture format drawn on it (kWhite: untextured).
+struct DrawnOn {
+  RunTarget target;
+  int8_t format;
+};
+
+// Every combination of the choices, the last varying fastest (alpha only, specular: none).
+template <size_t Targets, size_t Filters, size_t Coords, size_t Blends, size_t Colours>
+constexpr auto Every(const DrawnOn (&on)[Targets], const bool (&linear)[Filters],
+                     const RunCoords (&coords)[Coords], const uint8_t (&blends)[Blends],
+                     const RunColour (&diffuse)[Colours]) {
+  std::array<RunKey, Targets * Filters * Coords * Blends * Colours> keys{};
+  size_t k = 0;
+  for (const DrawnOn& o : on)
+    for (const bool l : linear)
+      for (const RunCoords c : coords)
+        for (const uint8_t b : blends)
+          for (const RunColour d : diffuse) keys[k++] = {o.target, o.format, l, c, b, d};
+  return keys;
+}
+
+template <size_t... N>
+constexpr auto Join(const std::array<RunKey, N>&... lists) {
+  std::array<RunKey, (N + ...)> keys{};
+  size_t k = 0;
+  auto add = [&](const auto& list) {
+    for (const RunKey& key : list) keys[k++] = key;
+  };
+  (add(lists), ...);
+  return keys;
+}
+
 constexpr int8_t F(PixelFormat f) { return int8_t(f); }
 using T = RunTarget;
 using C = RunCoords;
@@ -55,90 +89,24 @@ inline constexpr uint8_t kAlpha = Pair(BlendFactor::SrcAlpha, BlendFactor::InvSr
 inline constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
 inline constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
 
-// target, texture format, linear, coordinates, blend, diffuse (alpha only, specular: none)
-inline constexpr RunKey kRunTable[] = {
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Stepped, kNoBlend, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::Columns, kNoBlend, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Stepped, kNoBlend, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::Columns, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Stepped, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::Columns, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Stepped, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::Columns, kNoBlend, D::Constant},
-    {T::P565Dither, kWhite, false, C::Stepped, kAlpha, D::Constant},
-    {T::P565Dither, kWhite, false, C::Stepped, kAdd, D::Constant},
-    {T::P565Dither, kWhite, false, C::Stepped, kDarken, D::Constant},
-    {T::P565Dither, kWhite, false, C::Stepped, kNoBlend, D::Constant},
-    {T::X8888, kWhite, false, C::Stepped, kAlpha, D::Constant},
-    {T::X8888, kWhite, false, C::Stepped, kAdd, D::Constant},
-    {T::X8888, kWhite, false, C::Stepped, kDarken, D::Constant},
-    {T::X8888, kWhite, false, C::Stepped, kNoBlend, D::Constant},
-    // Perspective quads: coordinates given per pixel.
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), false, C::PerPixel, kNoBlend, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAlpha, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAlpha, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAdd, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kAdd, D::Constant},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kNoBlend, D::None},
-    {T::P565Dither, F(PixelFormat::Argb1555), true, C::PerPixel, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), false, C::PerPixel, kNoBlend, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAlpha, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAlpha, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAdd, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kAdd, D::Constant},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kNoBlend, D::None},
-    {T::X8888, F(PixelFormat::Argb8888), true, C::PerPixel, kNoBlend, D::Constant},
-};
+inline constexpr auto kRunTable = Join(
+    // Sprites, tiles and flats: each target with the textures the game gives it, upright
+    // (stepped or by columns) or in perspective (per pixel).
+    Every({{T::P565Dither, F(PixelFormat::Argb1555)}, {T::X8888, F(PixelFormat::Argb8888)}},
+          {false, true}, {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend},
+          {D::None, D::Constant}),
+    // One colour: untextured flats and the screen fade, darkening and brightening.
+    Every({{T::P565Dither, kWhite}, {T::X8888, kWhite}}, {false}, {C::Stepped},
+          {kAlpha, kAdd, kDarken, kNoBlend}, {D::Constant}));
+
+// (Each state once: a second line would compile a loop no state reaches.)
+constexpr bool EachOnce() {
+  for (size_t i = 0; i < kRunTable.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (kRunTable[i] == kRunTable[j]) return false;
+  return true;
+}
+static_assert(EachOnce());
 
 }  // namespace
 }  // namespace platform::raster

@@ -8,35 +8,11 @@
 #include <cstdint>
 
 #include "platform/raster3d/raster3d.h"
+#include "platform/raster3d/raster3d_fixed.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_run.h"
 
 namespace platform::raster {
-
-// An attribute's plane over whole pixel coordinates, in the attribute's fixed-point unit:
-// value = a00 + x * ax + y * ay, exact, so stepping along a row gives the bits of evaluating
-// anywhere. (Sums in unsigned arithmetic: set-up keeps them in range, and a stray one wraps
-// instead of being undefined.)
-struct FixedPlane {
-  int64_t a00, ax, ay;
-  int64_t At(int64_t x, int64_t y) const {
-    return int64_t(uint64_t(a00) + uint64_t(x) * uint64_t(ax) + uint64_t(y) * uint64_t(ay));
-  }
-  bool Level() const { return ax == 0 && ay == 0; }
-  bool operator==(const FixedPlane&) const = default;
-};
-
-// Fixed-point units of the planes.
-inline constexpr int kDepthBits = 24;   // depth x 2^24
-inline constexpr int kColourBits = 16;  // colour channels 0..255 x 2^16
-inline constexpr int kTexelBits = 16;   // texels x 2^16
-
-// A pixel's depth from its plane value.
-inline float DepthAt(int64_t z) { return float(z) * 0x1p-24f; }
-// A pixel's colour channel (0..255) from its plane value.
-inline int ChannelAt(int64_t c) {
-  return int(std::clamp<int64_t>((c + (int64_t(1) << 15)) >> kColourBits, 0, 255));
-}
 
 // The plane of an attribute divided by rhw, in double: value = base + dx * x + dy * y,
 // evaluated in that order at each pixel.

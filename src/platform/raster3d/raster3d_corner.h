@@ -1,0 +1,108 @@
+#pragma once
+// A vertex as the rasterizer's triangle set-up, clipping and points take it, in double and in
+// the planes' fixed-point units.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/raster3d/raster3d.h"
+#include "platform/raster3d/raster3d_fixed.h"
+#include "platform/raster3d/raster3d_pixels.h"
+
+namespace platform {
+
+// A vertex as the rasterizer interpolates it: everything linear in screen space (texture
+// coordinates premultiplied by q, the rhw when perspective-correct, else 1).
+struct Raster3D::Corner {
+  double x, y, z, q, uq, vq;
+  float d[4];  // diffuse a, r, g, b
+  float s[3];  // specular r, g, b
+  // The same in the fixed-point units of the planes (once inside the guard band): position
+  // snapped, depth, colours, and texture position in texels of a texture w x h where q is 1.
+  int64_t X, Y, Z, U, V;
+  int64_t D[4], S[3];
+
+  static Corner From(const Vertex3D& v, bool perspective, int w, int h) {
+    Corner c;
+    c.x = v.x;
+    c.y = v.y;
+    c.z = v.z;
+    c.q = perspective ? v.rhw : 1.0;
+    c.uq = double(v.u) * c.q;
+    c.vq = double(v.v) * c.q;
+    raster::Argb d = raster::Unpack(v.diffuse), s = raster::Unpack(v.specular);
+    c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
+    c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
+    using raster::FixedChannel;
+    c.D[0] = FixedChannel(d.a), c.D[1] = FixedChannel(d.r);
+    c.D[2] = FixedChannel(d.g), c.D[3] = FixedChannel(d.b);
+    c.S[0] = FixedChannel(s.r), c.S[1] = FixedChannel(s.g), c.S[2] = FixedChannel(s.b);
+    c.FixPosition(w, h);
+    return c;
+  }
+
+  // The fixed-point values from the others.
+  void Fix(int w, int h) {
+    for (int i = 0; i < 4; ++i) D[i] = raster::FixedColour(d[i]);
+    for (int i = 0; i < 3; ++i) S[i] = raster::FixedColour(s[i]);
+    FixPosition(w, h);
+  }
+  void FixPosition(int w, int h) {
+    const bool inside = std::fabs(x) <= raster::kGuardBand && std::fabs(y) <= raster::kGuardBand;
+    X = inside ? raster::Snap(x) : 0, Y = inside ? raster::Snap(y) : 0;
+    Z = raster::FixedDepth(z);
+    U = V = 0;
+    if (q == 1) U = raster::FixedTexel(uq, w), V = raster::FixedTexel(vq, h);
+  }
+
+  // (The fixed-point values left 0 until Fix.)
+  static Corner Lerp(const Corner& a, const Corner& b, double t) {
+    Corner c{};
+    c.x = a.x + (b.x - a.x) * t;
+    c.y = a.y + (b.y - a.y) * t;
+    c.z = a.z + (b.z - a.z) * t;
+    c.q = a.q + (b.q - a.q) * t;
+    c.uq = a.uq + (b.uq - a.uq) * t;
+    c.vq = a.vq + (b.vq - a.vq) * t;
+    for (int i = 0; i < 4; ++i) c.d[i] = float(a.d[i] + (b.d[i] - a.d[i]) * t);
+    for (int i = 0; i < 3; ++i) c.s[i] = float(a.s[i] + (b.s[i] - a.s[i]) * t);
+    return c;
+  }
+
+  bool InsideGuardBand() const {
+    return std::fabs(x) < raster::kGuardBand && std::fabs(y) < raster::kGuardBand;
+  }
+  // Near enough to be cut to the guard band precisely.
+  bool Near() const { return std::fabs(x) < raster::kFarLimit && std::fabs(y) < raster::kFarLimit; }
+  void ClampToGuardBand() {
+    x = std::clamp(x, -raster::kGuardBand, raster::kGuardBand);
+    y = std::clamp(y, -raster::kGuardBand, raster::kGuardBand);
+  }
+
+  bool Finite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(q) &&
+           std::isfinite(uq) && std::isfinite(vq);
+  }
+};
+
+namespace raster {
+
+// How far a corner lies inside side 0 (left), 1 (right), 2 (top) or 3 (bottom) of the guard
+// band; negative outside.
+template <class Corner>
+double GuardDistance(const Corner& p, int side) {
+  switch (side) {
+    case 0:
+      return p.x + kGuardBand;
+    case 1:
+      return kGuardBand - p.x;
+    case 2:
+      return p.y + kGuardBand;
+    default:
+      return kGuardBand - p.y;
+  }
+}
+
+}  // namespace raster
+
+}  // namespace platform
