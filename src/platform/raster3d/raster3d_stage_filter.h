@@ -90,7 +90,7 @@ struct UprightMix<W, true> {
   bool ready = false;
 
   template <class Fetch>
-  UprightMix(const Run& r, const Fetch& f) {
+  [[gnu::always_inline]] UprightMix(const Run& r, const Fetch& f) {
     if (r.n <= 0) return;
     left = r.columns->left.data() + r.column;
     weight = r.columns->weight.data() + r.column;
@@ -118,7 +118,8 @@ struct UprightMix<W, true> {
     ready = true;
   }
 
-  void MixRows(const uint8_t* row0, const uint8_t* row1, int width, int column, int count, int wy) {
+  [[gnu::always_inline]] void MixRows(const uint8_t* row0, const uint8_t* row1, int width,
+                                      int column, int count, int wy) {
     uint8_t* out = mixed + kFront;
     auto texel = [](const uint8_t* row, int x) {
       uint32_t t;
