@@ -136,7 +136,6 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   }
   s.pixels = target.Lock(s.pitch);
   if (!s.pixels) return false;
-  s.pixelsEnd = s.pixels + ptrdiff_t(s.pitch) * target.Height();
   s.bytes = target.BytesPerPixel();
   s.hasAlpha = target.Masks().alpha != 0;
   s.z = {raster::FixedDepth(o.z), 0, 0};

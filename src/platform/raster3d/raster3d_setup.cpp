@@ -79,13 +79,12 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   if (like) {
     // The other half of a quad: the same target, texture and state.
     t.textured = like->textured, t.texture = like->texture;
-    t.pixels = like->pixels, t.pixelsEnd = like->pixelsEnd, t.pitch = like->pitch;
+    t.pixels = like->pixels, t.pitch = like->pitch;
     t.bytes = like->bytes, t.hasAlpha = like->hasAlpha;
   } else {
     t.textured = raster::Bind(texture, t.texture);
     t.pixels = target.Lock(t.pitch);
     if (!t.pixels) return false;
-    t.pixelsEnd = t.pixels + ptrdiff_t(t.pitch) * target.Height();
     t.bytes = target.BytesPerPixel();
     t.hasAlpha = target.Masks().alpha != 0;
   }

@@ -41,7 +41,6 @@ struct SpanTriangle {
   BlendFactor src, dst;
   bool dither;
   uint8_t* pixels;
-  const uint8_t* pixelsEnd;  // one past the target's last byte
   int pitch;
   int bytes;
   bool hasAlpha;
