@@ -20,7 +20,7 @@ using raster::kSubpixels;
 
 // n / d rounded as RoundDiv rounds it (to nearest, ties away from zero), by a shift where d is
 // a power of two (sprites and tiles mostly are) and n is narrow enough.
-__int128 RoundDivBy(__int128 n, int64_t d) {
+[[gnu::always_inline]] inline __int128 RoundDivBy(__int128 n, int64_t d) {
   constexpr __int128 kNarrow = __int128(1) << 62;
   if ((d & (d - 1)) != 0 || n <= -kNarrow || n >= kNarrow) return raster::RoundDiv(n, d);
   const int k = std::countr_zero(uint64_t(d));
@@ -31,7 +31,8 @@ __int128 RoundDivBy(__int128 n, int64_t d) {
 
 // The plane through a rectangle's corner values a[lt, rt, lb, rb] (already known to be one
 // plane) over whole pixels: its corners at snapped l, t and w, h steps across.
-FixedPlane RectanglePlane(const int64_t (&a)[4], int64_t l, int64_t t, int64_t w, int64_t h) {
+[[gnu::always_inline]] inline FixedPlane RectanglePlane(const int64_t (&a)[4], int64_t l, int64_t t,
+                                                        int64_t w, int64_t h) {
   const int64_t dx = a[1] - a[0], dy = a[2] - a[0];
   if (dx == 0 && dy == 0) return {a[0], 0, 0};
   using raster::Limit;
@@ -48,18 +49,22 @@ FixedPlane RectanglePlane(const int64_t (&a)[4], int64_t l, int64_t t, int64_t w
   return {Limit(value, raster::kValueLimit), ax, ay};
 }
 
-// Texture coordinates in texels, each float converted once.
-struct Positions {
-  float given[6];
-  int64_t fixed[6];
-  int count = 0;
-  int64_t Of(float c, int size) {
-    for (int i = 0; i < count; ++i)
-      if (std::memcmp(&given[i], &c, sizeof c) == 0) return fixed[i];
-    given[count] = c;
-    return fixed[count++] = raster::FixedTexel(c, size);
-  }
-};
+// A texture coordinate in texels of a texture `size` across, as FixedTexel gives it, from the
+// last ones converted where it is one of them: a frame's sprites mostly share their
+// coordinates (those of one source rectangle). Kept by the float's bits and the size, all the
+// value depends on.
+int64_t Texel(float c, int size) {
+  struct Known {
+    uint64_t key = 0;  // size << 32 | the float's bits; sizes are at least 1
+    int64_t fixed = 0;
+  };
+  static thread_local Known known[8];
+  const uint32_t bits = std::bit_cast<uint32_t>(c);
+  const uint64_t key = uint64_t(uint32_t(size)) << 32 | bits;
+  Known& k = known[(bits * 0x9E3779B1u) >> 29];
+  if (k.key != key) k = {key, raster::FixedTexel(c, size)};
+  return k.fixed;
+}
 
 }  // namespace
 
@@ -79,31 +84,64 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     of[k] = j;
   }
   // One depth, one colour, one rhw (affine: the corners share it, or perspective is off),
-  // every value a number, every corner inside the guard band.
+  // every value a number, every corner inside the guard band: one pass, every test taken
+  // (most flats pass them all).
   const Vertex3D& o = vertices[distinct[0]];
-  if (!std::isfinite(o.z)) return false;
-  int64_t sx[6], sy[6];
+  constexpr float kBand = float(raster::kGuardBand);
+  static_assert(double(kBand) == raster::kGuardBand);
+  bool unlike = !std::isfinite(o.z);
+  int64_t sx[6] = {}, sy[6] = {};
   for (int j = 0; j < n; ++j) {
     const Vertex3D& v = vertices[distinct[j]];
-    if (!(std::fabs(v.x) < raster::kGuardBand && std::fabs(v.y) < raster::kGuardBand) ||
-        v.z != o.z || v.diffuse != o.diffuse || v.specular != o.specular ||
-        (state.perspective && v.rhw != o.rhw) || !std::isfinite(v.u) || !std::isfinite(v.v))
-      return false;
+    unlike |= !(std::fabs(v.x) < kBand) | !(std::fabs(v.y) < kBand);
+    unlike |= (v.z != o.z) | (v.diffuse != o.diffuse) | (v.specular != o.specular);
+    unlike |= (state.perspective & (v.rhw != o.rhw)) | !std::isfinite(v.u) | !std::isfinite(v.v);
     sx[j] = raster::SnapFloat(v.x), sy[j] = raster::SnapFloat(v.y);
   }
-  int64_t x[6], y[6];
-  for (int k = 0; k < 6; ++k) x[k] = sx[of[k]], y[k] = sy[of[k]];
+  if (unlike) return false;
+  // Two halves of an axis-aligned rectangle cut along a diagonal, each pixel inside covered by
+  // one of them: every vertex on a corner, each half on three corners, the one each leaves out
+  // across the cut from the other's. Corners as bits: 1 top-left, 2 top-right, 4 bottom-left,
+  // 8 bottom-right.
+  int64_t l = sx[0], r = sx[0], t = sy[0], b = sy[0];
+  for (int j = 1; j < n; ++j) {
+    l = std::min(l, sx[j]), r = std::max(r, sx[j]);
+    t = std::min(t, sy[j]), b = std::max(b, sy[j]);
+  }
+  unsigned corner[6];
+  bool corners = l != r && t != b;
+  for (int j = 0; j < n; ++j) {
+    corners &= (sx[j] == l || sx[j] == r) && (sy[j] == t || sy[j] == b);
+    corner[j] = 1u << (int(sx[j] == r) + 2 * int(sy[j] == b));
+  }
+  const unsigned first = corner[of[0]] | corner[of[1]] | corner[of[2]];
+  const unsigned second = corner[of[3]] | corner[of[4]] | corner[of[5]];
+  // Three different corners each: 7, 11, 13 or 14.
+  corners &= bool(0x6880u >> first & 1) & bool(0x6880u >> second & 1);
+  const unsigned missing = ~(first & second) & 15u;
+  if (!corners || (missing != (1u | 8u) && missing != (2u | 4u))) return false;
   // Both halves face the viewer (or nothing is culled).
-  for (int k = 0; k < 6 && state.cullCounterClockwise; k += 3)
-    if ((x[k + 1] - x[k]) * (y[k + 2] - y[k]) - (y[k + 1] - y[k]) * (x[k + 2] - x[k]) < 0)
-      return false;
-  int64_t x0, x1, y0, y1;
-  if (!PixelBounds(target, state, x, y, x0, x1, y0, y1)) return false;
-  raster::PixelBox box;
-  if (!raster::HalvesOfRectangle(x, y, {x0, y0, x1, y1}, box)) return false;
-  const int64_t l = std::min(x[0], std::min(x[1], x[2])), t = std::min(y[0], std::min(y[1], y[2]));
-  const int64_t w = std::max(x[0], std::max(x[1], x[2])) - l,
-                h = std::max(y[0], std::max(y[1], y[2])) - t;
+  if (state.cullCounterClockwise)
+    for (int k = 0; k < 6; k += 3) {
+      const int64_t x0 = sx[of[k]], y0 = sy[of[k]];
+      const int64_t x1 = sx[of[k + 1]] - x0, y1 = sy[of[k + 1]] - y0;
+      const int64_t x2 = sx[of[k + 2]] - x0, y2 = sy[of[k + 2]] - y0;
+      if (x1 * y2 - y1 * x2 < 0) return false;
+    }
+  // The pixels either half may cover (each spans the rectangle), within the target and the
+  // viewport, and those the two cover by the fill rules.
+  const Rect area = DrawArea(target, state);
+  using raster::CeilPixel;
+  using raster::FloorPixel;
+  const int64_t x0 = std::max<int64_t>(CeilPixel(l), area.left);
+  const int64_t x1 = std::min<int64_t>(FloorPixel(r), area.right - 1);
+  const int64_t y0 = std::max<int64_t>(CeilPixel(t), area.top);
+  const int64_t y1 = std::min<int64_t>(FloorPixel(b), area.bottom - 1);
+  if (x0 > x1 || y0 > y1) return false;
+  const raster::PixelBox box{x0, y0, std::min(CeilPixel(r) - 1, x1),
+                             std::min(CeilPixel(b) - 1, y1)};
+  if (box.left > box.right || box.top > box.bottom) return false;
+  const int64_t w = r - l, h = b - t;
 
   raster::SpanTriangle s;
   s.u = s.v = {0, 0, 0};
@@ -115,24 +153,21 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
     unsigned seen = 0;
-    // (A corner's coordinates are mostly another's: the same float gives the same position.)
-    Positions us, vs;
     for (int j = 0; j < n; ++j) {
-      const int at = int(sx[j] != l) + 2 * int(sy[j] != t);
+      const int at = std::countr_zero(corner[j]);
       const Vertex3D& vertex = vertices[distinct[j]];
-      const int64_t uj = us.Of(vertex.u, tw), vj = vs.Of(vertex.v, th);
-      if (seen >> at & 1) {
+      const int64_t uj = Texel(vertex.u, tw), vj = Texel(vertex.v, th);
+      if (seen & corner[j]) {
         if (u[at] != uj || v[at] != vj) return false;
         continue;
       }
-      seen |= 1u << at, u[at] = uj, v[at] = vj;
+      seen |= corner[j], u[at] = uj, v[at] = vj;
     }
     if (u[0] + u[3] != u[1] + u[2] || v[0] + v[3] != v[1] + v[2]) return false;
     s.u = RectanglePlane(u, l, t, w, h);
     s.v = RectanglePlane(v, l, t, w, h);
     // Minification when one pixel covers more than one texel.
-    const __int128 texels = __int128(s.u.ax) * s.v.ay - __int128(s.u.ay) * s.v.ax;
-    if ((texels < 0 ? -texels : texels) > (__int128(1) << 32)) s.filter = state.minFilter;
+    if (raster::Minifies(s.u, s.v)) s.filter = state.minFilter;
   }
   s.pixels = target.Lock(s.pitch);
   if (!s.pixels) return false;

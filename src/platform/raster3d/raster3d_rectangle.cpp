@@ -89,8 +89,8 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   // span's marks found once) are drawn as one run of many rows; a row that may fail somewhere
   // is drawn as Row draws it.
   // The target's first rows are asked for now, to have arrived once their depths are taken
-  // in (the run asks for those further down as it goes).
-  for (int64_t y = top; y <= std::min(bottom, top + 7); ++y) {
+  // in (the run asks for those further down as it goes). A single row is drawn at once.
+  for (int64_t y = top; bottom > top && y <= std::min(bottom, top + 7); ++y) {
     const uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
     __builtin_prefetch(row + from * t.bytes, 1);
     __builtin_prefetch(row + to * t.bytes + t.bytes - 1, 1);

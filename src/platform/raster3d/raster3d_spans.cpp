@@ -184,24 +184,22 @@ bool SpanDrawer::SameAs(const SpanDrawer& other) const {
 
 void SpanDrawer::Columns(int64_t from, int64_t to) {
   Work& w = *work_;
-  Work::Made want;
-  want.u = t_.u.At(from, 0), want.ux = t_.u.ax;
-  want.count = int(to - from + 1);
-  want.width = state_.texture.width;
-  want.format = state_.texture.format;
-  want.filter = t_.filter;
-  const Work::Made& m = w.made;
+  Work::Made& m = w.made;
+  const int64_t u = t_.u.At(from, 0), ux = t_.u.ax;
+  const int count = int(to - from + 1);
+  const RunTexture& texture = state_.texture;
   // (A start within the table's slack reads every column's texels and weights as the table
-  // gives them.)
-  const int64_t shift = int64_t(uint64_t(want.u) - uint64_t(m.u));
-  if (shift < -w.columns.below || shift > w.columns.above || m.ux != want.ux ||
-      m.count < want.count || m.width != want.width || m.format != want.format ||
-      m.filter != want.filter) {
-    BuildColumns(w.columns, state_.texture, want.filter, want.u, want.ux, 0, want.count);
-    w.made = want;
+  // gives them. Each field compared on its own: a record of the wanted ones, stored in parts
+  // and read whole, stalls the read.)
+  const int64_t shift = int64_t(uint64_t(u) - uint64_t(m.u));
+  if (shift < -w.columns.below || shift > w.columns.above || m.ux != ux || m.count < count ||
+      m.width != texture.width || m.format != texture.format || m.filter != t_.filter) {
+    BuildColumns(w.columns, texture, t_.filter, u, ux, 0, count);
+    m.u = u, m.ux = ux, m.count = count;
+    m.width = texture.width, m.format = texture.format, m.filter = t_.filter;
   }
   w.columnsFrom = from;
-  w.columnsTo = from + w.made.count - 1;
+  w.columnsTo = from + m.count - 1;
 }
 
 void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows) {
