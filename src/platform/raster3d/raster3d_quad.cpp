@@ -49,22 +49,25 @@ using raster::kSubpixels;
   return {Limit(value, raster::kValueLimit), ax, ay};
 }
 
-// A texture coordinate in texels of a texture `size` across, as FixedTexel gives it, from the
-// last ones converted where it is one of them: a frame's sprites mostly share their
-// coordinates (those of one source rectangle). Kept by the float's bits and the size, all the
-// value depends on.
-int64_t Texel(float c, int size) {
-  struct Known {
-    uint64_t key = 0;  // size << 32 | the float's bits; sizes are at least 1
-    int64_t fixed = 0;
-  };
-  static thread_local Known known[8];
-  const uint32_t bits = std::bit_cast<uint32_t>(c);
-  const uint64_t key = uint64_t(uint32_t(size)) << 32 | bits;
-  Known& k = known[(bits * 0x9E3779B1u) >> 29];
-  if (k.key != key) k = {key, raster::FixedTexel(c, size)};
-  return k.fixed;
-}
+// The texture positions of a rectangle's corners (lt, rt, lb, rb) from their coordinates, as
+// FixedTexel gives them, kept from the last rectangle: a frame's sprites mostly share their
+// coordinates (those of one source rectangle). Kept by the floats' bits and the texture's
+// size, all the positions depend on.
+struct CornerTexels {
+  float u[4] = {}, v[4] = {};
+  int width = 0, height = 0;  // none yet: sizes are at least 1
+  int64_t fixedU[4] = {}, fixedV[4] = {};
+
+  void Take(const float (&cu)[4], const float (&cv)[4], int w, int h) {
+    if (std::memcmp(cu, u, sizeof u) == 0 && std::memcmp(cv, v, sizeof v) == 0 && w == width &&
+        h == height)
+      return;
+    for (int i = 0; i < 4; ++i)
+      fixedU[i] = raster::FixedTexel(cu[i], w), fixedV[i] = raster::FixedTexel(cv[i], h);
+    std::memcpy(u, cu, sizeof u), std::memcpy(v, cv, sizeof v);
+    width = w, height = h;
+  }
+};
 
 }  // namespace
 
@@ -152,16 +155,28 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   if (s.textured) {
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
-    unsigned seen = 0;
-    for (int j = 0; j < n; ++j) {
-      const int at = std::countr_zero(corner[j]);
-      const Vertex3D& vertex = vertices[distinct[j]];
-      const int64_t uj = Texel(vertex.u, tw), vj = Texel(vertex.v, th);
-      if (seen & corner[j]) {
-        if (u[at] != uj || v[at] != vj) return false;
-        continue;
+    if (n == 4) {
+      // Each corner one vertex.
+      float cu[4], cv[4];
+      for (int j = 0; j < 4; ++j) {
+        const int at = std::countr_zero(corner[j]);
+        cu[at] = vertices[distinct[j]].u, cv[at] = vertices[distinct[j]].v;
       }
-      seen |= corner[j], u[at] = uj, v[at] = vj;
+      static thread_local CornerTexels known;
+      known.Take(cu, cv, tw, th);
+      std::memcpy(u, known.fixedU, sizeof u), std::memcpy(v, known.fixedV, sizeof v);
+    } else {
+      unsigned seen = 0;
+      for (int j = 0; j < n; ++j) {
+        const int at = std::countr_zero(corner[j]);
+        const Vertex3D& vertex = vertices[distinct[j]];
+        const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
+        if (seen & corner[j]) {
+          if (u[at] != uj || v[at] != vj) return false;
+          continue;
+        }
+        seen |= corner[j], u[at] = uj, v[at] = vj;
+      }
     }
     if (u[0] + u[3] != u[1] + u[2] || v[0] + v[3] != v[1] + v[2]) return false;
     s.u = RectanglePlane(u, l, t, w, h);
