@@ -54,17 +54,23 @@ using raster::kSubpixels;
 // coordinates (those of one source rectangle). Kept by the floats' bits and the texture's
 // size, all the positions depend on.
 struct CornerTexels {
-  float u[4] = {}, v[4] = {};
-  int width = 0, height = 0;  // none yet: sizes are at least 1
+  uint32_t u[4] = {}, v[4] = {};  // the floats' bits
+  int width = 0, height = 0;      // none yet: sizes are at least 1
   int64_t fixedU[4] = {}, fixedV[4] = {};
 
-  void Take(const float (&cu)[4], const float (&cv)[4], int w, int h) {
-    if (std::memcmp(cu, u, sizeof u) == 0 && std::memcmp(cv, v, sizeof v) == 0 && w == width &&
-        h == height)
-      return;
-    for (int i = 0; i < 4; ++i)
-      fixedU[i] = raster::FixedTexel(cu[i], w), fixedV[i] = raster::FixedTexel(cv[i], h);
-    std::memcpy(u, cu, sizeof u), std::memcpy(v, cv, sizeof v);
+  // The positions of the corners `at` (each one of the four) of vertices `of`. (Each compared
+  // where it lies: a copy made in parts and read whole would stall the read.)
+  void Take(const Vertex3D* const (&of)[4], const int (&at)[4], int w, int h) {
+    bool differ = w != width || h != height;
+    for (int j = 0; j < 4; ++j)
+      differ |= (std::bit_cast<uint32_t>(of[j]->u) != u[at[j]]) |
+                (std::bit_cast<uint32_t>(of[j]->v) != v[at[j]]);
+    if (!differ) return;
+    for (int j = 0; j < 4; ++j) {
+      u[at[j]] = std::bit_cast<uint32_t>(of[j]->u), v[at[j]] = std::bit_cast<uint32_t>(of[j]->v);
+      fixedU[at[j]] = raster::FixedTexel(of[j]->u, w);
+      fixedV[at[j]] = raster::FixedTexel(of[j]->v, h);
+    }
     width = w, height = h;
   }
 };
@@ -157,13 +163,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     int64_t u[4], v[4];
     if (n == 4) {
       // Each corner one vertex.
-      float cu[4], cv[4];
-      for (int j = 0; j < 4; ++j) {
-        const int at = std::countr_zero(corner[j]);
-        cu[at] = vertices[distinct[j]].u, cv[at] = vertices[distinct[j]].v;
-      }
+      const Vertex3D* const four[4] = {&vertices[distinct[0]], &vertices[distinct[1]],
+                                       &vertices[distinct[2]], &vertices[distinct[3]]};
+      const int place[4] = {std::countr_zero(corner[0]), std::countr_zero(corner[1]),
+                            std::countr_zero(corner[2]), std::countr_zero(corner[3])};
       static thread_local CornerTexels known;
-      known.Take(cu, cv, tw, th);
+      known.Take(four, place, tw, th);
       std::memcpy(u, known.fixedU, sizeof u), std::memcpy(v, known.fixedV, sizeof v);
     } else {
       unsigned seen = 0;
@@ -198,7 +203,8 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1, s.top = y0, s.bottom = y1;
   TakeStates(s, state);
-  PrefetchRows(float(box.top), float(box.bottom), float(box.left));
+  // (A single row's description is taken at once: asking for it first gains nothing.)
+  if (box.bottom > box.top) PrefetchRows(float(box.top), float(box.bottom), float(box.left));
   raster::SpanDrawer(s, 0).Rows(box.top, box.bottom, box.left, box.right);
   return true;
 }
