@@ -193,7 +193,14 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   if (!s.pixels) return false;
   s.bytes = target.BytesPerPixel();
   s.hasAlpha = target.Masks().alpha != 0;
-  s.z = {raster::FixedDepth(o.z), 0, 0};
+  // (The depth of a frame's sprites is mostly one: its unit kept by the float's bits.)
+  static thread_local struct {
+    uint32_t bits = 0;
+    int64_t fixed = 0;  // FixedDepth(0)
+  } depth;
+  if (std::bit_cast<uint32_t>(o.z) != depth.bits)
+    depth = {std::bit_cast<uint32_t>(o.z), raster::FixedDepth(o.z)};
+  s.z = {depth.fixed, 0, 0};
   const raster::Argb d = raster::Unpack(o.diffuse), sp = raster::Unpack(o.specular);
   constexpr int kBits = raster::kColourBits;
   s.d[0] = {int64_t(d.a) << kBits, 0, 0}, s.d[1] = {int64_t(d.r) << kBits, 0, 0};

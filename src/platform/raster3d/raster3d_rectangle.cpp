@@ -8,15 +8,6 @@
 
 namespace platform::raster {
 
-namespace {
-
-bool allowRectangles = true;
-
-}  // namespace
-
-bool FlatRectanglesAllowed() { return allowRectangles; }
-void AllowFlatRectangles(bool allow) { allowRectangles = allow; }
-
 bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
                        PixelBox& covered) {
   int64_t l = x[0], r = x[0], t = y[0], b = y[0];

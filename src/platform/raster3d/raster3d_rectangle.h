@@ -22,8 +22,10 @@ struct PixelBox {
 bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const PixelBox& bounds,
                        PixelBox& covered);
 
-// Lets the tests hold rectangles to the row walk of their two triangles.
-bool FlatRectanglesAllowed();
-void AllowFlatRectangles(bool allow);
+// Lets the tests hold rectangles to the row walk of their two triangles. (Asked once a quad:
+// read where it is asked.)
+inline bool allowFlatRectangles = true;
+inline bool FlatRectanglesAllowed() { return allowFlatRectangles; }
+inline void AllowFlatRectangles(bool allow) { allowFlatRectangles = allow; }
 
 }  // namespace platform::raster
