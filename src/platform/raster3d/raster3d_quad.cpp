@@ -102,10 +102,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   int64_t sx[6] = {}, sy[6] = {};
   for (int j = 0; j < n; ++j) {
     const Vertex3D& v = vertices[distinct[j]];
-    unlike |= !(std::fabs(v.x) < kBand) | !(std::fabs(v.y) < kBand);
+    const bool inside = (std::fabs(v.x) < kBand) & (std::fabs(v.y) < kBand);
+    unlike |= !inside;
     unlike |= (v.z != o.z) | (v.diffuse != o.diffuse) | (v.specular != o.specular);
     unlike |= (state.perspective & (v.rhw != o.rhw)) | !std::isfinite(v.u) | !std::isfinite(v.v);
-    sx[j] = raster::SnapFloat(v.x), sy[j] = raster::SnapFloat(v.y);
+    // (Only positions inside the band are snapped: any other has no whole number.)
+    sx[j] = inside ? raster::SnapFloat(v.x) : 0, sy[j] = inside ? raster::SnapFloat(v.y) : 0;
   }
   if (unlike) return false;
   // Two halves of an axis-aligned rectangle cut along a diagonal, each pixel inside covered by
