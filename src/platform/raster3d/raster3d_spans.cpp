@@ -54,7 +54,7 @@ bool ConstantDepth(float zc, float* zp, int n, float& rowMin, uint8_t* mask) {
   return true;
 }
 
-bool Level(const FixedPlane (&p)[4], int n) {
+bool Level(const FixedPlane* p, int n) {
   for (int i = 0; i < n; ++i)
     if (!p[i].Level()) return false;
   return true;
@@ -120,8 +120,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
     s.diffuse = RunColour::PerPixel;
   }
   if (t.specular) {
-    const FixedPlane sp[4] = {t.s[0], t.s[0], t.s[1], t.s[2]};
-    if (Level(sp, 4)) {
+    if (Level(t.s, 3)) {
       const int64_t c[4] = {0, t.s[0].a00, t.s[1].a00, t.s[2].a00};
       specular_ = ColourAt(c) & 0x00FFFFFFu;
       s.specular = specular_ == 0 ? RunColour::None : RunColour::Constant;
