@@ -62,9 +62,10 @@ struct CornerTexels {
   // where it lies: a copy made in parts and read whole would stall the read.)
   void Take(const Vertex3D* const (&of)[4], const int (&at)[4], int w, int h) {
     bool differ = w != width || h != height;
-    for (int j = 0; j < 4; ++j)
-      differ |= (std::bit_cast<uint32_t>(of[j]->u) != u[at[j]]) |
-                (std::bit_cast<uint32_t>(of[j]->v) != v[at[j]]);
+    for (int j = 0; j < 4; ++j) {
+      differ |= std::bit_cast<uint32_t>(of[j]->u) != u[at[j]];
+      differ |= std::bit_cast<uint32_t>(of[j]->v) != v[at[j]];
+    }
     if (!differ) return;
     for (int j = 0; j < 4; ++j) {
       u[at[j]] = std::bit_cast<uint32_t>(of[j]->u), v[at[j]] = std::bit_cast<uint32_t>(of[j]->v);
@@ -102,10 +103,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   int64_t sx[6] = {}, sy[6] = {};
   for (int j = 0; j < n; ++j) {
     const Vertex3D& v = vertices[distinct[j]];
-    const bool inside = (std::fabs(v.x) < kBand) & (std::fabs(v.y) < kBand);
+    const bool inside = std::fabs(v.x) < kBand && std::fabs(v.y) < kBand;
     unlike |= !inside;
     unlike |= (v.z != o.z) | (v.diffuse != o.diffuse) | (v.specular != o.specular);
-    unlike |= (state.perspective & (v.rhw != o.rhw)) | !std::isfinite(v.u) | !std::isfinite(v.v);
+    unlike |= state.perspective && v.rhw != o.rhw;
+    unlike |= !std::isfinite(v.u);
+    unlike |= !std::isfinite(v.v);
     // (Only positions inside the band are snapped: any other has no whole number.)
     sx[j] = inside ? raster::SnapFloat(v.x) : 0, sy[j] = inside ? raster::SnapFloat(v.y) : 0;
   }
