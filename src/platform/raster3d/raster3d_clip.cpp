@@ -10,13 +10,9 @@
 
 namespace platform {
 
-namespace {
-
 using raster::GuardDistance;
 using raster::kGuardBand;
 using raster::TexelSize;
-
-}  // namespace
 
 void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture,
                         const RasterState& state) {

@@ -84,20 +84,14 @@ inline int64_t SnapFloat(float p) {
 // n / d rounded to nearest, ties away from zero (d > 0, below 2^62): a function of the
 // rational alone, so any fraction of the same value rounds alike.
 inline __int128 RoundDiv(__int128 n, int64_t d) {
+  auto round = [d](auto m) -> __int128 {
+    const auto q = m / d, r = m % d;
+    return 2 * (r < 0 ? -r : r) >= d ? q + (m < 0 ? -1 : 1) : q;
+  };
+  // Most quotients: in 64 bits, one machine division.
   constexpr __int128 kNarrow = __int128(1) << 62;
   if (n == 0) return 0;
-  if (n > -kNarrow && n < kNarrow) {
-    // Most quotients: in 64 bits, one machine division.
-    const int64_t n64 = int64_t(n);
-    int64_t q = n64 / d;
-    const int64_t r = n64 % d;
-    if (2 * (r < 0 ? -r : r) >= d) q += n64 < 0 ? -1 : 1;
-    return q;
-  }
-  __int128 q = n / d;
-  const __int128 r = n % d;
-  if (2 * (r < 0 ? -r : r) >= d) q += n < 0 ? -1 : 1;
-  return q;
+  return n > -kNarrow && n < kNarrow ? round(int64_t(n)) : round(n);
 }
 
 inline int64_t Limit(__int128 v, int64_t bound) {

@@ -11,15 +11,11 @@
 
 namespace platform {
 
-namespace {
-
 using raster::Clamp255;
 using raster::FixedDepth;
 using raster::FixedTexel;
 using raster::GuardDistance;
 using raster::kGuardBand;
-
-}  // namespace
 
 void Raster3D::Plot(Surface& target, const Corner& c, const Surface* texture,
                     const RasterState& state) {

@@ -1,20 +1,49 @@
-// The pixel loops on the baseline unit, the choice of loops for a state, and the columns of
-// upright rectangles.
+// The choice of loops for a state (the loops themselves compiled in slices,
+// raster3d_run_slice.h), and the columns of upright rectangles.
 #include "platform/raster3d/raster3d_run.h"
 
 #include <array>
 #include <utility>
 
-#include "platform/raster3d/raster3d_lanes.h"
 #include "platform/raster3d/raster3d_run_loop.h"
 
 namespace platform::raster {
 
-// The same loops compiled for the wide unit (raster3d_run_wide.cpp).
-RunPlan PlanWide(const RunState& s, bool table);
-
 namespace {
 bool allowWide = true;
+
+template <bool Wide, size_t... S>
+constexpr auto Slices(std::index_sequence<S...>) {
+  return std::array<const RunSlice& (*)(), sizeof...(S)>{RunSliceOf<Wide, S>...};
+}
+constexpr std::array kSlices = {Slices<false>(std::make_index_sequence<kRunSlices>{}),
+                                Slices<true>(std::make_index_sequence<kRunSlices>{})};
+
+// The plan for a state on a unit: the table's fused loop where it holds the state, else the
+// general path's stages.
+RunPlan PlanFor(const RunState& s, bool wide, bool table) {
+  auto pick = [&](auto list, size_t i) {
+    return (kSlices[wide][i % kRunSlices]().*list)[i / kRunSlices];
+  };
+  const RunKey key = KeyOf(s);
+  RunPlan p;
+  if (table) {
+    for (size_t i = 0; i < std::size(kRunTable); ++i)
+      if (kRunTable[i] == key) {
+        p.run = pick(&RunSlice::fused, i);
+        p.fused = true;
+        return p;
+      }
+  }
+  p.run = General;
+  p.fetch = pick(
+      &RunSlice::fetches,
+      key.format < 0 ? kFetches - 1 : size_t(key.format) * 6 + key.linear * 3 + size_t(key.coords));
+  p.modulate = pick(&RunSlice::modulates,
+                    size_t(key.diffuse) * 6 + key.alphaOnly * 3 + size_t(key.specular));
+  p.store = pick(&RunSlice::stores, size_t(key.target) * (kNoBlend + 1) + key.blend);
+  return p;
+}
 }  // namespace
 
 bool RunWideUnit() {
@@ -36,7 +65,7 @@ RunPlan ChooseRun(const RunState& s, bool wide, bool table) {
   wide = wide && RunWideUnit();
   if (last.plan.run && last.key == key && last.wide == wide && last.table == table)
     return last.plan;
-  const RunPlan plan = wide ? PlanWide(s, table) : PlanFor<Lanes8>(s, table);
+  const RunPlan plan = PlanFor(s, wide, table);
   last = {key, wide, table, plan};
   return plan;
 }

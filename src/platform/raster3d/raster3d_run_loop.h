@@ -2,8 +2,8 @@
 // The loops over a run, made of the stages (fetch, filter, modulate, blend, store) for one
 // set of registers W (Lanes8 or Lanes16): the fused loop of a table entry, every stage inlined
 // into one pass over the run's groups, and the general path's stages, each a function over
-// a chunk of the run, for every state the table does not hold. Included by the file of each
-// unit, between its marks.
+// a chunk of the run, for every state the table does not hold. Compiled in slices, each
+// unit's between its marks (raster3d_run_slice.h).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -461,59 +461,6 @@ inline void General(const RunPlan& p, const RunState& s, const Run& r) {
     ++row.y;
     row.u0 += r.rowU, row.v0 += r.rowV;
   }
-}
-
-// The general path's stages for a state, by table lookup on each stage's own parameters.
-template <class W, size_t... I>
-constexpr auto StoreTable(std::index_sequence<I...>) {
-  return std::array<ChunkStoreFn, sizeof...(I)>{
-      ChunkStore<W, RunTarget(I / 37), uint8_t(I % 37)>...};
-}
-
-template <class W, size_t... I>
-constexpr auto FetchTable(std::index_sequence<I...>) {
-  // index: format x 6 + linear x 3 + coordinates
-  return std::array<ChunkFetchFn, sizeof...(I)>{
-      ChunkFetch<W, PixelFormat(I / 6), (I / 3) % 2 == 1, RunCoords(I % 3)>...};
-}
-
-template <class W, size_t... I>
-constexpr auto ModulateTable(std::index_sequence<I...>) {
-  // index: diffuse x 6 + alphaOnly x 3 + specular
-  return std::array<ChunkModulateFn, sizeof...(I)>{
-      ChunkModulate<W, RunColour(I / 6), (I / 3) % 2 == 1, RunColour(I % 3)>...};
-}
-
-template <class W, size_t... I>
-constexpr auto FusedTable(std::index_sequence<I...>) {
-  return std::array<RunFn, sizeof...(I)>{Fused<W, kRunTable[I]>...};
-}
-
-// The plan for a state on this unit: the table's fused loop where it holds the state, else
-// the general path.
-template <class W>
-RunPlan PlanFor(const RunState& s, bool table) {
-  const RunKey key = KeyOf(s);
-  RunPlan p;
-  if (table) {
-    static constexpr auto fused = FusedTable<W>(std::make_index_sequence<std::size(kRunTable)>{});
-    for (size_t i = 0; i < std::size(kRunTable); ++i)
-      if (kRunTable[i] == key) {
-        p.run = fused[i];
-        p.fused = true;
-        return p;
-      }
-  }
-  static constexpr auto stores = StoreTable<W>(std::make_index_sequence<4 * 37>{});
-  static constexpr auto modulates = ModulateTable<W>(std::make_index_sequence<18>{});
-  static constexpr size_t kFormats = size_t(PixelFormat::Argb1555) + 1;
-  static constexpr auto fetches = FetchTable<W>(std::make_index_sequence<kFormats * 6>{});
-  p.run = General;
-  p.fetch = key.format < 0 ? ChunkWhite<W>
-                           : fetches[size_t(key.format) * 6 + key.linear * 3 + size_t(key.coords)];
-  p.modulate = modulates[size_t(key.diffuse) * 6 + key.alphaOnly * 3 + size_t(key.specular)];
-  p.store = stores[size_t(key.target) * 37 + key.blend];
-  return p;
 }
 
 }  // namespace

@@ -108,5 +108,29 @@ constexpr bool EachOnce() {
 }
 static_assert(EachOnce());
 
+// Every loop, fused or a stage of the general path, is compiled in one of kRunSlices slices
+// on each unit, each in a file of its own that the build makes (raster3d_run_slice.h), so
+// that they compile side by side: of each list, entry i is loop i / kRunSlices of slice
+// i % kRunSlices. The general path's lists go by each stage's own parameters: fetches by
+// format x 6 + linear x 3 + coordinates (white, untextured, last), modulations by diffuse x 6
+// + alpha only x 3 + specular, stores by target x 37 + blend.
+inline constexpr size_t kRunSlices = 8;
+inline constexpr size_t kFetches = (size_t(PixelFormat::Argb1555) + 1) * 6 + 1;
+inline constexpr size_t kModulates = 18, kStores = 4 * (kNoBlend + 1);
+constexpr size_t SliceSize(size_t count, size_t slice) {
+  return (count + kRunSlices - 1 - slice) / kRunSlices;
+}
+
 }  // namespace
+
+// A slice's share of each list on one unit.
+struct RunSlice {
+  const RunFn* fused;
+  const ChunkFetchFn* fetches;
+  const ChunkModulateFn* modulates;
+  const ChunkStoreFn* stores;
+};
+template <bool Wide, size_t Slice>
+const RunSlice& RunSliceOf();
+
 }  // namespace platform::raster
