@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/raster3d/raster3d_run_loop.h"
+#include "raster3d_run_slices.h"  // made by the build, beside the slices
 
 namespace platform::raster {
 
