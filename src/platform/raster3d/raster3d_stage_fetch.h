@@ -349,15 +349,15 @@ struct Fetcher {
 
   // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
   // texels within a window: where the texture is magnified, each eight pixels' columns lie
-  // within nine texels and their rows are one or two (a perspective quad's rows move slowly
-  // along a row of pixels), read as two loads a row.
+  // within nine texels (wrapping past the row's end) and their rows are one or two (a
+  // perspective quad's rows move slowly along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
     const Q low = W::Set32(255);
     const Q x0 = W::template Right32<16>(cu), y0 = W::template Right32<16>(cv);
     const Q wx = W::And32(W::template Right32<8>(cu), low);
     const Q wy = W::And32(W::template Right32<8>(cv), low);
     if constexpr (Linear && Bpp == 4 && W::kWindows) {
-      if (width >= 9 && !W::Any32(W::Equal32(x0, W::Set32(width - 1)))) {
+      if (width >= 9) {
         const Q one = W::Set32(1);
         const Q y1 =
             W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
