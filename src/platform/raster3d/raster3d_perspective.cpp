@@ -12,6 +12,8 @@ namespace platform::raster {
 // The same positions on the wide unit (raster3d_perspective_wide.cpp).
 void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                               int64_t* v);
+void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                                  int32_t* u, int32_t* v);
 
 namespace {
 
@@ -52,6 +54,18 @@ struct Doubles2 {
   [[gnu::always_inline]] static void StoreLow(int64_t* p, __m128i bits, int64_t low) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bits, _mm_set1_epi64x(low)));
   }
+  [[gnu::always_inline]] static __m128i Sub64(__m128i bits, int64_t k) {
+    return _mm_sub_epi64(bits, _mm_set1_epi64x(k));
+  }
+  // The low bits as 32-bit lanes (`low` below 2^31).
+  [[gnu::always_inline]] static void StoreLow32(int32_t* p, __m128i bits, int64_t low) {
+    const __m128i x = _mm_and_si128(bits, _mm_set1_epi64x(low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
+  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvtpd_epi32(x));
+  }
   // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
   [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
     const __m128i bits = _mm_castpd_si128(_mm_add_pd(x, _mm_set1_pd(kMagic)));
@@ -65,7 +79,13 @@ struct Doubles2 {
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v) {
   if (RunWideUnit()) return PerspectivePositionsWide(t, x, y, n, u, v);
-  Positions<Doubles2>(t, x, y, n, u, v);
+  Positions<Doubles2>(t, x, y, n, false, u, v);
+}
+
+void PerspectiveLanePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                              int32_t* u, int32_t* v) {
+  if (RunWideUnit()) return PerspectiveLanePositionsWide(t, x, y, n, linear, u, v);
+  Positions<Doubles2>(t, x, y, n, linear, u, v);
 }
 
 }  // namespace platform::raster

@@ -5,15 +5,21 @@
 // its marks.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "platform/raster3d/raster3d_perspective.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
 namespace {
 
-template <class D>
-void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, int64_t* v) {
+// `Out` int64_t: the positions mod size x 2^16; int32_t: the lanes' form, less half a texel
+// first where `linear`.
+template <class D, class Out>
+void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, Out* u, Out* v) {
+  constexpr bool kLanes = std::is_same_v<Out, int32_t>;
+  if (n <= 0) return;
   using V = typename D::V;
   constexpr int N = D::N;
   // A plane at the lanes' columns: base + dx x, then + dy y (the row's part the same bits at
@@ -46,14 +52,30 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, i
   // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
   // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
   // where c is a whole multiple of m and the quotient comes out just below, giving m.
-  auto position = [&](V f, V valid, const Axis& a, int64_t* out) {
+  // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
+  // of a power of two, off its bits, which lie far above it.)
+  const int64_t half = kLanes && linear ? 1 << 15 : 0;
+  [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
+  auto position = [&](V f, V valid, const Axis& a, Out* out) {
     const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
-    if (a.power) return D::StoreLow(out, D::FloorBits(s), a.low);
+    if (a.power) {
+      if constexpr (kLanes)
+        return D::StoreLow32(out, D::Sub64(D::FloorBits(s), half), a.low);
+      else
+        return D::StoreLow(out, D::FloorBits(s), a.low);
+    }
     const V c = D::Floor(s);
-    const V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
-    D::StoreWhole(out, D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus)));
+    V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
+    r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
+    if constexpr (kLanes) {
+      // r - half lies in -half .. m - 1: back into 0 .. m - 1.
+      r = D::Sub(r, halfTexel);
+      return D::StoreWhole32(out, D::Add(r, D::And(D::Less(r, zero), a.modulus)));
+    } else {
+      D::StoreWhole(out, r);
+    }
   };
-  auto group = [&](V px, int64_t* gu, int64_t* gv) {
+  auto group = [&](V px, Out* gu, Out* gv) {
     const V qa = q.At(px);
     const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
     // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
@@ -65,12 +87,19 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, i
   V px = D::Ramp(double(x));
   const V step = D::Set(double(N));
   int i = 0;
-  for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
-  if (i < n) {
-    alignas(32) int64_t lastU[N], lastV[N];
-    group(px, lastU, lastV);
-    std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
-    std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+  if constexpr (kLanes) {
+    // Whole groups, the lanes past the row then given the last pixel's position.
+    for (; i < n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+    const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
+    for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
+  } else {
+    for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+    if (i < n) {
+      alignas(32) int64_t lastU[N], lastV[N];
+      group(px, lastU, lastV);
+      std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
+      std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+    }
   }
 }
 

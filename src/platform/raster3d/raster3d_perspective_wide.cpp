@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/wide_unit.h"
+#include "platform/raster3d/raster3d_perspective.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
 
@@ -47,6 +49,18 @@ struct Doubles4 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
                         _mm256_and_si256(bits, _mm256_set1_epi64x(low)));
   }
+  [[gnu::always_inline]] static __m256i Sub64(__m256i bits, int64_t k) {
+    return _mm256_sub_epi64(bits, _mm256_set1_epi64x(k));
+  }
+  [[gnu::always_inline]] static void StoreLow32(int32_t* p, __m256i bits, int64_t low) {
+    const __m256i x = _mm256_and_si256(bits, _mm256_set1_epi64x(low));
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, order)));
+  }
+  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtpd_epi32(x));
+  }
   [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
     const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(x, _mm256_set1_pd(kMagic)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
@@ -58,7 +72,12 @@ struct Doubles4 {
 
 void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                               int64_t* v) {
-  Positions<Doubles4>(t, x, y, n, u, v);
+  Positions<Doubles4>(t, x, y, n, false, u, v);
+}
+
+void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                                  int32_t* u, int32_t* v) {
+  Positions<Doubles4>(t, x, y, n, linear, u, v);
 }
 
 ORV_WIDE_UNIT_END

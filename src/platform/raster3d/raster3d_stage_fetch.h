@@ -302,6 +302,7 @@ struct Fetcher {
         }
       }
       if constexpr (C == RunCoords::PerPixel) {
+        if (r.laneU) return FromGiven(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
         Q cu, cv;
         if (lanes && GivenReduced(i, valid, cu, cv)) return FromGiven(cu, cv);
       }
