@@ -52,18 +52,20 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
   // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
   // where c is a whole multiple of m and the quotient comes out just below, giving m.
+  // (A power of two scales f exactly, both steps as one: the modulus.)
   // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
   // of a power of two, off its bits, which lie far above it.)
   const int64_t half = kLanes && linear ? 1 << 15 : 0;
   [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
-  auto position = [&](V f, V valid, const Axis& a, Out* out) {
-    const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
-    if (a.power) {
+  auto position = [&]<bool Power>(V f, V valid, const Axis& a, Out* out) {
+    if constexpr (Power) {
+      const V s = D::And(valid, D::Min(D::Max(D::Mul(f, a.modulus), low), limit));
       if constexpr (kLanes)
         return D::StoreLow32(out, D::Sub64(D::FloorBits(s), half), a.low);
       else
         return D::StoreLow(out, D::FloorBits(s), a.low);
     }
+    const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
     const V c = D::Floor(s);
     V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
     r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
@@ -75,32 +77,39 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
       D::StoreWhole(out, r);
     }
   };
-  auto group = [&](V px, Out* gu, Out* gv) {
-    const V qa = q.At(px);
-    const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
-    // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
-    // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
-    const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
-    position(fu, valid, across, gu);
-    position(fv, valid, down, gv);
-  };
-  V px = D::Ramp(double(x));
-  const V step = D::Set(double(N));
-  int i = 0;
-  if constexpr (kLanes) {
-    // Whole groups, the lanes past the row then given the last pixel's position.
-    for (; i < n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
-    const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
-    for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
-  } else {
-    for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
-    if (i < n) {
-      alignas(32) int64_t lastU[N], lastV[N];
-      group(px, lastU, lastV);
-      std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
-      std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+  // (Each pair of kinds of axes its own loop.)
+  auto rowOf = [&]<bool PowerU, bool PowerV>() {
+    auto group = [&](V px, Out* gu, Out* gv) {
+      const V qa = q.At(px);
+      const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
+      // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
+      // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
+      const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
+      position.template operator()<PowerU>(fu, valid, across, gu);
+      position.template operator()<PowerV>(fv, valid, down, gv);
+    };
+    V px = D::Ramp(double(x));
+    const V step = D::Set(double(N));
+    int i = 0;
+    if constexpr (kLanes) {
+      // Whole groups, the lanes past the row then given the last pixel's position.
+      for (; i < n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
+      for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
+    } else {
+      for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      if (i < n) {
+        alignas(32) int64_t lastU[N], lastV[N];
+        group(px, lastU, lastV);
+        std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
+        std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+      }
     }
-  }
+  };
+  if (across.power && down.power) return rowOf.template operator()<true, true>();
+  if (across.power) return rowOf.template operator()<true, false>();
+  if (down.power) return rowOf.template operator()<false, true>();
+  rowOf.template operator()<false, false>();
 }
 
 }  // namespace
