@@ -42,24 +42,30 @@ struct Doubles2 {
     const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);
     return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
   }
-  // floor(x) for |x| < 2^51 as the bits of floor(x) + 1.5 x 2^52: the rounded sum, less one
-  // (all ones added) where it went up.
-  [[gnu::always_inline]] static __m128i FloorBits(V x) {
-    const V magic = _mm_set1_pd(kMagic);
-    const V r = _mm_add_pd(x, magic);
-    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), x);
+  // floor(x) - k for |x| < 2^50 (k a whole number below 2^50) as the bits of that plus
+  // 1.5 x 2^52 (`magic` 1.5 x 2^52 - k): the rounded sum, less one (all ones added) where it
+  // went up.
+  [[gnu::always_inline]] static __m128i FloorBits(V x, double magic) {
+    const V m = _mm_set1_pd(magic);
+    const V r = _mm_add_pd(x, m);
+    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, m), x);
     return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
   }
-  // Bits of whole numbers + 1.5 x 2^52: their low bits (below 2^51) are the numbers' own.
-  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m128i bits, int64_t low) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bits, _mm_set1_epi64x(low)));
+  // All ones where |x| <= limit (never for NaN).
+  [[gnu::always_inline]] static V AtMost(V x, V limit) {
+    return _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x), limit);
   }
-  [[gnu::always_inline]] static __m128i Sub64(__m128i bits, int64_t k) {
-    return _mm_sub_epi64(bits, _mm_set1_epi64x(k));
+  // The bits in `low` of m ? bits : other.
+  [[gnu::always_inline]] static __m128i Choose(V m, __m128i bits, int64_t low, int64_t other) {
+    const __m128i k = _mm_castpd_si128(m);
+    return _mm_or_si128(_mm_and_si128(k, _mm_and_si128(bits, _mm_set1_epi64x(low))),
+                        _mm_andnot_si128(k, _mm_set1_epi64x(other)));
   }
-  // The low bits as 32-bit lanes (`low` below 2^31).
-  [[gnu::always_inline]] static void StoreLow32(int32_t* p, __m128i bits, int64_t low) {
-    const __m128i x = _mm_and_si128(bits, _mm_set1_epi64x(low));
+  [[gnu::always_inline]] static void Store(int64_t* p, __m128i x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+  }
+  // Values below 2^31 as 32-bit lanes.
+  [[gnu::always_inline]] static void Store(int32_t* p, __m128i x) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
   }
   // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.

@@ -34,36 +34,38 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
   const V unit = D::Set(65536.0);
   const V limit = D::Set(double(kTexelLimit)), low = D::Set(-double(kTexelLimit));
+  const int64_t half = kLanes && linear ? 1 << 15 : 0;
   // One axis: its texture size, and the positions' modulus (size x 2^16) and its reciprocal.
   struct Axis {
     V size, modulus, reciprocal;
     bool power;  // the size a power of two: the modulus is the position's low bits
-    int64_t low;
-    explicit Axis(int texels)
+    int64_t low, none;
+    explicit Axis(int texels, int64_t half)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
           reciprocal(D::Set(1.0 / (double(texels) * 65536.0))),
           power((texels & (texels - 1)) == 0),
-          low((int64_t(texels) << 16) - 1) {}
+          low((int64_t(texels) << 16) - 1),
+          none(-half & low) {}
   };
-  const Axis across(t.texture.width), down(t.texture.height);
+  const Axis across(t.texture.width, half), down(t.texture.height, half);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
   // (else 0): of a power of two, the low bits; else c - floor(c / m) m, every value a whole
   // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
   // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
   // where c is a whole multiple of m and the quotient comes out just below, giving m.
-  // (A power of two scales f exactly, both steps as one: the modulus.)
+  // Of a power of two: f scaled exactly, both steps as one (by the modulus); the limits, and
+  // 0 where not valid, are whole multiples of it, giving the same as the position 0 (less half
+  // a texel: `none`) chosen at the end, out of the way of the rest.
   // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
-  // of a power of two, off its bits, which lie far above it.)
-  const int64_t half = kLanes && linear ? 1 << 15 : 0;
+  // of a power of two, within the constant that turns floor(s) into bits.)
   [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
+  const double magic = 0x1.8p52 - double(half);
   auto position = [&]<bool Power>(V f, V valid, const Axis& a, Out* out) {
     if constexpr (Power) {
-      const V s = D::And(valid, D::Min(D::Max(D::Mul(f, a.modulus), low), limit));
-      if constexpr (kLanes)
-        return D::StoreLow32(out, D::Sub64(D::FloorBits(s), half), a.low);
-      else
-        return D::StoreLow(out, D::FloorBits(s), a.low);
+      const V s = D::Mul(f, a.modulus);
+      const auto bits = D::FloorBits(s, magic);
+      return D::Store(out, D::Choose(D::And(valid, D::AtMost(s, limit)), bits, a.low, a.none));
     }
     const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
     const V c = D::Floor(s);
