@@ -271,28 +271,27 @@ struct Lanes16 {
   // below each), where each eight pixels' columns lie within the nine texels from the first
   // one's on (wrapping past the row's end to its start) and their rows are at most two: every
   // tap from two loads of each row, spread to the pixels. False, with nothing read, where not.
-  // (`width` at least 9 texels.)
-  [[gnu::always_inline]] static bool RowWindows(const uint8_t* pixels, int pitch, int width, Q x0,
-                                                Q y0, Q y1, Raw& c00, Raw& c10, Raw& c01,
-                                                Raw& c11) {
-    alignas(32) int32_t xs[N], ys[N], belows[N];
-    Store32(xs, x0);
-    Store32(ys, y0);
-    Store32(belows, y1);
+  // (`width` at least 9 texels; `height` the texture's rows.)
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t* pixels, int pitch, int width,
+                                                int height, Q x0, Q y0, Raw& c00, Raw& c10,
+                                                Raw& c01, Raw& c11) {
     __m256i t[4][2];  // c00, c10, c01, c11 of each eight, in pixel order
     const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
     for (int h = 0; h < 2; ++h) {
       const __m256i x = h ? x0.hi : x0.lo, y = h ? y0.hi : y0.lo;
-      const int first = 8 * h, last = 8 * h + 7;
-      const int start = xs[first];
+      const int start = _mm256_cvtsi256_si32(x);
+      // The rows of the first pixel and the last, and the rows below them.
+      const int rowFirst = _mm256_cvtsi256_si32(y), rowLast = _mm256_extract_epi32(y, 7);
+      const int belowFirst = rowFirst + 1 == height ? 0 : rowFirst + 1;
+      const int belowLast = rowLast + 1 == height ? 0 : rowLast + 1;
       // Columns 0 .. 7 from the start, those left of it wrapped from the row's end.
       __m256i at = _mm256_sub_epi32(x, _mm256_set1_epi32(start));
       at = _mm256_add_epi32(at, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), at),
                                                  _mm256_set1_epi32(width)));
       const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(at, seven), at);
       // Rows the first pixel's or the last's.
-      const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[last]));
-      const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[first]));
+      const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowLast));
+      const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowFirst));
       const __m256i ok = _mm256_and_si256(inside, _mm256_or_si256(a, b));
       if (_mm256_movemask_epi8(ok) != -1) return false;
       auto row = [&](int k) { return pixels + ptrdiff_t(k) * pitch; };
@@ -317,9 +316,9 @@ struct Lanes16 {
           r = _mm256_permutevar8x32_epi32(
               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4)), at);
         };
-        taps(within, ys[first], ys[last], left, right);
+        taps(within, rowFirst, rowLast, left, right);
         t[0][h] = left, t[1][h] = right;
-        taps(within, belows[first], belows[last], left, right);
+        taps(within, belowFirst, belowLast, left, right);
       } else {
         // Near the row's end: its last eight texels and its first eight, column c the
         // (c - width + 8)-th of the sixteen (c past the end wrapped: 8 and on are the first
@@ -340,9 +339,9 @@ struct Lanes16 {
           l = pick(index, fromFirst);
           r = pick(next, nextFromFirst);
         };
-        taps(wrapped, ys[first], ys[last], left, right);
+        taps(wrapped, rowFirst, rowLast, left, right);
         t[0][h] = left, t[1][h] = right;
-        taps(wrapped, belows[first], belows[last], left, right);
+        taps(wrapped, belowFirst, belowLast, left, right);
       }
       t[2][h] = left, t[3][h] = right;
     }

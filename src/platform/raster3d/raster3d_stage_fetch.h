@@ -359,11 +359,8 @@ struct Fetcher {
     const Q wy = W::And32(W::template Right32<8>(cv), low);
     if constexpr (Linear && Bpp == 4 && W::kWindows) {
       if (width >= 9) {
-        const Q one = W::Set32(1);
-        const Q y1 =
-            W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
         Out t;
-        if (W::RowWindows(pixels, pitch, width, x0, y0, y1, t.c00, t.c10, t.c01, t.c11)) {
+        if (W::RowWindows(pixels, pitch, width, height, x0, y0, t.c00, t.c10, t.c01, t.c11)) {
           t.wx = W::Narrow(wx);
           t.wy = W::Narrow(wy);
           return t;
