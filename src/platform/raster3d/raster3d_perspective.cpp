@@ -4,6 +4,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/raster3d/raster3d_perspective_loop.h"
 #include "platform/raster3d/raster3d_run.h"
 
@@ -37,6 +40,13 @@ struct Doubles2 {
   // floor(x) for |x| < 2^51: 1.5 x 2^52 added rounds x to a whole number (the unit's default
   // rounding, to nearest), taken back exactly; one less where that went up.
   static constexpr double kMagic = 0x1.8p52;
+  // a, b, b, ...; and the lanes into memory.
+  [[gnu::always_inline]] static V Ends(double a, double b) { return _mm_setr_pd(a, b); }
+  [[gnu::always_inline]] static void Put(double* p, V x) { _mm_store_pd(p, x); }
+  // The bits in `low`.
+  [[gnu::always_inline]] static __m128i Low(__m128i bits, int64_t low) {
+    return _mm_and_si128(bits, _mm_set1_epi64x(low));
+  }
   [[gnu::always_inline]] static V Floor(V x) {
     const V magic = _mm_set1_pd(kMagic);
     const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);

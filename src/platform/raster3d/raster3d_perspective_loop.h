@@ -3,6 +3,8 @@
 // (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
 // one a pixel alone would take, in the same order. Included by the file of each unit, between
 // its marks.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -40,13 +42,16 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     V size, modulus, reciprocal;
     bool power;  // the size a power of two: the modulus is the position's low bits
     int64_t low, none;
+    double texels, modulusOf;
     explicit Axis(int texels, int64_t half)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
           reciprocal(D::Set(1.0 / (double(texels) * 65536.0))),
           power((texels & (texels - 1)) == 0),
           low((int64_t(texels) << 16) - 1),
-          none(-half & low) {}
+          none(-half & low),
+          texels(double(texels)),
+          modulusOf(double(texels) * 65536.0) {}
   };
   const Axis across(t.texture.width, half), down(t.texture.height, half);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
@@ -61,13 +66,16 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   // of a power of two, within the constant that turns floor(s) into bits.)
   [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
   const double magic = 0x1.8p52 - double(half);
-  auto position = [&]<bool Power>(V f, V valid, const Axis& a, Out* out) {
+  // (Plain: every lane valid and within the limits.)
+  auto position = [&]<bool Power, bool Plain>(V f, V valid, const Axis& a, Out* out) {
     if constexpr (Power) {
       const V s = D::Mul(f, a.modulus);
       const auto bits = D::FloorBits(s, magic);
+      if constexpr (Plain) return D::Store(out, D::Low(bits, a.low));
       return D::Store(out, D::Choose(D::And(valid, D::AtMost(s, limit)), bits, a.low, a.none));
     }
-    const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
+    V s = D::Mul(D::Mul(f, a.size), unit);
+    if constexpr (!Plain) s = D::And(valid, D::Min(D::Max(s, low), limit));
     const V c = D::Floor(s);
     V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
     r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
@@ -79,16 +87,40 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
       D::StoreWhole(out, r);
     }
   };
-  // (Each pair of kinds of axes its own loop.)
-  auto rowOf = [&]<bool PowerU, bool PowerV>() {
+  // A row whose planes at both its ends give q positive and finite, and quotients whose
+  // positions lie within the limits, has every pixel so: each plane, evaluated as above, moves
+  // one way along the row (every step rounds one way), so the magnitude of a quotient at any
+  // pixel is at most the largest of its plane's over the smallest q, and its position at most
+  // that scaled (every operation rounds the larger value no lower). Such a row's pixels need
+  // neither the test nor the limits.
+  auto plain = [&] {
+    alignas(32) double ends[3][N];
+    const V at = D::Ends(double(x), double(x + n - 1));
+    D::Put(ends[0], q.At(at));
+    D::Put(ends[1], uq.At(at));
+    D::Put(ends[2], vq.At(at));
+    const double* qs = ends[0];
+    if (!(std::isfinite(qs[0]) && std::isfinite(qs[1]) && qs[0] > 0 && qs[1] > 0)) return false;
+    const double least = std::min(qs[0], qs[1]);
+    auto within = [&](const double* f, const Axis& a) {
+      if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
+      const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
+      const double s = a.power ? most * a.modulusOf : most * a.texels * 65536.0;
+      return s <= double(kTexelLimit);
+    };
+    return within(ends[1], across) && within(ends[2], down);
+  };
+  // (Each pair of kinds of axes its own loop, with the test and limits or without.)
+  auto rowOf = [&]<bool PowerU, bool PowerV, bool Plain>() {
     auto group = [&](V px, Out* gu, Out* gv) {
       const V qa = q.At(px);
       const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
       // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
       // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
-      const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
-      position.template operator()<PowerU>(fu, valid, across, gu);
-      position.template operator()<PowerV>(fv, valid, down, gv);
+      V valid = qa;
+      if constexpr (!Plain) valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
+      position.template operator()<PowerU, Plain>(fu, valid, across, gu);
+      position.template operator()<PowerV, Plain>(fv, valid, down, gv);
     };
     V px = D::Ramp(double(x));
     const V step = D::Set(double(N));
@@ -108,10 +140,14 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
       }
     }
   };
-  if (across.power && down.power) return rowOf.template operator()<true, true>();
-  if (across.power) return rowOf.template operator()<true, false>();
-  if (down.power) return rowOf.template operator()<false, true>();
-  rowOf.template operator()<false, false>();
+  auto kinds = [&]<bool Plain>() {
+    if (across.power && down.power) return rowOf.template operator()<true, true, Plain>();
+    if (across.power) return rowOf.template operator()<true, false, Plain>();
+    if (down.power) return rowOf.template operator()<false, true, Plain>();
+    rowOf.template operator()<false, false, Plain>();
+  };
+  if (plain()) return kinds.template operator()<true>();
+  kinds.template operator()<false>();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the unit's marks.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -38,6 +40,11 @@ struct Doubles4 {
   [[gnu::always_inline]] static V Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   [[gnu::always_inline]] static V And(V a, V b) { return _mm256_and_pd(a, b); }
   [[gnu::always_inline]] static V AndNot(V m, V b) { return _mm256_andnot_pd(m, b); }
+  [[gnu::always_inline]] static V Ends(double a, double b) { return _mm256_setr_pd(a, b, b, b); }
+  [[gnu::always_inline]] static void Put(double* p, V x) { _mm256_store_pd(p, x); }
+  [[gnu::always_inline]] static __m256i Low(__m256i bits, int64_t low) {
+    return _mm256_and_si256(bits, _mm256_set1_epi64x(low));
+  }
   [[gnu::always_inline]] static V Floor(V x) {
     return _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   }
