@@ -3,7 +3,8 @@
 // 2^16) limited to the texel positions' range, 0 where q is not positive or a quotient is not
 // finite; every position taken mod size x 2^16. Planes at the edges of that arithmetic (q
 // through zero, tiny, infinite, not a number; quotients huge or tiny; exact texel steps), rows
-// of every length and start, and nothing written past the row.
+// of every length and start, and nothing written past the row; and the same positions in the
+// form the pixel loops' 32-bit lanes take them.
 #include "platform/raster3d/raster3d_perspective.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,14 @@ const Case kCases[] = {
      {1e15, -1e12, 7e11},
      32,
      31},
+    // 2^46 / (32 x 2^16) is 33554432 texels: the row's positions reach the limit part way,
+    // while q stays positive.
+    {"positions reaching the limit within the row",
+     {1, 0, 0},
+     {33554400, 0.25, 0},
+     {-33554431.5, -0.01, 0},
+     32,
+     32},
     {"tiny negative positions floor to -1", {1, 0, 0}, {-1e-20, 0, 0}, {-0.0, 0, -1e-300}, 7, 32},
     {"exact texel steps", {0.5, 0, 0}, {0, 1.0 / 64, 0}, {0, 0, 1.0 / 32}, 32, 16},
     {"whole repeats of sizes not a power of two", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 3, 100},
@@ -132,6 +141,49 @@ TEST_P(PerspectivePositions, EveryLaneGivesWhatThePixelAloneGives) {
       for (size_t i = size_t(row.n); i < u.size(); ++i) {
         ASSERT_EQ(u[i], kUntouched) << "written past the row";
         ASSERT_EQ(v[i], kUntouched) << "written past the row";
+      }
+    }
+  }
+}
+
+// The lanes' form: each position less half a texel where linear, mod the size, as 32 bits;
+// the lanes past the row up to a whole group the last pixel's, and nothing written further.
+TEST_P(PerspectivePositions, TheLanesFormIsThePositionLessHalfATexelWhereLinear) {
+  const bool wide = GetParam();
+  struct Unit {
+    explicit Unit(bool wide) { platform::raster::AllowWideUnit(wide); }
+    ~Unit() { platform::raster::AllowWideUnit(true); }
+  } unit(wide);
+  if (wide && !platform::raster::RunWideUnit()) GTEST_SKIP() << "no wide unit";
+  constexpr int32_t kUntouched = 0x5A5A5A5A;
+  constexpr int kGroup = platform::raster::kLanePositionGroup;
+  for (const Case& c : kCases) {
+    if (c.width > platform::raster::kLanePositionSize ||
+        c.height > platform::raster::kLanePositionSize)
+      continue;
+    SpanTriangle t{};
+    t.q = c.q, t.uq = c.uq, t.vq = c.vq;
+    t.texture.width = c.width, t.texture.height = c.height;
+    const int64_t mu = int64_t(c.width) << 16, mv = int64_t(c.height) << 16;
+    for (const bool linear : {false, true}) {
+      for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(c.name) + (linear ? ", linear" : ", point") + ", row " +
+                     std::to_string(row.y) + " from " + std::to_string(row.x) + ", " +
+                     std::to_string(row.n) + " pixels");
+        const int padded = (row.n + kGroup - 1) / kGroup * kGroup;
+        std::vector<int32_t> u(size_t(padded) + 8, kUntouched), v = u;
+        platform::raster::PerspectiveLanePositions(t, row.x, row.y, row.n, linear, u.data(),
+                                                   v.data());
+        const int64_t half = linear ? 1 << 15 : 0;
+        for (int i = 0; i < padded; ++i) {
+          const Position e = Expected(t, row.x + std::min(i, row.n - 1), row.y);
+          ASSERT_EQ(u[size_t(i)], Mod(e.u - half, mu)) << "u of lane " << i;
+          ASSERT_EQ(v[size_t(i)], Mod(e.v - half, mv)) << "v of lane " << i;
+        }
+        for (size_t i = size_t(padded); i < u.size(); ++i) {
+          ASSERT_EQ(u[i], kUntouched) << "written past the last group";
+          ASSERT_EQ(v[i], kUntouched) << "written past the last group";
+        }
       }
     }
   }

@@ -273,8 +273,8 @@ struct Lanes8 {
   // (The wide unit's spread of texels from at most two rows; the baseline has no lane-wise
   // permute.)
   static constexpr bool kWindows = false;
-  [[gnu::always_inline]] static bool RowWindows(const uint8_t*, int, int, Q, Q, Q, Raw&, Raw&, Raw&,
-                                                Raw&) {
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t*, int, int, int, Q, Q, Raw&, Raw&,
+                                                Raw&, Raw&) {
     return false;
   }
   // N int64 values from p on as 32-bit lanes: true when every one lies in 0 .. limit - 1

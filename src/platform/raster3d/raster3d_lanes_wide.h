@@ -267,41 +267,83 @@ struct Lanes16 {
 
   // Perspective triangles' positions.
   static constexpr bool kWindows = true;  // whether RowWindows can hold
-  // The four linear 32-bit taps of N pixels at texel columns x0 (none its row's last) and
-  // rows y0 and y1 (the row below each), where each eight pixels' columns lie within nine
-  // texels and their rows are at most two: every tap from two loads of each row, spread to
-  // the pixels. False, with nothing read, where not. (`width` at least 9 texels.)
-  [[gnu::always_inline]] static bool RowWindows(const uint8_t* pixels, int pitch, int width, Q x0,
-                                                Q y0, Q y1, Raw& c00, Raw& c10, Raw& c01,
-                                                Raw& c11) {
-    alignas(32) int32_t xs[N], ys[N], belows[N];
-    Store32(xs, x0);
-    Store32(ys, y0);
-    Store32(belows, y1);
+  // The four linear 32-bit taps of N pixels at texel columns x0 and rows y0 and y1 (the row
+  // below each), where each eight pixels' columns lie within the nine texels from the first
+  // one's on (wrapping past the row's end to its start) and their rows are at most two: every
+  // tap from two loads of each row, spread to the pixels. False, with nothing read, where not.
+  // (`width` at least 9 texels; `height` the texture's rows.)
+  [[gnu::always_inline]] static bool RowWindows(const uint8_t* pixels, int pitch, int width,
+                                                int height, Q x0, Q y0, Raw& c00, Raw& c10,
+                                                Raw& c01, Raw& c11) {
     __m256i t[4][2];  // c00, c10, c01, c11 of each eight, in pixel order
+    const __m256i seven = _mm256_set1_epi32(7), one = _mm256_set1_epi32(1);
     for (int h = 0; h < 2; ++h) {
       const __m256i x = h ? x0.hi : x0.lo, y = h ? y0.hi : y0.lo;
-      const int first = 8 * h, last = 8 * h + 7;
-      const int start = std::min(xs[first], width - 9);
-      // Columns 0 .. 7 from the start (left of it wraps to a large number), rows the first
-      // pixel's or the last's.
-      const __m256i at = _mm256_sub_epi32(x, _mm256_set1_epi32(start));
-      const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(at, _mm256_set1_epi32(7)), at);
-      const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[last]));
-      const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(ys[first]));
+      const int start = _mm256_cvtsi256_si32(x);
+      // The rows of the first pixel and the last, and the rows below them.
+      const int rowFirst = _mm256_cvtsi256_si32(y), rowLast = _mm256_extract_epi32(y, 7);
+      const int belowFirst = rowFirst + 1 == height ? 0 : rowFirst + 1;
+      const int belowLast = rowLast + 1 == height ? 0 : rowLast + 1;
+      // Columns 0 .. 7 from the start, those left of it wrapped from the row's end.
+      __m256i at = _mm256_sub_epi32(x, _mm256_set1_epi32(start));
+      at = _mm256_add_epi32(at, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), at),
+                                                 _mm256_set1_epi32(width)));
+      const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(at, seven), at);
+      // Rows the first pixel's or the last's.
+      const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowLast));
+      const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowFirst));
       const __m256i ok = _mm256_and_si256(inside, _mm256_or_si256(a, b));
       if (_mm256_movemask_epi8(ok) != -1) return false;
-      auto spread = [&](int row, int shift) {
-        const auto* p = reinterpret_cast<const __m256i*>(pixels + ptrdiff_t(row) * pitch +
-                                                         ptrdiff_t(start) * 4 + shift);
-        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), at);
+      auto row = [&](int k) { return pixels + ptrdiff_t(k) * pitch; };
+      // Left and right taps of a texture row, and of the pixels' rows (rowA's where not b).
+      __m256i left, right;
+      auto taps = [&](auto&& read, int rowA, int rowB, __m256i& l, __m256i& r) {
+        read(row(rowA), l, r);
+        if (rowB != rowA) {
+          __m256i lb, rb;
+          read(row(rowB), lb, rb);
+          l = _mm256_blendv_epi8(l, lb, b);
+          r = _mm256_blendv_epi8(r, rb, b);
+        }
       };
-      auto taps = [&](int rowA, int rowB, __m256i& left, __m256i& right) {
-        left = _mm256_blendv_epi8(spread(rowA, 0), spread(rowB, 0), b);
-        right = _mm256_blendv_epi8(spread(rowA, 4), spread(rowB, 4), b);
-      };
-      taps(ys[first], ys[last], t[0][h], t[1][h]);
-      taps(belows[first], belows[last], t[2][h], t[3][h]);
+      if (start <= width - 9) {
+        // The nine texels lie in the row: the left taps from the start, the right from the
+        // next texel.
+        auto within = [&](const uint8_t* p, __m256i& l, __m256i& r) {
+          p += ptrdiff_t(start) * 4;
+          l = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                          at);
+          r = _mm256_permutevar8x32_epi32(
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4)), at);
+        };
+        taps(within, rowFirst, rowLast, left, right);
+        t[0][h] = left, t[1][h] = right;
+        taps(within, belowFirst, belowLast, left, right);
+      } else {
+        // Near the row's end: its last eight texels and its first eight, column c the
+        // (c - width + 8)-th of the sixteen (c past the end wrapped: 8 and on are the first
+        // eight), the permutes taking the index's low three bits.
+        const __m256i index = _mm256_add_epi32(at, _mm256_set1_epi32(start - width + 8));
+        const __m256i next = _mm256_add_epi32(index, one);
+        const __m256 fromFirst = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+        const __m256 nextFromFirst = _mm256_castsi256_ps(_mm256_slli_epi32(next, 28));
+        auto wrapped = [&](const uint8_t* p, __m256i& l, __m256i& r) {
+          const __m256i end =
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + ptrdiff_t(width - 8) * 4));
+          const __m256i begin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+          auto pick = [&](__m256i i, __m256 second) {
+            return _mm256_castps_si256(_mm256_blendv_ps(
+                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(end, i)),
+                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(begin, i)), second));
+          };
+          l = pick(index, fromFirst);
+          r = pick(next, nextFromFirst);
+        };
+        taps(wrapped, rowFirst, rowLast, left, right);
+        t[0][h] = left, t[1][h] = right;
+        taps(wrapped, belowFirst, belowLast, left, right);
+      }
+      t[2][h] = left, t[3][h] = right;
     }
     Raw* out[4] = {&c00, &c10, &c01, &c11};
     for (int k = 0; k < 4; ++k)

@@ -4,6 +4,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/raster3d/raster3d_perspective_loop.h"
 #include "platform/raster3d/raster3d_run.h"
 
@@ -12,6 +15,8 @@ namespace platform::raster {
 // The same positions on the wide unit (raster3d_perspective_wide.cpp).
 void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                               int64_t* v);
+void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                                  int32_t* u, int32_t* v);
 
 namespace {
 
@@ -35,22 +40,47 @@ struct Doubles2 {
   // floor(x) for |x| < 2^51: 1.5 x 2^52 added rounds x to a whole number (the unit's default
   // rounding, to nearest), taken back exactly; one less where that went up.
   static constexpr double kMagic = 0x1.8p52;
+  // a, b, b, ...; and the lanes into memory.
+  [[gnu::always_inline]] static V Ends(double a, double b) { return _mm_setr_pd(a, b); }
+  [[gnu::always_inline]] static void Put(double* p, V x) { _mm_store_pd(p, x); }
+  // The bits in `low`.
+  [[gnu::always_inline]] static __m128i Low(__m128i bits, int64_t low) {
+    return _mm_and_si128(bits, _mm_set1_epi64x(low));
+  }
   [[gnu::always_inline]] static V Floor(V x) {
     const V magic = _mm_set1_pd(kMagic);
     const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);
     return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
   }
-  // floor(x) for |x| < 2^51 as the bits of floor(x) + 1.5 x 2^52: the rounded sum, less one
-  // (all ones added) where it went up.
-  [[gnu::always_inline]] static __m128i FloorBits(V x) {
-    const V magic = _mm_set1_pd(kMagic);
-    const V r = _mm_add_pd(x, magic);
-    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), x);
+  // floor(x) - k for |x| < 2^50 (k a whole number below 2^50) as the bits of that plus
+  // 1.5 x 2^52 (`magic` 1.5 x 2^52 - k): the rounded sum, less one (all ones added) where it
+  // went up.
+  [[gnu::always_inline]] static __m128i FloorBits(V x, double magic) {
+    const V m = _mm_set1_pd(magic);
+    const V r = _mm_add_pd(x, m);
+    const V up = _mm_cmpgt_pd(_mm_sub_pd(r, m), x);
     return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
   }
-  // Bits of whole numbers + 1.5 x 2^52: their low bits (below 2^51) are the numbers' own.
-  [[gnu::always_inline]] static void StoreLow(int64_t* p, __m128i bits, int64_t low) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bits, _mm_set1_epi64x(low)));
+  // All ones where |x| <= limit (never for NaN).
+  [[gnu::always_inline]] static V AtMost(V x, V limit) {
+    return _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x), limit);
+  }
+  // The bits in `low` of m ? bits : other.
+  [[gnu::always_inline]] static __m128i Choose(V m, __m128i bits, int64_t low, int64_t other) {
+    const __m128i k = _mm_castpd_si128(m);
+    return _mm_or_si128(_mm_and_si128(k, _mm_and_si128(bits, _mm_set1_epi64x(low))),
+                        _mm_andnot_si128(k, _mm_set1_epi64x(other)));
+  }
+  [[gnu::always_inline]] static void Store(int64_t* p, __m128i x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+  }
+  // Values below 2^31 as 32-bit lanes.
+  [[gnu::always_inline]] static void Store(int32_t* p, __m128i x) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
+  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvtpd_epi32(x));
   }
   // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
   [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
@@ -65,7 +95,13 @@ struct Doubles2 {
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v) {
   if (RunWideUnit()) return PerspectivePositionsWide(t, x, y, n, u, v);
-  Positions<Doubles2>(t, x, y, n, u, v);
+  Positions<Doubles2>(t, x, y, n, false, u, v);
+}
+
+void PerspectiveLanePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                              int32_t* u, int32_t* v) {
+  if (RunWideUnit()) return PerspectiveLanePositionsWide(t, x, y, n, linear, u, v);
+  Positions<Doubles2>(t, x, y, n, linear, u, v);
 }
 
 }  // namespace platform::raster

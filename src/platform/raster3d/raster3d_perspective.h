@@ -17,4 +17,14 @@ struct SpanTriangle;
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v);
 
+// Textures up to this many texels each way also take their positions as the loops' 32-bit
+// lanes read them.
+inline constexpr int kLanePositionSize = 1 << 14;
+// The same positions as 32-bit lanes: each taken less half a texel where `linear` (before
+// the modulus), then mod the texture's size x 2^16. Entries n .. the next multiple of
+// kLanePositionGroup - 1 repeat the last pixel's, for the lanes past the row.
+inline constexpr int kLanePositionGroup = 16;
+void PerspectiveLanePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
+                              int32_t* u, int32_t* v);
+
 }  // namespace platform::raster

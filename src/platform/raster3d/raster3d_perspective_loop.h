@@ -3,17 +3,25 @@
 // (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
 // one a pixel alone would take, in the same order. Included by the file of each unit, between
 // its marks.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "platform/raster3d/raster3d_perspective.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
 namespace {
 
-template <class D>
-void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, int64_t* v) {
+// `Out` int64_t: the positions mod size x 2^16; int32_t: the lanes' form, less half a texel
+// first where `linear`.
+template <class D, class Out>
+void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, Out* u, Out* v) {
+  constexpr bool kLanes = std::is_same_v<Out, int32_t>;
+  if (n <= 0) return;
   using V = typename D::V;
   constexpr int N = D::N;
   // A plane at the lanes' columns: base + dx x, then + dy y (the row's part the same bits at
@@ -28,50 +36,118 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u, i
   const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
   const V unit = D::Set(65536.0);
   const V limit = D::Set(double(kTexelLimit)), low = D::Set(-double(kTexelLimit));
+  const int64_t half = kLanes && linear ? 1 << 15 : 0;
   // One axis: its texture size, and the positions' modulus (size x 2^16) and its reciprocal.
   struct Axis {
     V size, modulus, reciprocal;
     bool power;  // the size a power of two: the modulus is the position's low bits
-    int64_t low;
-    explicit Axis(int texels)
+    int64_t low, none;
+    double texels, modulusOf;
+    explicit Axis(int texels, int64_t half)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
           reciprocal(D::Set(1.0 / (double(texels) * 65536.0))),
           power((texels & (texels - 1)) == 0),
-          low((int64_t(texels) << 16) - 1) {}
+          low((int64_t(texels) << 16) - 1),
+          none(-half & low),
+          texels(double(texels)),
+          modulusOf(double(texels) * 65536.0) {}
   };
-  const Axis across(t.texture.width), down(t.texture.height);
+  const Axis across(t.texture.width, half), down(t.texture.height, half);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
   // (else 0): of a power of two, the low bits; else c - floor(c / m) m, every value a whole
   // number below 2^47, exact in a double. The quotient from the reciprocal is within 2^-6 / m
   // of c / m, less than the 1 / m from any whole number c / m is not: its floor is off only
   // where c is a whole multiple of m and the quotient comes out just below, giving m.
-  auto position = [&](V f, V valid, const Axis& a, int64_t* out) {
-    const V s = D::And(valid, D::Min(D::Max(D::Mul(D::Mul(f, a.size), unit), low), limit));
-    if (a.power) return D::StoreLow(out, D::FloorBits(s), a.low);
+  // Of a power of two: f scaled exactly, both steps as one (by the modulus); the limits, and
+  // 0 where not valid, are whole multiples of it, giving the same as the position 0 (less half
+  // a texel: `none`) chosen at the end, out of the way of the rest.
+  // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
+  // of a power of two, within the constant that turns floor(s) into bits.)
+  [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
+  const double magic = 0x1.8p52 - double(half);
+  // (Plain: every lane valid and within the limits.)
+  auto position = [&]<bool Power, bool Plain>(V f, V valid, const Axis& a, Out* out) {
+    if constexpr (Power) {
+      const V s = D::Mul(f, a.modulus);
+      const auto bits = D::FloorBits(s, magic);
+      if constexpr (Plain) return D::Store(out, D::Low(bits, a.low));
+      return D::Store(out, D::Choose(D::And(valid, D::AtMost(s, limit)), bits, a.low, a.none));
+    }
+    V s = D::Mul(D::Mul(f, a.size), unit);
+    if constexpr (!Plain) s = D::And(valid, D::Min(D::Max(s, low), limit));
     const V c = D::Floor(s);
-    const V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
-    D::StoreWhole(out, D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus)));
+    V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
+    r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
+    if constexpr (kLanes) {
+      // r - half lies in -half .. m - 1: back into 0 .. m - 1.
+      r = D::Sub(r, halfTexel);
+      return D::StoreWhole32(out, D::Add(r, D::And(D::Less(r, zero), a.modulus)));
+    } else {
+      D::StoreWhole(out, r);
+    }
   };
-  auto group = [&](V px, int64_t* gu, int64_t* gv) {
-    const V qa = q.At(px);
-    const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
-    // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
-    // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
-    const V valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
-    position(fu, valid, across, gu);
-    position(fv, valid, down, gv);
+  // A row whose planes at both its ends give q positive and finite, and quotients whose
+  // positions lie within the limits, has every pixel so: each plane, evaluated as above, moves
+  // one way along the row (every step rounds one way), so the magnitude of a quotient at any
+  // pixel is at most the largest of its plane's over the smallest q, and its position at most
+  // that scaled (every operation rounds the larger value no lower). Such a row's pixels need
+  // neither the test nor the limits.
+  auto plain = [&] {
+    alignas(32) double ends[3][N];
+    const V at = D::Ends(double(x), double(x + n - 1));
+    D::Put(ends[0], q.At(at));
+    D::Put(ends[1], uq.At(at));
+    D::Put(ends[2], vq.At(at));
+    const double* qs = ends[0];
+    if (!(std::isfinite(qs[0]) && std::isfinite(qs[1]) && qs[0] > 0 && qs[1] > 0)) return false;
+    const double least = std::min(qs[0], qs[1]);
+    auto within = [&](const double* f, const Axis& a) {
+      if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
+      const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
+      const double s = a.power ? most * a.modulusOf : most * a.texels * 65536.0;
+      return s <= double(kTexelLimit);
+    };
+    return within(ends[1], across) && within(ends[2], down);
   };
-  V px = D::Ramp(double(x));
-  const V step = D::Set(double(N));
-  int i = 0;
-  for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
-  if (i < n) {
-    alignas(32) int64_t lastU[N], lastV[N];
-    group(px, lastU, lastV);
-    std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
-    std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
-  }
+  // (Each pair of kinds of axes its own loop, with the test and limits or without.)
+  auto rowOf = [&]<bool PowerU, bool PowerV, bool Plain>() {
+    auto group = [&](V px, Out* gu, Out* gv) {
+      const V qa = q.At(px);
+      const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
+      // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
+      // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
+      V valid = qa;
+      if constexpr (!Plain) valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
+      position.template operator()<PowerU, Plain>(fu, valid, across, gu);
+      position.template operator()<PowerV, Plain>(fv, valid, down, gv);
+    };
+    V px = D::Ramp(double(x));
+    const V step = D::Set(double(N));
+    int i = 0;
+    if constexpr (kLanes) {
+      // Whole groups, the lanes past the row then given the last pixel's position.
+      for (; i < n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
+      for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
+    } else {
+      for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      if (i < n) {
+        alignas(32) int64_t lastU[N], lastV[N];
+        group(px, lastU, lastV);
+        std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
+        std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
+      }
+    }
+  };
+  auto kinds = [&]<bool Plain>() {
+    if (across.power && down.power) return rowOf.template operator()<true, true, Plain>();
+    if (across.power) return rowOf.template operator()<true, false, Plain>();
+    if (down.power) return rowOf.template operator()<false, true, Plain>();
+    rowOf.template operator()<false, false, Plain>();
+  };
+  if (plain()) return kinds.template operator()<true>();
+  kinds.template operator()<false>();
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ struct Run {
   int64_t u0 = 0, v0 = 0, du = 0, dv = 0;
   const int64_t* u = nullptr;
   const int64_t* v = nullptr;
+  // PerPixel, where given (then u, v are not read): the positions as the lanes take them, each
+  // less half a texel where linear, mod size x 2^16, up to the end of the run's last group.
+  const int32_t* laneU = nullptr;
+  const int32_t* laneV = nullptr;
   const ColumnTable* columns = nullptr;
   int column = 0;
   // Colours as 0xAARRGGBB (the specular's alpha is not read): constants, or one a pixel.

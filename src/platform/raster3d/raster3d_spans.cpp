@@ -75,6 +75,7 @@ struct SpanDrawer::Work {
   alignas(32) uint8_t mask[kChunk];
   alignas(32) uint32_t diffuses[kChunk], speculars[kChunk];
   alignas(32) int64_t u[kChunk], v[kChunk];
+  alignas(32) int32_t laneU[kChunk + kLanePositionGroup], laneV[kChunk + kLanePositionGroup];
   // The columns of U = u + i ux for i < count, in a texture `width` texels across of
   // `format`, for `filter`: kept from drawer to drawer, as sprites of one texture at one
   // scale mostly start their rows at the same U.
@@ -144,6 +145,10 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   r.diffuse = diffuse_, r.specular = specular_;
   r.columns = &w.columns;
   r.u = w.u, r.v = w.v;
+  r.laneU = r.laneV = nullptr;
+  if (t.textured && s.coords == RunCoords::PerPixel && t.texture.width <= kLanePositionSize &&
+      t.texture.height <= kLanePositionSize)
+    r.laneU = w.laneU, r.laneV = w.laneV;
   r.diffuses = w.diffuses, r.speculars = w.speculars;
 }
 
@@ -223,7 +228,11 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows
       r.v0 = t.v.At(x, y), r.dv = t.v.ax;
       r.rowU = t.u.ay, r.rowV = t.v.ay;
     } else {
-      PerspectivePositions(t, x, y, n, w.u, w.v);
+      if (r.laneU)
+        PerspectiveLanePositions(t, x, y, n, state_.filter == TextureFilter::Linear, w.laneU,
+                                 w.laneV);
+      else
+        PerspectivePositions(t, x, y, n, w.u, w.v);
     }
   }
   if (state_.diffuse == RunColour::PerPixel) ColourRow(t.d, x, y, n, w.diffuses);

@@ -3,8 +3,8 @@
 // group of W::N pixels at a time. Stepped coordinates are walked in 32-bit lanes as U mod
 // (W x 2^16), which gives the same columns and weights as U itself and needs no division;
 // coordinates given per pixel go into the lanes as they are where they lie reduced already
-// (perspective triangles reduce them), else (and for textures too large for the lanes) they
-// are reduced one pixel at a time. An upright rectangle's columns come from its table. Texels side
+// (perspective triangles give them so, in the lanes' own form), else (and for textures too
+// large for the lanes) they are reduced one pixel at a time. An upright rectangle's columns come from its table. Texels side
 // by side (a point row read one texel a pixel, the two columns of a linear tap) are loaded as one.
 #include <algorithm>
 #include <climits>
@@ -302,6 +302,7 @@ struct Fetcher {
         }
       }
       if constexpr (C == RunCoords::PerPixel) {
+        if (r.laneU) return FromGiven(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
         Q cu, cv;
         if (lanes && GivenReduced(i, valid, cu, cv)) return FromGiven(cu, cv);
       }
@@ -349,20 +350,17 @@ struct Fetcher {
 
   // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
   // texels within a window: where the texture is magnified, each eight pixels' columns lie
-  // within nine texels and their rows are one or two (a perspective quad's rows move slowly
-  // along a row of pixels), read as two loads a row.
+  // within nine texels (wrapping past the row's end) and their rows are one or two (a
+  // perspective quad's rows move slowly along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
     const Q low = W::Set32(255);
     const Q x0 = W::template Right32<16>(cu), y0 = W::template Right32<16>(cv);
     const Q wx = W::And32(W::template Right32<8>(cu), low);
     const Q wy = W::And32(W::template Right32<8>(cv), low);
     if constexpr (Linear && Bpp == 4 && W::kWindows) {
-      if (width >= 9 && !W::Any32(W::Equal32(x0, W::Set32(width - 1)))) {
-        const Q one = W::Set32(1);
-        const Q y1 =
-            W::AndNot32(W::Equal32(W::Add32(y0, one), W::Set32(height)), W::Add32(y0, one));
+      if (width >= 9) {
         Out t;
-        if (W::RowWindows(pixels, pitch, width, x0, y0, y1, t.c00, t.c10, t.c01, t.c11)) {
+        if (W::RowWindows(pixels, pitch, width, height, x0, y0, t.c00, t.c10, t.c01, t.c11)) {
           t.wx = W::Narrow(wx);
           t.wy = W::Narrow(wy);
           return t;
