@@ -1,7 +1,9 @@
 // The two steps of the linear mix of upright runs on each unit, over their whole input range:
 // every row weight with every pair of texel bytes down the rows (c0 (256 - wy) + c1 wy, less
 // 2^15, in a signed 16-bit lane), and every column weight with pairs of row sums from one end
-// of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); and the
+// of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); the same two
+// steps the other way round for runs of many rows (across first, every pair of texel bytes at
+// every column weight, then down); the product with a constant colour divided by 255; and the
 // source-alpha blend those pixels take, over every source, target and alpha.
 #include <gtest/gtest.h>
 
@@ -88,11 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Step{"BaselineOneColumn", false, baseline::OneColumn<Lanes8>},
                     Step{"BaselineColumns", false, baseline::AllColumns<Lanes8>},
                     Step{"BaselineAlphaMix", false, baseline::AllAlphaMixes<Lanes8>},
+                    Step{"BaselineAcross", false, baseline::AllAcross<Lanes8>},
+                    Step{"BaselineDown", false, baseline::AllDown<Lanes8>},
+                    Step{"BaselineProducts", false, baseline::AllProducts<Lanes8>},
                     Step{"WideRows", true, wide::AllRows<Lanes16>},
                     Step{"WideOneColumn", true, wide::OneColumn<Lanes16>},
                     // (The blend's template is compiled here for the baseline alone; the wide
                     // unit's is the same operations, held to the reference by the scenes.)
-                    Step{"WideColumns", true, wide::AllColumns<Lanes16>}),
+                    Step{"WideColumns", true, wide::AllColumns<Lanes16>},
+                    Step{"WideAcross", true, wide::AllAcross<Lanes16>},
+                    Step{"WideDown", true, wide::AllDown<Lanes16>},
+                    Step{"WideProducts", true, wide::AllProducts<Lanes16>}),
     [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 }  // namespace
