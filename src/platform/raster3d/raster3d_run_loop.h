@@ -381,6 +381,17 @@ template <class W, RunKey K>
   }
 }
 
+// A group of an upright run of many rows mixed down from its two texture rows' mixes across,
+// times the diffuse colour.
+template <class W, RunKey K>
+[[gnu::always_inline]] inline void UprightSource(const typename W::V (&top)[4],
+                                                 const typename W::V (&bottom)[4], int wy,
+                                                 typename W::V diffuse, typename W::V (&words)[4]) {
+  W::Down(top, bottom, wy, words);
+  if constexpr (K.diffuse == RunColour::Constant)
+    for (auto& w : words) w = W::ProductDiv255(w, diffuse);
+}
+
 // Linear 8-8-8-8 texels of an upright run of many rows, their pixels' channels side by side:
 // each texture row mixed across once for the rows that read it, each pixel row mixed down
 // from its two, then multiplied and blended as FusedRow does.
@@ -412,35 +423,27 @@ void UprightLinearRows(const RunState& s, const Run& r) {
     // (A row weight of 0 takes the upper row alone.)
     const auto* top = mix.Row(y0, wy ? y1 : y0);
     const auto* bottom = wy ? mix.Row(y1, y0) : top;
-    // A group's source colour: mixed down, times the diffuse colour.
-    auto source = [&](int g, typename W::V(&words)[4]) {
-      W::Down(top[g], bottom[g], wy, words);
-      if constexpr (K.diffuse == RunColour::Constant)
-        for (auto& w : words) w = W::ProductDiv255(w, diffuseWords);
-    };
-    auto put = [&](int i, typename W::V(&words)[4]) {
-      const int valid = std::min(N, r.n - i);
+    // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
+    // once a row).
+    const bool repeats = mix.period < mix.count;
+    typename W::V repeat[UprightRows<W>::kMaxGroups][4];
+    if (repeats)
+      for (int g = 0; g < mix.period; ++g)
+        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, repeat[g]);
+    for (int g = 0, from = 0; g < mix.count; ++g) {
+      typename W::V words[4];
+      if (repeats) {
+        for (int k = 0; k < 4; ++k) words[k] = repeat[from][k];
+        if (++from == mix.period) from = 0;
+      } else {
+        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, words);
+      }
+      const int i = g * N, valid = std::min(N, r.n - i);
       uint8_t* p = target + ptrdiff_t(i) * 4;
       if constexpr (P::KeyedMix) {
-        if (store.KeyedTexels(p, W::Bytes(words), i, valid)) return;
+        if (store.KeyedTexels(p, W::Bytes(words), i, valid)) continue;
       }
       store.Pixels(p, words, i, valid);
-    };
-    if (mix.period < mix.count) {
-      typename W::V repeat[UprightRows<W>::kMaxGroups][4];
-      for (int g = 0; g < mix.period; ++g) source(g, repeat[g]);
-      for (int g = 0, from = 0; g < mix.count; ++g, ++from) {
-        if (from == mix.period) from = 0;
-        typename W::V words[4] = {repeat[from][0], repeat[from][1], repeat[from][2],
-                                  repeat[from][3]};
-        put(g * N, words);
-      }
-    } else {
-      for (int g = 0; g < mix.count; ++g) {
-        typename W::V words[4];
-        source(g, words);
-        put(g * N, words);
-      }
     }
     target += r.pitch;
     v += step;

@@ -184,10 +184,14 @@ struct UprightRows {
   static constexpr int N = W::N;
   // Runs up to this many pixels across.
   static constexpr int kMaxPixels = 1024, kMaxGroups = kMaxPixels / N;
-  enum class Read : uint8_t { Window, Pairs, Apart };
+  // Wrapped: pairs side by side but where a pixel's left texel is the row's last (its right
+  // the row's first): those read their pair a texel early and move it over.
+  enum class Read : uint8_t { Window, Pairs, Wrapped, Apart };
   struct Group {
     alignas(32) int32_t left[N];
     alignas(32) int32_t right[N];
+    alignas(32) int32_t early[N];  // Wrapped: where each pixel's pair is read
+    typename W::Raw wraps;
     typename W::Window window;
     typename W::V weights[W::kAcrossWeights];
     typename W::Raw leftTwice;  // pixels whose right weight is 0
@@ -239,8 +243,21 @@ struct UprightRows {
         group.read = valid == N && W::WindowOf(group.left, t.width * 4, group.window) ? Read::Window
                                                                                       : Read::Pairs;
       else
-        group.read = Read::Apart;
+        group.read = Wrapped(group, t.width * 4) ? Read::Wrapped : Read::Apart;
     }
+  }
+
+  static bool Wrapped(Group& group, int rowBytes) {
+    if (rowBytes < 8) return false;
+    alignas(32) uint16_t wraps[N];
+    for (int j = 0; j < N; ++j) {
+      const bool wrap = group.left[j] == rowBytes - 4 && group.right[j] == 0;
+      if (!wrap && group.right[j] != group.left[j] + 4) return false;
+      group.early[j] = group.left[j] - (wrap ? 4 : 0);
+      wraps[j] = wrap ? 0xFFFF : 0;
+    }
+    group.wraps = W::Widen(W::Load(wraps));
+    return true;
   }
 
   // Texture row y mixed across, into the slot not holding row `keep`.
@@ -257,6 +274,13 @@ struct UprightRows {
         W::WindowTexels(row, group.window, l, r);
       } else if (group.read == Read::Pairs) {
         W::GatherPairs(row, group.left, l, r);
+      } else if (group.read == Read::Wrapped) {
+        typename W::Raw a, b;
+        W::GatherPairs(row, group.early, a, b);
+        uint32_t first;
+        std::memcpy(&first, row, 4);
+        l = W::Choose(group.wraps, b, a);
+        r = W::Choose(group.wraps, W::SplatRaw(first), b);
       } else {
         l = W::Gather(row, group.left);
         r = W::Gather(row, group.right);
