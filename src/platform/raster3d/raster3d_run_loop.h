@@ -412,6 +412,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   int64_t v = Reduce(r.v0, modulus, true);
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
+  [[maybe_unused]] uint8_t skipKeyed[UprightRows<W>::kMaxGroups] = {};
   for (int k = 0; k < r.rows; ++k) {
     if (k + kRowsAhead < r.rows) {
       const uint8_t* ahead = target + kRowsAhead * r.pitch;
@@ -441,7 +442,15 @@ void UprightLinearRows(const RunState& s, const Run& r) {
       const int i = g * N, valid = std::min(N, r.n - i);
       uint8_t* p = target + ptrdiff_t(i) * 4;
       if constexpr (P::KeyedMix) {
-        if (store.KeyedTexels(p, W::Bytes(words), i, valid)) continue;
+        // Where a group is not keyed whole, the next rows' mostly are not either (a sprite's
+        // edge runs down it): those skip the look for a while and blend (exact at alpha 0
+        // and 255 too).
+        if (skipKeyed[g] > 0) {
+          --skipKeyed[g];
+        } else {
+          if (store.KeyedTexels(p, W::Bytes(words), i, valid)) continue;
+          skipKeyed[g] = 7;
+        }
       }
       store.Pixels(p, words, i, valid);
     }
