@@ -4,7 +4,8 @@
 // of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); the same two
 // steps the other way round for runs of many rows (across first, every pair of texel bytes at
 // every column weight, then down); the product with a constant colour divided by 255; and the
-// source-alpha blend those pixels take, over every source, target and alpha.
+// source-alpha blend those pixels take (the wide unit's byte by byte too), over every source,
+// target and alpha.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,34 @@ namespace platform::raster {
 namespace wide {
 namespace {
 #include "raster3d_upright_mix_checks.h"
+
+// The wide unit's source-alpha blend of pixels as they lie, against the blend of every
+// channel for every source, target and source alpha: (s a + t (255 - a) + 127) / 255.
+template <class W>
+Finding AllByteBlends() {
+  constexpr int N = W::N;
+  alignas(32) uint32_t s[N], t[N], got[N];
+  auto channels = [](int a, int c) {
+    return uint32_t(a) << 24 | uint32_t(c) << 16 | uint32_t(255 - c) << 8 | uint32_t(c ^ 0x5A);
+  };
+  for (int alpha = 0; alpha < 256; ++alpha)
+    for (int source = 0; source < 256; ++source)
+      for (int target = 0; target < 256; target += N) {
+        for (int j = 0; j < N; ++j)
+          s[j] = channels(alpha, source), t[j] = channels(255 - target - j, target + j);
+        W::StoreRaw(got, W::AlphaBlend(W::LoadRaw(s), W::LoadRaw(t)));
+        for (int j = 0; j < N; ++j)
+          for (int c = 0; c < 4; ++c) {
+            const int sc = int(s[j] >> (8 * c) & 255), tc = int(t[j] >> (8 * c) & 255);
+            const int want = (sc * alpha + tc * (255 - alpha) + 127) / 255;
+            if (int(got[j] >> (8 * c) & 255) != want)
+              return "s " + std::to_string(sc) + ", t " + std::to_string(tc) + ", a " +
+                     std::to_string(alpha) + ": " + std::to_string(got[j] >> (8 * c) & 255) +
+                     ", not " + std::to_string(want);
+          }
+      }
+  return {};
+}
 }  // namespace
 }  // namespace wide
 ORV_WIDE_UNIT_END
@@ -100,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Step{"WideColumns", true, wide::AllColumns<Lanes16>},
                     Step{"WideAcross", true, wide::AllAcross<Lanes16>},
                     Step{"WideDown", true, wide::AllDown<Lanes16>},
-                    Step{"WideProducts", true, wide::AllProducts<Lanes16>}),
+                    Step{"WideProducts", true, wide::AllProducts<Lanes16>},
+                    Step{"WideByteBlend", true, wide::AllByteBlends<Lanes16>}),
     [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -416,6 +416,9 @@ struct Lanes8 {
     return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(1)),
                            _mm_set1_epi16(257));
   }
+  // (The wide unit blends the source alpha byte by byte; the baseline has no byte
+  // multiply-add.)
+  static constexpr bool kBlendBytes = false;
 };
 
 }  // namespace

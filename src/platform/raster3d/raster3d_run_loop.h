@@ -82,13 +82,18 @@ struct Storer {
     static_assert(Bytes == 4 && P != kNoBlend);
     using V = typename W::V;
     const auto t = W::LoadRaw(p);
-    V tw[4], out[4];
-    W::Words(t, tw);
+    typename W::Raw o;
     // (The alpha lanes mix too; the store overwrites them.)
-    for (int k = 0; k < 4; ++k)
-      out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
-                     : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
-    auto o = W::Bytes(out);
+    if constexpr (Keyed && W::kBlendBytes) {
+      o = W::AlphaBlend(W::Bytes(sw), t);
+    } else {
+      V tw[4], out[4];
+      W::Words(t, tw);
+      for (int k = 0; k < 4; ++k)
+        out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
+                       : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+      o = W::Bytes(out);
+    }
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
     else
