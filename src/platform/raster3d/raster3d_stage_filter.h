@@ -203,7 +203,9 @@ struct UprightRows {
   int rowOf[2] = {-1, -1};
   // The run's groups, and how many of them differ: a texture repeated across the run at a
   // whole number of groups a repeat (a tiled background) reads the same columns with the same
-  // weights again, so the groups from `period` on read as the one `period` before.
+  // weights again, so the groups from `period` on read as the one `period` before. (Looked
+  // for in runs of enough rows to repay the look, up to kMaxPeriod groups.)
+  static constexpr int kMaxPeriod = 16, kRowsToLook = 8;
   int count = 0, period = 0;
   const RunTexture* texture = nullptr;
 
@@ -214,7 +216,8 @@ struct UprightRows {
     const ColumnTable& c = *r.columns;
     count = period = (r.n + N - 1) / N;
     const size_t from = size_t(r.column);
-    for (int g = 1; count >= 4 && 2 * g <= count; ++g) {
+    const bool look = count >= 4 && r.rows >= kRowsToLook;
+    for (int g = 1; look && 2 * g <= count && g <= kMaxPeriod; ++g) {
       const size_t step = size_t(g * N);
       bool repeats = true;
       for (size_t k = from; repeats && k + step < from + size_t(r.n); ++k)
