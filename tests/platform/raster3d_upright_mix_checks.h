@@ -109,3 +109,99 @@ Finding AllColumns() {
   }
   return {};
 }
+
+// Upright runs of many rows, mixed across first: every pair of texel bytes across at every
+// column weight (a weight of 0 as the left texel twice, as the runs give it), against
+// l (256 - wx) + r wx less 2^15 in a signed 16-bit lane.
+template <class W>
+Finding AllAcross() {
+  constexpr int N = W::N;
+  alignas(32) uint8_t l[N * 4], r[N * 4];
+  alignas(32) uint16_t weight[N];
+  alignas(32) int16_t got[4][N], lw[4][N], rw[4][N];
+  static_assert(sizeof(typename W::V) == W::N * 2);
+  for (int wx = 0; wx < 256; ++wx) {
+    for (int j = 0; j < N; ++j) weight[j] = uint16_t(wx);
+    typename W::V w[W::kAcrossWeights];
+    W::AcrossWeights(weight, w);
+    for (int first = 0; first < 65536; first += N * 4) {
+      for (int k = 0; k < N * 4; ++k) {
+        const int pair = first + k;
+        l[k] = uint8_t(pair >> 8), r[k] = uint8_t(wx == 0 ? pair >> 8 : pair);
+      }
+      const auto lr = W::LoadRaw(l), rr = W::LoadRaw(r);
+      typename W::V out[4], lv[4], rv[4];
+      W::Across(lr, rr, w, out);
+      W::Words(lr, lv);
+      W::Words(rr, rv);
+      for (int k = 0; k < 4; ++k) {
+        W::Store(got[k], out[k]);
+        W::Store(lw[k], lv[k]);
+        W::Store(rw[k], rv[k]);
+      }
+      for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < N; ++j) {
+          const int want = lw[k][j] * (256 - wx) + rw[k][j] * wx - 32768;
+          if (got[k][j] != want)
+            return "across at wx " + std::to_string(wx) + ", l " + std::to_string(lw[k][j]) +
+                   ", r " + std::to_string(rw[k][j]) + ": " + std::to_string(got[k][j]) + ", not " +
+                   std::to_string(want);
+        }
+    }
+  }
+  return {};
+}
+
+// Every row weight with pairs of mixes across from one end of their range to the other,
+// down: (a (256 - wy) + b wy + 32768) >> 16.
+template <class W>
+Finding AllDown() {
+  constexpr int N = W::N;
+  const std::vector<int> sums = RowSums();
+  std::vector<std::pair<int, int>> pairs;
+  for (int a : sums)
+    for (int b : sums) pairs.emplace_back(a, b);
+  alignas(32) int16_t a[4][N], b[4][N];
+  alignas(32) uint16_t got[4][N];
+  for (int wy = 0; wy < 256; ++wy)
+    for (size_t first = 0; first < pairs.size(); first += size_t(N) * 4) {
+      typename W::V av[4], bv[4], out[4];
+      for (int k = 0; k < 4; ++k) {
+        for (int j = 0; j < N; ++j) {
+          const auto& [x, y] = pairs[(first + size_t(k * N + j)) % pairs.size()];
+          a[k][j] = int16_t(x - 32768), b[k][j] = int16_t(y - 32768);
+        }
+        av[k] = W::Load(a[k]), bv[k] = W::Load(b[k]);
+      }
+      W::Down(av, bv, wy, out);
+      for (int k = 0; k < 4; ++k) {
+        W::Store(got[k], out[k]);
+        for (int j = 0; j < N; ++j) {
+          const int x = a[k][j] + 32768, y = b[k][j] + 32768;
+          const int want = (x * (256 - wy) + y * wy + 32768) >> 16;
+          if (got[k][j] != want)
+            return "down at wy " + std::to_string(wy) + ", a " + std::to_string(x) + ", b " +
+                   std::to_string(y) + ": " + std::to_string(got[k][j]) + ", not " +
+                   std::to_string(want);
+        }
+      }
+    }
+  return {};
+}
+
+// Every product of two channels divided by 255, truncated.
+template <class W>
+Finding AllProducts() {
+  constexpr int N = W::N;
+  alignas(32) uint16_t x[N], y[N], got[N];
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; b += N) {
+      for (int j = 0; j < N; ++j) x[j] = uint16_t(a), y[j] = uint16_t(b + j);
+      W::Store(got, W::ProductDiv255(W::Load(x), W::Load(y)));
+      for (int j = 0; j < N; ++j)
+        if (got[j] != a * y[j] / 255)
+          return std::to_string(a) + " x " + std::to_string(y[j]) +
+                 " / 255: " + std::to_string(got[j]);
+    }
+  return {};
+}

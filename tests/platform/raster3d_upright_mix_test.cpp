@@ -1,8 +1,11 @@
 // The two steps of the linear mix of upright runs on each unit, over their whole input range:
 // every row weight with every pair of texel bytes down the rows (c0 (256 - wy) + c1 wy, less
 // 2^15, in a signed 16-bit lane), and every column weight with pairs of row sums from one end
-// of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); and the
-// source-alpha blend those pixels take, over every source, target and alpha.
+// of their range to the other across ((m0 (256 - wx) + m1 wx + 32768) >> 16); the same two
+// steps the other way round for runs of many rows (across first, every pair of texel bytes at
+// every column weight, then down); the product with a constant colour divided by 255; and the
+// source-alpha blend those pixels take (the wide unit's byte by byte too), over every source,
+// target and alpha.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +63,34 @@ namespace platform::raster {
 namespace wide {
 namespace {
 #include "raster3d_upright_mix_checks.h"
+
+// The wide unit's source-alpha blend of pixels as they lie, against the blend of every
+// channel for every source, target and source alpha: (s a + t (255 - a) + 127) / 255.
+template <class W>
+Finding AllByteBlends() {
+  constexpr int N = W::N;
+  alignas(32) uint32_t s[N], t[N], got[N];
+  auto channels = [](int a, int c) {
+    return uint32_t(a) << 24 | uint32_t(c) << 16 | uint32_t(255 - c) << 8 | uint32_t(c ^ 0x5A);
+  };
+  for (int alpha = 0; alpha < 256; ++alpha)
+    for (int source = 0; source < 256; ++source)
+      for (int target = 0; target < 256; target += N) {
+        for (int j = 0; j < N; ++j)
+          s[j] = channels(alpha, source), t[j] = channels(255 - target - j, target + j);
+        W::StoreRaw(got, W::AlphaBlend(W::LoadRaw(s), W::LoadRaw(t)));
+        for (int j = 0; j < N; ++j)
+          for (int c = 0; c < 4; ++c) {
+            const int sc = int(s[j] >> (8 * c) & 255), tc = int(t[j] >> (8 * c) & 255);
+            const int want = (sc * alpha + tc * (255 - alpha) + 127) / 255;
+            if (int(got[j] >> (8 * c) & 255) != want)
+              return "s " + std::to_string(sc) + ", t " + std::to_string(tc) + ", a " +
+                     std::to_string(alpha) + ": " + std::to_string(got[j] >> (8 * c) & 255) +
+                     ", not " + std::to_string(want);
+          }
+      }
+  return {};
+}
 }  // namespace
 }  // namespace wide
 ORV_WIDE_UNIT_END
@@ -88,11 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Step{"BaselineOneColumn", false, baseline::OneColumn<Lanes8>},
                     Step{"BaselineColumns", false, baseline::AllColumns<Lanes8>},
                     Step{"BaselineAlphaMix", false, baseline::AllAlphaMixes<Lanes8>},
+                    Step{"BaselineAcross", false, baseline::AllAcross<Lanes8>},
+                    Step{"BaselineDown", false, baseline::AllDown<Lanes8>},
+                    Step{"BaselineProducts", false, baseline::AllProducts<Lanes8>},
                     Step{"WideRows", true, wide::AllRows<Lanes16>},
                     Step{"WideOneColumn", true, wide::OneColumn<Lanes16>},
                     // (The blend's template is compiled here for the baseline alone; the wide
                     // unit's is the same operations, held to the reference by the scenes.)
-                    Step{"WideColumns", true, wide::AllColumns<Lanes16>}),
+                    Step{"WideColumns", true, wide::AllColumns<Lanes16>},
+                    Step{"WideAcross", true, wide::AllAcross<Lanes16>},
+                    Step{"WideDown", true, wide::AllDown<Lanes16>},
+                    Step{"WideProducts", true, wide::AllProducts<Lanes16>},
+                    Step{"WideByteBlend", true, wide::AllByteBlends<Lanes16>}),
     [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 }  // namespace

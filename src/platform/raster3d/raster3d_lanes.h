@@ -378,6 +378,47 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw TakeKeyed(const Raw& texels, const Raw& target) {
     return Choose(Top(texels), texels, target);
   }
+
+  // Upright linear runs of many rows, mixed across first (once a texture row) and then down.
+  // Each pixel's weights of its left and right texels (256 - wx, wx) spread over its channels:
+  // the left ones, then the right ones, in the order of Words.
+  static constexpr int kAcrossWeights = 8;
+  [[gnu::always_inline]] static void AcrossWeights(const uint16_t* weight, V out[8]) {
+    const __m128i w = Load(weight);
+    Spread(_mm_sub_epi16(_mm_set1_epi16(256), w), out);
+    Spread(w, out + 4);
+  }
+  // A texture row's mix across, l (256 - wx) + r wx a channel (at most 65280, exact in the
+  // lane), less 2^15 (so that the mix down can take it as a signed lane), in the order of Words.
+  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[8], V out[4]) {
+    V lw[4], rw[4];
+    Words(l, lw);
+    Words(r, rw);
+    const __m128i flip = _mm_set1_epi16(-32768);
+    for (int k = 0; k < 4; ++k)
+      out[k] = _mm_xor_si128(
+          _mm_add_epi16(_mm_mullo_epi16(lw[k], w[k]), _mm_mullo_epi16(rw[k], w[4 + k])), flip);
+  }
+  // Two rows' mixes across (as Across gives them) mixed down, (a (256 - wy) + b wy + 2^15) >> 16
+  // a channel (the 2^23 gives back what Across took off), in the order of Words.
+  [[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4]) {
+    const __m128i w = _mm_set1_epi32(wy << 16 | (256 - wy));
+    const __m128i bias = _mm_set1_epi32((1 << 23) + (1 << 15));
+    auto half = [&](__m128i pairs) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, w), bias), 16);
+    };
+    for (int k = 0; k < 4; ++k)
+      out[k] = _mm_packs_epi32(half(_mm_unpacklo_epi16(a[k], b[k])),
+                               half(_mm_unpackhi_epi16(a[k], b[k])));
+  }
+  // x y / 255, truncated, for x and y up to 255: (x y + 1) 257, the top half.
+  [[gnu::always_inline]] static V ProductDiv255(V x, V y) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(1)),
+                           _mm_set1_epi16(257));
+  }
+  // (The wide unit blends the source alpha byte by byte; the baseline has no byte
+  // multiply-add.)
+  static constexpr bool kBlendBytes = false;
 };
 
 }  // namespace

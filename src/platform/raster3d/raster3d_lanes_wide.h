@@ -458,6 +458,69 @@ struct Lanes16 {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(d), tf, tf));
   }
 
+  // Upright linear runs of many rows, mixed across first (once a texture row) and then down,
+  // as Lanes8's. The mix across takes each channel of a pixel's two texels as signed bytes
+  // (c ^ 128 is c - 128): (l - 128)(256 - wx) + (r - 128) wx is the sum less 2^15, within the
+  // signed lane the byte multiply-add gives, for wx 1..255 (wx 0 comes as the left texel twice
+  // at 128 each: the caller gives such pixels their left texel as the right).
+  static constexpr int kAcrossWeights = 4;
+  [[gnu::always_inline]] static void AcrossWeights(const uint16_t* weight, V out[4]) {
+    const __m256i w = Load(weight);
+    const __m256i pair =
+        _mm256_or_si256(_mm256_sub_epi16(_mm256_set1_epi16(256), w), _mm256_slli_epi16(w, 8));
+    Spread(_mm256_blendv_epi8(pair, _mm256_set1_epi16(0x8080),
+                              _mm256_cmpeq_epi16(w, _mm256_setzero_si256())),
+           out);
+  }
+  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[4], V out[4]) {
+    const __m256i flip = _mm256_set1_epi8(-128);
+    const __m256i l0 = _mm256_xor_si256(l.lo, flip), l1 = _mm256_xor_si256(l.hi, flip);
+    const __m256i r0 = _mm256_xor_si256(r.lo, flip), r1 = _mm256_xor_si256(r.hi, flip);
+    out[0] = _mm256_maddubs_epi16(w[0], _mm256_unpacklo_epi8(l0, r0));
+    out[1] = _mm256_maddubs_epi16(w[1], _mm256_unpackhi_epi8(l0, r0));
+    out[2] = _mm256_maddubs_epi16(w[2], _mm256_unpacklo_epi8(l1, r1));
+    out[3] = _mm256_maddubs_epi16(w[3], _mm256_unpackhi_epi8(l1, r1));
+  }
+  [[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4]) {
+    const __m256i w = _mm256_set1_epi32(wy << 16 | (256 - wy));
+    const __m256i bias = _mm256_set1_epi32((1 << 23) + (1 << 15));
+    auto half = [&](__m256i pairs) {
+      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, w), bias), 16);
+    };
+    for (int k = 0; k < 4; ++k)
+      out[k] = _mm256_packs_epi32(half(_mm256_unpacklo_epi16(a[k], b[k])),
+                                  half(_mm256_unpackhi_epi16(a[k], b[k])));
+  }
+  [[gnu::always_inline]] static V ProductDiv255(V x, V y) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(1)),
+                              _mm256_set1_epi16(257));
+  }
+  // The source-alpha blend of 32-bit pixels as they lie, s a + t (255 - a) + 127 a channel
+  // (a the source pixel's alpha) divided by 255, every channel (alpha too): each channel pair
+  // as signed bytes (c ^ 128) into the byte multiply-add with (a, 255 - a), which gives the
+  // sum less 128 x 255 + 127, within its signed lane.
+  static constexpr bool kBlendBytes = true;
+  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t) {
+    return {AlphaBlend(s.lo, t.lo), AlphaBlend(s.hi, t.hi)};
+  }
+  [[gnu::always_inline]] static __m256i AlphaBlend(__m256i s, __m256i t) {
+    const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                            3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i a = _mm256_shuffle_epi8(s, alphas);
+    const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi8(-1));
+    const __m256i flip = _mm256_set1_epi8(-128);
+    const __m256i sx = _mm256_xor_si256(s, flip), tx = _mm256_xor_si256(t, flip);
+    const __m256i bias = _mm256_set1_epi16(128 * 255 + 127), k = _mm256_set1_epi16(-32639);
+    auto divide = [&](__m256i sum) {
+      return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k), 7);
+    };
+    const __m256i lo =
+        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sx, tx));
+    const __m256i hi =
+        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sx, tx));
+    return _mm256_packus_epi16(divide(lo), divide(hi));
+  }
+
  private:
   using Half = Lanes8;
 };

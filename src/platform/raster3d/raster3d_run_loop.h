@@ -82,13 +82,18 @@ struct Storer {
     static_assert(Bytes == 4 && P != kNoBlend);
     using V = typename W::V;
     const auto t = W::LoadRaw(p);
-    V tw[4], out[4];
-    W::Words(t, tw);
+    typename W::Raw o;
     // (The alpha lanes mix too; the store overwrites them.)
-    for (int k = 0; k < 4; ++k)
-      out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
-                     : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
-    auto o = W::Bytes(out);
+    if constexpr (Keyed && W::kBlendBytes) {
+      o = W::AlphaBlend(W::Bytes(sw), t);
+    } else {
+      V tw[4], out[4];
+      W::Words(t, tw);
+      for (int k = 0; k < 4; ++k)
+        out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
+                       : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+      o = W::Bytes(out);
+    }
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
     else
@@ -381,6 +386,85 @@ template <class W, RunKey K>
   }
 }
 
+// A group of an upright run of many rows mixed down from its two texture rows' mixes across,
+// times the diffuse colour.
+template <class W, RunKey K>
+[[gnu::always_inline]] inline void UprightSource(const typename W::V (&top)[4],
+                                                 const typename W::V (&bottom)[4], int wy,
+                                                 typename W::V diffuse, typename W::V (&words)[4]) {
+  W::Down(top, bottom, wy, words);
+  if constexpr (K.diffuse == RunColour::Constant)
+    for (auto& w : words) w = W::ProductDiv255(w, diffuse);
+}
+
+// Linear 8-8-8-8 texels of an upright run of many rows, their pixels' channels side by side:
+// each texture row mixed across once for the rows that read it, each pixel row mixed down
+// from its two, then multiplied and blended as FusedRow does.
+template <class W, RunKey K>
+void UprightLinearRows(const RunState& s, const Run& r) {
+  using P = Pipeline<W, K>;
+  constexpr int N = W::N;
+  UprightRows<W> mix(s.texture, r);
+  const typename P::Store store(r);
+  [[maybe_unused]] typename W::V diffuseWords{};
+  if constexpr (K.diffuse == RunColour::Constant) {
+    const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
+    diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
+  }
+  const int height = s.texture.height;
+  const int64_t modulus = int64_t(height) << 16;
+  // V walked as the fetch reduces it, a row at a time.
+  int64_t v = Reduce(r.v0, modulus, true);
+  const int64_t step = FloorMod(r.rowV, modulus);
+  uint8_t* target = r.target;
+  [[maybe_unused]] uint8_t skipKeyed[UprightRows<W>::kMaxGroups] = {};
+  for (int k = 0; k < r.rows; ++k) {
+    if (k + kRowsAhead < r.rows) {
+      const uint8_t* ahead = target + kRowsAhead * r.pitch;
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
+    }
+    const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
+    const int wy = int(v >> 8 & 255);
+    // (A row weight of 0 takes the upper row alone.)
+    const auto* top = mix.Row(y0, wy ? y1 : y0);
+    const auto* bottom = wy ? mix.Row(y1, y0) : top;
+    // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
+    // once a row).
+    const bool repeats = mix.period < mix.count;
+    typename W::V repeat[UprightRows<W>::kMaxGroups][4];
+    if (repeats)
+      for (int g = 0; g < mix.period; ++g)
+        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, repeat[g]);
+    for (int g = 0, from = 0; g < mix.count; ++g) {
+      typename W::V words[4];
+      if (repeats) {
+        for (int k = 0; k < 4; ++k) words[k] = repeat[from][k];
+        if (++from == mix.period) from = 0;
+      } else {
+        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, words);
+      }
+      const int i = g * N, valid = std::min(N, r.n - i);
+      uint8_t* p = target + ptrdiff_t(i) * 4;
+      if constexpr (P::KeyedMix) {
+        // Where a group is not keyed whole, the next rows' mostly are not either (a sprite's
+        // edge runs down it): those skip the look for a while and blend (exact at alpha 0
+        // and 255 too).
+        if (skipKeyed[g] > 0) {
+          --skipKeyed[g];
+        } else {
+          if (store.KeyedTexels(p, W::Bytes(words), i, valid)) continue;
+          skipKeyed[g] = 7;
+        }
+      }
+      store.Pixels(p, words, i, valid);
+    }
+    target += r.pitch;
+    v += step;
+    if (v >= modulus) v -= modulus;
+  }
+}
+
 // The run's rows one after the other, each row's stages set up again (its texture row, its
 // dither thresholds) from the row's own place.
 template <class W, RunKey K>
@@ -388,6 +472,9 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
   if constexpr (Pipeline<W, K>::KeyedTexels && K.coords == RunCoords::Columns &&
                 K.target == RunTarget::X8888) {
     if (!r.mask && r.columns->run[size_t(r.column)] >= r.n) return KeyedRows<W, K>(s, r);
+  }
+  if constexpr (Pipeline<W, K>::SideBySide && K.coords == RunCoords::Columns) {
+    if (r.rows > 1 && UprightRows<W>::Holds(r)) return UprightLinearRows<W, K>(s, r);
   }
   if (r.rows <= 1) return FusedRow<W, K>(s, r);
   constexpr int Bytes = BytesOf(Pipeline<W, K>::T);

@@ -173,6 +173,128 @@ struct UprightMix<W, true> {
   }
 };
 
+// The linear mix of an upright run of many rows: its columns are the same on every row, so
+// each texture row it reads is mixed across once for all of them, h(y) = c(x0, y) (256 - wx) +
+// c(x1, y) wx a pixel's channel, and each pixel row then down, (h(y0) (256 - wy) + h(y1) wy +
+// 32768) >> 16: the same sum of four products term for term. The two texture rows last mixed
+// are kept (each row of a rectangle at about a texel a pixel shares one with the row above; a
+// magnified one shares both).
+template <class W>
+struct UprightRows {
+  static constexpr int N = W::N;
+  // Runs up to this many pixels across.
+  static constexpr int kMaxPixels = 1024, kMaxGroups = kMaxPixels / N;
+  // Wrapped: pairs side by side but where a pixel's left texel is the row's last (its right
+  // the row's first): those read their pair a texel early and move it over.
+  enum class Read : uint8_t { Window, Pairs, Wrapped, Apart };
+  struct Group {
+    alignas(32) int32_t left[N];
+    alignas(32) int32_t right[N];
+    alignas(32) int32_t early[N];  // Wrapped: where each pixel's pair is read
+    typename W::Raw wraps;
+    typename W::Window window;
+    typename W::V weights[W::kAcrossWeights];
+    typename W::Raw leftTwice;  // pixels whose right weight is 0
+    Read read;
+    bool anyLeftTwice;
+  };
+  Group groups[kMaxGroups];
+  typename W::V mixed[2][kMaxGroups][4];
+  int rowOf[2] = {-1, -1};
+  // The run's groups, and how many of them differ: a texture repeated across the run at a
+  // whole number of groups a repeat (a tiled background) reads the same columns with the same
+  // weights again, so the groups from `period` on read as the one `period` before. (Looked
+  // for in runs of enough rows to repay the look, up to kMaxPeriod groups.)
+  static constexpr int kMaxPeriod = 16, kRowsToLook = 8;
+  int count = 0, period = 0;
+  const RunTexture* texture = nullptr;
+
+  static bool Holds(const Run& r) { return r.n <= kMaxPixels; }
+
+  // The run's columns, from its table.
+  UprightRows(const RunTexture& t, const Run& r) : texture(&t) {
+    const ColumnTable& c = *r.columns;
+    count = period = (r.n + N - 1) / N;
+    const size_t from = size_t(r.column);
+    const bool look = count >= 4 && r.rows >= kRowsToLook;
+    for (int g = 1; look && 2 * g <= count && g <= kMaxPeriod; ++g) {
+      const size_t step = size_t(g * N);
+      bool repeats = true;
+      for (size_t k = from; repeats && k + step < from + size_t(r.n); ++k)
+        repeats = c.left[k] == c.left[k + step] && c.right[k] == c.right[k + step] &&
+                  c.weight[k] == c.weight[k + step];
+      if (repeats) {
+        period = g;
+        break;
+      }
+    }
+    for (int g = 0; g < period; ++g) {
+      Group& group = groups[g];
+      const size_t col = size_t(r.column + g * N);
+      const int valid = std::min(N, r.n - g * N);
+      alignas(32) uint16_t weight[N];
+      for (int j = 0; j < N; ++j) {
+        // The last pixel's column for the lanes past the run.
+        const size_t k = col + size_t(std::min(j, valid - 1));
+        group.left[j] = c.left[k], group.right[j] = c.right[k], weight[j] = c.weight[k];
+      }
+      W::AcrossWeights(weight, group.weights);
+      const auto zero = W::Equal(W::Load(weight), W::Set(0));
+      group.leftTwice = W::Widen(zero);
+      group.anyLeftTwice = !W::All(W::Xor(zero, W::Set(-1)));
+      if (c.paired[col] >= valid)
+        group.read = valid == N && W::WindowOf(group.left, t.width * 4, group.window) ? Read::Window
+                                                                                      : Read::Pairs;
+      else
+        group.read = Wrapped(group, t.width * 4) ? Read::Wrapped : Read::Apart;
+    }
+  }
+
+  static bool Wrapped(Group& group, int rowBytes) {
+    if (rowBytes < 8) return false;
+    alignas(32) uint16_t wraps[N];
+    for (int j = 0; j < N; ++j) {
+      const bool wrap = group.left[j] == rowBytes - 4 && group.right[j] == 0;
+      if (!wrap && group.right[j] != group.left[j] + 4) return false;
+      group.early[j] = group.left[j] - (wrap ? 4 : 0);
+      wraps[j] = wrap ? 0xFFFF : 0;
+    }
+    group.wraps = W::Widen(W::Load(wraps));
+    return true;
+  }
+
+  // Texture row y mixed across, into the slot not holding row `keep`.
+  [[gnu::always_inline]] const typename W::V (*Row(int y, int keep))[4] {
+    if (rowOf[0] == y) return mixed[0];
+    if (rowOf[1] == y) return mixed[1];
+    const int slot = rowOf[0] == keep ? 1 : 0;
+    rowOf[slot] = y;
+    const uint8_t* row = texture->pixels + ptrdiff_t(y) * texture->pitch;
+    for (int g = 0; g < period; ++g) {
+      const Group& group = groups[g];
+      typename W::Raw l, r;
+      if (group.read == Read::Window) {
+        W::WindowTexels(row, group.window, l, r);
+      } else if (group.read == Read::Pairs) {
+        W::GatherPairs(row, group.left, l, r);
+      } else if (group.read == Read::Wrapped) {
+        typename W::Raw a, b;
+        W::GatherPairs(row, group.early, a, b);
+        uint32_t first;
+        std::memcpy(&first, row, 4);
+        l = W::Choose(group.wraps, b, a);
+        r = W::Choose(group.wraps, W::SplatRaw(first), b);
+      } else {
+        l = W::Gather(row, group.left);
+        r = W::Gather(row, group.right);
+      }
+      if (group.anyLeftTwice) r = W::Choose(group.leftTwice, l, r);
+      W::Across(l, r, group.weights, mixed[slot][g]);
+    }
+    return mixed[slot];
+  }
+};
+
 // The source colour of a group from its texels.
 template <class W, PixelFormat F, bool Linear>
 [[gnu::always_inline]] inline Px<W> Filter(const Texels<W, typename W::Raw>& t) {
