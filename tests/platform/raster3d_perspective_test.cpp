@@ -114,15 +114,17 @@ struct Row {
 const Row kRows[] = {{0, 0, 1}, {-3, 1, 2},    {5, 2, 3},         {-7, 3, 7},
                      {1, 4, 5}, {100, 5, 256}, {-250, 1000, 255}, {3, 100000, 9}};
 
-class PerspectivePositions : public testing::TestWithParam<bool> {};
+// Each test on the unit its parameter names (true: the wide one, where the processor has it).
+class PerspectivePositions : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    platform::raster::AllowWideUnit(GetParam());
+    if (GetParam() && !platform::raster::RunWideUnit()) GTEST_SKIP() << "no wide unit";
+  }
+  void TearDown() override { platform::raster::AllowWideUnit(true); }
+};
 
 TEST_P(PerspectivePositions, EveryLaneGivesWhatThePixelAloneGives) {
-  const bool wide = GetParam();
-  struct Unit {
-    explicit Unit(bool wide) { platform::raster::AllowWideUnit(wide); }
-    ~Unit() { platform::raster::AllowWideUnit(true); }
-  } unit(wide);
-  if (wide && !platform::raster::RunWideUnit()) GTEST_SKIP() << "no wide unit";
   constexpr int64_t kUntouched = 0x5A5A5A5A5A5A5A5A;
   for (const Case& c : kCases) {
     SpanTriangle t{};
@@ -149,12 +151,6 @@ TEST_P(PerspectivePositions, EveryLaneGivesWhatThePixelAloneGives) {
 // The lanes' form: each position less half a texel where linear, mod the size, as 32 bits;
 // the lanes past the row up to a whole group the last pixel's, and nothing written further.
 TEST_P(PerspectivePositions, TheLanesFormIsThePositionLessHalfATexelWhereLinear) {
-  const bool wide = GetParam();
-  struct Unit {
-    explicit Unit(bool wide) { platform::raster::AllowWideUnit(wide); }
-    ~Unit() { platform::raster::AllowWideUnit(true); }
-  } unit(wide);
-  if (wide && !platform::raster::RunWideUnit()) GTEST_SKIP() << "no wide unit";
   constexpr int32_t kUntouched = 0x5A5A5A5A;
   constexpr int kGroup = platform::raster::kLanePositionGroup;
   for (const Case& c : kCases) {
