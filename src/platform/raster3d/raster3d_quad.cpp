@@ -114,9 +114,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   }
   if (unlike) return false;
   // Two halves of an axis-aligned rectangle cut along a diagonal, each pixel inside covered by
-  // one of them: every vertex on a corner, each half on three corners, the one each leaves out
-  // across the cut from the other's. Corners as bits: 1 top-left, 2 top-right, 4 bottom-left,
-  // 8 bottom-right.
+  // one of them: every vertex on a corner.
   int64_t l = sx[0], r = sx[0], t = sy[0], b = sy[0];
   for (int j = 1; j < n; ++j) {
     l = std::min(l, sx[j]), r = std::max(r, sx[j]);
@@ -126,14 +124,11 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   bool corners = l != r && t != b;
   for (int j = 0; j < n; ++j) {
     corners &= (sx[j] == l || sx[j] == r) && (sy[j] == t || sy[j] == b);
-    corner[j] = 1u << (int(sx[j] == r) + 2 * int(sy[j] == b));
+    corner[j] = raster::CornerBit(sx[j] == r, sy[j] == b);
   }
-  const unsigned first = corner[of[0]] | corner[of[1]] | corner[of[2]];
-  const unsigned second = corner[of[3]] | corner[of[4]] | corner[of[5]];
-  // Three different corners each: 7, 11, 13 or 14.
-  corners &= bool(0x6880u >> first & 1) & bool(0x6880u >> second & 1);
-  const unsigned missing = ~(first & second) & 15u;
-  if (!corners || (missing != (1u | 8u) && missing != (2u | 4u))) return false;
+  if (!corners || !raster::HalvesOnCorners(corner[of[0]] | corner[of[1]] | corner[of[2]],
+                                           corner[of[3]] | corner[of[4]] | corner[of[5]]))
+    return false;
   // Both halves face the viewer (or nothing is culled).
   if (state.cullCounterClockwise)
     for (int k = 0; k < 6; k += 3) {
@@ -152,8 +147,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   const int64_t y0 = std::max<int64_t>(CeilPixel(t), area.top);
   const int64_t y1 = std::min<int64_t>(FloorPixel(b), area.bottom - 1);
   if (x0 > x1 || y0 > y1) return false;
-  const raster::PixelBox box{x0, y0, std::min(CeilPixel(r) - 1, x1),
-                             std::min(CeilPixel(b) - 1, y1)};
+  const raster::PixelBox box = raster::CoveredPixels(l, t, r, b, {x0, y0, x1, y1});
   if (box.left > box.right || box.top > box.bottom) return false;
   const int64_t w = r - l, h = b - t;
 

@@ -16,28 +16,15 @@ bool HalvesOfRectangle(const int64_t (&x)[6], const int64_t (&y)[6], const Pixel
     t = std::min(t, y[i]), b = std::max(b, y[i]);
   }
   if (l == r || t == b) return false;
-  // Corners as bits: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
-  unsigned missing[2];
+  unsigned seen[2] = {0, 0};
   bool corners = true;
-  for (int k = 0; k < 2; ++k) {
-    unsigned seen = 0;
-    for (int i = 3 * k; i < 3 * k + 3; ++i) {
-      corners &= (x[i] == l) | (x[i] == r);
-      corners &= (y[i] == t) | (y[i] == b);
-      seen |= 1u << (int(x[i] == r) + 2 * int(y[i] == b));
-    }
-    // Three different corners: 7, 11, 13 or 14.
-    corners &= bool(0x6880u >> seen & 1);
-    missing[k] = ~seen & 15u;
+  for (int i = 0; i < 6; ++i) {
+    corners &= (x[i] == l) | (x[i] == r);
+    corners &= (y[i] == t) | (y[i] == b);
+    seen[i / 3] |= CornerBit(x[i] == r, y[i] == b);
   }
-  if (!corners) return false;
-  // Each half leaves out the corner across the cut from the other's.
-  const unsigned both = missing[0] | missing[1];
-  if (both != (1u | 8u) && both != (2u | 4u)) return false;
-  covered.left = std::max(CeilPixel(l), bounds.left);
-  covered.right = std::min(CeilPixel(r) - 1, bounds.right);
-  covered.top = std::max(CeilPixel(t), bounds.top);
-  covered.bottom = std::min(CeilPixel(b) - 1, bounds.bottom);
+  if (!corners || !HalvesOnCorners(seen[0], seen[1])) return false;
+  covered = CoveredPixels(l, t, r, b, bounds);
   return covered.left <= covered.right && covered.top <= covered.bottom;
 }
 
