@@ -418,8 +418,9 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
   [[maybe_unused]] uint8_t skipKeyed[UprightRows<W>::kMaxGroups] = {};
-  for (int k = 0; k < r.rows; ++k) {
-    if (k + kRowsAhead < r.rows) {
+  const bool repeats = mix.period < mix.count;
+  for (int row = 0; row < r.rows; ++row) {
+    if (row + kRowsAhead < r.rows) {
       const uint8_t* ahead = target + kRowsAhead * r.pitch;
       __builtin_prefetch(ahead, 1);
       __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
@@ -431,7 +432,6 @@ void UprightLinearRows(const RunState& s, const Run& r) {
     const auto* bottom = wy ? mix.Row(y1, y0) : top;
     // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
     // once a row).
-    const bool repeats = mix.period < mix.count;
     typename W::V repeat[UprightRows<W>::kMaxGroups][4];
     if (repeats)
       for (int g = 0; g < mix.period; ++g)

@@ -4,8 +4,9 @@
 // (W x 2^16), which gives the same columns and weights as U itself and needs no division;
 // coordinates given per pixel go into the lanes as they are where they lie reduced already
 // (perspective triangles give them so, in the lanes' own form), else (and for textures too
-// large for the lanes) they are reduced one pixel at a time. An upright rectangle's columns come from its table. Texels side
-// by side (a point row read one texel a pixel, the two columns of a linear tap) are loaded as one.
+// large for the lanes) they are reduced one pixel at a time. An upright rectangle's columns come
+// from its table. Texels side by side (a point row read one texel a pixel, the two columns of a
+// linear tap) are loaded as one.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
