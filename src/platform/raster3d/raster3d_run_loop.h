@@ -68,24 +68,36 @@ struct Storer {
 
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
   // by side (its alpha spread over them), not regrouped into planes.
-  // (`c`: the pixels as Words gives them.)
+  // (`c`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255.)
+  template <bool Halves>
   [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::V (&c)[4], int i,
                                      int valid) const {
-    if (valid == W::N) return PixelsWhole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
+    if (valid == W::N)
+      return PixelsWhole<Halves>(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
     ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
-      PixelsWhole(p, c, m, true);
+      PixelsWhole<Halves>(p, c, m, true);
       return true;
     });
   }
+  template <bool Halves>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
                                           bool masked) const {
     static_assert(Bytes == 4 && P != kNoBlend);
     using V = typename W::V;
     const auto t = W::LoadRaw(p);
     typename W::Raw o;
-    // (The alpha lanes mix too; the store overwrites them.)
+    // (The alpha lanes mix too; the store overwrites them.) Where `Halves`, pixels whose
+    // alphas are all 0 or 255 (a sprite's inside, its keyed border) take the source or the
+    // target exactly, with no multiplication: a register of them on the wide unit, else the
+    // group.
     if constexpr (Keyed && W::kBlendBytes) {
-      o = W::AlphaBlend(W::Bytes(sw), t);
+      const auto s = W::Bytes(sw);
+      auto half = [](auto x, auto y) {
+        return Halves && W::TopWhole({x, x}) ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y);
+      };
+      o = {half(s.lo, t.lo), half(s.hi, t.hi)};
+    } else if (Keyed && Halves && W::TopWhole(W::Bytes(sw))) {
+      o = W::TakeKeyed(W::Bytes(sw), t);
     } else {
       V tw[4], out[4];
       W::Words(t, tw);
@@ -304,12 +316,9 @@ template <class W, RunKey K>
     } else if constexpr (P::SideBySide) {
       typename W::V words[4];
       if (!upright.Group(i, valid, words)) MixWords<W>(fetch.Group(valid), words);
-      if constexpr (P::KeyedMix) {
-        if (store.KeyedTexels(target, W::Bytes(words), i, valid)) continue;
-      }
       if constexpr (K.diffuse == RunColour::Constant)
         for (auto& w : words) w = MulDiv255<W>(w, diffuseWords);
-      store.Pixels(target, words, i, valid);
+      store.template Pixels<P::KeyedMix>(target, words, i, valid);
       continue;
     } else if constexpr (P::Textured) {
       c = Source<W, P::F, K.linear>(fetch, valid);
@@ -417,7 +426,6 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   int64_t v = Reduce(r.v0, modulus, true);
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
-  [[maybe_unused]] uint8_t skipKeyed[UprightRows<W>::kMaxGroups] = {};
   const bool repeats = mix.period < mix.count;
   for (int row = 0; row < r.rows; ++row) {
     if (row + kRowsAhead < r.rows) {
@@ -446,18 +454,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
       }
       const int i = g * N, valid = std::min(N, r.n - i);
       uint8_t* p = target + ptrdiff_t(i) * 4;
-      if constexpr (P::KeyedMix) {
-        // Where a group is not keyed whole, the next rows' mostly are not either (a sprite's
-        // edge runs down it): those skip the look for a while and blend (exact at alpha 0
-        // and 255 too).
-        if (skipKeyed[g] > 0) {
-          --skipKeyed[g];
-        } else {
-          if (store.KeyedTexels(p, W::Bytes(words), i, valid)) continue;
-          skipKeyed[g] = 7;
-        }
-      }
-      store.Pixels(p, words, i, valid);
+      store.template Pixels<P::KeyedMix>(p, words, i, valid);
     }
     target += r.pitch;
     v += step;
