@@ -95,13 +95,14 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
     table.right[i] = (x0 + 1 == texture.width ? 0 : x0 + 1) * bpp;
     table.weight[i] = linear ? uint16_t(at >> 8 & 255) : 0;
   }
-  // From the right end: how far the texels lie side by side.
+  // From the right end: how far the texels lie side by side (the counts of the column to
+  // the right kept at hand, not read back).
+  int run = 0, paired = 0;
   for (size_t i = n; i-- > 0;) {
-    const bool next = i + 1 < n && table.left[i + 1] == table.left[i] + bpp;
-    table.run[i] = uint16_t(next ? std::min(table.run[i + 1] + 1, 0xFFFF) : 1);
-    const bool paired = table.right[i] == table.left[i] + bpp;
-    const int after = i + 1 < n ? table.paired[i + 1] : 0;
-    table.paired[i] = uint16_t(paired ? std::min(after + 1, 0xFFFF) : 0);
+    const int32_t left = table.left[i];
+    run = i + 1 < n && table.left[i + 1] == left + bpp ? std::min(run + 1, 0xFFFF) : 1;
+    paired = table.right[i] == left + bpp ? std::min(paired + 1, 0xFFFF) : 0;
+    table.run[i] = uint16_t(run), table.paired[i] = uint16_t(paired);
   }
   table.below = lowest;
   table.above = unit - 1 - highest;
