@@ -57,21 +57,16 @@ struct Lanes8 {
     _mm_storeu_si128(v, r.lo);
     _mm_storeu_si128(v + 1, r.hi);
   }
-  [[gnu::always_inline]] static int Word(const uint8_t* p) {
-    int v;
-    __builtin_memcpy(&v, p, 4);
+  // The T at p (any alignment).
+  template <class T>
+  [[gnu::always_inline]] static T At(const uint8_t* p) {
+    T v;
+    __builtin_memcpy(&v, p, sizeof v);
     return v;
   }
-  [[gnu::always_inline]] static short Short(const uint8_t* p) {
-    short v;
-    __builtin_memcpy(&v, p, 2);
-    return v;
-  }
-  [[gnu::always_inline]] static long long Double(const uint8_t* p) {
-    long long v;
-    __builtin_memcpy(&v, p, 8);
-    return v;
-  }
+  [[gnu::always_inline]] static int Word(const uint8_t* p) { return At<int>(p); }
+  [[gnu::always_inline]] static short Short(const uint8_t* p) { return At<short>(p); }
+  [[gnu::always_inline]] static long long Double(const uint8_t* p) { return At<long long>(p); }
   // The 32-bit texels at N byte offsets from base.
   [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
     return {_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
