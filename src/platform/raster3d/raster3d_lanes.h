@@ -17,8 +17,6 @@ struct Lanes8 {
 #define ORV_LANE(op) _mm_##op
 #define ORV_LANE_SI(op) _mm_##op##_si128
 #include "platform/raster3d/raster3d_lanes_shared.h"
-#undef ORV_LANE
-#undef ORV_LANE_SI
 
   // m ? a : b, m all ones or zero a lane.
   [[gnu::always_inline]] static V Select(V m, V a, V b) {

@@ -2,8 +2,8 @@
 // the part of the bodies of Lanes8 (raster3d_lanes.h) and Lanes16 (raster3d_lanes_wide.h)
 // common to both, included in each after its V and N, with ORV_LANE(op) naming the unit's
 // intrinsic (_mm_op or _mm256_op) and ORV_LANE_SI(op) its whole-register one (_mm_op_si128 or
-// _mm256_op_si256). Each unit gives the rest (Select, Raw's loads and stores, the gathers...).
-// (No include guard: it is included once in each of the two structs.)
+// _mm256_op_si256), both undefined at its end. Each unit gives the rest (Select, Raw's loads
+// and stores, the gathers...). (No include guard: it is included once in each of the structs.)
 
 // Registers of N 16-bit lanes, one a pixel.
 [[gnu::always_inline]] static V Load(const void* p) {
@@ -83,7 +83,8 @@ struct Raw {
   V lo, hi;
 };
 // N 0xAARRGGBB pixels with each pixel's channels side by side: four registers of 16-bit
-// lanes, two pixels each (in Raw's order: each register's two halves unpacked), and back.
+// lanes, two pixels each 128 bits, in Raw's order (the baseline's 0, 1 / 2, 3 / 4, 5 / 6, 7;
+// the wide unit's 0, 1 and 8, 9 / 2, 3 and 10, 11 / ...), and back.
 [[gnu::always_inline]] static void Words(const Raw& p, V w[4]) {
   const V zero = ORV_LANE_SI(setzero)();
   w[0] = ORV_LANE(unpacklo_epi8)(p.lo, zero), w[1] = ORV_LANE(unpackhi_epi8)(p.lo, zero);
@@ -218,3 +219,6 @@ struct Raw {
 [[gnu::always_inline]] static V ProductDiv255(V x, V y) {
   return MulHigh(Add(Mul(x, y), Set(1)), Set(257));
 }
+
+#undef ORV_LANE
+#undef ORV_LANE_SI

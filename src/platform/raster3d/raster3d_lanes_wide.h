@@ -19,8 +19,6 @@ struct Lanes16 {
 #define ORV_LANE(op) _mm256_##op
 #define ORV_LANE_SI(op) _mm256_##op##_si256
 #include "platform/raster3d/raster3d_lanes_shared.h"
-#undef ORV_LANE
-#undef ORV_LANE_SI
 
   [[gnu::always_inline]] static V Select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
   [[gnu::always_inline]] static V Mask(const uint8_t* p) {
