@@ -1,9 +1,11 @@
 #pragma once
 // The pixel loops' registers on the baseline unit (SSE2): eight pixels a step, one 16-bit
 // lane each, every colour channel in a register of its own. The loops are templates over this
-// set of operations; raster3d_lanes_wide.h gives the same set sixteen pixels wide.
+// set of operations; raster3d_lanes_wide.h gives the same set sixteen pixels wide, and
+// raster3d_lanes_shared.h the part that reads the same on both.
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::raster {
@@ -12,39 +14,14 @@ namespace {
 struct Lanes8 {
   using V = __m128i;
   static constexpr int N = 8;
+#define ORV_LANE(op) _mm_##op
+#define ORV_LANE_SI(op) _mm_##op##_si128
+#include "platform/raster3d/raster3d_lanes_shared.h"
 
-  [[gnu::always_inline]] static V Load(const void* p) {
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-  }
-  [[gnu::always_inline]] static void Store(void* p, V v) {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-  }
-  [[gnu::always_inline]] static V Set(int v) { return _mm_set1_epi16(int16_t(v)); }
-  [[gnu::always_inline]] static V Add(V a, V b) { return _mm_add_epi16(a, b); }
-  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
-  [[gnu::always_inline]] static V AddSat(V a, V b) { return _mm_adds_epu16(a, b); }
-  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm_mullo_epi16(a, b); }
-  [[gnu::always_inline]] static V MulHigh(V a, V b) { return _mm_mulhi_epu16(a, b); }
-  template <int K>
-  [[gnu::always_inline]] static V Right(V a) {
-    return _mm_srli_epi16(a, K);
-  }
-  template <int K>
-  [[gnu::always_inline]] static V Left(V a) {
-    return _mm_slli_epi16(a, K);
-  }
-  [[gnu::always_inline]] static V And(V a, V b) { return _mm_and_si128(a, b); }
-  [[gnu::always_inline]] static V Or(V a, V b) { return _mm_or_si128(a, b); }
-  [[gnu::always_inline]] static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
   // m ? a : b, m all ones or zero a lane.
   [[gnu::always_inline]] static V Select(V m, V a, V b) {
     return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
   }
-  [[gnu::always_inline]] static V Min(V a, V b) { return _mm_min_epi16(a, b); }
-  [[gnu::always_inline]] static V Equal(V a, V b) { return _mm_cmpeq_epi16(a, b); }
-  [[gnu::always_inline]] static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
-  [[gnu::always_inline]] static bool All(V m) { return _mm_movemask_epi8(m) == 0xFFFF; }
-
   // N bytes, nonzero ones as all-ones lanes.
   [[gnu::always_inline]] static V Mask(const uint8_t* p) {
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
@@ -52,47 +29,8 @@ struct Lanes8 {
     return _mm_xor_si128(_mm_unpacklo_epi8(zero, zero), _mm_set1_epi32(-1));
   }
 
-  // N 32-bit values, in two registers of 32-bit lanes (pixels 0..3 and 4..7).
-  struct Q {
-    __m128i lo, hi;
-  };
-  [[gnu::always_inline]] static Q Set32(int v) { return {_mm_set1_epi32(v), _mm_set1_epi32(v)}; }
-  [[gnu::always_inline]] static Q Load32(const int32_t* p) {
-    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4))};
-  }
-  [[gnu::always_inline]] static void Store32(int32_t* p, Q q) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q.lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), q.hi);
-  }
-  [[gnu::always_inline]] static Q Add32(Q a, Q b) {
-    return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Sub32(Q a, Q b) {
-    return {_mm_sub_epi32(a.lo, b.lo), _mm_sub_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q And32(Q a, Q b) {
-    return {_mm_and_si128(a.lo, b.lo), _mm_and_si128(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q AndNot32(Q m, Q b) {
-    return {_mm_andnot_si128(m.lo, b.lo), _mm_andnot_si128(m.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Greater32(Q a, Q b) {
-    return {_mm_cmpgt_epi32(a.lo, b.lo), _mm_cmpgt_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Equal32(Q a, Q b) {
-    return {_mm_cmpeq_epi32(a.lo, b.lo), _mm_cmpeq_epi32(a.hi, b.hi)};
-  }
   [[gnu::always_inline]] static bool Any32(Q m) {
     return _mm_movemask_epi8(_mm_or_si128(m.lo, m.hi)) != 0;
-  }
-  template <int K>
-  [[gnu::always_inline]] static Q Left32(Q a) {
-    return {_mm_slli_epi32(a.lo, K), _mm_slli_epi32(a.hi, K)};
-  }
-  template <int K>
-  [[gnu::always_inline]] static Q Right32(Q a) {
-    return {_mm_srli_epi32(a.lo, K), _mm_srli_epi32(a.hi, K)};
   }
   // a x b for a, b and the product below 2^31.
   [[gnu::always_inline]] static Q Mul32(Q a, int b) {
@@ -107,33 +45,30 @@ struct Lanes8 {
   // Values 0..32767 as 16-bit lanes.
   [[gnu::always_inline]] static V Narrow(Q q) { return _mm_packs_epi32(q.lo, q.hi); }
 
-  // N 32-bit pixels as they are in memory.
-  struct Raw {
-    __m128i q[2];
-  };
+  // Raw: the eight pixels as they are in memory, 0..3 and 4..7.
   [[gnu::always_inline]] static Raw LoadRaw(const void* p) {
     const auto* v = static_cast<const __m128i*>(p);
-    return {{_mm_loadu_si128(v), _mm_loadu_si128(v + 1)}};
+    return {_mm_loadu_si128(v), _mm_loadu_si128(v + 1)};
   }
-  [[gnu::always_inline]] static int Word(const uint8_t* p) {
-    int v;
-    __builtin_memcpy(&v, p, 4);
+  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) {
+    auto* v = static_cast<__m128i*>(p);
+    _mm_storeu_si128(v, r.lo);
+    _mm_storeu_si128(v + 1, r.hi);
+  }
+  // The T at p (any alignment).
+  template <class T>
+  [[gnu::always_inline]] static T At(const uint8_t* p) {
+    T v;
+    __builtin_memcpy(&v, p, sizeof v);
     return v;
   }
-  [[gnu::always_inline]] static short Short(const uint8_t* p) {
-    short v;
-    __builtin_memcpy(&v, p, 2);
-    return v;
-  }
-  [[gnu::always_inline]] static long long Double(const uint8_t* p) {
-    long long v;
-    __builtin_memcpy(&v, p, 8);
-    return v;
-  }
+  [[gnu::always_inline]] static int Word(const uint8_t* p) { return At<int>(p); }
+  [[gnu::always_inline]] static short Short(const uint8_t* p) { return At<short>(p); }
+  [[gnu::always_inline]] static long long Double(const uint8_t* p) { return At<long long>(p); }
   // The 32-bit texels at N byte offsets from base.
   [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
-    return {{_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
-             _mm_setr_epi32(Word(b + o[4]), Word(b + o[5]), Word(b + o[6]), Word(b + o[7]))}};
+    return {_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
+            _mm_setr_epi32(Word(b + o[4]), Word(b + o[5]), Word(b + o[6]), Word(b + o[7]))};
   }
   // The pairs of 32-bit texels side by side at N byte offsets: the left ones and the right.
   [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
@@ -142,8 +77,9 @@ struct Lanes8 {
       const int* at = o + 4 * h;
       const __m128 p01 = _mm_castsi128_ps(_mm_set_epi64x(Double(b + at[1]), Double(b + at[0])));
       const __m128 p23 = _mm_castsi128_ps(_mm_set_epi64x(Double(b + at[3]), Double(b + at[2])));
-      left.q[h] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
-      right.q[h] = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+      (h ? left.hi : left.lo) = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+      (h ? right.hi : right.lo) =
+          _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
     }
   }
   // (The wide unit's spread of texels within a window; the baseline has no lane-wise permute.)
@@ -165,104 +101,6 @@ struct Lanes8 {
     right = _mm_packs_epi32(_mm_srai_epi32(q.lo, 16), _mm_srai_epi32(q.hi, 16));
   }
 
-  // N 0xAARRGGBB pixels with each pixel's channels side by side: four registers of 16-bit
-  // lanes, two pixels each (0, 1 / 2, 3 / 4, 5 / 6, 7), and back.
-  [[gnu::always_inline]] static void Words(const Raw& p, V w[4]) {
-    const __m128i zero = _mm_setzero_si128();
-    w[0] = _mm_unpacklo_epi8(p.q[0], zero), w[1] = _mm_unpackhi_epi8(p.q[0], zero);
-    w[2] = _mm_unpacklo_epi8(p.q[1], zero), w[3] = _mm_unpackhi_epi8(p.q[1], zero);
-  }
-  [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
-    return {{_mm_packus_epi16(w[0], w[1]), _mm_packus_epi16(w[2], w[3])}};
-  }
-  // In the order of Words, the four 16-bit lanes of `v` for every pixel.
-  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
-  // In the order of Words, each pixel's alpha (its fourth lane) over its four lanes.
-  [[gnu::always_inline]] static V Alphas(V w) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xFF), 0xFF);
-  }
-  // One 16-bit value a pixel spread over its four channels, in the order of Words.
-  [[gnu::always_inline]] static void Spread(V v, V w[4]) {
-    const __m128i lo = _mm_unpacklo_epi16(v, v), hi = _mm_unpackhi_epi16(v, v);
-    w[0] = _mm_unpacklo_epi32(lo, lo), w[1] = _mm_unpackhi_epi32(lo, lo);
-    w[2] = _mm_unpacklo_epi32(hi, hi), w[3] = _mm_unpackhi_epi32(hi, hi);
-  }
-
-  // N 0xAARRGGBB pixels as a, r, g, b planes of 0..255, and back.
-  [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
-    const __m128i lo = p.q[0], hi = p.q[1];
-    const __m128i t0 = _mm_unpacklo_epi8(lo, hi), t1 = _mm_unpackhi_epi8(lo, hi);
-    const __m128i t2 = _mm_unpacklo_epi8(t0, t1), t3 = _mm_unpackhi_epi8(t0, t1);
-    const __m128i bg = _mm_unpacklo_epi8(t2, t3), ra = _mm_unpackhi_epi8(t2, t3);
-    const __m128i zero = _mm_setzero_si128();
-    a = _mm_unpackhi_epi8(ra, zero);
-    r = _mm_unpacklo_epi8(ra, zero);
-    g = _mm_unpackhi_epi8(bg, zero);
-    b = _mm_unpacklo_epi8(bg, zero);
-  }
-  [[gnu::always_inline]] static Raw JoinRaw(V a, V r, V g, V b) {
-    const __m128i bg = _mm_packus_epi16(b, g), ra = _mm_packus_epi16(r, a);
-    const __m128i bgi = _mm_unpacklo_epi8(bg, _mm_srli_si128(bg, 8));
-    const __m128i rai = _mm_unpacklo_epi8(ra, _mm_srli_si128(ra, 8));
-    return {{_mm_unpacklo_epi16(bgi, rai), _mm_unpackhi_epi16(bgi, rai)}};
-  }
-  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) {
-    auto* v = static_cast<__m128i*>(p);
-    _mm_storeu_si128(v, r.q[0]);
-    _mm_storeu_si128(v + 1, r.q[1]);
-  }
-  [[gnu::always_inline]] static void Join(V a, V r, V g, V b, void* p) {
-    StoreRaw(p, JoinRaw(a, r, g, b));
-  }
-  // Per pixel, m (all ones or zero a 16-bit lane) ? x : y.
-  [[gnu::always_inline]] static Raw SelectRaw(V m, const Raw& x, const Raw& y) {
-    const __m128i lo = _mm_unpacklo_epi16(m, m), hi = _mm_unpackhi_epi16(m, m);
-    return {{Select(lo, x.q[0], y.q[0]), Select(hi, x.q[1], y.q[1])}};
-  }
-  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
-    return {{_mm_set1_epi32(int(v)), _mm_set1_epi32(int(v))}};
-  }
-  // Per pixel, all ones where m is set (m all ones or zero a 16-bit lane).
-  [[gnu::always_inline]] static Raw Widen(V m) {
-    return {{_mm_unpacklo_epi16(m, m), _mm_unpackhi_epi16(m, m)}};
-  }
-  // Per pixel, all ones where its top bit is set.
-  [[gnu::always_inline]] static Raw Top(const Raw& x) {
-    return {{_mm_srai_epi32(x.q[0], 31), _mm_srai_epi32(x.q[1], 31)}};
-  }
-  // Whether every pixel's top byte is 0 or 255.
-  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
-    const __m128i a = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[0], 24), _mm_srai_epi32(x.q[0], 31));
-    const __m128i b = _mm_cmpeq_epi32(_mm_srai_epi32(x.q[1], 24), _mm_srai_epi32(x.q[1], 31));
-    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
-  }
-  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
-    return {{_mm_and_si128(x.q[0], y.q[0]), _mm_and_si128(x.q[1], y.q[1])}};
-  }
-  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
-    return {{Select(m.q[0], x.q[0], y.q[0]), Select(m.q[1], x.q[1], y.q[1])}};
-  }
-  // The bits of x in `keep`, the others of y.
-  [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
-    const __m128i k = _mm_set1_epi32(int(keep));
-    return {{Select(k, x.q[0], y.q[0]), Select(k, x.q[1], y.q[1])}};
-  }
-
-  // One colour over 32-bit pixels: registers of them as they lie in memory, byte by byte.
-  [[gnu::always_inline]] static V Splat32(uint32_t v) { return _mm_set1_epi32(int(v)); }
-  // Each byte of x plus the byte of k in its place, limited to 255.
-  [[gnu::always_inline]] static V AddBytes(V x, V k) { return _mm_adds_epu8(x, k); }
-  // Each byte of x: (x f + add) / 255 limited to 255, f in every 16-bit lane, `addOne` add + 1
-  // in the 16-bit lanes of a pixel's bytes (the same for each pixel). n / 255 is
-  // ((n + 1) x 257) >> 16 for every n below 65535; where n + 1 saturates, n / 255 is past 255
-  // anyway and the pack limits it.
-  [[gnu::always_inline]] static V MixBytes(V x, V f, V addOne) {
-    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(257);
-    auto mix = [&](__m128i w) {
-      return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(w, f), addOne), k);
-    };
-    return _mm_packus_epi16(mix(_mm_unpacklo_epi8(x, zero)), mix(_mm_unpackhi_epi8(x, zero)));
-  }
   // A group's mask (all ones or zero a 16-bit lane, as Mask gives it) as 32-bit lanes of
   // the group's registers in memory order.
   [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
@@ -291,7 +129,7 @@ struct Lanes8 {
                                                                         _mm_cmpgt_epi32(top, low)));
     };
     const __m128i a = four(p, out.lo), b = four(p + 4, out.hi);
-    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+    return All(_mm_and_si128(a, b));
   }
 
   // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
@@ -340,27 +178,9 @@ struct Lanes8 {
                                                  uint8_t* out) {
     Store(out, _mm_or_si128(_mm_srli_epi32(Load(before), 16), _mm_slli_epi32(Load(after), 16)));
   }
-  // N pixels mixed across from the rows' mix: pixel j's column is the 16 bytes at base + 4
-  // left[j], its right texel's weight weight[j]; each channel (m0 (256 - wx) + m1 wx + 2^23 +
-  // 2^15) >> 16 in 32-bit lanes (the 2^23 gives back what the rows' mix took off), in the
-  // order of Words.
-  [[gnu::always_inline]] static void MixColumns(const uint8_t* base, const int32_t* left,
-                                                const uint16_t* weight, V out[4]) {
-    const __m128i w = Load(weight), iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    const __m128i d0 = _mm_unpacklo_epi16(iw, w), d1 = _mm_unpackhi_epi16(iw, w);
-    const __m128i bias = _mm_set1_epi32((1 << 23) + (1 << 15));
-    auto pixel = [&](int j, __m128i weights) {
-      const __m128i m = Load(base + 4 * ptrdiff_t(left[j]));
-      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(m, weights), bias), 16);
-    };
-    out[0] = _mm_packs_epi32(pixel(0, _mm_shuffle_epi32(d0, 0x00)),
-                             pixel(1, _mm_shuffle_epi32(d0, 0x55)));
-    out[1] = _mm_packs_epi32(pixel(2, _mm_shuffle_epi32(d0, 0xAA)),
-                             pixel(3, _mm_shuffle_epi32(d0, 0xFF)));
-    out[2] = _mm_packs_epi32(pixel(4, _mm_shuffle_epi32(d1, 0x00)),
-                             pixel(5, _mm_shuffle_epi32(d1, 0x55)));
-    out[3] = _mm_packs_epi32(pixel(6, _mm_shuffle_epi32(d1, 0xAA)),
-                             pixel(7, _mm_shuffle_epi32(d1, 0xFF)));
+  // MixColumns' column of pixel j.
+  [[gnu::always_inline]] static V Columns(const uint8_t* base, const int32_t* left, int j) {
+    return Load(base + 4 * ptrdiff_t(left[j]));
   }
 
   // Upright rows of keyed texels: eight 32-bit pixels as they lie in memory (LoadRaw's order
@@ -370,9 +190,9 @@ struct Lanes8 {
   // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
   [[gnu::always_inline]] static bool KeyedOnly(const Raw& x) {
     const __m128i one = _mm_set1_epi32(0x01000000);
-    const __m128i sum = _mm_or_si128(_mm_add_epi32(x.q[0], one), _mm_add_epi32(x.q[1], one));
+    const __m128i sum = _mm_or_si128(_mm_add_epi32(x.lo, one), _mm_add_epi32(x.hi, one));
     const __m128i high = _mm_and_si128(sum, _mm_set1_epi32(int(0xFE000000u)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+    return All(_mm_cmpeq_epi32(high, _mm_setzero_si128()));
   }
   // Per pixel, the texel where its top bit is set, else the target's pixel.
   [[gnu::always_inline]] static Raw TakeKeyed(const Raw& texels, const Raw& target) {
@@ -398,23 +218,6 @@ struct Lanes8 {
     for (int k = 0; k < 4; ++k)
       out[k] = _mm_xor_si128(
           _mm_add_epi16(_mm_mullo_epi16(lw[k], w[k]), _mm_mullo_epi16(rw[k], w[4 + k])), flip);
-  }
-  // Two rows' mixes across (as Across gives them) mixed down, (a (256 - wy) + b wy + 2^15) >> 16
-  // a channel (the 2^23 gives back what Across took off), in the order of Words.
-  [[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4]) {
-    const __m128i w = _mm_set1_epi32(wy << 16 | (256 - wy));
-    const __m128i bias = _mm_set1_epi32((1 << 23) + (1 << 15));
-    auto half = [&](__m128i pairs) {
-      return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, w), bias), 16);
-    };
-    for (int k = 0; k < 4; ++k)
-      out[k] = _mm_packs_epi32(half(_mm_unpacklo_epi16(a[k], b[k])),
-                               half(_mm_unpackhi_epi16(a[k], b[k])));
-  }
-  // x y / 255, truncated, for x and y up to 255: (x y + 1) 257, the top half.
-  [[gnu::always_inline]] static V ProductDiv255(V x, V y) {
-    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(1)),
-                           _mm_set1_epi16(257));
   }
   // (The wide unit blends the source alpha byte by byte; the baseline has no byte
   // multiply-add.)

@@ -1,7 +1,8 @@
 #pragma once
 // The pixel loops' registers on the wide unit (AVX2): sixteen pixels a step, the same
-// operations as Lanes8 (raster3d_lanes.h). Only for the file that instantiates the loops
-// between the wide unit's marks, behind the run-time check.
+// operations as Lanes8 (raster3d_lanes.h), their common part in raster3d_lanes_shared.h. Only
+// for the file that instantiates the loops between the wide unit's marks, behind the run-time
+// check.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -15,86 +16,20 @@ namespace {
 struct Lanes16 {
   using V = __m256i;
   static constexpr int N = 16;
+#define ORV_LANE(op) _mm256_##op
+#define ORV_LANE_SI(op) _mm256_##op##_si256
+#include "platform/raster3d/raster3d_lanes_shared.h"
 
-  [[gnu::always_inline]] static V Load(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-  }
-  [[gnu::always_inline]] static void Store(void* p, V v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-  }
-  [[gnu::always_inline]] static V Set(int v) { return _mm256_set1_epi16(int16_t(v)); }
-  [[gnu::always_inline]] static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
-  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
-  [[gnu::always_inline]] static V AddSat(V a, V b) { return _mm256_adds_epu16(a, b); }
-  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm256_mullo_epi16(a, b); }
-  [[gnu::always_inline]] static V MulHigh(V a, V b) { return _mm256_mulhi_epu16(a, b); }
-  template <int K>
-  [[gnu::always_inline]] static V Right(V a) {
-    return _mm256_srli_epi16(a, K);
-  }
-  template <int K>
-  [[gnu::always_inline]] static V Left(V a) {
-    return _mm256_slli_epi16(a, K);
-  }
-  [[gnu::always_inline]] static V And(V a, V b) { return _mm256_and_si256(a, b); }
-  [[gnu::always_inline]] static V Or(V a, V b) { return _mm256_or_si256(a, b); }
-  [[gnu::always_inline]] static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
   [[gnu::always_inline]] static V Select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
-  [[gnu::always_inline]] static V Min(V a, V b) { return _mm256_min_epi16(a, b); }
-  [[gnu::always_inline]] static V Equal(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
-  [[gnu::always_inline]] static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
-  [[gnu::always_inline]] static bool All(V m) { return _mm256_movemask_epi8(m) == -1; }
-
   [[gnu::always_inline]] static V Mask(const uint8_t* p) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_cmpeq_epi8(b, _mm_setzero_si128());
     return _mm256_xor_si256(_mm256_cvtepi8_epi16(zero), _mm256_set1_epi32(-1));
   }
 
-  // N 32-bit values: pixels 0..7 and 8..15.
-  struct Q {
-    __m256i lo, hi;
-  };
-  [[gnu::always_inline]] static Q Set32(int v) {
-    return {_mm256_set1_epi32(v), _mm256_set1_epi32(v)};
-  }
-  [[gnu::always_inline]] static Q Load32(const int32_t* p) {
-    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8))};
-  }
-  [[gnu::always_inline]] static void Store32(int32_t* p, Q q) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q.lo);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), q.hi);
-  }
-  [[gnu::always_inline]] static Q Add32(Q a, Q b) {
-    return {_mm256_add_epi32(a.lo, b.lo), _mm256_add_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Sub32(Q a, Q b) {
-    return {_mm256_sub_epi32(a.lo, b.lo), _mm256_sub_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q And32(Q a, Q b) {
-    return {_mm256_and_si256(a.lo, b.lo), _mm256_and_si256(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q AndNot32(Q m, Q b) {
-    return {_mm256_andnot_si256(m.lo, b.lo), _mm256_andnot_si256(m.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Greater32(Q a, Q b) {
-    return {_mm256_cmpgt_epi32(a.lo, b.lo), _mm256_cmpgt_epi32(a.hi, b.hi)};
-  }
-  [[gnu::always_inline]] static Q Equal32(Q a, Q b) {
-    return {_mm256_cmpeq_epi32(a.lo, b.lo), _mm256_cmpeq_epi32(a.hi, b.hi)};
-  }
   [[gnu::always_inline]] static bool Any32(Q m) {
     const __m256i any = _mm256_or_si256(m.lo, m.hi);
     return !_mm256_testz_si256(any, any);
-  }
-  template <int K>
-  [[gnu::always_inline]] static Q Left32(Q a) {
-    return {_mm256_slli_epi32(a.lo, K), _mm256_slli_epi32(a.hi, K)};
-  }
-  template <int K>
-  [[gnu::always_inline]] static Q Right32(Q a) {
-    return {_mm256_srli_epi32(a.lo, K), _mm256_srli_epi32(a.hi, K)};
   }
   [[gnu::always_inline]] static Q Mul32(Q a, int b) {
     const __m256i m = _mm256_set1_epi32(b);
@@ -104,11 +39,8 @@ struct Lanes16 {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(q.lo, q.hi), _MM_SHUFFLE(3, 1, 2, 0));
   }
 
-  // Sixteen 32-bit pixels as two registers, pixels 0..3 and 8..11, and 4..7 and 12..15: the
+  // Raw: the sixteen pixels as two registers, pixels 0..3 and 8..11, and 4..7 and 12..15: the
   // order in which the in-lane unpacks of Split and packs of Join take and give them.
-  struct Raw {
-    __m256i lo, hi;
-  };
   [[gnu::always_inline]] static Raw Pair(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {
     return {_mm256_setr_m128i(q0, q2), _mm256_setr_m128i(q1, q3)};
   }
@@ -124,15 +56,15 @@ struct Lanes16 {
   }
   [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
     const Half::Raw x = Half::Gather(b, o), y = Half::Gather(b, o + 8);
-    return Pair(x.q[0], x.q[1], y.q[0], y.q[1]);
+    return Pair(x.lo, x.hi, y.lo, y.hi);
   }
   [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
                                                  Raw& right) {
     Half::Raw l0, r0, l1, r1;
     Half::GatherPairs(b, o, l0, r0);
     Half::GatherPairs(b, o + 8, l1, r1);
-    left = Pair(l0.q[0], l0.q[1], l1.q[0], l1.q[1]);
-    right = Pair(r0.q[0], r0.q[1], r1.q[0], r1.q[1]);
+    left = Pair(l0.lo, l0.hi, l1.lo, l1.hi);
+    right = Pair(r0.lo, r0.hi, r1.lo, r1.hi);
   }
   // Columns of 32-bit texels that lie, eight pixels at a time, within nine texels of a row:
   // each eight read their left and right texels as two loads, spread to the pixels.
@@ -177,89 +109,6 @@ struct Lanes16 {
     right = _mm256_setr_m128i(r0, r1);
   }
 
-  // Each pixel's channels side by side, as Lanes8::Words: pixels 0, 1 and 8, 9 / 2, 3 and
-  // 10, 11 / 4, 5 and 12, 13 / 6, 7 and 14, 15 (the halves of Raw unpacked in their lanes).
-  [[gnu::always_inline]] static void Words(const Raw& p, V w[4]) {
-    const __m256i zero = _mm256_setzero_si256();
-    w[0] = _mm256_unpacklo_epi8(p.lo, zero), w[1] = _mm256_unpackhi_epi8(p.lo, zero);
-    w[2] = _mm256_unpacklo_epi8(p.hi, zero), w[3] = _mm256_unpackhi_epi8(p.hi, zero);
-  }
-  [[gnu::always_inline]] static Raw Bytes(const V w[4]) {
-    return {_mm256_packus_epi16(w[0], w[1]), _mm256_packus_epi16(w[2], w[3])};
-  }
-  [[gnu::always_inline]] static V SetPixel(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
-  [[gnu::always_inline]] static V Alphas(V w) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(w, 0xFF), 0xFF);
-  }
-  // One 16-bit value a pixel (pixel order) spread over its four channels, in Words' order.
-  [[gnu::always_inline]] static void Spread(V v, V w[4]) {
-    const __m256i lo = _mm256_unpacklo_epi16(v, v), hi = _mm256_unpackhi_epi16(v, v);
-    w[0] = _mm256_unpacklo_epi32(lo, lo), w[1] = _mm256_unpackhi_epi32(lo, lo);
-    w[2] = _mm256_unpacklo_epi32(hi, hi), w[3] = _mm256_unpackhi_epi32(hi, hi);
-  }
-
-  [[gnu::always_inline]] static void Split(const Raw& p, V& a, V& r, V& g, V& b) {
-    const __m256i t0 = _mm256_unpacklo_epi8(p.lo, p.hi), t1 = _mm256_unpackhi_epi8(p.lo, p.hi);
-    const __m256i t2 = _mm256_unpacklo_epi8(t0, t1), t3 = _mm256_unpackhi_epi8(t0, t1);
-    const __m256i bg = _mm256_unpacklo_epi8(t2, t3), ra = _mm256_unpackhi_epi8(t2, t3);
-    const __m256i zero = _mm256_setzero_si256();
-    a = _mm256_unpackhi_epi8(ra, zero);
-    r = _mm256_unpacklo_epi8(ra, zero);
-    g = _mm256_unpackhi_epi8(bg, zero);
-    b = _mm256_unpacklo_epi8(bg, zero);
-  }
-  [[gnu::always_inline]] static Raw JoinRaw(V a, V r, V g, V b) {
-    const __m256i bg = _mm256_packus_epi16(b, g), ra = _mm256_packus_epi16(r, a);
-    const __m256i bgi = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
-    const __m256i rai = _mm256_unpacklo_epi8(ra, _mm256_srli_si256(ra, 8));
-    return {_mm256_unpacklo_epi16(bgi, rai), _mm256_unpackhi_epi16(bgi, rai)};
-  }
-  [[gnu::always_inline]] static void Join(V a, V r, V g, V b, void* p) {
-    StoreRaw(p, JoinRaw(a, r, g, b));
-  }
-  // Per pixel, m (all ones or zero a 16-bit lane) ? x : y.
-  [[gnu::always_inline]] static Raw SelectRaw(V m, const Raw& x, const Raw& y) {
-    const __m256i lo = _mm256_unpacklo_epi16(m, m), hi = _mm256_unpackhi_epi16(m, m);
-    return {_mm256_blendv_epi8(y.lo, x.lo, lo), _mm256_blendv_epi8(y.hi, x.hi, hi)};
-  }
-  [[gnu::always_inline]] static Raw SplatRaw(uint32_t v) {
-    return {_mm256_set1_epi32(int(v)), _mm256_set1_epi32(int(v))};
-  }
-  [[gnu::always_inline]] static Raw Widen(V m) {
-    return {_mm256_unpacklo_epi16(m, m), _mm256_unpackhi_epi16(m, m)};
-  }
-  [[gnu::always_inline]] static Raw Top(const Raw& x) {
-    return {_mm256_srai_epi32(x.lo, 31), _mm256_srai_epi32(x.hi, 31)};
-  }
-  [[gnu::always_inline]] static bool TopWhole(const Raw& x) {
-    const __m256i a = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.lo, 24), _mm256_srai_epi32(x.lo, 31));
-    const __m256i b = _mm256_cmpeq_epi32(_mm256_srai_epi32(x.hi, 24), _mm256_srai_epi32(x.hi, 31));
-    return _mm256_movemask_epi8(_mm256_and_si256(a, b)) == -1;
-  }
-  [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
-    return {_mm256_and_si256(x.lo, y.lo), _mm256_and_si256(x.hi, y.hi)};
-  }
-  [[gnu::always_inline]] static Raw Choose(const Raw& m, const Raw& x, const Raw& y) {
-    return {_mm256_blendv_epi8(y.lo, x.lo, m.lo), _mm256_blendv_epi8(y.hi, x.hi, m.hi)};
-  }
-  // The bits of x in `keep`, the others of y.
-  [[gnu::always_inline]] static Raw BitsRaw(const Raw& x, uint32_t keep, const Raw& y) {
-    const __m256i k = _mm256_set1_epi32(int(keep));
-    return {_mm256_or_si256(_mm256_and_si256(x.lo, k), _mm256_andnot_si256(k, y.lo)),
-            _mm256_or_si256(_mm256_and_si256(x.hi, k), _mm256_andnot_si256(k, y.hi))};
-  }
-
-  // One colour over 32-bit pixels: registers of them as they lie in memory, as Lanes8's.
-  [[gnu::always_inline]] static V Splat32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
-  [[gnu::always_inline]] static V AddBytes(V x, V k) { return _mm256_adds_epu8(x, k); }
-  [[gnu::always_inline]] static V MixBytes(V x, V f, V addOne) {
-    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(257);
-    auto mix = [&](__m256i w) {
-      return _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(w, f), addOne), k);
-    };
-    return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(x, zero)),
-                               mix(_mm256_unpackhi_epi8(x, zero)));
-  }
   [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
     out[0] = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(m));
     out[1] = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1));
@@ -293,7 +142,7 @@ struct Lanes16 {
       const __m256i b = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowLast));
       const __m256i a = _mm256_cmpeq_epi32(y, _mm256_set1_epi32(rowFirst));
       const __m256i ok = _mm256_and_si256(inside, _mm256_or_si256(a, b));
-      if (_mm256_movemask_epi8(ok) != -1) return false;
+      if (!All(ok)) return false;
       auto row = [&](int k) { return pixels + ptrdiff_t(k) * pitch; };
       // Left and right taps of a texture row, and of the pixels' rows (rowA's where not b).
       __m256i left, right;
@@ -367,8 +216,7 @@ struct Lanes16 {
           _mm256_cmpgt_epi32(zero, low),
           _mm256_and_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpgt_epi32(top, low)));
     };
-    const __m256i ok = _mm256_and_si256(eight(p, out.lo), eight(p + 8, out.hi));
-    return _mm256_movemask_epi8(ok) == -1;
+    return All(_mm256_and_si256(eight(p, out.lo), eight(p + 8, out.hi)));
   }
 
   // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
@@ -407,29 +255,12 @@ struct Lanes16 {
                                                  uint8_t* out) {
     Half::JoinColumns(before, after, out);
   }
-  [[gnu::always_inline]] static void MixColumns(const uint8_t* base, const int32_t* left,
-                                                const uint16_t* weight, V out[4]) {
-    const __m256i w = Load(weight), iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    // Weight pairs of pixels 0..3 and 8..11; 4..7 and 12..15.
-    const __m256i d0 = _mm256_unpacklo_epi16(iw, w), d1 = _mm256_unpackhi_epi16(iw, w);
-    const __m256i bias = _mm256_set1_epi32((1 << 23) + (1 << 15));
-    auto column = [&](int j) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * ptrdiff_t(left[j])));
+  // MixColumns' columns of pixels j and j + 8.
+  [[gnu::always_inline]] static V Columns(const uint8_t* base, const int32_t* left, int j) {
+    auto column = [&](int k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * ptrdiff_t(left[k])));
     };
-    // Pixels j and j + 8.
-    auto pixels = [&](int j, __m256i weights) {
-      const __m256i m =
-          _mm256_inserti128_si256(_mm256_castsi128_si256(column(j)), column(j + 8), 1);
-      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(m, weights), bias), 16);
-    };
-    out[0] = _mm256_packs_epi32(pixels(0, _mm256_shuffle_epi32(d0, 0x00)),
-                                pixels(1, _mm256_shuffle_epi32(d0, 0x55)));
-    out[1] = _mm256_packs_epi32(pixels(2, _mm256_shuffle_epi32(d0, 0xAA)),
-                                pixels(3, _mm256_shuffle_epi32(d0, 0xFF)));
-    out[2] = _mm256_packs_epi32(pixels(4, _mm256_shuffle_epi32(d1, 0x00)),
-                                pixels(5, _mm256_shuffle_epi32(d1, 0x55)));
-    out[3] = _mm256_packs_epi32(pixels(6, _mm256_shuffle_epi32(d1, 0xAA)),
-                                pixels(7, _mm256_shuffle_epi32(d1, 0xFF)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(column(j)), column(j + 8), 1);
   }
 
   // Upright rows of keyed texels: sixteen 32-bit pixels as they lie in memory (not in LoadRaw's
@@ -480,20 +311,6 @@ struct Lanes16 {
     out[1] = _mm256_maddubs_epi16(w[1], _mm256_unpackhi_epi8(l0, r0));
     out[2] = _mm256_maddubs_epi16(w[2], _mm256_unpacklo_epi8(l1, r1));
     out[3] = _mm256_maddubs_epi16(w[3], _mm256_unpackhi_epi8(l1, r1));
-  }
-  [[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4]) {
-    const __m256i w = _mm256_set1_epi32(wy << 16 | (256 - wy));
-    const __m256i bias = _mm256_set1_epi32((1 << 23) + (1 << 15));
-    auto half = [&](__m256i pairs) {
-      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, w), bias), 16);
-    };
-    for (int k = 0; k < 4; ++k)
-      out[k] = _mm256_packs_epi32(half(_mm256_unpacklo_epi16(a[k], b[k])),
-                                  half(_mm256_unpackhi_epi16(a[k], b[k])));
-  }
-  [[gnu::always_inline]] static V ProductDiv255(V x, V y) {
-    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(1)),
-                              _mm256_set1_epi16(257));
   }
   // The source-alpha blend of 32-bit pixels as they lie, s a + t (255 - a) + 127 a channel
   // (a the source pixel's alpha) divided by 255, every channel (alpha too): each channel pair

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/raster3d/raster3d_perspective_loop.h"
 #include "platform/raster3d/raster3d_run.h"
+#define ORV_LANE(op) _mm_##op
+#define ORV_LANE_SI(op) _mm_##op##_si128
+#include "platform/raster3d/raster3d_perspective_loop.h"
 
 namespace platform::raster {
 
@@ -20,42 +22,28 @@ void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, i
 
 namespace {
 
+// The baseline's own operations on its two double lanes (the rest in Doubles).
 struct Doubles2 {
   using V = __m128d;
+  using I = __m128i;
   static constexpr int N = 2;
-  [[gnu::always_inline]] static V Set(double d) { return _mm_set1_pd(d); }
   // first, first + 1
   [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
-  [[gnu::always_inline]] static V Add(V a, V b) { return _mm_add_pd(a, b); }
-  [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
-  [[gnu::always_inline]] static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
-  [[gnu::always_inline]] static V Div(V a, V b) { return _mm_div_pd(a, b); }
-  [[gnu::always_inline]] static V Min(V a, V b) { return _mm_min_pd(a, b); }
-  [[gnu::always_inline]] static V Max(V a, V b) { return _mm_max_pd(a, b); }
   // All ones where a < b (never for NaN).
   [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }
-  [[gnu::always_inline]] static V And(V a, V b) { return _mm_and_pd(a, b); }
-  // ~m & b
-  [[gnu::always_inline]] static V AndNot(V m, V b) { return _mm_andnot_pd(m, b); }
-  // floor(x) for |x| < 2^51: 1.5 x 2^52 added rounds x to a whole number (the unit's default
-  // rounding, to nearest), taken back exactly; one less where that went up.
-  static constexpr double kMagic = 0x1.8p52;
-  // a, b, b, ...; and the lanes into memory.
+  // a, b, b, ...
   [[gnu::always_inline]] static V Ends(double a, double b) { return _mm_setr_pd(a, b); }
-  [[gnu::always_inline]] static void Put(double* p, V x) { _mm_store_pd(p, x); }
-  // The bits in `low`.
-  [[gnu::always_inline]] static __m128i Low(__m128i bits, int64_t low) {
-    return _mm_and_si128(bits, _mm_set1_epi64x(low));
-  }
+  // floor(x) for |x| < 2^51: rounded by kRoundMagic, taken back exactly; one less where that
+  // went up.
   [[gnu::always_inline]] static V Floor(V x) {
-    const V magic = _mm_set1_pd(kMagic);
+    const V magic = _mm_set1_pd(kRoundMagic);
     const V r = _mm_sub_pd(_mm_add_pd(x, magic), magic);
     return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, x), _mm_set1_pd(1.0)));
   }
   // floor(x) - k for |x| < 2^50 (k a whole number below 2^50) as the bits of that plus
   // 1.5 x 2^52 (`magic` 1.5 x 2^52 - k): the rounded sum, less one (all ones added) where it
   // went up.
-  [[gnu::always_inline]] static __m128i FloorBits(V x, double magic) {
+  [[gnu::always_inline]] static I FloorBits(V x, double magic) {
     const V m = _mm_set1_pd(magic);
     const V r = _mm_add_pd(x, m);
     const V up = _mm_cmpgt_pd(_mm_sub_pd(r, m), x);
@@ -66,27 +54,18 @@ struct Doubles2 {
     return _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x), limit);
   }
   // The bits in `low` of m ? bits : other.
-  [[gnu::always_inline]] static __m128i Choose(V m, __m128i bits, int64_t low, int64_t other) {
-    const __m128i k = _mm_castpd_si128(m);
+  [[gnu::always_inline]] static I Choose(V m, I bits, int64_t low, int64_t other) {
+    const I k = _mm_castpd_si128(m);
     return _mm_or_si128(_mm_and_si128(k, _mm_and_si128(bits, _mm_set1_epi64x(low))),
                         _mm_andnot_si128(k, _mm_set1_epi64x(other)));
   }
-  [[gnu::always_inline]] static void Store(int64_t* p, __m128i x) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
-  }
   // Values below 2^31 as 32-bit lanes.
-  [[gnu::always_inline]] static void Store(int32_t* p, __m128i x) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
+  [[gnu::always_inline]] static void Store(int32_t* p, I x) {
+    _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
   }
   // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
   [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvtpd_epi32(x));
-  }
-  // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
-  [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
-    const __m128i bits = _mm_castpd_si128(_mm_add_pd(x, _mm_set1_pd(kMagic)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                     _mm_sub_epi64(bits, _mm_castpd_si128(_mm_set1_pd(kMagic))));
+    _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_cvtpd_epi32(x));
   }
 };
 

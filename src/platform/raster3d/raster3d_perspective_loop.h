@@ -1,8 +1,9 @@
 #pragma once
-// The per-pixel texture positions of a perspective triangle, for one set of double lanes D
+// The per-pixel texture positions of a perspective triangle, for one set of double lanes U
 // (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
 // one a pixel alone would take, in the same order. Included by the file of each unit, between
-// its marks.
+// its marks, after ORV_LANE(op) and ORV_LANE_SI(op) are defined to name the unit's intrinsics
+// (_mm_op or _mm256_op; _mm_op_si128 or _mm256_op_si256).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,10 +17,44 @@
 namespace platform::raster {
 namespace {
 
+// 1.5 x 2^52: added to a double below 2^51 in magnitude, it rounds it to a whole number (the
+// unit's default rounding, to nearest), the sum's low bits counting by ones.
+inline constexpr double kRoundMagic = 0x1.8p52;
+
+// The operations on double lanes (V; I the same registers as integers) that read the same on
+// both units, added to the unit's own U (the arithmetic is the vector types' operators).
+template <class U>
+struct Doubles : U {
+  using V = typename U::V;
+  using I = typename U::I;
+  using U::Store;
+  [[gnu::always_inline]] static V Set(double d) { return ORV_LANE(set1_pd)(d); }
+  [[gnu::always_inline]] static V Min(V a, V b) { return ORV_LANE(min_pd)(a, b); }
+  [[gnu::always_inline]] static V Max(V a, V b) { return ORV_LANE(max_pd)(a, b); }
+  [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
+  // ~m & b
+  [[gnu::always_inline]] static V AndNot(V m, V b) { return ORV_LANE(andnot_pd)(m, b); }
+  // The lanes into memory.
+  [[gnu::always_inline]] static void Put(double* p, V x) { ORV_LANE(store_pd)(p, x); }
+  // The bits in `low`.
+  [[gnu::always_inline]] static I Low(I bits, int64_t low) {
+    return ORV_LANE_SI(and)(bits, ORV_LANE(set1_epi64x)(low));
+  }
+  [[gnu::always_inline]] static void Store(int64_t* p, I x) {
+    ORV_LANE_SI(storeu)(reinterpret_cast<I*>(p), x);
+  }
+  // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
+  [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
+    const I bits = ORV_LANE_SI(castpd)(x + Set(kRoundMagic));
+    Store(p, ORV_LANE(sub_epi64)(bits, ORV_LANE_SI(castpd)(Set(kRoundMagic))));
+  }
+};
+
 // `Out` int64_t: the positions mod size x 2^16; int32_t: the lanes' form, less half a texel
 // first where `linear`.
-template <class D, class Out>
+template <class U, class Out>
 void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, Out* u, Out* v) {
+  using D = Doubles<U>;
   constexpr bool kLanes = std::is_same_v<Out, int32_t>;
   if (n <= 0) return;
   using V = typename D::V;
@@ -30,7 +65,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     V base, dx, dy;
     Row(const Plane& p, double py)
         : base(D::Set(p.base)), dx(D::Set(p.dx)), dy(D::Set(p.dy * py)) {}
-    [[gnu::always_inline]] V At(V px) const { return D::Add(D::Add(base, D::Mul(dx, px)), dy); }
+    [[gnu::always_inline]] V At(V px) const { return base + dx * px + dy; }
   };
   const double py = double(y);
   const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
@@ -65,24 +100,24 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
   // of a power of two, within the constant that turns floor(s) into bits.)
   [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
-  const double magic = 0x1.8p52 - double(half);
+  const double magic = kRoundMagic - double(half);
   // (Plain: every lane valid and within the limits.)
   auto position = [&]<bool Power, bool Plain>(V f, V valid, const Axis& a, Out* out) {
     if constexpr (Power) {
-      const V s = D::Mul(f, a.modulus);
+      const V s = f * a.modulus;
       const auto bits = D::FloorBits(s, magic);
       if constexpr (Plain) return D::Store(out, D::Low(bits, a.low));
       return D::Store(out, D::Choose(D::And(valid, D::AtMost(s, limit)), bits, a.low, a.none));
     }
-    V s = D::Mul(D::Mul(f, a.size), unit);
+    V s = f * a.size * unit;
     if constexpr (!Plain) s = D::And(valid, D::Min(D::Max(s, low), limit));
     const V c = D::Floor(s);
-    V r = D::Sub(c, D::Mul(D::Floor(D::Mul(c, a.reciprocal)), a.modulus));
-    r = D::Sub(r, D::AndNot(D::Less(r, a.modulus), a.modulus));
+    V r = c - D::Floor(c * a.reciprocal) * a.modulus;
+    r = r - D::AndNot(D::Less(r, a.modulus), a.modulus);
     if constexpr (kLanes) {
       // r - half lies in -half .. m - 1: back into 0 .. m - 1.
-      r = D::Sub(r, halfTexel);
-      return D::StoreWhole32(out, D::Add(r, D::And(D::Less(r, zero), a.modulus)));
+      r = r - halfTexel;
+      return D::StoreWhole32(out, r + D::And(D::Less(r, zero), a.modulus));
     } else {
       D::StoreWhole(out, r);
     }
@@ -114,11 +149,11 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   auto rowOf = [&]<bool PowerU, bool PowerV, bool Plain>() {
     auto group = [&](V px, Out* gu, Out* gv) {
       const V qa = q.At(px);
-      const V fu = D::Div(uq.At(px), qa), fv = D::Div(vq.At(px), qa);
+      const V fu = uq.At(px) / qa, fv = vq.At(px) / qa;
       // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
       // every comparison. (q infinite leaves quotients of 0 or NaN: positions 0 either way.)
       V valid = qa;
-      if constexpr (!Plain) valid = D::Less(D::Add(D::Sub(fu, fu), D::Sub(fv, fv)), qa);
+      if constexpr (!Plain) valid = D::Less((fu - fu) + (fv - fv), qa);
       position.template operator()<PowerU, Plain>(fu, valid, across, gu);
       position.template operator()<PowerV, Plain>(fv, valid, down, gv);
     };
@@ -127,11 +162,11 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     int i = 0;
     if constexpr (kLanes) {
       // Whole groups, the lanes past the row then given the last pixel's position.
-      for (; i < n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      for (; i < n; i += N, px = px + step) group(px, u + i, v + i);
       const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
       for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
     } else {
-      for (; i + N <= n; i += N, px = D::Add(px, step)) group(px, u + i, v + i);
+      for (; i + N <= n; i += N, px = px + step) group(px, u + i, v + i);
       if (i < n) {
         alignas(32) int64_t lastU[N], lastV[N];
         group(px, lastU, lastV);
