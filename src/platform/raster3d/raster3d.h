@@ -142,11 +142,6 @@ class Raster3D {
   // viewport; false when none.
   bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
                    const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const;
-  // Whether the triangle `d` is the other half of an axis-aligned rectangle with `first`, set
-  // up, in its exact planes and of its colours, drawn as the first's state draws it; `box`
-  // then holds the rectangle's pixels.
-  bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
-                 const RasterState& state, raster::PixelBox& box) const;
   // The pixels nearest the points of a line, one a step along its longer axis.
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
