@@ -148,9 +148,6 @@ class Raster3D {
   // The pixel nearest a corner inside the guard band.
   void Plot(Surface& target, const Corner& c, const Surface* texture, const RasterState& state);
 
-  // Writes a row's described depths out before single depths of it are read or written.
-  void Materialize(int y);
-
   int width_;
   int height_;
   std::vector<float> depth_;
