@@ -67,10 +67,17 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   raster::SpanDrawer spansOne(first.t, 0);
   // The two halves of an axis-aligned rectangle give every row of it the same span, found
   // once instead of by walking their edges.
+  int64_t x[6], y[6];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
+    x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
+  }
   raster::PixelBox box;
   if (joined && raster::FlatRectanglesAllowed() &&
-      first.Halves(second.snappedX, second.snappedY, {second.x0, second.y0, second.x1, second.y1},
-                   box)) {
+      raster::HalvesOfRectangle(x, y,
+                                {std::min(first.x0, second.x0), std::min(first.y0, second.y0),
+                                 std::max(first.x1, second.x1), std::max(first.y1, second.y1)},
+                                box)) {
     spansOne.Rows(box.top, box.bottom, box.left, box.right);
     return;
   }

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/raster3d/raster3d.h"
-#include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform {
@@ -23,7 +22,6 @@ struct EdgeBound {
 
 }  // namespace raster
 
-// A triangle set up for its span loops, with the walk of its edges from row to row.
 struct Raster3D::Walk {
   raster::SpanTriangle t;
   raster::EdgeBound bounds[3];
@@ -54,20 +52,6 @@ struct Raster3D::Walk {
       return left ==
              __int128(x - cornerX[0]) * int64_t(e.gx) + __int128(y - cornerY[0]) * int64_t(e.gy);
     return left == __int128(x - cornerX[0]) * e.gx + __int128(y - cornerY[0]) * e.gy;
-  }
-
-  // Whether this triangle and one of snapped corners X, Y (its pixels within `bounds`) are the
-  // halves of an axis-aligned rectangle; `box` then holds the rectangle's pixels.
-  bool Halves(const int64_t* X, const int64_t* Y, const raster::PixelBox& bounds,
-              raster::PixelBox& box) const {
-    int64_t x[6], y[6];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = snappedX[i], y[i] = snappedY[i];
-      x[i + 3] = X[i], y[i + 3] = Y[i];
-    }
-    const raster::PixelBox both{std::min(x0, bounds.left), std::min(y0, bounds.top),
-                                std::max(x1, bounds.right), std::max(y1, bounds.bottom)};
-    return raster::HalvesOfRectangle(x, y, both, box);
   }
 
   // Sets the edges' bounds up for the walk, from y0 on.
