@@ -112,9 +112,6 @@ class Raster3D {
   // A triangle as the state fills it: its corners as points, its edges as lines, or solid, cut
   // to the guard band first where it reaches beyond.
   void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
-  // A solid triangle inside the guard band, set up and drawn.
-  void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
-                       const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
   void TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
                     const Surface* texture, const RasterState& state);

@@ -69,8 +69,8 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   // once instead of by walking their edges.
   int64_t x[6], y[6];
   for (int i = 0; i < 3; ++i) {
-    x[i] = first.snappedX[i], y[i] = first.snappedY[i];
-    x[i + 3] = second.snappedX[i], y[i + 3] = second.snappedY[i];
+    x[i] = first.cornerX[i], y[i] = first.cornerY[i];
+    x[i + 3] = second.cornerX[i], y[i + 3] = second.cornerY[i];
   }
   raster::PixelBox box;
   if (joined && raster::FlatRectanglesAllowed() &&

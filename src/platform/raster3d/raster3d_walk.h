@@ -26,11 +26,6 @@ struct Raster3D::Walk {
   raster::SpanTriangle t;
   raster::EdgeBound bounds[3];
   int64_t x0, x1, y0, y1;
-  // The corners snapped, in the order given, and whether the second and third swap places
-  // to turn the triangle clockwise. The edges are set up from these only when the rows are
-  // walked (the halves of a rectangle are drawn without).
-  int64_t snappedX[3], snappedY[3];
-  bool swapped;
   // The exact planes of depth and texture positions: the value at snapped position X, Y is
   // a0 + ((X - cornerX[0]) * gx + (Y - cornerY[0]) * gy) / det. A quad's other half whose
   // corners lie on one takes its integers as they are.
@@ -42,7 +37,9 @@ struct Raster3D::Walk {
   Exact exact[3];  // z, u, v (u and v where exactTexture)
   bool exactTexture;
   int64_t det;
-  int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
+  // The corners snapped, clockwise: of the exact forms, and of the edges (set up only when the
+  // rows are walked: the halves of a rectangle are drawn without).
+  int64_t cornerX[3], cornerY[3];
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
     // A quad's halves share two corners, where the plane's value is known.
     for (int i = 0; i < 3; ++i)
@@ -57,9 +54,7 @@ struct Raster3D::Walk {
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
     using raster::DivFloor;
-    const int order[3] = {0, swapped ? 2 : 1, swapped ? 1 : 2};
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i) X[i] = snappedX[order[i]], Y[i] = snappedY[order[i]];
+    const int64_t *X = cornerX, *Y = cornerY;
     // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
     // pixels whose centres lie exactly on them. Each edge's value at x0, y0 and its changes per
     // pixel step in x and y, with the bias of the fill rule:
