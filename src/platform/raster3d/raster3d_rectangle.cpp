@@ -53,13 +53,20 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   }
   const DepthRow::SpanBits bits{int(from), int(to)};
   const int span = int(to - from + 1);
+  // One colour over whole rows of one block of memory, with no pattern that differs from row
+  // to row: a run of rows is one run of pixels.
+  const bool block = !state_.textured && !state_.dither && from == 0 && t.pitch % t.bytes == 0 &&
+                     to == t.pitch / t.bytes - 1;
   for (int64_t y = top; y <= bottom;) {
     const int count = int(std::min<int64_t>(bottom - y + 1, int64_t(1) << 30));
     const int n =
         !t.zTest ? count
                  : DepthRow::PassWholeRows(rows + y, count, depth + size_t(y) * depthPitch,
                                            depthPitch, depthWidth, int(from), int(to), zc, bits);
-    if (n) Draw(y, from, span, nullptr, n);
+    if (n && block)
+      WriteWhole(y, int64_t(n) * span);
+    else if (n)
+      Draw(y, from, span, nullptr, n);
     y += n;
     if (n < count) Row(y++, from, to);
   }

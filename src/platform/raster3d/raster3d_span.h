@@ -74,6 +74,8 @@ class SpanDrawer {
   // per-pixel values into the working set); on `rows` rows from y down where nothing is
   // masked and nothing differs from pixel to pixel but the texture's.
   void Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows = 1);
+  // The one colour over n pixels from the start of row y on, through the rows they reach.
+  void WriteWhole(int64_t y, int64_t n);
   // The upright triangle's columns from..to (screen columns) in the working set's table.
   void Columns(int64_t from, int64_t to);
   // Whether a run needs something one pixel at a time besides the texture's.

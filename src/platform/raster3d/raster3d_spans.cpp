@@ -150,6 +150,19 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   r.diffuses = w.diffuses, r.speculars = w.speculars;
 }
 
+void SpanDrawer::WriteWhole(int64_t y, int64_t n) {
+  Run& r = work_->run;
+  r.target = t_.pixels + ptrdiff_t(y) * t_.pitch;
+  r.x = 0, r.y = int(y);
+  r.mask = nullptr;
+  r.rows = 1;
+  for (int64_t done = 0; done < n; done += r.n) {
+    r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
+    DrawRun(plan_, state_, r);
+    r.target += ptrdiff_t(r.n) * t_.bytes;
+  }
+}
+
 void SpanDrawer::Columns(int64_t from, int64_t to) {
   Work& w = *work_;
   Work::Made& m = w.made;
