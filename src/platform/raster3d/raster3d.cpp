@@ -32,11 +32,6 @@ Raster3D::Raster3D(int width, int height)
   }
 }
 
-void Raster3D::Materialize(int y) {
-  raster::DepthRow& row = rows_[size_t(y)];
-  if (row.Lazy()) row.Materialize(depth_.data() + size_t(y) * size_t(width_), width_);
-}
-
 float Raster3D::Depth(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 1.0f;
   return rows_[size_t(y)].At(depth_.data() + size_t(y) * size_t(width_), x);
@@ -51,14 +46,15 @@ void Raster3D::Clear(Surface& target, const Rect& area, uint32_t argb, float dep
   for (int y = t; y < b; ++y) {
     // A whole row cleared holds this depth alone and is kept as that value; a part lowers the
     // row's bound, and an undefined depth leaves it unknown.
-    float& lowest = rows_[size_t(y)].min;
+    raster::DepthRow& row = rows_[size_t(y)];
     if (l == 0 && r == width_) {
-      rows_[size_t(y)].SetAll(depth);
+      row.SetAll(depth);
       continue;
     }
-    Materialize(y);
-    raster::FillDepth(depth_.data() + size_t(y) * size_t(width_) + size_t(l), r - l, depth);
-    lowest = std::isnan(depth) ? depth : std::min(lowest, depth);
+    float* const memory = depth_.data() + size_t(y) * size_t(width_);
+    if (row.Lazy()) row.Materialize(memory, width_);
+    raster::FillDepth(memory + size_t(l), r - l, depth);
+    row.min = std::isnan(depth) ? depth : std::min(row.min, depth);
   }
 }
 
@@ -77,23 +73,15 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
                 r2 = vertices[indices[i + 2]].rhw;
     return state.perspective && !(r0 == r1 && r0 == r2);
   };
-  // The corners of the triangle at i.
-  auto corners = [&](size_t i, Corner* c) {
+  // The corners of the triangle at i, made in `own`; after the one at `before` (whose corners
+  // are `earlier`), those they share (interpolated the same way), as a quad's second triangle
+  // mostly does two, are taken as they are.
+  auto corners = [&](size_t i, Corner* own, const Corner** c, const Corner* earlier = nullptr,
+                     size_t before = 0) {
     if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
       return false;
     const bool perspective = perspectiveAt(i);
-    for (int k = 0; k < 3; ++k) c[k] = Corner::From(vertices[indices[i + k]], perspective, tw, th);
-    return c[0].Finite() && c[1].Finite() && c[2].Finite();
-  };
-  // The corners of the triangle at i after the one at `before` (whose corners are `earlier`):
-  // those they share (interpolated the same way), as a quad's second triangle mostly does
-  // two, are taken as they are, the others made in `own`.
-  auto following = [&](size_t i, size_t before, const Corner* earlier, Corner* own,
-                       const Corner** c) {
-    if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
-      return false;
-    const bool perspective = perspectiveAt(i);
-    const bool alike = perspective == perspectiveAt(before);
+    const bool alike = earlier && perspective == perspectiveAt(before);
     for (int k = 0; k < 3; ++k) {
       const uint16_t index = indices[i + k];
       const int shared = !alike                         ? -1
@@ -111,9 +99,6 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
     }
     return true;
   };
-  auto inside = [](const Corner& c) {
-    return std::fabs(c.x) < kGuardBand && std::fabs(c.y) < kGuardBand;
-  };
   // Two solid triangles in a row (a quad) may be drawn together, unless the target is also the
   // texture, whose texels the first one's rows would change under the second.
   const bool pairs = state.fill == FillMode::Solid && texture != &target;
@@ -125,11 +110,12 @@ size_t Raster3D::DrawIndexed(Surface& target, const Vertex3D* vertices, size_t v
       continue;
     }
     Corner c[3], own[3];
-    const Corner* d[3];
-    if (!corners(i, c)) continue;
+    const Corner *at[3], *d[3];
+    if (!corners(i, c, at)) continue;
     ++drawn;
-    if (pairs && i + 5 < indexCount && inside(c[0]) && inside(c[1]) && inside(c[2]) &&
-        following(i + 3, i, c, own, d) && inside(*d[0]) && inside(*d[1]) && inside(*d[2])) {
+    if (pairs && i + 5 < indexCount && c[0].InsideGuardBand() && c[1].InsideGuardBand() &&
+        c[2].InsideGuardBand() && corners(i + 3, own, d, c, i) && d[0]->InsideGuardBand() &&
+        d[1]->InsideGuardBand() && d[2]->InsideGuardBand()) {
       ++drawn;
       TrianglePair(target, c, d, texture, state);
       i += 3;

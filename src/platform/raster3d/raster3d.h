@@ -112,9 +112,6 @@ class Raster3D {
   // A triangle as the state fills it: its corners as points, its edges as lines, or solid, cut
   // to the guard band first where it reaches beyond.
   void Triangle(Surface& target, const Corner* c, const Surface* texture, const RasterState& state);
-  // A solid triangle inside the guard band, set up and drawn.
-  void ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
-                       const Surface* texture, const RasterState& state);
   // Two triangles inside the guard band, drawn row by row together.
   void TrianglePair(Surface& target, const Corner* c, const Corner* const* d,
                     const Surface* texture, const RasterState& state);
@@ -142,19 +139,11 @@ class Raster3D {
   // viewport; false when none.
   bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
                    const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const;
-  // Whether the triangle `d` is the other half of an axis-aligned rectangle with `first`, set
-  // up, in its exact planes and of its colours, drawn as the first's state draws it; `box`
-  // then holds the rectangle's pixels.
-  bool OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
-                 const RasterState& state, raster::PixelBox& box) const;
   // The pixels nearest the points of a line, one a step along its longer axis.
   void Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,
             const RasterState& state);
   // The pixel nearest a corner inside the guard band.
   void Plot(Surface& target, const Corner& c, const Surface* texture, const RasterState& state);
-
-  // Writes a row's described depths out before single depths of it are read or written.
-  void Materialize(int y);
 
   int width_;
   int height_;

@@ -30,10 +30,12 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     if (!c[i].Near()) return;
     inside = inside && c[i].InsideGuardBand();
   }
-  if (inside) {
-    ClippedTriangle(target, c[0], c[1], c[2], texture, state);
-    return;
-  }
+  // A solid triangle inside the guard band, set up and drawn.
+  auto solid = [&](const Corner& a, const Corner& b, const Corner& c) {
+    Walk walk;
+    if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
+  };
+  if (inside) return solid(c[0], c[1], c[2]);
   // Clip the polygon against the guard band's four sides, then fan it out.
   std::vector<Corner> poly(c, c + 3), next;
   for (int side = 0; side < 4 && !poly.empty(); ++side) {
@@ -63,14 +65,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
     p.ClampToGuardBand();
     p.Fix(tw, th);
   }
-  for (size_t i = 1; i + 1 < poly.size(); ++i)
-    ClippedTriangle(target, poly[0], poly[i], poly[i + 1], texture, state);
-}
-
-void Raster3D::ClippedTriangle(Surface& target, const Corner& a, const Corner& b, const Corner& c,
-                               const Surface* texture, const RasterState& state) {
-  Walk walk;
-  if (Prepare(target, a, b, c, texture, state, walk)) walk.Draw();
+  for (size_t i = 1; i + 1 < poly.size(); ++i) solid(poly[0], poly[i], poly[i + 1]);
 }
 
 }  // namespace platform

@@ -30,13 +30,14 @@ struct Raster3D::Corner {
     c.q = perspective ? v.rhw : 1.0;
     c.uq = double(v.u) * c.q;
     c.vq = double(v.v) * c.q;
-    raster::Argb d = raster::Unpack(v.diffuse), s = raster::Unpack(v.specular);
-    c.d[0] = float(d.a), c.d[1] = float(d.r), c.d[2] = float(d.g), c.d[3] = float(d.b);
-    c.s[0] = float(s.r), c.s[1] = float(s.g), c.s[2] = float(s.b);
-    using raster::FixedChannel;
-    c.D[0] = FixedChannel(d.a), c.D[1] = FixedChannel(d.r);
-    c.D[2] = FixedChannel(d.g), c.D[3] = FixedChannel(d.b);
-    c.S[0] = FixedChannel(s.r), c.S[1] = FixedChannel(s.g), c.S[2] = FixedChannel(s.b);
+    for (int i = 0; i < 4; ++i) {
+      const int d = raster::Channel(v.diffuse, i);
+      c.d[i] = float(d), c.D[i] = raster::FixedChannel(d);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int s = raster::Channel(v.specular, i + 1);
+      c.s[i] = float(s), c.S[i] = raster::FixedChannel(s);
+    }
     c.FixPosition(w, h);
     return c;
   }

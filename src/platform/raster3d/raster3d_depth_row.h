@@ -73,8 +73,9 @@ struct DepthRow {
   [[gnu::always_inline]] bool PassWhole(float* memory, int width, int from, int to, float z,
                                         const SpanBits* bits = nullptr) {
     // Most often a row drawn at one depth is drawn at it again.
-    if (uniform && !HasRun() && z == base && SameBits(z, base)) return true;
-    if (bits && AtRunDepth(width, from, to, z)) {
+    if (!HasRun()) {
+      if (uniform && z == base && SameBits(z, base)) return true;
+    } else if (bits && AtRunDepth(width, from, to, z)) {
       TakeAtRunDepth(width, from, to, z, *bits);
       return true;
     }
@@ -85,21 +86,10 @@ struct DepthRow {
   // apart), as far as they pass: how many did. A sprite's rows, tested in one tight loop.
   static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
                            int from, int to, float z, const SpanBits& bits) {
-    // The span's marks held apart from the rows' words they are stored to.
+    // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
-    const bool whole = from == 0 && to == width - 1;
-    for (int r = 0; r < count; ++r) {
-      DepthRow& row = rows[r];
-      // As PassWhole: a row at z alone, then sprites side by side at the run's depth.
-      if (!row.HasRun()) {
-        if (row.uniform && z == row.base && SameBits(z, row.base)) continue;
-      } else if (!whole && SameBits(z, row.runZ) && z <= row.min &&
-                 !(row.uniform && SameBits(z, row.base))) {
-        row.TakeAtRunDepth(width, from, to, z, marks);
-        continue;
-      }
-      if (!row.Take(memory + size_t(r) * pitch, width, from, to, z)) return r;
-    }
+    for (int r = 0; r < count; ++r)
+      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
     return count;
   }
 

@@ -1,5 +1,4 @@
-// Points and wireframe lines: each pixel interpolated in double and drawn through the pixel
-// loops on its own.
+// Points and wireframe lines: each pixel interpolated in double and drawn on its own.
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +6,12 @@
 #include "platform/raster3d/raster3d_corner.h"
 #include "platform/raster3d/raster3d_fixed.h"
 #include "platform/raster3d/raster3d_pixels.h"
-#include "platform/raster3d/raster3d_run.h"
+#include "platform/raster3d/raster3d_span.h"
 
 namespace platform {
 
 using raster::Clamp255;
+using raster::FixedChannel;
 using raster::FixedDepth;
 using raster::FixedTexel;
 using raster::GuardDistance;
@@ -22,49 +22,28 @@ void Raster3D::Plot(Surface& target, const Corner& c, const Surface* texture,
   const int x = int(std::floor(c.x + 0.5)), y = int(std::floor(c.y + 0.5));
   const Rect area = DrawArea(target, state);
   if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return;
-  Materialize(y);
-  float& zr = depth_[size_t(y) * size_t(width_) + size_t(x)];
-  // The point's attributes in the fixed-point units of the planes.
-  const float z = raster::DepthAt(FixedDepth(c.z));
-  if (state.zTest && !(z <= zr)) return;
-  // One pixel through the pixel loops, its colours as constants.
-  int pitch = 0;
-  uint8_t* pixels = target.Lock(pitch);
-  if (!pixels) return;
-  raster::RunState s;
-  s.bytes = target.BytesPerPixel();
-  s.hasAlpha = target.Masks().alpha != 0;
-  s.dither = state.dither && s.bytes == 2;
-  raster::Texture tex;
-  s.textured = raster::Bind(texture, tex) && c.q != 0;
-  int64_t u = 0, v = 0;
-  if (s.textured) {
-    s.texture = {tex.pixels, tex.pitch, tex.width, tex.height, tex.format};
-    s.filter = state.magFilter;
-    s.coords = raster::RunCoords::PerPixel;
-    u = FixedTexel(c.uq / c.q, tex.width), v = FixedTexel(c.vq / c.q, tex.height);
-  }
-  s.blend = state.alphaBlend;
-  s.src = state.srcBlend, s.dst = state.dstBlend;
-  s.alphaOnly = state.textureAlphaOnly;
-  s.diffuse = raster::RunColour::Constant;
-  s.specular = state.specular ? raster::RunColour::Constant : raster::RunColour::None;
-  auto channel = [](float f) {
-    return uint32_t(Clamp255(int(std::clamp(std::round(f), -1.0f, 256.0f))));
+  // One pixel of a triangle whose planes are level at the point's values, the colours
+  // rounded to whole channels.
+  raster::SpanTriangle t;
+  t.pixels = target.Lock(t.pitch);
+  if (!t.pixels) return;
+  t.bytes = target.BytesPerPixel();
+  t.hasAlpha = target.Masks().alpha != 0;
+  t.textured = raster::Bind(texture, t.texture) && c.q != 0;
+  t.affine = true;
+  t.filter = state.magFilter;
+  t.u = {t.textured ? FixedTexel(c.uq / c.q, t.texture.width) : 0, 0, 0};
+  t.v = {t.textured ? FixedTexel(c.vq / c.q, t.texture.height) : 0, 0, 0};
+  t.z = {FixedDepth(c.z), 0, 0};
+  auto channel = [](float f) -> raster::FixedPlane {
+    return {FixedChannel(Clamp255(int(std::clamp(std::round(f), -1.0f, 256.0f)))), 0, 0};
   };
-  raster::Run r;
-  r.target = pixels + ptrdiff_t(y) * pitch + ptrdiff_t(x) * s.bytes;
-  r.x = x, r.y = y, r.n = 1;
-  r.u = &u, r.v = &v;
-  r.diffuse =
-      channel(c.d[0]) << 24 | channel(c.d[1]) << 16 | channel(c.d[2]) << 8 | channel(c.d[3]);
-  r.specular = channel(c.s[0]) << 16 | channel(c.s[1]) << 8 | channel(c.s[2]);
-  raster::DrawRun(raster::ChooseRun(s), s, r);
-  if (state.zTest) {
-    zr = z;
-    float& lowest = rows_[size_t(y)].min;
-    lowest = std::min(lowest, z);
-  }
+  for (int i = 0; i < 4; ++i) t.d[i] = channel(c.d[i]);
+  for (int i = 0; i < 3; ++i) t.s[i] = channel(c.s[i]);
+  t.specular = state.specular;
+  t.left = t.right = x, t.top = t.bottom = y;
+  TakeStates(t, state);
+  raster::SpanDrawer(t).Row(y, x, x);
 }
 
 void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Surface* texture,

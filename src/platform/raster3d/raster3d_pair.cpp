@@ -45,13 +45,6 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   }
   Walk first, second;
   const bool one = Prepare(target, c[0], c[1], c[2], texture, state, first);
-  // Most quads: the other half of an axis-aligned rectangle in the first half's exact planes,
-  // of its colours and state, whose pixels are then drawn with the first's, row by row.
-  raster::PixelBox box;
-  if (one && raster::FlatRectanglesAllowed() && OtherHalf(target, first, d, state, box)) {
-    raster::SpanDrawer(first.t, 0).Rows(box.top, box.bottom, box.left, box.right);
-    return;
-  }
   const bool two =
       Prepare(target, *d[0], *d[1], *d[2], texture, state, second, one ? &first : nullptr);
   if (!one || !two) {
@@ -74,86 +67,37 @@ void Raster3D::TrianglePair(Surface& target, const Corner* c, const Corner* cons
   raster::SpanDrawer spansOne(first.t, 0);
   // The two halves of an axis-aligned rectangle give every row of it the same span, found
   // once instead of by walking their edges.
+  int64_t x[6], y[6];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = first.cornerX[i], y[i] = first.cornerY[i];
+    x[i + 3] = second.cornerX[i], y[i + 3] = second.cornerY[i];
+  }
+  raster::PixelBox box;
   if (joined && raster::FlatRectanglesAllowed() &&
-      first.Halves(second.snappedX, second.snappedY, {second.x0, second.y0, second.x1, second.y1},
-                   box)) {
+      raster::HalvesOfRectangle(x, y,
+                                {std::min(first.x0, second.x0), std::min(first.y0, second.y0),
+                                 std::max(first.x1, second.x1), std::max(first.y1, second.y1)},
+                                box)) {
     spansOne.Rows(box.top, box.bottom, box.left, box.right);
     return;
   }
   // Every row's first span before its second: each pixel, and each row's depth description,
   // sees the same writes in the same order as one triangle after the other, but the rows of
   // a quad are written in one pass.
-  // Where the two spans of a row meet and both draw one colour at one depth (a flat quad),
-  // rows that such spans cover whole, where the rows are one block of memory and every pixel
-  // passes, are written as one span once their depths are taken in (rows never share a pixel,
-  // so the order of their writes does not matter).
-  // (A drawer the same as itself draws one colour at one depth.)
-  const bool flat = joined && !first.t.textured && spansOne.SameAs(spansOne);
   first.BeginEdges();
   second.BeginEdges();
   raster::SpanDrawer spansTwo(second.t, 1);
-  const int bytes = first.t.bytes;
-  const int64_t rowPixels = first.t.pitch / bytes;
-  const bool blocks = flat && first.t.pitch % bytes == 0 && spansOne.WritesWhole();
-  const int64_t maxRows = blocks ? (int64_t(1) << 30) / rowPixels : 0;
-  int64_t blockY = 0, blockRows = 0;
   int64_t from1 = 0, to1 = -1, from2 = 0, to2 = -1;
   for (int64_t y = std::min(first.y0, second.y0); y <= std::max(first.y1, second.y1); ++y) {
     const bool one = y >= first.y0 && y <= first.y1 && first.Span(from1, to1);
     const bool two = y >= second.y0 && y <= second.y1 && second.Span(from2, to2);
     if (joined && one && two && (to1 + 1 == from2 || to2 + 1 == from1)) {
-      const int64_t from = std::min(from1, from2), to = std::max(to1, to2);
-      if (blocks && from == 0 && to == rowPixels - 1 && blockRows < maxRows &&
-          spansOne.PassesWhole(y, from, to)) {
-        if (!blockRows) blockY = y;
-        ++blockRows;
-        continue;
-      }
-      spansOne.Row(y, from, to);
-    } else {
-      if (one) spansOne.Row(y, from1, to1);
-      if (two) spansTwo.Row(y, from2, to2);
+      spansOne.Row(y, std::min(from1, from2), std::max(to1, to2));
+      continue;
     }
-    if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
-    blockRows = 0;
+    if (one) spansOne.Row(y, from1, to1);
+    if (two) spansTwo.Row(y, from2, to2);
   }
-  if (blockRows) spansOne.WriteWhole(blockY, 0, blockRows * rowPixels);
-}
-
-bool Raster3D::OtherHalf(const Surface& target, const Walk& first, const Corner* const* d,
-                         const RasterState& state, raster::PixelBox& box) const {
-  const raster::SpanTriangle& t = first.t;
-  const int64_t X[3] = {d[0]->X, d[1]->X, d[2]->X}, Y[3] = {d[0]->Y, d[1]->Y, d[2]->Y};
-  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-  if (area == 0 || (area < 0 && state.cullCounterClockwise)) return false;
-  int64_t x0, x1, y0, y1;
-  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
-  if (!first.Halves(X, Y, {x0, y0, x1, y1}, box)) return false;
-  // Its planes: its corners on the first half's exact ones.
-  for (int k = 0; k < 3; ++k)
-    if (!first.OnPlane(first.exact[0], d[k]->Z, X[k], Y[k])) return false;
-  if (t.textured) {
-    if (!t.affine || !first.exactTexture) return false;
-    for (int k = 0; k < 3; ++k)
-      if (d[k]->q != 1 || !first.OnPlane(first.exact[1], d[k]->U, X[k], Y[k]) ||
-          !first.OnPlane(first.exact[2], d[k]->V, X[k], Y[k]))
-        return false;
-  }
-  // Its colours: one, the first half's (flat shading: its own first corner's).
-  auto one = [&](const int64_t* first3, const int64_t* second3, const int64_t* third3, int n,
-                 const raster::FixedPlane* planes) {
-    for (int i = 0; i < n; ++i)
-      if (!planes[i].Level() || planes[i].a00 != first3[i] ||
-          (state.gouraud && (second3[i] != first3[i] || third3[i] != first3[i])))
-        return false;
-    return true;
-  };
-  if (!one(d[0]->D, d[1]->D, d[2]->D, 4, t.d)) return false;
-  bool specular = false;
-  for (int k = 0; k < 3; ++k)
-    for (int i = 0; i < 3; ++i) specular = specular || d[k]->s[i] != 0;
-  specular = specular && state.specular;
-  return specular == t.specular && (!specular || one(d[0]->S, d[1]->S, d[2]->S, 3, t.s));
 }
 
 }  // namespace platform

@@ -9,13 +9,8 @@
 
 namespace platform::raster {
 
-struct Argb {
-  int a, r, g, b;
-};
-
-inline Argb Unpack(uint32_t c) {
-  return {int(c >> 24), int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
-}
+// Channel i of a colour 0xAARRGGBB: 0 alpha, 1 red, 2 green, 3 blue.
+inline int Channel(uint32_t argb, int i) { return int(argb >> (24 - 8 * i) & 0xFF); }
 
 struct Texture {
   const uint8_t* pixels = nullptr;

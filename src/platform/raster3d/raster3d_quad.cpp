@@ -139,14 +139,9 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     }
   // The pixels either half may cover (each spans the rectangle), within the target and the
   // viewport, and those the two cover by the fill rules.
-  const Rect area = DrawArea(target, state);
-  using raster::CeilPixel;
-  using raster::FloorPixel;
-  const int64_t x0 = std::max<int64_t>(CeilPixel(l), area.left);
-  const int64_t x1 = std::min<int64_t>(FloorPixel(r), area.right - 1);
-  const int64_t y0 = std::max<int64_t>(CeilPixel(t), area.top);
-  const int64_t y1 = std::min<int64_t>(FloorPixel(b), area.bottom - 1);
-  if (x0 > x1 || y0 > y1) return false;
+  const int64_t X[3] = {l, r, r}, Y[3] = {t, b, b};
+  int64_t x0, x1, y0, y1;
+  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
   const raster::PixelBox box = raster::CoveredPixels(l, t, r, b, {x0, y0, x1, y1});
   if (box.left > box.right || box.top > box.bottom) return false;
   const int64_t w = r - l, h = b - t;
@@ -200,12 +195,9 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   if (std::bit_cast<uint32_t>(o.z) != depth.bits)
     depth = {std::bit_cast<uint32_t>(o.z), raster::FixedDepth(o.z)};
   s.z = {depth.fixed, 0, 0};
-  const raster::Argb d = raster::Unpack(o.diffuse), sp = raster::Unpack(o.specular);
-  constexpr int kBits = raster::kColourBits;
-  s.d[0] = {int64_t(d.a) << kBits, 0, 0}, s.d[1] = {int64_t(d.r) << kBits, 0, 0};
-  s.d[2] = {int64_t(d.g) << kBits, 0, 0}, s.d[3] = {int64_t(d.b) << kBits, 0, 0};
-  s.s[0] = {int64_t(sp.r) << kBits, 0, 0}, s.s[1] = {int64_t(sp.g) << kBits, 0, 0};
-  s.s[2] = {int64_t(sp.b) << kBits, 0, 0};
+  for (int i = 0; i < 4; ++i) s.d[i] = {raster::FixedChannel(raster::Channel(o.diffuse, i)), 0, 0};
+  for (int i = 0; i < 3; ++i)
+    s.s[i] = {raster::FixedChannel(raster::Channel(o.specular, i + 1)), 0, 0};
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1, s.top = y0, s.bottom = y1;
   TakeStates(s, state);

@@ -41,28 +41,6 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   float* const depth = t.depth;
   const size_t depthPitch = t.depthPitch;
   const int depthWidth = t.depthWidth;
-  if (WritesWhole() && from == 0 && t.pitch % t.bytes == 0 && to == t.pitch / t.bytes - 1) {
-    // Whole rows, one block of memory: runs of rows that every pixel passes are written as one
-    // span once their depths are taken in, the others as Row draws them (rows share no pixel
-    // or depth, so the order of their writes does not matter).
-    const int64_t rowPixels = t.pitch / t.bytes;
-    const int64_t maxRows = (int64_t(1) << 30) / rowPixels;
-    auto passes = [&](int64_t y) {
-      return !t.zTest || (rows[y].PassWhole(depth + size_t(y) * depthPitch, depthWidth, int(from),
-                                            int(to), zc));
-    };
-    for (int64_t y = top; y <= bottom;) {
-      int64_t n = 0;
-      while (y + n <= bottom && n < maxRows && passes(y + n)) ++n;
-      if (n) {
-        WriteWhole(y, 0, n * rowPixels);
-        y += n;
-        if (n == maxRows) continue;
-      }
-      if (y <= bottom) Row(y++, from, to);
-    }
-    return;
-  }
   // Runs of rows that pass whole (their depth descriptions taken in one after the other, the
   // span's marks found once) are drawn as one run of many rows; a row that may fail somewhere
   // is drawn as Row draws it.
@@ -75,13 +53,20 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   }
   const DepthRow::SpanBits bits{int(from), int(to)};
   const int span = int(to - from + 1);
+  // One colour over whole rows of one block of memory, with no pattern that differs from row
+  // to row: a run of rows is one run of pixels.
+  const bool block = !state_.textured && !state_.dither && from == 0 && t.pitch % t.bytes == 0 &&
+                     to == t.pitch / t.bytes - 1;
   for (int64_t y = top; y <= bottom;) {
     const int count = int(std::min<int64_t>(bottom - y + 1, int64_t(1) << 30));
     const int n =
         !t.zTest ? count
                  : DepthRow::PassWholeRows(rows + y, count, depth + size_t(y) * depthPitch,
                                            depthPitch, depthWidth, int(from), int(to), zc, bits);
-    if (n) Draw(y, from, span, nullptr, n);
+    if (n && block)
+      WriteWhole(y, int64_t(n) * span);
+    else if (n)
+      Draw(y, from, span, nullptr, n);
     y += n;
     if (n < count) Row(y++, from, to);
   }

@@ -58,11 +58,9 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const raster::SpanTriangle* like = likeWalk ? &likeWalk->t : nullptr;
   int64_t X[3] = {a.X, b0.X, c0.X};
   int64_t Y[3] = {a.Y, b0.Y, c0.Y};
-  for (int i = 0; i < 3; ++i) walk.snappedX[i] = X[i], walk.snappedY[i] = Y[i];
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return false;
   const Corner* v[3] = {&a, &b0, &c0};
-  walk.swapped = area < 0;
   if (area < 0) {
     // Counter-clockwise on the screen: the back of the triangle.
     if (state.cullCounterClockwise) return false;

@@ -65,27 +65,17 @@ class SpanDrawer {
   // Pixels from..to (inclusive) of row y, all inside the target and the depth buffer.
   void Row(int64_t y, int64_t from, int64_t to);
 
-  // One colour written whole: true when the span (inside one row) passes the depth test at
-  // every pixel, its depths then taken in; false, with nothing changed, when some pixel may
-  // fail or the colour is not written whole.
-  bool PassesWhole(int64_t y, int64_t from, int64_t to);
-  // Writes the one colour over n pixels from x, y on, through the rows they reach (the rows
-  // one block of memory, with no pattern that differs from row to row): every pixel passes.
-  void WriteWhole(int64_t y, int64_t x, int64_t n);
-  bool WritesWhole() const { return constantSource_ && (t_.bytes == 4 || !t_.dither); }
-  // The span from..to on every row top..bottom, as Row would draw it row after row: where the
-  // rows are covered whole at one depth, runs of them that every pixel passes in one write.
+  // The span from..to on every row top..bottom, as Row would draw it row after row: at one
+  // depth, runs of rows that every pixel passes in one run.
   void Rows(int64_t top, int64_t bottom, int64_t from, int64_t to);
-
-  // True when this drawer and `other` draw the same one colour at the same single depth at
-  // every pixel, so that adjacent spans of a row can be one.
-  bool SameAs(const SpanDrawer& other) const;
 
  private:
   // The run of n pixels of row y from column x on, its coordinates and colours set up (their
   // per-pixel values into the working set); on `rows` rows from y down where nothing is
   // masked and nothing differs from pixel to pixel but the texture's.
   void Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows = 1);
+  // The one colour over n pixels from the start of row y on, through the rows they reach.
+  void WriteWhole(int64_t y, int64_t n);
   // The upright triangle's columns from..to (screen columns) in the working set's table.
   void Columns(int64_t from, int64_t to);
   // Whether a run needs something one pixel at a time besides the texture's.
@@ -96,8 +86,6 @@ class SpanDrawer {
   Work* work_;
   RunState state_;
   RunPlan plan_;
-  uint32_t diffuse_ = 0xFFFFFFFF, specular_ = 0;  // where constant
-  bool constantSource_ = false;                   // untextured, one colour: the same at every pixel
   bool upright_ = false;  // U depends on x alone and V on y alone: columns of a table
 };
 

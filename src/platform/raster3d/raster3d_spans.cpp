@@ -112,25 +112,23 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   s.dst = t.dst;
   s.alphaOnly = t.alphaOnly;
   // Colours the same at every pixel are constants, white (and no specular) none at all.
-  const bool constantDiffuse = Level(t.d, 4);
-  if (constantDiffuse) {
+  uint32_t diffuse = 0xFFFFFFFF, specular = 0;
+  if (Level(t.d, 4)) {
     const int64_t c[4] = {t.d[0].a00, t.d[1].a00, t.d[2].a00, t.d[3].a00};
-    diffuse_ = ColourAt(c);
-    s.diffuse = diffuse_ == 0xFFFFFFFF ? RunColour::None : RunColour::Constant;
+    diffuse = ColourAt(c);
+    s.diffuse = diffuse == 0xFFFFFFFF ? RunColour::None : RunColour::Constant;
   } else {
     s.diffuse = RunColour::PerPixel;
   }
   if (t.specular) {
     if (Level(t.s, 3)) {
       const int64_t c[4] = {0, t.s[0].a00, t.s[1].a00, t.s[2].a00};
-      specular_ = ColourAt(c) & 0x00FFFFFFu;
-      s.specular = specular_ == 0 ? RunColour::None : RunColour::Constant;
+      specular = ColourAt(c) & 0x00FFFFFFu;
+      s.specular = specular == 0 ? RunColour::None : RunColour::Constant;
     } else {
       s.specular = RunColour::PerPixel;
     }
   }
-  constantSource_ =
-      !t.textured && s.diffuse != RunColour::PerPixel && s.specular != RunColour::PerPixel;
   plan_ = ChooseRun(s);
   Work& w = *work_;
   // Each field set on its own (what the runs do not set stays as a fresh Run has it): a
@@ -142,7 +140,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   r.rows = 1;
   r.pitch = 0;
   r.rowU = r.rowV = 0;
-  r.diffuse = diffuse_, r.specular = specular_;
+  r.diffuse = diffuse, r.specular = specular;
   r.columns = &w.columns;
   r.u = w.u, r.v = w.v;
   r.laneU = r.laneV = nullptr;
@@ -152,38 +150,17 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   r.diffuses = w.diffuses, r.speculars = w.speculars;
 }
 
-bool SpanDrawer::PassesWhole(int64_t y, int64_t from, int64_t to) {
-  if (!WritesWhole()) return false;
-  if (!t_.zTest) return true;
-  return t_.z.ax == 0 && t_.rows[y].PassWhole(t_.depth + size_t(y) * t_.depthPitch, t_.depthWidth,
-                                              int(from), int(to), DepthAt(t_.z.At(from, y)));
-}
-
-void SpanDrawer::WriteWhole(int64_t y, int64_t x, int64_t n) {
-  // One colour, no dither: the run may go on through the rows that follow in memory.
+void SpanDrawer::WriteWhole(int64_t y, int64_t n) {
   Run& r = work_->run;
-  r.target = t_.pixels + ptrdiff_t(y) * t_.pitch + ptrdiff_t(x) * t_.bytes;
-  r.x = int(x), r.y = int(y);
+  r.target = t_.pixels + ptrdiff_t(y) * t_.pitch;
+  r.x = 0, r.y = int(y);
   r.mask = nullptr;
   r.rows = 1;
-  for (int64_t done = 0; done < n;) {
+  for (int64_t done = 0; done < n; done += r.n) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
     r.target += ptrdiff_t(r.n) * t_.bytes;
-    done += r.n;
   }
-}
-
-bool SpanDrawer::SameAs(const SpanDrawer& other) const {
-  const RunState &s = state_, &o = other.state_;
-  if (!constantSource_ || !other.constantSource_ || s.bytes != o.bytes ||
-      s.hasAlpha != o.hasAlpha || s.dither != o.dither || s.blend != o.blend ||
-      (s.blend && (s.src != o.src || s.dst != o.dst)) || s.diffuse != o.diffuse ||
-      s.specular != o.specular || diffuse_ != other.diffuse_ || specular_ != other.specular_ ||
-      t_.zTest != other.t_.zTest)
-    return false;
-  // Level planes of the same value give the same depth at every pixel.
-  return !t_.zTest || (t_.z.Level() && t_.z == other.t_.z);
 }
 
 void SpanDrawer::Columns(int64_t from, int64_t to) {

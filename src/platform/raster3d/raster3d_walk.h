@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/raster3d/raster3d.h"
-#include "platform/raster3d/raster3d_rectangle.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform {
@@ -23,16 +22,10 @@ struct EdgeBound {
 
 }  // namespace raster
 
-// A triangle set up for its span loops, with the walk of its edges from row to row.
 struct Raster3D::Walk {
   raster::SpanTriangle t;
   raster::EdgeBound bounds[3];
   int64_t x0, x1, y0, y1;
-  // The corners snapped, in the order given, and whether the second and third swap places
-  // to turn the triangle clockwise. The edges are set up from these only when the rows are
-  // walked (the halves of a rectangle are drawn without).
-  int64_t snappedX[3], snappedY[3];
-  bool swapped;
   // The exact planes of depth and texture positions: the value at snapped position X, Y is
   // a0 + ((X - cornerX[0]) * gx + (Y - cornerY[0]) * gy) / det. A quad's other half whose
   // corners lie on one takes its integers as they are.
@@ -44,7 +37,9 @@ struct Raster3D::Walk {
   Exact exact[3];  // z, u, v (u and v where exactTexture)
   bool exactTexture;
   int64_t det;
-  int64_t cornerX[3], cornerY[3];  // the corners of the exact forms
+  // The corners snapped, clockwise: of the exact forms, and of the edges (set up only when the
+  // rows are walked: the halves of a rectangle are drawn without).
+  int64_t cornerX[3], cornerY[3];
   bool OnPlane(const Exact& e, int64_t a, int64_t x, int64_t y) const {
     // A quad's halves share two corners, where the plane's value is known.
     for (int i = 0; i < 3; ++i)
@@ -56,26 +51,10 @@ struct Raster3D::Walk {
     return left == __int128(x - cornerX[0]) * e.gx + __int128(y - cornerY[0]) * e.gy;
   }
 
-  // Whether this triangle and one of snapped corners X, Y (its pixels within `bounds`) are the
-  // halves of an axis-aligned rectangle; `box` then holds the rectangle's pixels.
-  bool Halves(const int64_t* X, const int64_t* Y, const raster::PixelBox& bounds,
-              raster::PixelBox& box) const {
-    int64_t x[6], y[6];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = snappedX[i], y[i] = snappedY[i];
-      x[i + 3] = X[i], y[i + 3] = Y[i];
-    }
-    const raster::PixelBox both{std::min(x0, bounds.left), std::min(y0, bounds.top),
-                                std::max(x1, bounds.right), std::max(y1, bounds.bottom)};
-    return raster::HalvesOfRectangle(x, y, both, box);
-  }
-
   // Sets the edges' bounds up for the walk, from y0 on.
   void BeginEdges() {
     using raster::DivFloor;
-    const int order[3] = {0, swapped ? 2 : 1, swapped ? 1 : 2};
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i) X[i] = snappedX[order[i]], Y[i] = snappedY[order[i]];
+    const int64_t *X = cornerX, *Y = cornerY;
     // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
     // pixels whose centres lie exactly on them. Each edge's value at x0, y0 and its changes per
     // pixel step in x and y, with the bias of the fill rule:
