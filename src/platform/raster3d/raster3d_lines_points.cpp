@@ -41,7 +41,7 @@ void Raster3D::Plot(Surface& target, const Corner& c, const Surface* texture,
   for (int i = 0; i < 4; ++i) t.d[i] = channel(c.d[i]);
   for (int i = 0; i < 3; ++i) t.s[i] = channel(c.s[i]);
   t.specular = state.specular;
-  t.left = t.right = x, t.top = t.bottom = y;
+  t.left = t.right = x;
   TakeStates(t, state);
   raster::SpanDrawer(t).Row(y, x, x);
 }

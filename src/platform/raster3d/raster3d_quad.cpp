@@ -199,7 +199,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   for (int i = 0; i < 3; ++i)
     s.s[i] = {raster::FixedChannel(raster::Channel(o.specular, i + 1)), 0, 0};
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
-  s.left = x0, s.right = x1, s.top = y0, s.bottom = y1;
+  s.left = x0, s.right = x1;
   TakeStates(s, state);
   // (A single row's description is taken at once: asking for it first gains nothing.)
   if (box.bottom > box.top) PrefetchRows(float(box.top), float(box.bottom), float(box.left));

@@ -173,7 +173,7 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
       }
     }
   }
-  t.left = x0, t.right = x1, t.top = y0, t.bottom = y1;
+  t.left = x0, t.right = x1;
   t.specular = specular;
   TakeStates(t, state);
   walk.x0 = x0, walk.x1 = x1, walk.y0 = y0, walk.y1 = y1;

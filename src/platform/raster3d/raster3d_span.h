@@ -25,11 +25,11 @@ struct Plane {
 // until the rasterizer sets a triangle up, which writes every field: a quad's two are set up
 // for every draw.)
 struct SpanTriangle {
-  FixedPlane z, u, v;                // u, v: affine triangles only
-  Plane q, uq, vq;                   // perspective triangles only
-  int64_t left, right, top, bottom;  // the pixels the triangle may cover
-  FixedPlane d[4];                   // diffuse a, r, g, b
-  FixedPlane s[3];                   // specular r, g, b
+  FixedPlane z, u, v;   // u, v: affine triangles only
+  Plane q, uq, vq;      // perspective triangles only
+  int64_t left, right;  // the columns the triangle may cover
+  FixedPlane d[4];      // diffuse a, r, g, b
+  FixedPlane s[3];      // specular r, g, b
   bool textured;
   bool affine;  // texture coordinates are the planes u, v; else uq / q, vq / q at each pixel
   TextureFilter filter;
