@@ -33,11 +33,18 @@ struct Storer {
   }
 
   [[gnu::always_inline]] void Group(uint8_t* target, const Px<W>& c, int i, int valid) const {
-    if (valid == W::N) return Whole(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
-      Whole(p, c, m, true);
+    Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
+      Whole(p, c, m, masked);
       return true;
     });
+  }
+
+  // The group of `valid` pixels at target written by `write` (pixels, mask, whether the mask
+  // counts; true when it wrote): in place when whole, else through the copy.
+  template <class Write>
+  [[gnu::always_inline]] bool Over(uint8_t* target, int i, int valid, Write write) const {
+    if (valid == W::N) return write(target, mask ? W::Mask(mask + i) : W::Set(-1), mask != nullptr);
+    return ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) { return write(p, m, true); });
   }
 
   // A short group of `valid` pixels written by `write` (pixels, mask; true when it wrote)
@@ -59,10 +66,8 @@ struct Storer {
   // Point-sampled 8-8-8-8 texels as they are, where every one is keyed: true when written.
   [[gnu::always_inline]] bool KeyedTexels(uint8_t* target, const typename W::Raw& texels, int i,
                                           int valid) const {
-    if (valid == W::N)
-      return WriteKeyedTexels<W, T>(target, texels, mask, mask ? W::Mask(mask + i) : W::Set(-1));
-    return ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
-      return WriteKeyedTexels<W, T>(p, texels, true, m);
+    return Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
+      return WriteKeyedTexels<W, T>(p, texels, masked, m);
     });
   }
 
@@ -72,10 +77,8 @@ struct Storer {
   template <bool Halves>
   [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::V (&c)[4], int i,
                                      int valid) const {
-    if (valid == W::N)
-      return PixelsWhole<Halves>(target, c, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-    ThroughCopy(target, i, valid, [&](uint8_t* p, auto m) {
-      PixelsWhole<Halves>(p, c, m, true);
+    Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
+      PixelsWhole<Halves>(p, c, m, masked);
       return true;
     });
   }
@@ -169,33 +172,20 @@ struct Storer {
       }
       for (; i + W::N <= n; i += W::N) OneColourWhole(target + ptrdiff_t(i) * 4);
     }
-    for (; i < n; i += W::N) {
-      const int valid = std::min(W::N, n - i);
-      uint8_t* p = target + ptrdiff_t(i) * 4;
-      if (valid == W::N) {
-        OneColourMasked(p, W::Mask(mask + i));
-        continue;
-      }
-      ThroughCopy(p, i, valid, [&](uint8_t* part, auto m) {
-        OneColourMasked(part, m);
+    for (; i < n; i += W::N)
+      Over(target + ptrdiff_t(i) * 4, i, std::min(W::N, n - i), [&](uint8_t* p, auto m, bool) {
+        OneColourMasked(p, m);
         return true;
       });
-    }
   }
   // One colour over a 5-6-5 target: each channel of the target's as the blend takes them.
   [[gnu::always_inline]] void OneColourRun565(uint8_t* target, int n) const {
-    for (int i = 0; i < n; i += W::N) {
-      const int valid = std::min(W::N, n - i);
-      uint8_t* p = target + ptrdiff_t(i) * 2;
-      if (valid == W::N) {
-        OneColour565(p, mask ? W::Mask(mask + i) : W::Set(-1), mask);
-        continue;
-      }
-      ThroughCopy(p, i, valid, [&](uint8_t* part, auto m) {
-        OneColour565(part, m, true);
-        return true;
-      });
-    }
+    for (int i = 0; i < n; i += W::N)
+      Over(target + ptrdiff_t(i) * 2, i, std::min(W::N, n - i),
+           [&](uint8_t* p, auto m, bool masked) {
+             OneColour565(p, m, masked);
+             return true;
+           });
   }
   [[gnu::always_inline]] void OneColour565(uint8_t* p, typename W::V m, bool masked) const {
     const TargetGroup<W, T> t = ReadTarget<W, T>(p);
@@ -281,6 +271,15 @@ template <class W, PixelFormat F, bool Linear, class Fetch>
   return Filter<W, F, Linear>(f.Group(valid));
 }
 
+// The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a), where the
+// run has one.
+template <class W, RunKey K>
+[[gnu::always_inline]] inline typename W::V DiffuseWords(const Run& r) {
+  if constexpr (K.diffuse != RunColour::Constant) return W::Set(0);
+  const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
+  return W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
+}
+
 // One row of a run.
 template <class W, RunKey K>
 [[gnu::always_inline]] inline void FusedRow(const RunState& s, const Run& r) {
@@ -297,12 +296,7 @@ template <class W, RunKey K>
       return store.OneColourRun(r.target, r.n);
   }
   const Px<W> white = Broadcast<W>(0xFFFFFFFF);
-  // The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a).
-  [[maybe_unused]] typename W::V diffuseWords{};
-  if constexpr (P::SideBySide && K.diffuse == RunColour::Constant) {
-    const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
-    diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
-  }
+  [[maybe_unused]] const typename W::V diffuseWords = DiffuseWords<W, K>(r);
   [[maybe_unused]] const UprightMix<W, P::SideBySide && K.coords == RunCoords::Columns> upright(
       r, fetch);
   for (int i = 0; i < r.n; i += N) {
@@ -329,8 +323,15 @@ template <class W, RunKey K>
 }
 
 // How many rows ahead a run of many rows asks for the target's memory (the drawer asks for the
-// first ones before it takes the rows' depths in).
+// first ones before it takes the rows' depths in), to have it arrive by then.
 inline constexpr int kRowsAhead = 8;
+[[gnu::always_inline]] inline void AskAhead(const Run& r, int row, const uint8_t* target,
+                                            int bytes) {
+  if (row + kRowsAhead >= r.rows) return;
+  const uint8_t* ahead = target + kRowsAhead * r.pitch;
+  __builtin_prefetch(ahead, 1);
+  __builtin_prefetch(ahead + ptrdiff_t(r.n) * bytes - 1, 1);
+}
 
 // Point-sampled keyed texels over rows whose texels lie side by side and whose pixels all
 // passed the depth test (an upright sprite at one texel a pixel), on a 32-bit target without
@@ -351,20 +352,20 @@ template <class W, RunKey K>
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
   for (int k = 0; k < r.rows; ++k) {
-    if (k + kRowsAhead < r.rows) {
-      const uint8_t* ahead = target + kRowsAhead * r.pitch;
-      __builtin_prefetch(ahead, 1);
-      __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
-    }
+    AskAhead(r, k, target, 4);
+    // n pixels from i on as FusedRow draws them.
+    auto alone = [&](int i, int n) {
+      Run part = r;
+      part.target = target + ptrdiff_t(i) * 4, part.y = r.y + k, part.x = r.x + i, part.n = n;
+      part.column = r.column + i, part.v0 = v, part.rows = 1;
+      FusedRow<W, K>(s, part);
+    };
     const uint8_t* texels = s.texture.pixels + (v >> 16) * s.texture.pitch + left;
     for (int i = 0; i < whole; i += N) {
       uint8_t* p = target + ptrdiff_t(i) * 4;
       const auto t = W::LoadPlain(texels + ptrdiff_t(i) * 4);
       if (!W::KeyedOnly(t)) [[unlikely]] {
-        Run group = r;
-        group.target = p, group.y = r.y + k, group.x = r.x + i, group.n = N;
-        group.column = r.column + i, group.v0 = v, group.rows = 1;
-        FusedRow<W, K>(s, group);
+        alone(i, N);
         continue;
       }
       // (Targets without alpha: 0 in the top byte of every pixel drawn.)
@@ -384,10 +385,7 @@ template <class W, RunKey K>
         std::memcpy(p, &pixel, 4);
         continue;
       }
-      Run one = r;
-      one.target = p, one.y = r.y + k, one.x = r.x + i, one.n = 1;
-      one.column = r.column + i, one.v0 = v, one.rows = 1;
-      FusedRow<W, K>(s, one);
+      alone(i, 1);
     }
     target += r.pitch;
     v += step;
@@ -415,11 +413,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   constexpr int N = W::N;
   UprightRows<W> mix(s.texture, r);
   const typename P::Store store(r);
-  [[maybe_unused]] typename W::V diffuseWords{};
-  if constexpr (K.diffuse == RunColour::Constant) {
-    const uint64_t d = r.diffuse, a = K.alphaOnly ? 255 : d >> 24;
-    diffuseWords = W::SetPixel((d & 255) | (d >> 8 & 255) << 16 | (d >> 16 & 255) << 32 | a << 48);
-  }
+  const typename W::V diffuseWords = DiffuseWords<W, K>(r);
   const int height = s.texture.height;
   const int64_t modulus = int64_t(height) << 16;
   // V walked as the fetch reduces it, a row at a time.
@@ -428,11 +422,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   uint8_t* target = r.target;
   const bool repeats = mix.period < mix.count;
   for (int row = 0; row < r.rows; ++row) {
-    if (row + kRowsAhead < r.rows) {
-      const uint8_t* ahead = target + kRowsAhead * r.pitch;
-      __builtin_prefetch(ahead, 1);
-      __builtin_prefetch(ahead + ptrdiff_t(r.n) * 4 - 1, 1);
-    }
+    AskAhead(r, row, target, 4);
     const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
     const int wy = int(v >> 8 & 255);
     // (A row weight of 0 takes the upper row alone.)
@@ -474,15 +464,9 @@ void Fused(const RunPlan&, const RunState& s, const Run& r) {
     if (r.rows > 1 && UprightRows<W>::Holds(r)) return UprightLinearRows<W, K>(s, r);
   }
   if (r.rows <= 1) return FusedRow<W, K>(s, r);
-  constexpr int Bytes = BytesOf(Pipeline<W, K>::T);
   Run row = r;
   for (int k = 0;;) {
-    // The target's rows a little further down are asked for now, to have arrived by then.
-    if (k + kRowsAhead < r.rows) {
-      const uint8_t* ahead = row.target + kRowsAhead * r.pitch;
-      __builtin_prefetch(ahead, 1);
-      __builtin_prefetch(ahead + ptrdiff_t(row.n) * Bytes - 1, 1);
-    }
+    AskAhead(r, k, row.target, BytesOf(Pipeline<W, K>::T));
     FusedRow<W, K>(s, row);
     if (++k == r.rows) return;
     row.target += r.pitch;
