@@ -163,13 +163,11 @@ template <class W, PixelFormat F>
   if constexpr (BytesOf(F) == 4) {
     typename W::Raw l, r;
     W::GatherPairs(base, at, l, r);
-    left = Decode<W, F>(l);
-    right = Decode<W, F>(r);
+    left = Decode<W, F>(l), right = Decode<W, F>(r);
   } else {
     typename W::V l, r;
     W::GatherPairs16(base, at, l, r);
-    left = Decode<W, F>(l);
-    right = Decode<W, F>(r);
+    left = Decode<W, F>(l), right = Decode<W, F>(r);
   }
 }
 
@@ -354,21 +352,17 @@ struct Fetcher {
   // within nine texels (wrapping past the row's end) and their rows are one or two (a
   // perspective quad's rows move slowly along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
-    const Q low = W::Set32(255);
-    const Q x0 = W::template Right32<16>(cu), y0 = W::template Right32<16>(cv);
-    const Q wx = W::And32(W::template Right32<8>(cu), low);
-    const Q wy = W::And32(W::template Right32<8>(cv), low);
     if constexpr (Linear && Bpp == 4 && W::kWindows) {
-      if (width >= 9) {
-        Out t;
-        if (W::RowWindows(pixels, pitch, width, height, x0, y0, t.c00, t.c10, t.c01, t.c11)) {
-          t.wx = W::Narrow(wx);
-          t.wy = W::Narrow(wy);
-          return t;
-        }
+      Out t;
+      if (width >= 9 && W::RowWindows(pixels, pitch, width, height, W::template Right32<16>(cu),
+                                      W::template Right32<16>(cv), t.c00, t.c10, t.c01, t.c11)) {
+        const Q low = W::Set32(255);
+        t.wx = W::Narrow(W::And32(W::template Right32<8>(cu), low));
+        t.wy = W::Narrow(W::And32(W::template Right32<8>(cv), low));
+        return t;
       }
     }
-    return At(x0, y0, wx, wy);
+    return FromReduced(cu, cv);
   }
 
   // Columns whose pairs lie side by side but where the last column's right texel is the
@@ -430,13 +424,9 @@ struct Fetcher {
       } else if (valid == N && c.paired[col] >= N) {
         GatherPairs<W, F>(row0, left, t.c00, t.c10);
         GatherPairs<W, F>(row1, left, t.c01, t.c11);
-      } else if constexpr (kRawTaps<W, F, Linear>) {
-        if (valid == N && width >= 2) return WrappedPairs(t, left, weight);
-        Gather<W, F>(row0, left, t.c00);
-        Gather<W, F>(row0, right, t.c10);
-        Gather<W, F>(row1, left, t.c01);
-        Gather<W, F>(row1, right, t.c11);
       } else {
+        if constexpr (kRawTaps<W, F, Linear>)
+          if (valid == N && width >= 2) return WrappedPairs(t, left, weight);
         Gather<W, F>(row0, left, t.c00);
         Gather<W, F>(row0, right, t.c10);
         Gather<W, F>(row1, left, t.c01);

@@ -36,13 +36,11 @@ struct Colours {
       return constant;
     } else {
       Px<W> c;
-      if (valid == W::N) {
-        W::Split(W::LoadRaw(pixels + i), c.a, c.r, c.g, c.b);
-      } else {
-        alignas(32) uint32_t part[W::N] = {};
-        std::memcpy(part, pixels + i, size_t(valid) * 4);
-        W::Split(W::LoadRaw(part), c.a, c.r, c.g, c.b);
-      }
+      alignas(32) uint32_t part[W::N] = {};
+      const uint32_t* from = pixels + i;
+      if (valid < W::N)
+        from = static_cast<const uint32_t*>(std::memcpy(part, from, size_t(valid) * 4));
+      W::Split(W::LoadRaw(from), c.a, c.r, c.g, c.b);
       return c;
     }
   }
