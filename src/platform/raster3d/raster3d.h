@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -134,7 +135,11 @@ class Raster3D {
                const Surface* texture, const RasterState& state, Walk& walk,
                const Walk* like = nullptr);
   // The pixels a draw may reach: the viewport within the target and the depth buffer.
-  Rect DrawArea(const Surface& target, const RasterState& state) const;
+  Rect DrawArea(const Surface& target, const RasterState& state) const {
+    return {std::max(state.viewport.left, 0), std::max(state.viewport.top, 0),
+            std::min({state.viewport.right, target.Width(), width_}),
+            std::min({state.viewport.bottom, target.Height(), height_})};
+  }
   // The pixels a triangle of snapped corners X, Y may cover, within the target and the
   // viewport; false when none.
   bool PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,

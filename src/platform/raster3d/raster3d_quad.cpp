@@ -1,6 +1,8 @@
 // Upright rectangles (sprites, tiles, the screen fade): recognised from their vertices and set
 // up without the general triangle set-up. A rectangle's exact plane through its four corners is
 // the one each of its halves lies in, so rounding the same rationals gives the same integers.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -82,49 +84,70 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
                                 const uint16_t* indices, const Surface* texture,
                                 const RasterState& state, int tw, int th) {
   if (!raster::FlatRectanglesAllowed()) return false;
-  // The distinct vertices (a quad's halves mostly share two) and which each corner is.
-  uint16_t distinct[6];
-  int of[6], n = 0;
+  // Where each of the six indices is first given (a quad's halves mostly share two): bit p of
+  // `first` for each place p that gives its index first, the distinct vertices in order.
+  const __m128i six = _mm_setr_epi16(short(indices[0]), short(indices[1]), short(indices[2]),
+                                     short(indices[3]), short(indices[4]), short(indices[5]), 0, 0);
+  int of[6];
+  unsigned first = 0;
   for (int k = 0; k < 6; ++k) {
-    const uint16_t index = indices[k];
-    if (index >= vertexCount) return false;
-    int j = 0;
-    while (j < n && distinct[j] != index) ++j;
-    if (j == n) distinct[n++] = index;
-    of[k] = j;
+    const unsigned same =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(six, _mm_set1_epi16(short(indices[k])))));
+    of[k] = std::countr_zero(same) / 2;
+    first |= 1u << of[k];
   }
+  const int n = std::popcount(first);
   // One depth, one colour, one rhw (affine: the corners share it, or perspective is off),
-  // every value a number, every corner inside the guard band: one pass, every test taken
-  // (most flats pass them all).
-  const Vertex3D& o = vertices[distinct[0]];
-  constexpr float kBand = float(raster::kGuardBand);
-  static_assert(double(kBand) == raster::kGuardBand);
-  bool unlike = !std::isfinite(o.z);
+  // every value a number, every corner inside the guard band: each vertex's two halves tested
+  // whole against the first's (most flats pass every test).
+  const Vertex3D& o = vertices[indices[0]];
+  if (indices[0] >= vertexCount || !std::isfinite(o.z)) return false;
+  const __m128 oPlace = _mm_loadu_ps(&o.x);
+  const __m128i oRest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&o.diffuse));
+  const __m128 band = _mm_set1_ps(float(raster::kGuardBand)), sign = _mm_set1_ps(-0.0f);
+  static_assert(double(float(raster::kGuardBand)) == raster::kGuardBand);
+  // Lanes x, y inside the band and z, rhw the first's; diffuse, specular the first's and u, v
+  // finite (an exponent not all ones).
+  const __m128 placeLanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+  // (The exponents of lanes x, y compared to a value no masked word has.)
+  const __m128i exponent = _mm_setr_epi32(0, 0, 0x7F800000, 0x7F800000),
+                infinite = _mm_setr_epi32(-1, -1, 0x7F800000, 0x7F800000);
+  const int wantPlace = state.perspective ? 15 : 7;
   int64_t sx[6] = {}, sy[6] = {};
-  for (int j = 0; j < n; ++j) {
-    const Vertex3D& v = vertices[distinct[j]];
-    const bool inside = std::fabs(v.x) < kBand && std::fabs(v.y) < kBand;
-    unlike |= !inside;
-    unlike |= (v.z != o.z) | (v.diffuse != o.diffuse) | (v.specular != o.specular);
-    unlike |= state.perspective && v.rhw != o.rhw;
-    unlike |= !std::isfinite(v.u);
-    unlike |= !std::isfinite(v.v);
-    // (Only positions inside the band are snapped: any other has no whole number.)
-    sx[j] = inside ? raster::SnapFloat(v.x) : 0, sy[j] = inside ? raster::SnapFloat(v.y) : 0;
+  for (unsigned left = first; left; left &= left - 1) {
+    const int p = std::countr_zero(left);
+    if (indices[p] >= vertexCount) return false;
+    const Vertex3D& v = vertices[indices[p]];
+    const __m128 place = _mm_loadu_ps(&v.x);
+    const __m128 inside = _mm_cmplt_ps(_mm_andnot_ps(sign, place), band);
+    const __m128 placeOk = _mm_or_ps(_mm_and_ps(placeLanes, inside),
+                                     _mm_andnot_ps(placeLanes, _mm_cmpeq_ps(place, oPlace)));
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v.diffuse));
+    const __m128i restBad =
+        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(rest, exponent), infinite),
+                     _mm_andnot_si128(_mm_cmpeq_epi32(rest, oRest), _mm_setr_epi32(-1, -1, 0, 0)));
+    if ((_mm_movemask_ps(placeOk) & wantPlace) != wantPlace || _mm_movemask_epi8(restBad))
+      return false;
+    // Inside the band: x 16 is within 2^24, and the sum's truncation rounds half away from zero.
+    const __m128d xy = _mm_mul_pd(_mm_cvtps_pd(place), _mm_set1_pd(double(raster::kSubpixels)));
+    const __m128d half = _mm_or_pd(_mm_and_pd(xy, _mm_set1_pd(-0.0)), _mm_set1_pd(0.5));
+    const __m128i snapped = _mm_cvttpd_epi32(_mm_add_pd(xy, half));
+    sx[p] = _mm_cvtsi128_si32(snapped), sy[p] = _mm_cvtsi128_si32(_mm_srli_si128(snapped, 4));
   }
-  if (unlike) return false;
   // Two halves of an axis-aligned rectangle cut along a diagonal, each pixel inside covered by
   // one of them: every vertex on a corner.
   int64_t l = sx[0], r = sx[0], t = sy[0], b = sy[0];
-  for (int j = 1; j < n; ++j) {
-    l = std::min(l, sx[j]), r = std::max(r, sx[j]);
-    t = std::min(t, sy[j]), b = std::max(b, sy[j]);
+  for (unsigned left = first & (first - 1); left; left &= left - 1) {
+    const int p = std::countr_zero(left);
+    l = std::min(l, sx[p]), r = std::max(r, sx[p]);
+    t = std::min(t, sy[p]), b = std::max(b, sy[p]);
   }
-  unsigned corner[6];
+  unsigned corner[6] = {};
   bool corners = l != r && t != b;
-  for (int j = 0; j < n; ++j) {
-    corners &= (sx[j] == l || sx[j] == r) && (sy[j] == t || sy[j] == b);
-    corner[j] = raster::CornerBit(sx[j] == r, sy[j] == b);
+  for (unsigned left = first; left; left &= left - 1) {
+    const int p = std::countr_zero(left);
+    corners &= (sx[p] == l || sx[p] == r) && (sy[p] == t || sy[p] == b);
+    corner[p] = raster::CornerBit(sx[p] == r, sy[p] == b);
   }
   if (!corners || !raster::HalvesOnCorners(corner[of[0]] | corner[of[1]] | corner[of[2]],
                                            corner[of[3]] | corner[of[4]] | corner[of[5]]))
@@ -139,9 +162,12 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     }
   // The pixels either half may cover (each spans the rectangle), within the target and the
   // viewport, and those the two cover by the fill rules.
-  const int64_t X[3] = {l, r, r}, Y[3] = {t, b, b};
-  int64_t x0, x1, y0, y1;
-  if (!PixelBounds(target, state, X, Y, x0, x1, y0, y1)) return false;
+  const Rect area = DrawArea(target, state);
+  const int64_t x0 = std::max<int64_t>(raster::CeilPixel(l), area.left);
+  const int64_t x1 = std::min<int64_t>(raster::FloorPixel(r), area.right - 1);
+  const int64_t y0 = std::max<int64_t>(raster::CeilPixel(t), area.top);
+  const int64_t y1 = std::min<int64_t>(raster::FloorPixel(b), area.bottom - 1);
+  if (x0 > x1 || y0 > y1) return false;
   const raster::PixelBox box = raster::CoveredPixels(l, t, r, b, {x0, y0, x1, y1});
   if (box.left > box.right || box.top > box.bottom) return false;
   const int64_t w = r - l, h = b - t;
@@ -155,26 +181,28 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   if (s.textured) {
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
+    const Vertex3D* four[4];
+    int place[4], j = 0;
+    for (unsigned left = first; left; left &= left - 1, ++j) {
+      const int p = std::countr_zero(left);
+      if (n == 4) four[j] = &vertices[indices[p]], place[j] = std::countr_zero(corner[p]);
+    }
     if (n == 4) {
       // Each corner one vertex.
-      const Vertex3D* const four[4] = {&vertices[distinct[0]], &vertices[distinct[1]],
-                                       &vertices[distinct[2]], &vertices[distinct[3]]};
-      const int place[4] = {std::countr_zero(corner[0]), std::countr_zero(corner[1]),
-                            std::countr_zero(corner[2]), std::countr_zero(corner[3])};
       static thread_local CornerTexels known;
       known.Take(four, place, tw, th);
       std::memcpy(u, known.fixedU, sizeof u), std::memcpy(v, known.fixedV, sizeof v);
     } else {
       unsigned seen = 0;
-      for (int j = 0; j < n; ++j) {
-        const int at = std::countr_zero(corner[j]);
-        const Vertex3D& vertex = vertices[distinct[j]];
+      for (unsigned left = first; left; left &= left - 1) {
+        const int p = std::countr_zero(left), at = std::countr_zero(corner[p]);
+        const Vertex3D& vertex = vertices[indices[p]];
         const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
-        if (seen & corner[j]) {
+        if (seen & corner[p]) {
           if (u[at] != uj || v[at] != vj) return false;
           continue;
         }
-        seen |= corner[j], u[at] = uj, v[at] = vj;
+        seen |= corner[p], u[at] = uj, v[at] = vj;
       }
     }
     if (u[0] + u[3] != u[1] + u[2] || v[0] + v[3] != v[1] + v[2]) return false;

@@ -20,12 +20,6 @@ constexpr int64_t kSub = raster::kSubpixels;
 
 }  // namespace
 
-Rect Raster3D::DrawArea(const Surface& target, const RasterState& state) const {
-  return {std::max(state.viewport.left, 0), std::max(state.viewport.top, 0),
-          std::min({state.viewport.right, target.Width(), width_}),
-          std::min({state.viewport.bottom, target.Height(), height_})};
-}
-
 bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
                            const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
                            int64_t& y1) const {
