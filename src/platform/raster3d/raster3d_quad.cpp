@@ -24,11 +24,10 @@ using raster::kSubpixels;
 // a power of two (sprites and tiles mostly are) and n is narrow enough.
 [[gnu::always_inline]] inline __int128 RoundDivBy(__int128 n, int64_t d) {
   constexpr __int128 kNarrow = __int128(1) << 62;
-  if ((d & (d - 1)) != 0 || n <= -kNarrow || n >= kNarrow) return raster::RoundDiv(n, d);
-  const int k = std::countr_zero(uint64_t(d));
-  const int64_t n64 = int64_t(n), a = n64 < 0 ? -n64 : n64;
-  const int64_t q = k == 0 ? a : (a + (int64_t(1) << (k - 1))) >> k;
-  return n64 < 0 ? -q : q;
+  if ((d & (d - 1)) != 0 || d == 1 || n <= -kNarrow || n >= kNarrow) return raster::RoundDiv(n, d);
+  // The shift floors: a negative n takes one less than the half, so that its ties go down.
+  const int64_t n64 = int64_t(n);
+  return (n64 + (d >> 1) - (n64 < 0)) >> std::countr_zero(uint64_t(d));
 }
 
 // The plane through a rectangle's corner values a[lt, rt, lb, rb] (already known to be one
