@@ -88,6 +88,15 @@ struct Raster3D::Walk {
     }
   }
 
+  // Steps an edge's remainder on by a row: 1 where it carries into the quotient. (Without a
+  // branch: along a slanted edge the carries come in no pattern a branch could learn.)
+  static int64_t Carry(raster::EdgeBound& b) {
+    b.r += b.stepR;
+    const int64_t carry = b.r >= b.divisor;
+    b.r -= b.divisor & -carry;
+    return carry;
+  }
+
   // The span of the next row, from y0 on, one call a row (after BeginEdges); false when the
   // row has none.
   bool Span(int64_t& from, int64_t& to) {
@@ -101,18 +110,14 @@ struct Raster3D::Walk {
         case 1:
           if (b.q > 0) from = std::max(from, x0 + b.q);
           // need falls by ey: q -= stepQ, r += stepR, carrying into q.
-          b.q -= b.stepQ;
-          b.r += b.stepR;
-          if (b.r >= b.divisor) b.r -= b.divisor, b.q -= 1;
+          b.q -= b.stepQ + Carry(b);
           break;
         default:
           if (b.q < 0)
             from = to + 1;
           else
             to = std::min(to, x0 + b.q);
-          b.q += b.stepQ;
-          b.r += b.stepR;
-          if (b.r >= b.divisor) b.r -= b.divisor, b.q += 1;
+          b.q += b.stepQ + Carry(b);
           break;
       }
     }
