@@ -57,12 +57,12 @@ struct DepthRow {
   // for a span drawn on many rows.
   struct SpanBits {
     int first, last;
-    uint64_t head, tail;  // of the first word, and of the last (one word: `head` alone)
+    uint64_t head, tail;  // of the first word, and of the last (one word: `head`, tail 0)
     SpanBits(int from, int to)
         : first(from >> 6),
           last(to >> 6),
           head(Bits(from & 63, first == last ? to & 63 : 63)),
-          tail(Bits(0, to & 63)) {}
+          tail(first == last ? 0 : Bits(0, to & 63)) {}
   };
 
   // A span from..to at depth z, tested less-or-equal: when the description shows that every
@@ -112,19 +112,16 @@ struct DepthRow {
   void Unmark();
   // Whether every pixel of from..to is marked, and whether none is.
   void Coverage(int from, int to, bool& all, bool& none) const;
+  // (Spans in one word or two, whichever, without a branch: they come in no pattern.)
   void Mark(const SpanBits& bits) {
     Word(bits.first) |= bits.head;
-    if (bits.last == bits.first) return;
     for (int w = bits.first + 1; w < bits.last; ++w) Word(w) = ~uint64_t(0);
     Word(bits.last) |= bits.tail;
   }
   // A run (at z) reaching both ends is the whole row when every pixel of it is marked.
   void WholeIfMarked(float z);
   // The bits lo..hi (within one word) of a word.
-  static uint64_t Bits(int lo, int hi) {
-    const uint64_t upTo = hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1;
-    return upTo & ~((uint64_t(1) << lo) - 1);
-  }
+  static uint64_t Bits(int lo, int hi) { return ~uint64_t(0) >> (63 - hi) & ~uint64_t(0) << lo; }
   static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
