@@ -130,6 +130,8 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
     }
   }
   plan_ = ChooseRun(s);
+  perPixel_ = s.diffuse == RunColour::PerPixel || s.specular == RunColour::PerPixel ||
+              (t.textured && s.coords == RunCoords::PerPixel);
   Work& w = *work_;
   // Each field set on its own (what the runs do not set stays as a fresh Run has it): a
   // whole new Run is a block fill, slow to start, once per triangle.
@@ -215,11 +217,6 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows
   if (state_.diffuse == RunColour::PerPixel) ColourRow(t.d, x, y, n, w.diffuses);
   if (state_.specular == RunColour::PerPixel) ColourRow(t.s, x, y, n, w.speculars);
   DrawRun(plan_, state_, r);
-}
-
-bool SpanDrawer::PerPixel() const {
-  return state_.diffuse == RunColour::PerPixel || state_.specular == RunColour::PerPixel ||
-         (t_.textured && state_.coords == RunCoords::PerPixel);
 }
 
 void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
