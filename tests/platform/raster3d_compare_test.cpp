@@ -1310,7 +1310,8 @@ TEST(Raster3DCompare, FilterChoiceAtOneTexelAPixelMatchesTheReference) {
 // shortcuts off) must both give the reference's bits: mirrored, turned and sheared texture
 // positions, corners off pixel centres, clipped, culled, wound or cut the other way, texture
 // positions too large for 64-bit set-up, and quads the shortcut must leave to the general way
-// (corners off one plane, one rhw or one depth, a corner given twice with two positions).
+// (corners off one plane, one rhw or one depth, a corner given twice with two positions, a
+// texture coordinate not a number).
 TEST(Raster3DCompare, UprightRectanglesSetUpDirectlyMatchTheGeneralSetUpAndTheReference) {
   struct Case {
     const char* what;
@@ -1462,6 +1463,14 @@ TEST(Raster3DCompare, UprightRectanglesSetUpDirectlyMatchTheGeneralSetUpAndTheRe
          v[4] = v[1], v[4].u = 0.5f;
          i = {0, 1, 2, 4, 3, 2};
        }},
+      {"a texture coordinate not a number",
+       5,
+       5,
+       37,
+       37,
+       {0, 0, 1, 1},
+       {1, 0, 1, 0},
+       [](Vertex3D* v, RasterState&, std::vector<uint16_t>&) { v[3].v = std::nanf(""); }},
   };
   const bool allowed = platform::raster::FlatRectanglesAllowed();
   for (const Case& c : cases)

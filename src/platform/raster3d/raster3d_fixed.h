@@ -73,14 +73,6 @@ inline int64_t RoundAway(double v) {
 // exact.
 inline int64_t Snap(double p) { return RoundAway(p * kSubpixels); }
 
-// The same of a float position inside the guard band, in fewer steps: its 24 significant bits
-// times 16 plus a half is exact in double (or, below 2^-30, can reach no whole number), so
-// truncating the sum rounds half away from zero.
-inline int64_t SnapFloat(float p) {
-  const double v = double(p) * double(kSubpixels);
-  return int64_t(v + std::copysign(0.5, v));
-}
-
 // n / d rounded to nearest, ties away from zero (d > 0, below 2^62): a function of the
 // rational alone, so any fraction of the same value rounds alike.
 inline __int128 RoundDiv(__int128 n, int64_t d) {

@@ -98,49 +98,43 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   const int n = std::popcount(first);
   // One depth, one colour, one rhw (affine: the corners share it, or perspective is off),
   // every value a number, every corner inside the guard band: each vertex's two halves tested
-  // whole against the first's (most flats pass every test).
+  // whole against the first's, lanes x, y inside the band and z, rhw the first's; diffuse,
+  // specular the first's and u, v finite (an exponent not all ones; lanes x, y compared to a
+  // value no masked word has).
   const Vertex3D& o = vertices[indices[0]];
   if (indices[0] >= vertexCount || !std::isfinite(o.z)) return false;
-  const __m128 oPlace = _mm_loadu_ps(&o.x);
-  const __m128i oRest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&o.diffuse));
-  const __m128 band = _mm_set1_ps(float(raster::kGuardBand)), sign = _mm_set1_ps(-0.0f);
+  const __m128 oPlace = _mm_loadu_ps(&o.x), sign = _mm_set1_ps(-0.0f);
+  const __m128 band = _mm_set1_ps(float(raster::kGuardBand));
   static_assert(double(float(raster::kGuardBand)) == raster::kGuardBand);
-  // Lanes x, y inside the band and z, rhw the first's; diffuse, specular the first's and u, v
-  // finite (an exponent not all ones).
-  const __m128 placeLanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
-  // (The exponents of lanes x, y compared to a value no masked word has.)
-  const __m128i exponent = _mm_setr_epi32(0, 0, 0x7F800000, 0x7F800000),
-                infinite = _mm_setr_epi32(-1, -1, 0x7F800000, 0x7F800000);
+  const __m128i oRest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&o.diffuse));
+  const __m128i low = _mm_setr_epi32(-1, -1, 0, 0),
+                exponent = _mm_andnot_si128(low, _mm_set1_epi32(0x7F800000)),
+                infinite = _mm_or_si128(exponent, low);
   const int wantPlace = state.perspective ? 15 : 7;
-  int64_t sx[6] = {}, sy[6] = {};
+  int64_t sx[6] = {}, sy[6] = {}, l = INT64_MAX, r = INT64_MIN, t = INT64_MAX, b = INT64_MIN;
   for (unsigned left = first; left; left &= left - 1) {
     const int p = std::countr_zero(left);
     if (indices[p] >= vertexCount) return false;
     const Vertex3D& v = vertices[indices[p]];
-    const __m128 place = _mm_loadu_ps(&v.x);
+    const __m128 place = _mm_loadu_ps(&v.x), lanes = _mm_castsi128_ps(low);
     const __m128 inside = _mm_cmplt_ps(_mm_andnot_ps(sign, place), band);
-    const __m128 placeOk = _mm_or_ps(_mm_and_ps(placeLanes, inside),
-                                     _mm_andnot_ps(placeLanes, _mm_cmpeq_ps(place, oPlace)));
+    const __m128 placeOk =
+        _mm_or_ps(_mm_and_ps(lanes, inside), _mm_andnot_ps(lanes, _mm_cmpeq_ps(place, oPlace)));
     const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v.diffuse));
-    const __m128i restBad =
-        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(rest, exponent), infinite),
-                     _mm_andnot_si128(_mm_cmpeq_epi32(rest, oRest), _mm_setr_epi32(-1, -1, 0, 0)));
+    const __m128i restBad = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(rest, exponent), infinite),
+                                         _mm_andnot_si128(_mm_cmpeq_epi32(rest, oRest), low));
     if ((_mm_movemask_ps(placeOk) & wantPlace) != wantPlace || _mm_movemask_epi8(restBad))
       return false;
-    // Inside the band: x 16 is within 2^24, and the sum's truncation rounds half away from zero.
+    // Snapped: inside the band, a float's 24 bits times 16 plus a half are exact in double, so
+    // truncating the sum rounds half away from zero.
     const __m128d xy = _mm_mul_pd(_mm_cvtps_pd(place), _mm_set1_pd(double(raster::kSubpixels)));
     const __m128d half = _mm_or_pd(_mm_and_pd(xy, _mm_set1_pd(-0.0)), _mm_set1_pd(0.5));
     const __m128i snapped = _mm_cvttpd_epi32(_mm_add_pd(xy, half));
     sx[p] = _mm_cvtsi128_si32(snapped), sy[p] = _mm_cvtsi128_si32(_mm_srli_si128(snapped, 4));
+    l = std::min(l, sx[p]), r = std::max(r, sx[p]), t = std::min(t, sy[p]), b = std::max(b, sy[p]);
   }
   // Two halves of an axis-aligned rectangle cut along a diagonal, each pixel inside covered by
   // one of them: every vertex on a corner.
-  int64_t l = sx[0], r = sx[0], t = sy[0], b = sy[0];
-  for (unsigned left = first & (first - 1); left; left &= left - 1) {
-    const int p = std::countr_zero(left);
-    l = std::min(l, sx[p]), r = std::max(r, sx[p]);
-    t = std::min(t, sy[p]), b = std::max(b, sy[p]);
-  }
   unsigned corner[6] = {};
   bool corners = l != r && t != b;
   for (unsigned left = first; left; left &= left - 1) {
@@ -152,13 +146,11 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
                                            corner[of[3]] | corner[of[4]] | corner[of[5]]))
     return false;
   // Both halves face the viewer (or nothing is culled).
-  if (state.cullCounterClockwise)
-    for (int k = 0; k < 6; k += 3) {
-      const int64_t x0 = sx[of[k]], y0 = sy[of[k]];
-      const int64_t x1 = sx[of[k + 1]] - x0, y1 = sy[of[k + 1]] - y0;
-      const int64_t x2 = sx[of[k + 2]] - x0, y2 = sy[of[k + 2]] - y0;
-      if (x1 * y2 - y1 * x2 < 0) return false;
-    }
+  for (int k = 0; k < 6 && state.cullCounterClockwise; k += 3) {
+    const int64_t x0 = sx[of[k]], y0 = sy[of[k]];
+    if ((sx[of[k + 1]] - x0) * (sy[of[k + 2]] - y0) < (sy[of[k + 1]] - y0) * (sx[of[k + 2]] - x0))
+      return false;
+  }
   // The pixels either half may cover (each spans the rectangle), within the target and the
   // viewport, and those the two cover by the fill rules.
   const Rect area = DrawArea(target, state);
@@ -182,27 +174,22 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     int64_t u[4], v[4];
     const Vertex3D* four[4];
     int place[4], j = 0;
+    unsigned seen = 0;
     for (unsigned left = first; left; left &= left - 1, ++j) {
-      const int p = std::countr_zero(left);
-      if (n == 4) four[j] = &vertices[indices[p]], place[j] = std::countr_zero(corner[p]);
+      const int p = std::countr_zero(left), at = std::countr_zero(corner[p]);
+      const Vertex3D& vertex = vertices[indices[p]];
+      if (n == 4) {  // each corner one vertex
+        four[j] = &vertex, place[j] = at;
+        continue;
+      }
+      const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
+      if ((seen & corner[p]) && (u[at] != uj || v[at] != vj)) return false;
+      seen |= corner[p], u[at] = uj, v[at] = vj;
     }
     if (n == 4) {
-      // Each corner one vertex.
       static thread_local CornerTexels known;
       known.Take(four, place, tw, th);
       std::memcpy(u, known.fixedU, sizeof u), std::memcpy(v, known.fixedV, sizeof v);
-    } else {
-      unsigned seen = 0;
-      for (unsigned left = first; left; left &= left - 1) {
-        const int p = std::countr_zero(left), at = std::countr_zero(corner[p]);
-        const Vertex3D& vertex = vertices[indices[p]];
-        const int64_t uj = raster::FixedTexel(vertex.u, tw), vj = raster::FixedTexel(vertex.v, th);
-        if (seen & corner[p]) {
-          if (u[at] != uj || v[at] != vj) return false;
-          continue;
-        }
-        seen |= corner[p], u[at] = uj, v[at] = vj;
-      }
     }
     if (u[0] + u[3] != u[1] + u[2] || v[0] + v[3] != v[1] + v[2]) return false;
     s.u = RectanglePlane(u, l, t, w, h);

@@ -32,7 +32,7 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   const SpanTriangle& t = t_;
   // A level depth plane: one value for the whole rectangle.
   const bool oneDepth = !t.zTest || t.z.Level();
-  if (!oneDepth || PerPixel()) {
+  if (!oneDepth || perPixel_) {
     for (int64_t y = top; y <= bottom; ++y) Row(y, from, to);
     return;
   }

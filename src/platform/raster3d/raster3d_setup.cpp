@@ -34,15 +34,9 @@ bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, cons
 }
 
 void Raster3D::TakeStates(raster::SpanTriangle& t, const RasterState& state) {
-  t.alphaOnly = state.textureAlphaOnly;
-  t.zTest = state.zTest;
-  t.blend = state.alphaBlend;
-  t.src = state.srcBlend;
-  t.dst = state.dstBlend;
-  t.dither = state.dither;
-  t.depth = depth_.data();
-  t.depthPitch = size_t(width_);
-  t.depthWidth = width_;
+  t.alphaOnly = state.textureAlphaOnly, t.zTest = state.zTest, t.dither = state.dither;
+  t.blend = state.alphaBlend, t.src = state.srcBlend, t.dst = state.dstBlend;
+  t.depth = depth_.data(), t.depthPitch = size_t(width_), t.depthWidth = width_;
   t.rows = rows_.data();
 }
 

@@ -78,8 +78,6 @@ class SpanDrawer {
   void WriteWhole(int64_t y, int64_t n);
   // The upright triangle's columns from..to (screen columns) in the working set's table.
   void Columns(int64_t from, int64_t to);
-  // Whether a run needs something one pixel at a time besides the texture's.
-  bool PerPixel() const { return perPixel_; }
 
   const SpanTriangle& t_;
   struct Work;
@@ -87,7 +85,7 @@ class SpanDrawer {
   RunState state_;
   RunPlan plan_;
   bool upright_ = false;  // U depends on x alone and V on y alone: columns of a table
-  bool perPixel_;
+  bool perPixel_;         // a run needs something one pixel at a time besides the texture's
 };
 
 }  // namespace platform::raster

@@ -242,14 +242,14 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
   // description takes the depths in; any other span tests pixels against the memory.
   bool allPass = !t.zTest;
   if (t.zTest) {
-    // (The span's marks given: a row at the run's depth takes them in at once.)
+    // (A row at the run's depth takes the span's marks in at once.)
     const DepthRow::SpanBits bits{int(from), int(to)};
     allPass =
         dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z), &bits);
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   // Runs that need nothing one pixel at a time are drawn whole.
-  if (allPass && !PerPixel()) {
+  if (allPass && !perPixel_) {
     Draw(y, from, int(to - from + 1), nullptr);
     return;
   }

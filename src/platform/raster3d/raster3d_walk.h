@@ -88,8 +88,8 @@ struct Raster3D::Walk {
     }
   }
 
-  // Steps an edge's remainder on by a row: 1 where it carries into the quotient. (Without a
-  // branch: along a slanted edge the carries come in no pattern a branch could learn.)
+  // Steps an edge's remainder on by a row: 1 where it carries into the quotient (no branch:
+  // along a slanted edge the carries follow no pattern).
   static int64_t Carry(raster::EdgeBound& b) {
     b.r += b.stepR;
     const int64_t carry = b.r >= b.divisor;
