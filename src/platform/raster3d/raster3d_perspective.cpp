@@ -4,9 +4,6 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/raster3d/raster3d_run.h"
 #define ORV_LANE(op) _mm_##op
 #define ORV_LANE_SI(op) _mm_##op##_si128
@@ -27,7 +24,6 @@ struct Doubles2 {
   using V = __m128d;
   using I = __m128i;
   static constexpr int N = 2;
-  // first, first + 1
   [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
   // All ones where a < b (never for NaN).
   [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }

@@ -2,8 +2,8 @@
 // The per-pixel texture positions of a perspective triangle, for one set of double lanes U
 // (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
 // one a pixel alone would take, in the same order. Included by the file of each unit, between
-// its marks, after ORV_LANE(op) and ORV_LANE_SI(op) are defined to name the unit's intrinsics
-// (_mm_op or _mm256_op; _mm_op_si128 or _mm256_op_si256).
+// its marks, after ORV_LANE(op) and ORV_LANE_SI(op) name the unit's intrinsics (_mm_op or
+// _mm256_op; _mm_op_si128 or _mm256_op_si256).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,7 +34,6 @@ struct Doubles : U {
   [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
   // ~m & b
   [[gnu::always_inline]] static V AndNot(V m, V b) { return ORV_LANE(andnot_pd)(m, b); }
-  // The lanes into memory.
   [[gnu::always_inline]] static void Put(double* p, V x) { ORV_LANE(store_pd)(p, x); }
   // The bits in `low`.
   [[gnu::always_inline]] static I Low(I bits, int64_t low) {
@@ -77,7 +76,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     V size, modulus, reciprocal;
     bool power;  // the size a power of two: the modulus is the position's low bits
     int64_t low, none;
-    double texels, modulusOf;
+    double texels;
     explicit Axis(int texels, int64_t half)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
@@ -85,8 +84,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
           power((texels & (texels - 1)) == 0),
           low((int64_t(texels) << 16) - 1),
           none(-half & low),
-          texels(double(texels)),
-          modulusOf(double(texels) * 65536.0) {}
+          texels(double(texels)) {}
   };
   const Axis across(t.texture.width, half), down(t.texture.height, half);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
@@ -140,7 +138,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     auto within = [&](const double* f, const Axis& a) {
       if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
       const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
-      const double s = a.power ? most * a.modulusOf : most * a.texels * 65536.0;
+      const double s = a.power ? most * (a.texels * 65536.0) : most * a.texels * 65536.0;
       return s <= double(kTexelLimit);
     };
     return within(ends[1], across) && within(ends[2], down);
