@@ -19,24 +19,20 @@ namespace {
 
 constexpr int64_t kNear = int64_t(1) << 29;
 
-// Whether the row's values of a plane, from v0 on by ax a pixel over n pixels, all lie
-// within +-2^29, and eight steps of ax within 32 bits.
-bool Near(int64_t v0, int64_t ax, int n) {
-  if (v0 < -kNear || v0 > kNear || ax < -(kNear >> 3) || ax > (kNear >> 3)) return false;
-  const int64_t last = v0 + ax * int64_t(n - 1);
-  return last >= -kNear && last <= kNear;
-}
-
 // The channels' plane values at the row's first pixel and their steps.
 struct RowStart {
   int32_t v0[4], ax[4];
 };
 
+// False where the row's values of a plane, from v0 on by ax a pixel over n pixels, reach
+// beyond +-2^29, or eight steps of ax beyond 32 bits.
 bool StartOf(const FixedPlane (&p)[4], int64_t x, int64_t y, int n, RowStart& s) {
+  auto within = [](int64_t v, int64_t limit) { return v >= -limit && v <= limit; };
   for (int k = 0; k < 4; ++k) {
-    const int64_t v0 = p[k].At(x, y);
-    if (!Near(v0, p[k].ax, n)) return false;
-    s.v0[k] = int32_t(v0), s.ax[k] = int32_t(p[k].ax);
+    const int64_t v0 = p[k].At(x, y), ax = p[k].ax;
+    if (!within(v0, kNear) || !within(ax, kNear >> 3) || !within(v0 + ax * int64_t(n - 1), kNear))
+      return false;
+    s.v0[k] = int32_t(v0), s.ax[k] = int32_t(ax);
   }
   return true;
 }
@@ -49,18 +45,7 @@ void ColourRowOneByOne(const FixedPlane (&p)[4], int64_t x, int64_t y, int n, ui
   }
 }
 
-// Four pixels' channels (32-bit lanes of plane values) as their 0xAARRGGBB, each channel
-// (v + 2^15) >> 16 limited to 0..255.
-[[gnu::always_inline]] inline __m128i Pixels4(__m128i a, __m128i r, __m128i g, __m128i b) {
-  const __m128i half = _mm_set1_epi32(1 << 15);
-  auto channel = [&](__m128i v) { return _mm_srai_epi32(_mm_add_epi32(v, half), 16); };
-  const __m128i bg = _mm_packs_epi32(channel(b), channel(g));
-  const __m128i ra = _mm_packs_epi32(channel(r), channel(a));
-  const __m128i x = _mm_packus_epi16(bg, ra);  // b0..3 g0..3 r0..3 a0..3
-  const __m128i t = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 8));
-  return _mm_unpacklo_epi8(t, _mm_srli_si128(t, 8));
-}
-
+// Four pixels a step. Each channel (v + 2^15) >> 16, limited to 0..255 by the packs.
 void ColourRowBaseline(const RowStart& s, int n, uint32_t* out) {
   __m128i v[4], step[4];
   for (int k = 0; k < 4; ++k) {
@@ -68,15 +53,23 @@ void ColourRowBaseline(const RowStart& s, int n, uint32_t* out) {
     v[k] = _mm_setr_epi32(a, a + d, a + 2 * d, a + 3 * d);
     step[k] = _mm_set1_epi32(4 * d);
   }
+  const __m128i half = _mm_set1_epi32(1 << 15);
+  auto channel = [&](__m128i c) { return _mm_srai_epi32(_mm_add_epi32(c, half), 16); };
+  auto pixels = [&] {
+    const __m128i bg = _mm_packs_epi32(channel(v[3]), channel(v[2]));
+    const __m128i ra = _mm_packs_epi32(channel(v[1]), channel(v[0]));
+    const __m128i x = _mm_packus_epi16(bg, ra);  // b0..3 g0..3 r0..3 a0..3
+    const __m128i t = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 8));
+    return _mm_unpacklo_epi8(t, _mm_srli_si128(t, 8));
+  };
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Pixels4(v[0], v[1], v[2], v[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels());
     for (int k = 0; k < 4; ++k) v[k] = _mm_add_epi32(v[k], step[k]);
   }
   if (i < n) {
-    alignas(16) uint32_t last[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), Pixels4(v[0], v[1], v[2], v[3]));
-    std::memcpy(out + i, last, size_t(n - i) * 4);
+    const __m128i last = pixels();
+    std::memcpy(out + i, &last, size_t(n - i) * 4);
   }
 }
 
@@ -85,7 +78,7 @@ void ColourRowBaseline(const RowStart& s, int n, uint32_t* out) {
 ORV_WIDE_UNIT_BEGIN
 namespace {
 
-// Eight pixels a step: each half of the registers four pixels in a row, as Pixels4 makes them.
+// Eight pixels a step: each half of the registers four pixels in a row, as the baseline's.
 void ColourRowWide(const RowStart& s, int n, uint32_t* out) {
   __m256i v[4], step[4];
   for (int k = 0; k < 4; ++k) {
@@ -110,9 +103,8 @@ void ColourRowWide(const RowStart& s, int n, uint32_t* out) {
     for (int k = 0; k < 4; ++k) v[k] = _mm256_add_epi32(v[k], step[k]);
   }
   if (i < n) {
-    alignas(32) uint32_t last[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(last), pixels());
-    std::memcpy(out + i, last, size_t(n - i) * 4);
+    const __m256i last = pixels();
+    std::memcpy(out + i, &last, size_t(n - i) * 4);
   }
 }
 
