@@ -2,7 +2,7 @@
 // taken to 0..255 one at a time: planes inside the channels' range, past it on both sides,
 // at and across the edge of the 32-bit stepping, far out and wrapping, at every row length
 // around the units' widths, on both units.
-#include "platform/raster3d/raster3d_colour_row.h"
+#include "platform/raster3d/raster3d_per_pixel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // through zero, tiny, infinite, not a number; quotients huge or tiny; exact texel steps), rows
 // of every length and start, and nothing written past the row; and the same positions in the
 // form the pixel loops' 32-bit lanes take them.
-#include "platform/raster3d/raster3d_perspective.h"
+#include "platform/raster3d/raster3d_per_pixel.h"
 
 #include <gtest/gtest.h>
 
