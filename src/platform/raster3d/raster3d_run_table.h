@@ -92,13 +92,12 @@ constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
 inline constexpr auto kRunTable = Families<Families<256>().second>().first;
 
 // (Each state once: a second line would compile a loop no state reaches.)
-constexpr bool EachOnce() {
+static_assert([] {
   for (size_t i = 0; i < kRunTable.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (kRunTable[i] == kRunTable[j]) return false;
   return true;
-}
-static_assert(EachOnce());
+}());
 
 // Every loop, fused or a stage of the general path, is compiled in one of kRunSlices slices
 // on each unit, each in a file of its own that the build makes (raster3d_run_slice.h), so
