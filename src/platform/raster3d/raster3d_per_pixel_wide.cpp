@@ -2,6 +2,7 @@
 // templates as the baseline's, between the unit's marks.
 #include <immintrin.h>
 
+// (What the loop includes, included before the unit's marks: compiled for the baseline.)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
