@@ -48,22 +48,20 @@ constexpr auto Sliced(At at) {
   (std::make_index_sequence<SliceSize(Count, kSlice)>{});
 }
 
-constexpr auto kFused = Sliced<RunFn, kRunTable.size()>(
-    [](auto i) -> RunFn { return Fused<W, kRunTable[decltype(i)::value]>; });
+// (`i` a std::integral_constant: its value a constant wherever it is read.)
+constexpr auto kFused =
+    Sliced<RunFn, kRunTable.size()>([](auto i) -> RunFn { return Fused<W, kRunTable[i]>; });
 constexpr auto kFetch = Sliced<ChunkFetchFn, kFetches>([](auto i) -> ChunkFetchFn {
-  constexpr size_t I = decltype(i)::value;
-  if constexpr (I + 1 == kFetches)
+  if constexpr (i + 1 == kFetches)
     return ChunkWhite<W>;
   else
-    return ChunkFetch<W, PixelFormat(I / 6), I / 3 % 2 == 1, RunCoords(I % 3)>;
+    return ChunkFetch<W, PixelFormat(i / 6), i / 3 % 2 == 1, RunCoords(i % 3)>;
 });
 constexpr auto kModulate = Sliced<ChunkModulateFn, kModulates>([](auto i) -> ChunkModulateFn {
-  constexpr size_t I = decltype(i)::value;
-  return ChunkModulate<W, RunColour(I / 6), I / 3 % 2 == 1, RunColour(I % 3)>;
+  return ChunkModulate<W, RunColour(i / 6), i / 3 % 2 == 1, RunColour(i % 3)>;
 });
 constexpr auto kStore = Sliced<ChunkStoreFn, kStores>([](auto i) -> ChunkStoreFn {
-  constexpr size_t I = decltype(i)::value;
-  return ChunkStore<W, RunTarget(I / (kNoBlend + 1)), uint8_t(I % (kNoBlend + 1))>;
+  return ChunkStore<W, RunTarget(i / (kNoBlend + 1)), uint8_t(i % (kNoBlend + 1))>;
 });
 
 }  // namespace

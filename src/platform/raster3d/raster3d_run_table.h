@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/raster3d/raster3d_run.h"
 
@@ -38,16 +40,17 @@ inline RunKey KeyOf(const RunState& s) {
   const RunTarget target = s.bytes == 2 ? (s.dither ? RunTarget::P565Dither : RunTarget::P565)
                            : s.hasAlpha ? RunTarget::A8888
                                         : RunTarget::X8888;
-  const bool textured = s.textured;
   return {target,
-          textured ? int8_t(s.texture.format) : kWhite,
-          textured && s.filter == TextureFilter::Linear,
-          textured ? s.coords : RunCoords::Stepped,
+          s.textured ? int8_t(s.texture.format) : kWhite,
+          s.textured && s.filter == TextureFilter::Linear,
+          s.textured ? s.coords : RunCoords::Stepped,
           s.blend ? Pair(s.src, s.dst) : kNoBlend,
           s.diffuse,
           s.alphaOnly && s.diffuse != RunColour::None,
           s.specular};
 }
+
+inline constexpr uint8_t kAlpha = Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
 // A target and the texture format drawn on it (kWhite: untextured).
 struct DrawnOn {
@@ -55,58 +58,46 @@ struct DrawnOn {
   int8_t format;
 };
 
-// Every combination of the choices, the last varying fastest (alpha only, specular: none).
-template <size_t Targets, size_t Filters, size_t Coords, size_t Blends, size_t Colours>
-constexpr auto Every(const DrawnOn (&on)[Targets], const bool (&linear)[Filters],
-                     const RunCoords (&coords)[Coords], const uint8_t (&blends)[Blends],
-                     const RunColour (&diffuse)[Colours]) {
-  std::array<RunKey, Targets * Filters * Coords * Blends * Colours> keys{};
+// The table's families, each every combination of its choices, the last varying fastest
+// (alpha only, specular: none), in the first of N keys, and their count.
+template <size_t N>
+constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
+  std::array<RunKey, N> keys{};
+  using T = RunTarget;
+  using C = RunCoords;
+  using D = RunColour;
+  constexpr int8_t k1555 = int8_t(PixelFormat::Argb1555), k8888 = int8_t(PixelFormat::Argb8888);
+  constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
+  constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
   size_t k = 0;
-  for (const DrawnOn& o : on)
-    for (const bool l : linear)
-      for (const RunCoords c : coords)
-        for (const uint8_t b : blends)
-          for (const RunColour d : diffuse) keys[k++] = {o.target, o.format, l, c, b, d};
-  return keys;
-}
-
-template <size_t... N>
-constexpr auto Join(const std::array<RunKey, N>&... lists) {
-  std::array<RunKey, (N + ...)> keys{};
-  size_t k = 0;
-  auto add = [&](const auto& list) {
-    for (const RunKey& key : list) keys[k++] = key;
+  auto every = [&](std::initializer_list<DrawnOn> on, std::initializer_list<bool> linear,
+                   std::initializer_list<RunCoords> coords, std::initializer_list<uint8_t> blends,
+                   std::initializer_list<RunColour> diffuse) {
+    for (const DrawnOn& o : on)
+      for (const bool l : linear)
+        for (const RunCoords c : coords)
+          for (const uint8_t b : blends)
+            for (const RunColour d : diffuse) keys[k++] = {o.target, o.format, l, c, b, d};
   };
-  (add(lists), ...);
-  return keys;
+  // Sprites, tiles and flats: each target with the textures the game gives it, upright
+  // (stepped or by columns) or in perspective (per pixel).
+  every({{T::P565Dither, k1555}, {T::X8888, k8888}}, {false, true},
+        {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend}, {D::None, D::Constant});
+  // One colour: untextured flats and the screen fade, darkening and brightening.
+  every({{T::P565Dither, kWhite}, {T::X8888, kWhite}}, {false}, {C::Stepped},
+        {kAlpha, kAdd, kDarken, kNoBlend}, {D::Constant});
+  return {keys, k};
 }
-
-constexpr int8_t F(PixelFormat f) { return int8_t(f); }
-using T = RunTarget;
-using C = RunCoords;
-using D = RunColour;
-inline constexpr uint8_t kAlpha = Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-inline constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
-inline constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
-
-inline constexpr auto kRunTable = Join(
-    // Sprites, tiles and flats: each target with the textures the game gives it, upright
-    // (stepped or by columns) or in perspective (per pixel).
-    Every({{T::P565Dither, F(PixelFormat::Argb1555)}, {T::X8888, F(PixelFormat::Argb8888)}},
-          {false, true}, {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend},
-          {D::None, D::Constant}),
-    // One colour: untextured flats and the screen fade, darkening and brightening.
-    Every({{T::P565Dither, kWhite}, {T::X8888, kWhite}}, {false}, {C::Stepped},
-          {kAlpha, kAdd, kDarken, kNoBlend}, {D::Constant}));
+// (Counted in more keys than any table needs, then made in as many as it has.)
+inline constexpr auto kRunTable = Families<Families<256>().second>().first;
 
 // (Each state once: a second line would compile a loop no state reaches.)
-constexpr bool EachOnce() {
+static_assert([] {
   for (size_t i = 0; i < kRunTable.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (kRunTable[i] == kRunTable[j]) return false;
   return true;
-}
-static_assert(EachOnce());
+}());
 
 // Every loop, fused or a stage of the general path, is compiled in one of kRunSlices slices
 // on each unit, each in a file of its own that the build makes (raster3d_run_slice.h), so

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/raster3d/raster3d_colour_row.h"
-#include "platform/raster3d/raster3d_perspective.h"
+#include "platform/raster3d/raster3d_per_pixel.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {

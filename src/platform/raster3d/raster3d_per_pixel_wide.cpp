@@ -1,8 +1,8 @@
-// The per-pixel texture positions of perspective triangles on the wide unit (four double
-// lanes), run only where the processor has it: the same template as the baseline's, between
-// the unit's marks.
+// The per-pixel values of a row on the wide unit, run only where the processor has it: the same
+// templates as the baseline's, between the unit's marks.
 #include <immintrin.h>
 
+// (What the loop includes, included before the unit's marks: compiled for the baseline.)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "common/wide_unit.h"
-#include "platform/raster3d/raster3d_perspective.h"
+#include "platform/raster3d/raster3d_per_pixel.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
 
@@ -21,13 +21,13 @@ ORV_WIDE_UNIT_BEGIN
 
 #define ORV_LANE(op) _mm256_##op
 #define ORV_LANE_SI(op) _mm256_##op##_si256
-#include "platform/raster3d/raster3d_perspective_loop.h"
+#include "platform/raster3d/raster3d_per_pixel_loop.h"
 
 namespace platform::raster {
 namespace {
 
-// The wide unit's own operations on its four double lanes, as Doubles2's.
-struct Doubles4 {
+// The wide unit's own operations on its lanes, four doubles or eight 32-bit words, as Unit2's.
+struct Unit4 {
   using V = __m256d;
   using I = __m256i;
   static constexpr int N = 4;
@@ -58,19 +58,26 @@ struct Doubles4 {
   [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtpd_epi32(x));
   }
+  [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(a),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+  }
 };
 
 }  // namespace
 
 void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                               int64_t* v) {
-  Positions<Doubles4>(t, x, y, n, false, u, v);
+  Positions<Unit4>(t, x, y, n, false, u, v);
 }
 
 void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
                                   int32_t* u, int32_t* v) {
-  Positions<Doubles4>(t, x, y, n, linear, u, v);
+  Positions<Unit4>(t, x, y, n, linear, u, v);
 }
+
+void ColourRowWide(const RowStart& s, int n, uint32_t* out) { Colours<Unit4>(s, n, out); }
 
 ORV_WIDE_UNIT_END
 

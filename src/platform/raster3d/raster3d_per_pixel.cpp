@@ -1,33 +1,33 @@
-// The per-pixel texture positions of perspective triangles on the baseline unit (two double
-// lanes), and the choice of unit.
-#include "platform/raster3d/raster3d_perspective.h"
+// The per-pixel values of a row on the baseline unit, and the choice of unit. A channel's plane
+// values along a row lie on a line; where the whole row's lie within +-2^29 (every colour a
+// triangle's corners give, and well beyond), they step exactly in 32-bit lanes. Rows whose
+// planes reach farther take the channels one pixel at a time in 64 bits.
+#include "platform/raster3d/raster3d_per_pixel.h"
 
 #include <emmintrin.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "platform/raster3d/raster3d_run.h"
 #define ORV_LANE(op) _mm_##op
 #define ORV_LANE_SI(op) _mm_##op##_si128
-#include "platform/raster3d/raster3d_perspective_loop.h"
+#include "platform/raster3d/raster3d_per_pixel_loop.h"
 
 namespace platform::raster {
 
-// The same positions on the wide unit (raster3d_perspective_wide.cpp).
+// The same on the wide unit (raster3d_per_pixel_wide.cpp).
 void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                               int64_t* v);
 void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
                                   int32_t* u, int32_t* v);
+void ColourRowWide(const RowStart& s, int n, uint32_t* out);
 
 namespace {
 
-// The baseline's own operations on its two double lanes (the rest in Doubles).
-struct Doubles2 {
+// The baseline's own operations on its lanes, two doubles or four 32-bit words (the rest in
+// Doubles and the loops).
+struct Unit2 {
   using V = __m128d;
   using I = __m128i;
   static constexpr int N = 2;
-  // first, first + 1
   [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
   // All ones where a < b (never for NaN).
   [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }
@@ -67,20 +67,60 @@ struct Doubles2 {
   [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
     _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_cvtpd_epi32(x));
   }
+  // a, a + d, a + 2 d, ... in 32-bit lanes.
+  [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
+    return _mm_setr_epi32(a, a + d, a + 2 * d, a + 3 * d);
+  }
 };
+
+constexpr int64_t kNear = int64_t(1) << 29;
+
+// False where the row's values of a plane, from v0 on by ax a pixel over n pixels, reach
+// beyond +-2^29, or eight steps of ax beyond 32 bits.
+bool StartOf(const FixedPlane (&p)[4], int64_t x, int64_t y, int n, RowStart& s) {
+  auto within = [](int64_t v, int64_t limit) { return v >= -limit && v <= limit; };
+  for (int k = 0; k < 4; ++k) {
+    const int64_t v0 = p[k].At(x, y), ax = p[k].ax;
+    if (!within(v0, kNear) || !within(ax, kNear >> 3) || !within(v0 + ax * int64_t(n - 1), kNear))
+      return false;
+    s.v0[k] = int32_t(v0), s.ax[k] = int32_t(ax);
+  }
+  return true;
+}
+
+void ColourRowOneByOne(const FixedPlane (&p)[4], int64_t x, int64_t y, int n, uint32_t* out) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t c = 0;
+    for (int k = 0; k < 4; ++k) c = c << 8 | uint32_t(ChannelAt(p[k].At(x + i, y)));
+    out[i] = c;
+  }
+}
 
 }  // namespace
 
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v) {
   if (RunWideUnit()) return PerspectivePositionsWide(t, x, y, n, u, v);
-  Positions<Doubles2>(t, x, y, n, false, u, v);
+  Positions<Unit2>(t, x, y, n, false, u, v);
 }
 
 void PerspectiveLanePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
                               int32_t* u, int32_t* v) {
   if (RunWideUnit()) return PerspectiveLanePositionsWide(t, x, y, n, linear, u, v);
-  Positions<Doubles2>(t, x, y, n, linear, u, v);
+  Positions<Unit2>(t, x, y, n, linear, u, v);
+}
+
+void ColourRow(const FixedPlane (&argb)[4], int64_t x, int64_t y, int n, uint32_t* out) {
+  if (n <= 0) return;
+  RowStart s;
+  if (!StartOf(argb, x, y, n, s)) return ColourRowOneByOne(argb, x, y, n, out);
+  if (RunWideUnit()) return ColourRowWide(s, n, out);
+  Colours<Unit2>(s, n, out);
+}
+
+void ColourRow(const FixedPlane (&rgb)[3], int64_t x, int64_t y, int n, uint32_t* out) {
+  const FixedPlane argb[4] = {{0, 0, 0}, rgb[0], rgb[1], rgb[2]};
+  ColourRow(argb, x, y, n, out);
 }
 
 }  // namespace platform::raster

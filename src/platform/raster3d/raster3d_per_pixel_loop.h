@@ -1,20 +1,27 @@
 #pragma once
-// The per-pixel texture positions of a perspective triangle, for one set of double lanes U
-// (two on the baseline unit, four on the wide one): each lane a pixel, every operation the
-// one a pixel alone would take, in the same order. Included by the file of each unit, between
-// its marks, after ORV_LANE(op) and ORV_LANE_SI(op) are defined to name the unit's intrinsics
-// (_mm_op or _mm256_op; _mm_op_si128 or _mm256_op_si256).
+// The per-pixel values of a row for one unit U: its double lanes (two on the baseline unit,
+// four on the wide one) for texture positions, its 32-bit lanes for colours; each lane a
+// pixel, every operation the one a pixel alone would take, in the same order. Included by the
+// file of each unit, between its marks, after ORV_LANE(op) and ORV_LANE_SI(op) name the unit's
+// intrinsics (_mm_op or _mm256_op; _mm_op_si128 or _mm256_op_si256).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-#include "platform/raster3d/raster3d_perspective.h"
+#include "platform/raster3d/raster3d_per_pixel.h"
 #include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
+
+// The channels' plane values at a row's first pixel and their steps, every value of the row
+// within 32 bits.
+struct RowStart {
+  int32_t v0[4], ax[4];
+};
+
 namespace {
 
 // 1.5 x 2^52: added to a double below 2^51 in magnitude, it rounds it to a whole number (the
@@ -34,7 +41,6 @@ struct Doubles : U {
   [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
   // ~m & b
   [[gnu::always_inline]] static V AndNot(V m, V b) { return ORV_LANE(andnot_pd)(m, b); }
-  // The lanes into memory.
   [[gnu::always_inline]] static void Put(double* p, V x) { ORV_LANE(store_pd)(p, x); }
   // The bits in `low`.
   [[gnu::always_inline]] static I Low(I bits, int64_t low) {
@@ -77,7 +83,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     V size, modulus, reciprocal;
     bool power;  // the size a power of two: the modulus is the position's low bits
     int64_t low, none;
-    double texels, modulusOf;
+    double texels;
     explicit Axis(int texels, int64_t half)
         : size(D::Set(double(texels))),
           modulus(D::Set(double(texels) * 65536.0)),
@@ -85,8 +91,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
           power((texels & (texels - 1)) == 0),
           low((int64_t(texels) << 16) - 1),
           none(-half & low),
-          texels(double(texels)),
-          modulusOf(double(texels) * 65536.0) {}
+          texels(double(texels)) {}
   };
   const Axis across(t.texture.width, half), down(t.texture.height, half);
   // floor(f x size x 2^16) limited, then taken mod size x 2^16, where the lane is `valid`
@@ -140,7 +145,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     auto within = [&](const double* f, const Axis& a) {
       if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
       const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
-      const double s = a.power ? most * a.modulusOf : most * a.texels * 65536.0;
+      const double s = a.power ? most * (a.texels * 65536.0) : most * a.texels * 65536.0;
       return s <= double(kTexelLimit);
     };
     return within(ends[1], across) && within(ends[2], down);
@@ -183,6 +188,38 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   };
   if (plain()) return kinds.template operator()<true>();
   kinds.template operator()<false>();
+}
+
+// The colours of n pixels from the channels' values at the first and their steps, in 32-bit
+// lanes, each channel (v + 2^15) >> 16 limited to 0..255 by the packs that join them.
+template <class U>
+void Colours(const RowStart& s, int n, uint32_t* out) {
+  using I = typename U::I;
+  constexpr int M = int(sizeof(I) / 4);  // pixels a step
+  I v[4], step[4];
+  for (int k = 0; k < 4; ++k) {
+    v[k] = U::Steps(s.v0[k], s.ax[k]);
+    step[k] = ORV_LANE(set1_epi32)(M * s.ax[k]);
+  }
+  const I half = ORV_LANE(set1_epi32)(1 << 15);
+  auto channel = [&](I c) { return ORV_LANE(srai_epi32)(ORV_LANE(add_epi32)(c, half), 16); };
+  // (Each 128 bits of the registers four pixels in a row.)
+  auto pixels = [&] {
+    const I bg = ORV_LANE(packs_epi32)(channel(v[3]), channel(v[2]));
+    const I ra = ORV_LANE(packs_epi32)(channel(v[1]), channel(v[0]));
+    const I x = ORV_LANE(packus_epi16)(bg, ra);  // b0..3 g0..3 r0..3 a0..3
+    const I t = ORV_LANE(unpacklo_epi8)(x, ORV_LANE_SI(srli)(x, 8));
+    return ORV_LANE(unpacklo_epi8)(t, ORV_LANE_SI(srli)(t, 8));
+  };
+  int i = 0;
+  for (; i + M <= n; i += M) {
+    ORV_LANE_SI(storeu)(reinterpret_cast<I*>(out + i), pixels());
+    for (int k = 0; k < 4; ++k) v[k] = ORV_LANE(add_epi32)(v[k], step[k]);
+  }
+  if (i < n) {
+    const I last = pixels();
+    std::memcpy(out + i, &last, size_t(n - i) * 4);
+  }
 }
 
 }  // namespace
