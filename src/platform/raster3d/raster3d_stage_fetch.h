@@ -30,6 +30,7 @@ constexpr int BytesOf(PixelFormat f) {
 // i mod m in 0..m-1, for any i.
 [[gnu::always_inline]] inline int64_t FloorMod(__int128 i, int64_t m) {
   if (i >= 0 && i < m) return int64_t(i);
+  if (i < 0 && i >= -m) return int64_t(i) + m;
   if (i >= INT64_MIN && i <= INT64_MAX) {
     const int64_t r = int64_t(i) % m;
     return r < 0 ? r + m : r;
@@ -212,10 +213,8 @@ struct Fetcher {
       v.Start(r.v0, r.dv, from, height, Linear);
       lanes = width <= kLaneSize && height <= kLaneSize;
       if (lanes) {
-        alignas(32) int32_t a[N], b[N];
-        for (int j = 0; j < N; ++j) a[j] = int32_t(u.Next()), b[j] = int32_t(v.Next());
-        ru = W::Load32(a);
-        rv = W::Load32(b);
+        ru = Lanes(u);
+        rv = Lanes(v);
         su = W::Set32(int32_t(FloorMod(__int128(r.du) * N, u.modulus)));
         sv = W::Set32(int32_t(FloorMod(__int128(r.dv) * N, v.modulus)));
         mu = W::Set32(int32_t(u.modulus));
@@ -231,6 +230,24 @@ struct Fetcher {
       row1 = pixels + (y0 + 1 == height ? 0 : y0 + 1) * ptrdiff_t(pitch);
       rowWeight = uint16_t(rv0 >> 8 & 255);
     }
+  }
+
+  // The axis's next N pixels in lanes, at + j step mod the modulus in lane j: where N moduli
+  // fit a lane, the sums reduced by halving multiples of the modulus, else one at a time.
+  [[gnu::always_inline]] static Q Lanes(Axis& a) {
+    if (a.modulus > INT32_MAX / N) {
+      alignas(32) int32_t at[N];
+      for (int j = 0; j < N; ++j) at[j] = int32_t(a.Next());
+      return W::Load32(at);
+    }
+    alignas(32) static constexpr int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                      8, 9, 10, 11, 12, 13, 14, 15};
+    Q x = W::Add32(W::Set32(int32_t(a.at)), W::Mul32(W::Load32(kIota), int32_t(a.step)));
+    for (int k = N / 2; k >= 1; k /= 2) {
+      const Q part = W::Set32(int32_t(a.modulus * k));
+      x = W::Sub32(x, W::And32(W::Greater32(x, W::Sub32(part, W::Set32(1))), part));
+    }
+    return x;
   }
 
   // A lane's reduced coordinate a group further on: at + step, less the modulus past it.
