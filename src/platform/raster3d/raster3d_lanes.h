@@ -222,6 +222,12 @@ struct Lanes8 {
   // (The wide unit blends the source alpha byte by byte; the baseline has no byte
   // multiply-add.)
   static constexpr bool kBlendBytes = false;
+
+  // Turned runs' pairs of texels (the wide unit loads them two pixels at a time).
+  [[gnu::always_inline]] static void TurnedPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                 Raw& right) {
+    GatherPairs(b, o, left, right);
+  }
 };
 
 }  // namespace

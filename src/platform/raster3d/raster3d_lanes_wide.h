@@ -338,6 +338,26 @@ struct Lanes16 {
     return _mm256_packus_epi16(divide(lo), divide(hi));
   }
 
+  // Turned runs: the pairs of 32-bit texels side by side at N byte offsets, as GatherPairs
+  // gives them, two pixels' pairs loaded into a register before the pairs are parted.
+  [[gnu::always_inline]] static void TurnedPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                 Raw& right) {
+    auto two = [&](int j) {
+      const __m128d x =
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + o[j])));
+      return _mm_castpd_si128(_mm_loadh_pd(x, reinterpret_cast<const double*>(b + o[j + 1])));
+    };
+    for (int h = 0; h < 2; ++h) {
+      const int f = 4 * h;
+      const __m256 a = _mm256_castsi256_ps(_mm256_setr_m128i(two(f), two(f + 8)));
+      const __m256 c = _mm256_castsi256_ps(_mm256_setr_m128i(two(f + 2), two(f + 10)));
+      (h ? left.hi : left.lo) =
+          _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
+      (h ? right.hi : right.lo) =
+          _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+  }
+
  private:
   using Half = Lanes8;
 };

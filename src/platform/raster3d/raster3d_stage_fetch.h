@@ -277,8 +277,13 @@ struct Fetcher {
       W::Store32(at, W::Add32(top, left));
       W::Store32(below, W::Add32(bottom, left));
       if (!W::Any32(W::Equal32(x0, W::Set32(width - 1)))) [[likely]] {
-        GatherPairs<W, F>(pixels, at, t.c00, t.c10);
-        GatherPairs<W, F>(pixels, below, t.c01, t.c11);
+        if constexpr (kRawTaps<W, F, Linear>) {
+          W::TurnedPairs(pixels, at, t.c00, t.c10);
+          W::TurnedPairs(pixels, below, t.c01, t.c11);
+        } else {
+          GatherPairs<W, F>(pixels, at, t.c00, t.c10);
+          GatherPairs<W, F>(pixels, below, t.c01, t.c11);
+        }
       } else {
         const Q right = W::template Left32<kShift>(x1);
         alignas(32) int32_t atRight[N], belowRight[N];
