@@ -223,9 +223,9 @@ struct Lanes8 {
   // multiply-add.)
   static constexpr bool kBlendBytes = false;
 
-  // Turned runs' pairs of texels (the wide unit loads them two pixels at a time).
-  [[gnu::always_inline]] static void TurnedPairs(const uint8_t* b, const int32_t* o, Raw& left,
-                                                 Raw& right) {
+  // The fetch's pairs of texels (the wide unit loads them two pixels at a time).
+  [[gnu::always_inline]] static void FetchPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                Raw& right) {
     GatherPairs(b, o, left, right);
   }
 };

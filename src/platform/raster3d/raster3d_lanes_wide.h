@@ -338,10 +338,10 @@ struct Lanes16 {
     return _mm256_packus_epi16(divide(lo), divide(hi));
   }
 
-  // Turned runs: the pairs of 32-bit texels side by side at N byte offsets, as GatherPairs
+  // The fetch: the pairs of 32-bit texels side by side at N byte offsets, as GatherPairs
   // gives them, two pixels' pairs loaded into a register before the pairs are parted.
-  [[gnu::always_inline]] static void TurnedPairs(const uint8_t* b, const int32_t* o, Raw& left,
-                                                 Raw& right) {
+  [[gnu::always_inline]] static void FetchPairs(const uint8_t* b, const int32_t* o, Raw& left,
+                                                Raw& right) {
     auto two = [&](int j) {
       const __m128d x =
           _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + o[j])));

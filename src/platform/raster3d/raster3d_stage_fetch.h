@@ -132,39 +132,29 @@ template <class W, PixelFormat F>
   else
     return Decode<W, F>(W::Gather16(base, at));
 }
-// 32-bit texels kept as they lie.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at,
-                                          typename W::Raw& out) {
-  out = W::Gather(base, at);
+// Taps of 32-bit texels kept as they lie (raw), or decoded.
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Tap& out) {
+  if constexpr (std::is_same_v<Tap, Px<W>>)
+    out = Decode<W, F>(raw);
+  else
+    out = raw;
 }
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Px<W>& out) {
-  out = Gather<W, F>(base, at);
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Tap& out) {
+  if constexpr (std::is_same_v<Tap, Px<W>>)
+    out = Gather<W, F>(base, at);
+  else
+    out = W::Gather(base, at);
 }
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at,
-                                               typename W::Raw& left, typename W::Raw& right) {
-  W::GatherPairs(base, at, left, right);
-}
-// Window texels, raw or decoded.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, typename W::Raw& out) {
-  out = raw;
-}
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Px<W>& out) {
-  out = Decode<W, F>(raw);
-}
-
 // The pairs of texels side by side at N byte offsets from base.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Px<W>& left,
-                                               Px<W>& right) {
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Tap& left,
+                                               Tap& right) {
   if constexpr (BytesOf(F) == 4) {
     typename W::Raw l, r;
-    W::GatherPairs(base, at, l, r);
-    left = Decode<W, F>(l), right = Decode<W, F>(r);
+    W::FetchPairs(base, at, l, r);
+    Keep<W, F>(l, left), Keep<W, F>(r, right);
   } else {
     typename W::V l, r;
     W::GatherPairs16(base, at, l, r);
@@ -277,13 +267,8 @@ struct Fetcher {
       W::Store32(at, W::Add32(top, left));
       W::Store32(below, W::Add32(bottom, left));
       if (!W::Any32(W::Equal32(x0, W::Set32(width - 1)))) [[likely]] {
-        if constexpr (kRawTaps<W, F, Linear>) {
-          W::TurnedPairs(pixels, at, t.c00, t.c10);
-          W::TurnedPairs(pixels, below, t.c01, t.c11);
-        } else {
-          GatherPairs<W, F>(pixels, at, t.c00, t.c10);
-          GatherPairs<W, F>(pixels, below, t.c01, t.c11);
-        }
+        GatherPairs<W, F>(pixels, at, t.c00, t.c10);
+        GatherPairs<W, F>(pixels, below, t.c01, t.c11);
       } else {
         const Q right = W::template Left32<kShift>(x1);
         alignas(32) int32_t atRight[N], belowRight[N];
