@@ -222,12 +222,6 @@ struct Lanes8 {
   // (The wide unit blends the source alpha byte by byte; the baseline has no byte
   // multiply-add.)
   static constexpr bool kBlendBytes = false;
-
-  // The fetch's pairs of texels (the wide unit loads them two pixels at a time).
-  [[gnu::always_inline]] static void FetchPairs(const uint8_t* b, const int32_t* o, Raw& left,
-                                                Raw& right) {
-    GatherPairs(b, o, left, right);
-  }
 };
 
 }  // namespace

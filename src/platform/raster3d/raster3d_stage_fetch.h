@@ -153,22 +153,13 @@ template <class W, PixelFormat F, class Tap>
                                                Tap& right) {
   if constexpr (BytesOf(F) == 4) {
     typename W::Raw l, r;
-    W::FetchPairs(base, at, l, r);
+    W::GatherPairs(base, at, l, r);
     Keep<W, F>(l, left), Keep<W, F>(r, right);
   } else {
     typename W::V l, r;
     W::GatherPairs16(base, at, l, r);
     left = Decode<W, F>(l), right = Decode<W, F>(r);
   }
-}
-
-// The N texels side by side from p on.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline Px<W> Row(const uint8_t* p) {
-  if constexpr (BytesOf(F) == 4)
-    return Decode<W, F>(W::LoadRaw(p));
-  else
-    return Decode<W, F>(W::Load(p));
 }
 
 // The texels of one run, group after group from pixel `from` on.
@@ -222,17 +213,15 @@ struct Fetcher {
     }
   }
 
-  // The axis's next N pixels in lanes, at + j step mod the modulus in lane j: where N moduli
-  // fit a lane, the sums reduced by halving multiples of the modulus, else one at a time.
+  // The axis's next N pixels in lanes (lane j at + j step, reduced by halving multiples).
   [[gnu::always_inline]] static Q Lanes(Axis& a) {
     if (a.modulus > INT32_MAX / N) {
       alignas(32) int32_t at[N];
       for (int j = 0; j < N; ++j) at[j] = int32_t(a.Next());
       return W::Load32(at);
     }
-    alignas(32) static constexpr int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
-                                                      8, 9, 10, 11, 12, 13, 14, 15};
-    Q x = W::Add32(W::Set32(int32_t(a.at)), W::Mul32(W::Load32(kIota), int32_t(a.step)));
+    static constexpr int32_t kLane[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Q x = W::Add32(W::Set32(int32_t(a.at)), W::Mul32(W::Load32(kLane), int32_t(a.step)));
     for (int k = N / 2; k >= 1; k /= 2) {
       const Q part = W::Set32(int32_t(a.modulus * k));
       x = W::Sub32(x, W::And32(W::Greater32(x, W::Sub32(part, W::Set32(1))), part));
@@ -416,8 +405,9 @@ struct Fetcher {
     if constexpr (kRaw) {
       t.raw = valid == N && c.run[col] >= N ? W::LoadRaw(row0 + left[0]) : W::Gather(row0, left);
     } else if constexpr (!Linear) {
-      if (valid == N && c.run[col] >= N)
-        t.c00 = Row<W, F>(row0 + left[0]);
+      if (valid == N && c.run[col] >= N)  // the N texels side by side
+        t.c00 = Bpp == 4 ? Decode<W, F>(W::LoadRaw(row0 + left[0]))
+                         : Decode<W, F>(W::Load(row0 + left[0]));
       else
         t.c00 = Gather<W, F>(row0, left);
     } else {
