@@ -60,11 +60,19 @@ struct Lanes16 {
   }
   [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
                                                  Raw& right) {
-    Half::Raw l0, r0, l1, r1;
-    Half::GatherPairs(b, o, l0, r0);
-    Half::GatherPairs(b, o + 8, l1, r1);
-    left = Pair(l0.lo, l0.hi, l1.lo, l1.hi);
-    right = Pair(r0.lo, r0.hi, r1.lo, r1.hi);
+    auto two = [&](int j) {
+      const __m128d x =
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + o[j])));
+      return _mm_castpd_si128(_mm_loadh_pd(x, reinterpret_cast<const double*>(b + o[j + 1])));
+    };
+    for (int h = 0; h < 2; ++h) {
+      const __m256 a = _mm256_castsi256_ps(_mm256_setr_m128i(two(4 * h), two(4 * h + 8)));
+      const __m256 c = _mm256_castsi256_ps(_mm256_setr_m128i(two(4 * h + 2), two(4 * h + 10)));
+      (h ? left.hi : left.lo) =
+          _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
+      (h ? right.hi : right.lo) =
+          _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
   }
   // Columns of 32-bit texels that lie, eight pixels at a time, within nine texels of a row:
   // each eight read their left and right texels as two loads, spread to the pixels.

@@ -30,6 +30,7 @@ constexpr int BytesOf(PixelFormat f) {
 // i mod m in 0..m-1, for any i.
 [[gnu::always_inline]] inline int64_t FloorMod(__int128 i, int64_t m) {
   if (i >= 0 && i < m) return int64_t(i);
+  if (i < 0 && i >= -m) return int64_t(i) + m;
   if (i >= INT64_MIN && i <= INT64_MAX) {
     const int64_t r = int64_t(i) % m;
     return r < 0 ? r + m : r;
@@ -131,53 +132,34 @@ template <class W, PixelFormat F>
   else
     return Decode<W, F>(W::Gather16(base, at));
 }
-// 32-bit texels kept as they lie.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at,
-                                          typename W::Raw& out) {
-  out = W::Gather(base, at);
+// Taps of 32-bit texels kept as they lie (raw), or decoded.
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Tap& out) {
+  if constexpr (std::is_same_v<Tap, Px<W>>)
+    out = Decode<W, F>(raw);
+  else
+    out = raw;
 }
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Px<W>& out) {
-  out = Gather<W, F>(base, at);
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Tap& out) {
+  if constexpr (std::is_same_v<Tap, Px<W>>)
+    out = Gather<W, F>(base, at);
+  else
+    out = W::Gather(base, at);
 }
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at,
-                                               typename W::Raw& left, typename W::Raw& right) {
-  W::GatherPairs(base, at, left, right);
-}
-// Window texels, raw or decoded.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, typename W::Raw& out) {
-  out = raw;
-}
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Px<W>& out) {
-  out = Decode<W, F>(raw);
-}
-
 // The pairs of texels side by side at N byte offsets from base.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Px<W>& left,
-                                               Px<W>& right) {
+template <class W, PixelFormat F, class Tap>
+[[gnu::always_inline]] inline void GatherPairs(const uint8_t* base, const int32_t* at, Tap& left,
+                                               Tap& right) {
   if constexpr (BytesOf(F) == 4) {
     typename W::Raw l, r;
     W::GatherPairs(base, at, l, r);
-    left = Decode<W, F>(l), right = Decode<W, F>(r);
+    Keep<W, F>(l, left), Keep<W, F>(r, right);
   } else {
     typename W::V l, r;
     W::GatherPairs16(base, at, l, r);
     left = Decode<W, F>(l), right = Decode<W, F>(r);
   }
-}
-
-// The N texels side by side from p on.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline Px<W> Row(const uint8_t* p) {
-  if constexpr (BytesOf(F) == 4)
-    return Decode<W, F>(W::LoadRaw(p));
-  else
-    return Decode<W, F>(W::Load(p));
 }
 
 // The texels of one run, group after group from pixel `from` on.
@@ -212,10 +194,8 @@ struct Fetcher {
       v.Start(r.v0, r.dv, from, height, Linear);
       lanes = width <= kLaneSize && height <= kLaneSize;
       if (lanes) {
-        alignas(32) int32_t a[N], b[N];
-        for (int j = 0; j < N; ++j) a[j] = int32_t(u.Next()), b[j] = int32_t(v.Next());
-        ru = W::Load32(a);
-        rv = W::Load32(b);
+        ru = Lanes(u);
+        rv = Lanes(v);
         su = W::Set32(int32_t(FloorMod(__int128(r.du) * N, u.modulus)));
         sv = W::Set32(int32_t(FloorMod(__int128(r.dv) * N, v.modulus)));
         mu = W::Set32(int32_t(u.modulus));
@@ -231,6 +211,22 @@ struct Fetcher {
       row1 = pixels + (y0 + 1 == height ? 0 : y0 + 1) * ptrdiff_t(pitch);
       rowWeight = uint16_t(rv0 >> 8 & 255);
     }
+  }
+
+  // The axis's next N pixels in lanes (lane j at + j step, reduced by halving multiples).
+  [[gnu::always_inline]] static Q Lanes(Axis& a) {
+    if (a.modulus > INT32_MAX / N) {
+      alignas(32) int32_t at[N];
+      for (int j = 0; j < N; ++j) at[j] = int32_t(a.Next());
+      return W::Load32(at);
+    }
+    static constexpr int32_t kLane[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Q x = W::Add32(W::Set32(int32_t(a.at)), W::Mul32(W::Load32(kLane), int32_t(a.step)));
+    for (int k = N / 2; k >= 1; k /= 2) {
+      const Q part = W::Set32(int32_t(a.modulus * k));
+      x = W::Sub32(x, W::And32(W::Greater32(x, W::Sub32(part, W::Set32(1))), part));
+    }
+    return x;
   }
 
   // A lane's reduced coordinate a group further on: at + step, less the modulus past it.
@@ -409,8 +405,9 @@ struct Fetcher {
     if constexpr (kRaw) {
       t.raw = valid == N && c.run[col] >= N ? W::LoadRaw(row0 + left[0]) : W::Gather(row0, left);
     } else if constexpr (!Linear) {
-      if (valid == N && c.run[col] >= N)
-        t.c00 = Row<W, F>(row0 + left[0]);
+      if (valid == N && c.run[col] >= N)  // the N texels side by side
+        t.c00 = Bpp == 4 ? Decode<W, F>(W::LoadRaw(row0 + left[0]))
+                         : Decode<W, F>(W::Load(row0 + left[0]));
       else
         t.c00 = Gather<W, F>(row0, left);
     } else {

@@ -56,13 +56,6 @@ template <class W>
     out[k] = Mix<W>(c00[k], c10[k], c01[k], c11[k], iwx, wx[k], iwy, wy[k]);
   }
 }
-template <class W>
-[[gnu::always_inline]] inline typename W::Raw MixPixels(const Texels<W, typename W::Raw>& t) {
-  typename W::V out[4];
-  MixWords<W>(t, out);
-  return W::Bytes(out);
-}
-
 // The linear mix of an upright run (its columns from a table, one texture row pair and one
 // row weight wy for all its pixels), with each pixel's channels side by side as MixWords
 // gives them. The mix is one sum of four products, so it may be taken down the rows first:
@@ -298,7 +291,9 @@ struct UprightRows {
 // The source colour of a group from its texels.
 template <class W, PixelFormat F, bool Linear>
 [[gnu::always_inline]] inline Px<W> Filter(const Texels<W, typename W::Raw>& t) {
-  return Decode<W, F>(MixPixels<W>(t));
+  typename W::V out[4];
+  MixWords<W>(t, out);
+  return Decode<W, F>(W::Bytes(out));
 }
 template <class W, PixelFormat F, bool Linear>
 [[gnu::always_inline]] inline Px<W> Filter(const Texels<W>& t) {
