@@ -185,12 +185,13 @@ struct UprightRows {
   // Runs up to this many pixels across.
   static constexpr int kMaxPixels = 1024, kMaxGroups = kMaxPixels / N;
   // Wrapped: pairs side by side but where a pixel's left texel is the row's last (its right
-  // the row's first): those read their pair a texel early and move it over.
-  enum class Read : uint8_t { Window, Pairs, Wrapped, Apart };
+  // the row's first): those read a neighbour's pair (`near`), as a window where the others lie
+  // within one, and take the row's last and first texels instead.
+  enum class Read : uint8_t { Window, Pairs, Wrapped, WrappedWindow, Apart };
   struct Group {
     alignas(32) int32_t left[N];
     alignas(32) int32_t right[N];
-    alignas(32) int32_t early[N];  // Wrapped: where each pixel's pair is read
+    alignas(32) int32_t near[N];  // Wrapped: where each pixel's pair is read
     typename W::Raw wraps;
     typename W::Window window;
     typename W::V weights[W::kAcrossWeights];
@@ -245,8 +246,12 @@ struct UprightRows {
       if (c.paired[col] >= valid)
         group.read = valid == N && W::WindowOf(group.left, t.width * 4, group.window) ? Read::Window
                                                                                       : Read::Pairs;
+      else if (!Wrapped(group, t.width * 4))
+        group.read = Read::Apart;
       else
-        group.read = Wrapped(group, t.width * 4) ? Read::Wrapped : Read::Apart;
+        group.read = valid == N && W::WindowOf(group.near, t.width * 4, group.window)
+                         ? Read::WrappedWindow
+                         : Read::Wrapped;
     }
   }
 
@@ -256,8 +261,14 @@ struct UprightRows {
     for (int j = 0; j < N; ++j) {
       const bool wrap = group.left[j] == rowBytes - 4 && group.right[j] == 0;
       if (!wrap && group.right[j] != group.left[j] + 4) return false;
-      group.early[j] = group.left[j] - (wrap ? 4 : 0);
       wraps[j] = wrap ? 0xFFFF : 0;
+    }
+    // A wrapping pixel reads the pair of the one before it in its eight, or of the first
+    // after it that does not wrap (column 0 where all eight do).
+    for (int h = 0; h < N; h += 8) {
+      int near = 0;
+      for (int j = h + 7; j >= h; --j) near = wraps[j] ? near : group.left[j];
+      for (int j = h; j < h + 8; ++j) group.near[j] = near = wraps[j] ? near : group.left[j];
     }
     group.wraps = W::Widen(W::Load(wraps));
     return true;
@@ -277,13 +288,16 @@ struct UprightRows {
         W::WindowTexels(row, group.window, l, r);
       } else if (group.read == Read::Pairs) {
         W::GatherPairs(row, group.left, l, r);
-      } else if (group.read == Read::Wrapped) {
-        typename W::Raw a, b;
-        W::GatherPairs(row, group.early, a, b);
-        uint32_t first;
+      } else if (group.read == Read::Wrapped || group.read == Read::WrappedWindow) {
+        if (group.read == Read::WrappedWindow)
+          W::WindowTexels(row, group.window, l, r);
+        else
+          W::GatherPairs(row, group.near, l, r);
+        uint32_t first, last;
         std::memcpy(&first, row, 4);
-        l = W::Choose(group.wraps, b, a);
-        r = W::Choose(group.wraps, W::SplatRaw(first), b);
+        std::memcpy(&last, row + texture->width * 4 - 4, 4);
+        l = W::Choose(group.wraps, W::SplatRaw(last), l);
+        r = W::Choose(group.wraps, W::SplatRaw(first), r);
       } else {
         l = W::Gather(row, group.left);
         r = W::Gather(row, group.right);
