@@ -315,7 +315,8 @@ struct Lanes16 {
   // The source-alpha blend of 32-bit pixels as they lie, s a + t (255 - a) + 127 a channel
   // (a the source pixel's alpha) divided by 255, every channel (alpha too): each channel pair
   // as signed bytes (c ^ 128) into the byte multiply-add with (a, 255 - a), which gives the
-  // sum less 128 x 255 + 127, within its signed lane.
+  // sum less 128 x 255 + 127, within its signed lane; n / 255 is ((n + 1) x 257) >> 16 for n up
+  // to 65534.
   static constexpr bool kBlendBytes = true;
   [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t) {
     return {AlphaBlend(s.lo, t.lo), AlphaBlend(s.hi, t.hi)};
@@ -335,10 +336,8 @@ struct Lanes16 {
   [[gnu::always_inline]] static __m256i Blend(__m256i s, __m256i t, __m256i lo, __m256i hi) {
     const __m256i flip = _mm256_set1_epi8(-128);
     const __m256i sx = _mm256_xor_si256(s, flip), tx = _mm256_xor_si256(t, flip);
-    const __m256i bias = _mm256_set1_epi16(128 * 255 + 127), k = _mm256_set1_epi16(-32639);
-    auto divide = [&](__m256i sum) {
-      return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k), 7);
-    };
+    const __m256i bias = _mm256_set1_epi16(-32768), k = _mm256_set1_epi16(257);
+    auto divide = [&](__m256i sum) { return _mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k); };
     return _mm256_packus_epi16(divide(_mm256_maddubs_epi16(lo, _mm256_unpacklo_epi8(sx, tx))),
                                divide(_mm256_maddubs_epi16(hi, _mm256_unpackhi_epi8(sx, tx))));
   }
