@@ -111,16 +111,6 @@ struct Storer {
     }
     Finish(p, o, t, m, masked);
   }
-  // Opaque 32-bit pixels as they lie (`s`) blended under one source alpha, `pair` as the
-  // wide unit's AlphaBlend takes it.
-  [[gnu::always_inline]] void Faded(uint8_t* target, const typename W::Raw& s, typename W::V pair,
-                                    int i, int valid) const {
-    Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
-      const auto t = W::LoadRaw(p);
-      Finish(p, W::AlphaBlend(s, t, pair), t, m, masked);
-      return true;
-    });
-  }
   // Blended 32-bit pixels `o` written over the target's `t`.
   [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
                                             typename W::V m, bool masked) {
@@ -444,6 +434,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   const typename P::Store store(r);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
   const bool plain = (r.diffuse & 0xFFFFFF) == 0xFFFFFF;
+  // (The one source alpha of opaque groups, and 255 less it, as the wide unit's blend takes it.)
   const int a = K.alphaOnly ? 255 : int(r.diffuse >> 24);
   const typename W::V pair = W::Set((255 - a) << 8 | a);
   const int height = s.texture.height;
@@ -481,7 +472,11 @@ void UprightLinearRows(const RunState& s, const Run& r) {
       uint8_t* p = target + ptrdiff_t(i) * 4;
       if constexpr (kFades<W, K>)
         if (fades) {
-          store.Faded(p, {words[0], words[1]}, pair, i, valid);
+          store.Over(p, i, valid, [&](uint8_t* q, auto m, bool masked) {
+            const auto t = W::LoadRaw(q);
+            return store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair), t, m, masked),
+                   true;
+          });
           continue;
         }
       store.template Pixels<P::KeyedMix>(p, words, i, valid);
