@@ -13,7 +13,8 @@ namespace {
 // x y / 255 truncated, for x, y in 0..255.
 template <class W>
 [[gnu::always_inline]] inline typename W::V MulDiv255(typename W::V x, typename W::V y) {
-  return W::ProductDiv255(x, y);
+  const auto p = W::Mul(x, y);
+  return W::template Right<8>(W::Add(W::Add(p, W::Set(1)), W::template Right<8>(p)));
 }
 
 template <class W>
