@@ -65,11 +65,12 @@ namespace {
 #include "raster3d_upright_mix_checks.h"
 
 // The wide unit's source-alpha blend of pixels as they lie, against the blend of every
-// channel for every source, target and source alpha: (s a + t (255 - a) + 127) / 255.
+// channel for every source, target and source alpha: (s a + t (255 - a) + 127) / 255; the
+// alpha each pixel's own, and one alpha for all.
 template <class W>
 Finding AllByteBlends() {
   constexpr int N = W::N;
-  alignas(32) uint32_t s[N], t[N], got[N];
+  alignas(32) uint32_t s[2 * N], t[2 * N], got[2 * N];
   auto channels = [](int a, int c) {
     return uint32_t(a) << 24 | uint32_t(c) << 16 | uint32_t(255 - c) << 8 | uint32_t(c ^ 0x5A);
   };
@@ -77,9 +78,12 @@ Finding AllByteBlends() {
     for (int source = 0; source < 256; ++source)
       for (int target = 0; target < 256; target += N) {
         for (int j = 0; j < N; ++j)
-          s[j] = channels(alpha, source), t[j] = channels(255 - target - j, target + j);
+          s[j] = s[N + j] = channels(alpha, source),
+          t[j] = t[N + j] = channels(255 - target - j, target + j);
         W::StoreRaw(got, W::AlphaBlend(W::LoadRaw(s), W::LoadRaw(t)));
-        for (int j = 0; j < N; ++j)
+        W::StoreRaw(got + N, W::AlphaBlend(W::LoadRaw(s), W::LoadRaw(t),
+                                           _mm256_set1_epi16(int16_t((255 - alpha) << 8 | alpha))));
+        for (int j = 0; j < 2 * N; ++j)
           for (int c = 0; c < 4; ++c) {
             const int sc = int(s[j] >> (8 * c) & 255), tc = int(t[j] >> (8 * c) & 255);
             const int want = (sc * alpha + tc * (255 - alpha) + 127) / 255;

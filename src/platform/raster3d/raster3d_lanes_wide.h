@@ -323,7 +323,8 @@ struct Lanes16 {
   // The source-alpha blend of 32-bit pixels as they lie, s a + t (255 - a) + 127 a channel
   // (a the source pixel's alpha) divided by 255, every channel (alpha too): each channel pair
   // as signed bytes (c ^ 128) into the byte multiply-add with (a, 255 - a), which gives the
-  // sum less 128 x 255 + 127, within its signed lane.
+  // sum less 128 x 255 + 127, within its signed lane; n / 255 is ((n + 1) x 257) >> 16 for n up
+  // to 65534.
   static constexpr bool kBlendBytes = true;
   [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t) {
     return {AlphaBlend(s.lo, t.lo), AlphaBlend(s.hi, t.hi)};
@@ -333,17 +334,24 @@ struct Lanes16 {
                                             3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     const __m256i a = _mm256_shuffle_epi8(s, alphas);
     const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi8(-1));
+    return Blend(s, t, _mm256_unpacklo_epi8(a, ia), _mm256_unpackhi_epi8(a, ia));
+  }
+  // The same with one alpha for every pixel, `a` | (255 - a) << 8 in every 16-bit lane.
+  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t, __m256i pair) {
+    return {Blend(s.lo, t.lo, pair, pair), Blend(s.hi, t.hi, pair, pair)};
+  }
+  // (The pairs of alphas of the channels of the register's low and high halves.)
+  [[gnu::always_inline]] static __m256i Blend(__m256i s, __m256i t, __m256i lo, __m256i hi) {
     const __m256i flip = _mm256_set1_epi8(-128);
     const __m256i sx = _mm256_xor_si256(s, flip), tx = _mm256_xor_si256(t, flip);
-    const __m256i bias = _mm256_set1_epi16(128 * 255 + 127), k = _mm256_set1_epi16(-32639);
-    auto divide = [&](__m256i sum) {
-      return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k), 7);
-    };
-    const __m256i lo =
-        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sx, tx));
-    const __m256i hi =
-        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sx, tx));
-    return _mm256_packus_epi16(divide(lo), divide(hi));
+    const __m256i bias = _mm256_set1_epi16(-32768), k = _mm256_set1_epi16(257);
+    auto divide = [&](__m256i sum) { return _mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k); };
+    return _mm256_packus_epi16(divide(_mm256_maddubs_epi16(lo, _mm256_unpacklo_epi8(sx, tx))),
+                               divide(_mm256_maddubs_epi16(hi, _mm256_unpackhi_epi8(sx, tx))));
+  }
+  // Whether every pixel's alpha is 255.
+  [[gnu::always_inline]] static bool Opaque(const Raw& x) {
+    return _mm256_testc_si256(_mm256_and_si256(x.lo, x.hi), _mm256_set1_epi32(int(0xFF000000u)));
   }
 
  private:

@@ -109,6 +109,11 @@ struct Storer {
                        : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
       o = W::Bytes(out);
     }
+    Finish(p, o, t, m, masked);
+  }
+  // Blended 32-bit pixels `o` written over the target's `t`.
+  [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
+                                            typename W::V m, bool masked) {
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
     else
@@ -393,15 +398,29 @@ template <class W, RunKey K>
   }
 }
 
-// A group of an upright run of many rows mixed down from its two texture rows' mixes across,
-// times the diffuse colour.
+// Whether an upright run's opaque groups may be blended under the diffuse colour's alpha alone.
 template <class W, RunKey K>
-[[gnu::always_inline]] inline void UprightSource(const typename W::V (&top)[4],
+inline constexpr bool kFades =
+    K.diffuse == RunColour::Constant&& Pipeline<W, K>::Store::Keyed&& W::kBlendBytes;
+
+// A group of an upright run of many rows mixed down from its two texture rows' mixes across,
+// times the diffuse colour. A diffuse colour whose r, g, b are 255 leaves the texels' as they
+// are (x 255 / 255 is x), and where every texel is opaque (`plain`) only its alpha counts:
+// true, with the group's bytes as they are in words[0] and words[1].
+template <class W, RunKey K>
+[[gnu::always_inline]] inline bool UprightSource(const typename W::V (&top)[4],
                                                  const typename W::V (&bottom)[4], int wy,
-                                                 typename W::V diffuse, typename W::V (&words)[4]) {
+                                                 typename W::V diffuse, bool plain,
+                                                 typename W::V (&words)[4]) {
   W::Down(top, bottom, wy, words);
-  if constexpr (K.diffuse == RunColour::Constant)
+  if constexpr (K.diffuse == RunColour::Constant) {
+    if constexpr (kFades<W, K>) {
+      const auto s = W::Bytes(words);
+      if (plain && W::Opaque(s)) return words[0] = s.lo, words[1] = s.hi, true;
+    }
     for (auto& w : words) w = W::ProductDiv255(w, diffuse);
+  }
+  return false;
 }
 
 // Linear 8-8-8-8 texels of an upright run of many rows, their pixels' channels side by side:
@@ -414,6 +433,10 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   UprightRows<W> mix(s.texture, r);
   const typename P::Store store(r);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
+  const bool plain = (r.diffuse & 0xFFFFFF) == 0xFFFFFF;
+  // (The one source alpha of opaque groups, and 255 less it, as the wide unit's blend takes it.)
+  const int a = K.alphaOnly ? 255 : int(r.diffuse >> 24);
+  const typename W::V pair = W::Set((255 - a) << 8 | a);
   const int height = s.texture.height;
   const int64_t modulus = int64_t(height) << 16;
   // V walked as the fetch reduces it, a row at a time.
@@ -431,19 +454,31 @@ void UprightLinearRows(const RunState& s, const Run& r) {
     // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
     // once a row).
     typename W::V repeat[UprightRows<W>::kMaxGroups][4];
+    bool repeatFades[UprightRows<W>::kMaxGroups];
     if (repeats)
       for (int g = 0; g < mix.period; ++g)
-        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, repeat[g]);
+        repeatFades[g] = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, repeat[g]);
     for (int g = 0, from = 0; g < mix.count; ++g) {
       typename W::V words[4];
+      bool fades;
       if (repeats) {
         for (int k = 0; k < 4; ++k) words[k] = repeat[from][k];
+        fades = repeatFades[from];
         if (++from == mix.period) from = 0;
       } else {
-        UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, words);
+        fades = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, words);
       }
       const int i = g * N, valid = std::min(N, r.n - i);
       uint8_t* p = target + ptrdiff_t(i) * 4;
+      if constexpr (kFades<W, K>)
+        if (fades) {
+          store.Over(p, i, valid, [&](uint8_t* q, auto m, bool masked) {
+            const auto t = W::LoadRaw(q);
+            return store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair), t, m, masked),
+                   true;
+          });
+          continue;
+        }
       store.template Pixels<P::KeyedMix>(p, words, i, valid);
     }
     target += r.pitch;

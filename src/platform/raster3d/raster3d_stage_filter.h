@@ -177,19 +177,20 @@ struct UprightRows {
   static constexpr int N = W::N;
   // Runs up to this many pixels across.
   static constexpr int kMaxPixels = 1024, kMaxGroups = kMaxPixels / N;
-  // Wrapped: pairs side by side but where a pixel's left texel is the row's last (its right
-  // the row's first): those read their pair a texel early and move it over.
-  enum class Read : uint8_t { Window, Pairs, Wrapped, Apart };
+  // Pairs: each pixel's texels side by side, or wrapping (its left the row's last, its right
+  // the row's first: those read a neighbour's pair, `near`, and take the row's last and first
+  // texels instead); read as a window where the pairs lie within one.
+  enum class Read : uint8_t { Window, Pairs, Apart };
   struct Group {
     alignas(32) int32_t left[N];
     alignas(32) int32_t right[N];
-    alignas(32) int32_t early[N];  // Wrapped: where each pixel's pair is read
+    alignas(32) int32_t near[N];  // where each pixel's pair is read
     typename W::Raw wraps;
     typename W::Window window;
     typename W::V weights[W::kAcrossWeights];
     typename W::Raw leftTwice;  // pixels whose right weight is 0
     Read read;
-    bool anyLeftTwice;
+    bool anyLeftTwice, anyWraps;
   };
   Group groups[kMaxGroups];
   typename W::V mixed[2][kMaxGroups][4];
@@ -235,24 +236,30 @@ struct UprightRows {
       const auto zero = W::Equal(W::Load(weight), W::Set(0));
       group.leftTwice = W::Widen(zero);
       group.anyLeftTwice = !W::All(W::Xor(zero, W::Set(-1)));
-      if (c.paired[col] >= valid)
-        group.read = valid == N && W::WindowOf(group.left, t.width * 4, group.window) ? Read::Window
+      group.read = !Paired(group, t.width * 4)                                        ? Read::Apart
+                   : valid == N && W::WindowOf(group.near, t.width * 4, group.window) ? Read::Window
                                                                                       : Read::Pairs;
-      else
-        group.read = Wrapped(group, t.width * 4) ? Read::Wrapped : Read::Apart;
     }
   }
 
-  static bool Wrapped(Group& group, int rowBytes) {
-    if (rowBytes < 8) return false;
+  static bool Paired(Group& group, int rowBytes) {
     alignas(32) uint16_t wraps[N];
+    bool any = group.anyWraps = false;
     for (int j = 0; j < N; ++j) {
-      const bool wrap = group.left[j] == rowBytes - 4 && group.right[j] == 0;
+      const bool wrap = rowBytes >= 8 && group.left[j] == rowBytes - 4 && group.right[j] == 0;
       if (!wrap && group.right[j] != group.left[j] + 4) return false;
-      group.early[j] = group.left[j] - (wrap ? 4 : 0);
       wraps[j] = wrap ? 0xFFFF : 0;
+      any |= wrap;
+    }
+    // A wrapping pixel reads the pair of the one before it in its eight, or of the first
+    // after it that does not wrap (column 0 where all eight do).
+    for (int h = 0; h < N; h += 8) {
+      int near = 0;
+      for (int j = h + 7; j >= h; --j) near = wraps[j] ? near : group.left[j];
+      for (int j = h; j < h + 8; ++j) group.near[j] = near = wraps[j] ? near : group.left[j];
     }
     group.wraps = W::Widen(W::Load(wraps));
+    group.anyWraps = any;
     return true;
   }
 
@@ -266,20 +273,18 @@ struct UprightRows {
     for (int g = 0; g < period; ++g) {
       const Group& group = groups[g];
       typename W::Raw l, r;
-      if (group.read == Read::Window) {
+      if (group.read == Read::Window)
         W::WindowTexels(row, group.window, l, r);
-      } else if (group.read == Read::Pairs) {
-        W::GatherPairs(row, group.left, l, r);
-      } else if (group.read == Read::Wrapped) {
-        typename W::Raw a, b;
-        W::GatherPairs(row, group.early, a, b);
-        uint32_t first;
+      else if (group.read == Read::Pairs)
+        W::GatherPairs(row, group.near, l, r);
+      else
+        l = W::Gather(row, group.left), r = W::Gather(row, group.right);
+      if (group.anyWraps) {
+        uint32_t first, last;
         std::memcpy(&first, row, 4);
-        l = W::Choose(group.wraps, b, a);
-        r = W::Choose(group.wraps, W::SplatRaw(first), b);
-      } else {
-        l = W::Gather(row, group.left);
-        r = W::Gather(row, group.right);
+        std::memcpy(&last, row + texture->width * 4 - 4, 4);
+        l = W::Choose(group.wraps, W::SplatRaw(last), l);
+        r = W::Choose(group.wraps, W::SplatRaw(first), r);
       }
       if (group.anyLeftTwice) r = W::Choose(group.leftTwice, l, r);
       W::Across(l, r, group.weights, mixed[slot][g]);

@@ -100,8 +100,7 @@ template <class W, RunTarget T>
     auto out = W::SelectRaw(take, source, target);
     if constexpr (T == RunTarget::X8888) {
       // Targets without alpha: 0 in the top byte of every pixel drawn.
-      const auto cleared =
-          W::BitsRaw(out, 0x00FFFFFF, W::JoinRaw(W::Set(0), W::Set(0), W::Set(0), W::Set(0)));
+      const auto cleared = W::AndRaw(out, W::SplatRaw(0x00FFFFFF));
       out = masked ? W::SelectRaw(drawn, cleared, target) : cleared;
     } else {
       out = W::BitsRaw(out, 0x00FFFFFF, target);  // blending keeps the target's alpha
