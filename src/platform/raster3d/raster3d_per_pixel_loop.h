@@ -145,8 +145,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     auto within = [&](const double* f, const Axis& a) {
       if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
       const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
-      const double s = a.power ? most * (a.texels * 65536.0) : most * a.texels * 65536.0;
-      return s <= double(kTexelLimit);
+      return most * a.texels * 65536.0 <= double(kTexelLimit);
     };
     return within(ends[1], across) && within(ends[2], down);
   };

@@ -400,8 +400,8 @@ template <class W, RunKey K>
 
 // Whether an upright run's opaque groups may be blended under the diffuse colour's alpha alone.
 template <class W, RunKey K>
-inline constexpr bool kFades =
-    K.diffuse == RunColour::Constant&& Pipeline<W, K>::Store::Keyed&& W::kBlendBytes;
+inline constexpr bool kFades = (K.diffuse == RunColour::Constant && W::kBlendBytes &&
+                                Pipeline<W, K>::Store::Keyed);
 
 // A group of an upright run of many rows mixed down from its two texture rows' mixes across,
 // times the diffuse colour. A diffuse colour whose r, g, b are 255 leaves the texels' as they
@@ -415,8 +415,10 @@ template <class W, RunKey K>
   W::Down(top, bottom, wy, words);
   if constexpr (K.diffuse == RunColour::Constant) {
     if constexpr (kFades<W, K>) {
-      const auto s = W::Bytes(words);
-      if (plain && W::Opaque(s)) return words[0] = s.lo, words[1] = s.hi, true;
+      if (plain) {
+        const auto s = W::Bytes(words);
+        if (W::Opaque(s)) return words[0] = s.lo, words[1] = s.hi, true;
+      }
     }
     for (auto& w : words) w = W::ProductDiv255(w, diffuse);
   }

@@ -84,8 +84,8 @@ class SpanDrawer {
   Work* work_;
   RunState state_;
   RunPlan plan_;
-  bool upright_ = false;  // U depends on x alone and V on y alone: columns of a table
-  bool perPixel_;         // a run needs something one pixel at a time besides the texture's
+  bool upright_ = false;   // U depends on x alone and V on y alone: columns of a table
+  bool perPixel_ = false;  // a run needs something one pixel at a time besides the texture's
 };
 
 }  // namespace platform::raster
