@@ -188,10 +188,9 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw LoadPlain(const void* p) { return LoadRaw(p); }
   [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) { StoreRaw(p, r); }
   // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
-  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x) {
-    const __m128i one = _mm_set1_epi32(0x01000000);
-    const __m128i sum = _mm_or_si128(_mm_add_epi32(x.lo, one), _mm_add_epi32(x.hi, one));
-    const __m128i high = _mm_and_si128(sum, _mm_set1_epi32(int(0xFE000000u)));
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Constants()) {
+    const __m128i sum = _mm_or_si128(_mm_add_epi32(x.lo, k.one), _mm_add_epi32(x.hi, k.one));
+    const __m128i high = _mm_and_si128(sum, k.high);
     return All(_mm_cmpeq_epi32(high, _mm_setzero_si128()));
   }
   // Per pixel, the texel where its top bit is set, else the target's pixel.
@@ -210,14 +209,14 @@ struct Lanes8 {
   }
   // A texture row's mix across, l (256 - wx) + r wx a channel (at most 65280, exact in the
   // lane), less 2^15 (so that the mix down can take it as a signed lane), in the order of Words.
-  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[8], V out[4]) {
+  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[8], V out[4],
+                                            const Constants& k = Constants()) {
     V lw[4], rw[4];
     Words(l, lw);
     Words(r, rw);
-    const __m128i flip = _mm_set1_epi16(-32768);
-    for (int k = 0; k < 4; ++k)
-      out[k] = _mm_xor_si128(
-          _mm_add_epi16(_mm_mullo_epi16(lw[k], w[k]), _mm_mullo_epi16(rw[k], w[4 + k])), flip);
+    for (int j = 0; j < 4; ++j)
+      out[j] = _mm_xor_si128(
+          _mm_add_epi16(_mm_mullo_epi16(lw[j], w[j]), _mm_mullo_epi16(rw[j], w[4 + j])), k.bias);
   }
   // (The wide unit blends the source alpha byte by byte; the baseline has no byte
   // multiply-add.)

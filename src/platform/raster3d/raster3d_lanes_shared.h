@@ -36,6 +36,27 @@ template <int K>
 static constexpr int kAllBytes = int((uint64_t(1) << sizeof(V)) - 1);
 [[gnu::always_inline]] static bool All(V m) { return ORV_LANE(movemask_epi8)(m) == kAllBytes; }
 
+// The constants of the loops of upright linear runs, each built where it is used, or (Hold)
+// once a run and hidden from the compiler, which would otherwise build it again at every use.
+struct Constants {
+  V flip, bias, div, keep, alpha, one, high, down;
+  Constants()
+      : flip(ORV_LANE(set1_epi8)(-128)),
+        bias(Set(-32768)),
+        div(Set(257)),
+        keep(ORV_LANE(set1_epi32)(0x00FFFFFF)),
+        alpha(ORV_LANE(set1_epi32)(int(0xFF000000u))),
+        one(ORV_LANE(set1_epi32)(0x01000000)),
+        high(ORV_LANE(set1_epi32)(int(0xFE000000u))),
+        down(ORV_LANE(set1_epi32)((1 << 23) + (1 << 15))) {}
+};
+[[gnu::always_inline]] static Constants Hold() {
+  Constants k;
+  for (V* v : {&k.flip, &k.bias, &k.div, &k.keep, &k.alpha, &k.one, &k.high, &k.down})
+    asm("" : "+x"(*v));
+  return k;
+}
+
 // N 32-bit values in two registers of 32-bit lanes: pixels 0 .. N / 2 - 1 and N / 2 .. N - 1.
 struct Q {
   V lo, hi;
@@ -143,12 +164,6 @@ struct Raw {
 [[gnu::always_inline]] static Raw Top(const Raw& x) {
   return {ORV_LANE(srai_epi32)(x.lo, 31), ORV_LANE(srai_epi32)(x.hi, 31)};
 }
-// Whether every pixel's top byte is 0 or 255.
-[[gnu::always_inline]] static bool TopWhole(const Raw& x) {
-  const V a = ORV_LANE(cmpeq_epi32)(ORV_LANE(srai_epi32)(x.lo, 24), ORV_LANE(srai_epi32)(x.lo, 31));
-  const V b = ORV_LANE(cmpeq_epi32)(ORV_LANE(srai_epi32)(x.hi, 24), ORV_LANE(srai_epi32)(x.hi, 31));
-  return All(And(a, b));
-}
 [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
   return {And(x.lo, y.lo), And(x.hi, y.hi)};
 }
@@ -205,11 +220,11 @@ struct Raw {
 // Upright linear runs of many rows: two rows' mixes across (as Across gives them) mixed down,
 // (a (256 - wy) + b wy + 2^23 + 2^15) >> 16 a channel (the 2^23 gives back what Across took
 // off), in the order of Words.
-[[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4]) {
+[[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4],
+                                        const Constants& k = Constants()) {
   const V w = ORV_LANE(set1_epi32)(wy << 16 | (256 - wy));
-  const V bias = ORV_LANE(set1_epi32)((1 << 23) + (1 << 15));
   auto half = [&](V pairs) {
-    return ORV_LANE(srli_epi32)(ORV_LANE(add_epi32)(ORV_LANE(madd_epi16)(pairs, w), bias), 16);
+    return ORV_LANE(srli_epi32)(ORV_LANE(add_epi32)(ORV_LANE(madd_epi16)(pairs, w), k.down), 16);
   };
   for (int k = 0; k < 4; ++k)
     out[k] = ORV_LANE(packs_epi32)(half(ORV_LANE(unpacklo_epi16)(a[k], b[k])),

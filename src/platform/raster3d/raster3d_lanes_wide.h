@@ -283,10 +283,10 @@ struct Lanes16 {
     _mm256_storeu_si256(v + 1, r.hi);
   }
   // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
-  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x) {
-    const __m256i one = _mm256_set1_epi32(0x01000000);
-    const __m256i sum = _mm256_or_si256(_mm256_add_epi32(x.lo, one), _mm256_add_epi32(x.hi, one));
-    return _mm256_testz_si256(sum, _mm256_set1_epi32(int(0xFE000000u)));
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Constants()) {
+    const __m256i sum =
+        _mm256_or_si256(_mm256_add_epi32(x.lo, k.one), _mm256_add_epi32(x.hi, k.one));
+    return _mm256_testz_si256(sum, k.high);
   }
   // Per pixel, the texel where its top bit is set, else the target's pixel.
   [[gnu::always_inline]] static Raw TakeKeyed(const Raw& texels, const Raw& target) {
@@ -311,10 +311,10 @@ struct Lanes16 {
                               _mm256_cmpeq_epi16(w, _mm256_setzero_si256())),
            out);
   }
-  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[4], V out[4]) {
-    const __m256i flip = _mm256_set1_epi8(-128);
-    const __m256i l0 = _mm256_xor_si256(l.lo, flip), l1 = _mm256_xor_si256(l.hi, flip);
-    const __m256i r0 = _mm256_xor_si256(r.lo, flip), r1 = _mm256_xor_si256(r.hi, flip);
+  [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[4], V out[4],
+                                            const Constants& k = Constants()) {
+    const __m256i l0 = _mm256_xor_si256(l.lo, k.flip), l1 = _mm256_xor_si256(l.hi, k.flip);
+    const __m256i r0 = _mm256_xor_si256(r.lo, k.flip), r1 = _mm256_xor_si256(r.hi, k.flip);
     out[0] = _mm256_maddubs_epi16(w[0], _mm256_unpacklo_epi8(l0, r0));
     out[1] = _mm256_maddubs_epi16(w[1], _mm256_unpackhi_epi8(l0, r0));
     out[2] = _mm256_maddubs_epi16(w[2], _mm256_unpacklo_epi8(l1, r1));
@@ -326,32 +326,36 @@ struct Lanes16 {
   // sum less 128 x 255 + 127, within its signed lane; n / 255 is ((n + 1) x 257) >> 16 for n up
   // to 65534.
   static constexpr bool kBlendBytes = true;
-  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t) {
-    return {AlphaBlend(s.lo, t.lo), AlphaBlend(s.hi, t.hi)};
+  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t,
+                                               const Constants& k = Constants()) {
+    return {AlphaBlend(s.lo, t.lo, k), AlphaBlend(s.hi, t.hi, k)};
   }
-  [[gnu::always_inline]] static __m256i AlphaBlend(__m256i s, __m256i t) {
-    const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
-                                            3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    const __m256i a = _mm256_shuffle_epi8(s, alphas);
-    const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi8(-1));
-    return Blend(s, t, _mm256_unpacklo_epi8(a, ia), _mm256_unpackhi_epi8(a, ia));
+  [[gnu::always_inline]] static __m256i AlphaBlend(__m256i s, __m256i t,
+                                                   const Constants& k = Constants()) {
+    const __m256i a = _mm256_shuffle_epi8(
+        s, _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7,
+                            7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    const __m256i ia = _mm256_xor_si256(a, _mm256_cmpeq_epi32(a, a));
+    return Blend(s, t, _mm256_unpacklo_epi8(a, ia), _mm256_unpackhi_epi8(a, ia), k);
   }
   // The same with one alpha for every pixel, `a` | (255 - a) << 8 in every 16-bit lane.
-  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t, __m256i pair) {
-    return {Blend(s.lo, t.lo, pair, pair), Blend(s.hi, t.hi, pair, pair)};
+  [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t, __m256i pair,
+                                               const Constants& k = Constants()) {
+    return {Blend(s.lo, t.lo, pair, pair, k), Blend(s.hi, t.hi, pair, pair, k)};
   }
   // (The pairs of alphas of the channels of the register's low and high halves.)
-  [[gnu::always_inline]] static __m256i Blend(__m256i s, __m256i t, __m256i lo, __m256i hi) {
-    const __m256i flip = _mm256_set1_epi8(-128);
-    const __m256i sx = _mm256_xor_si256(s, flip), tx = _mm256_xor_si256(t, flip);
-    const __m256i bias = _mm256_set1_epi16(-32768), k = _mm256_set1_epi16(257);
-    auto divide = [&](__m256i sum) { return _mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), k); };
+  [[gnu::always_inline]] static __m256i Blend(__m256i s, __m256i t, __m256i lo, __m256i hi,
+                                              const Constants& k) {
+    const __m256i sx = _mm256_xor_si256(s, k.flip), tx = _mm256_xor_si256(t, k.flip);
+    auto divide = [&](__m256i sum) {
+      return _mm256_mulhi_epu16(_mm256_add_epi16(sum, k.bias), k.div);
+    };
     return _mm256_packus_epi16(divide(_mm256_maddubs_epi16(lo, _mm256_unpacklo_epi8(sx, tx))),
                                divide(_mm256_maddubs_epi16(hi, _mm256_unpackhi_epi8(sx, tx))));
   }
   // Whether every pixel's alpha is 255.
-  [[gnu::always_inline]] static bool Opaque(const Raw& x) {
-    return _mm256_testc_si256(_mm256_and_si256(x.lo, x.hi), _mm256_set1_epi32(int(0xFF000000u)));
+  [[gnu::always_inline]] static bool Opaque(const Raw& x, const Constants& k = Constants()) {
+    return _mm256_testc_si256(_mm256_and_si256(x.lo, x.hi), k.alpha);
   }
 
  private:

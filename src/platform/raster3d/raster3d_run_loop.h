@@ -28,7 +28,8 @@ struct Storer {
   static constexpr bool Keyed = P == Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
   typename W::V threshold;
   const uint8_t* mask;
-  Storer(const Run& r) : mask(r.mask) {
+  typename W::Constants k;
+  Storer(const Run& r, const typename W::Constants& held = {}) : mask(r.mask), k(held) {
     if constexpr (T == RunTarget::P565Dither) threshold = Thresholds<W>(r.x, r.y);
   }
 
@@ -95,11 +96,11 @@ struct Storer {
     // group.
     if constexpr (Keyed && W::kBlendBytes) {
       const auto s = W::Bytes(sw);
-      auto half = [](auto x, auto y) {
-        return Halves && W::TopWhole({x, x}) ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y);
+      auto half = [&](auto x, auto y) {
+        return Halves && W::KeyedOnly({x, x}, k) ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y, k);
       };
       o = {half(s.lo, t.lo), half(s.hi, t.hi)};
-    } else if (Keyed && Halves && W::TopWhole(W::Bytes(sw))) {
+    } else if (Keyed && Halves && W::KeyedOnly(W::Bytes(sw))) {
       o = W::TakeKeyed(W::Bytes(sw), t);
     } else {
       V tw[4], out[4];
@@ -112,10 +113,10 @@ struct Storer {
     Finish(p, o, t, m, masked);
   }
   // Blended 32-bit pixels `o` written over the target's `t`.
-  [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
-                                            typename W::V m, bool masked) {
+  [[gnu::always_inline]] void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
+                                     typename W::V m, bool masked) const {
     if constexpr (T == RunTarget::X8888)
-      o = W::AndRaw(o, W::SplatRaw(0x00FFFFFF));
+      o = W::AndRaw(o, {k.keep, k.keep});
     else
       o = W::BitsRaw(o, 0x00FFFFFF, t);  // blending keeps the target's alpha
     if (masked) o = W::SelectRaw(m, o, t);
@@ -411,13 +412,14 @@ template <class W, RunKey K>
 [[gnu::always_inline]] inline bool UprightSource(const typename W::V (&top)[4],
                                                  const typename W::V (&bottom)[4], int wy,
                                                  typename W::V diffuse, bool plain,
-                                                 typename W::V (&words)[4]) {
-  W::Down(top, bottom, wy, words);
+                                                 typename W::V (&words)[4],
+                                                 const typename W::Constants& k) {
+  W::Down(top, bottom, wy, words, k);
   if constexpr (K.diffuse == RunColour::Constant) {
     if constexpr (kFades<W, K>) {
       if (plain) {
         const auto s = W::Bytes(words);
-        if (W::Opaque(s)) return words[0] = s.lo, words[1] = s.hi, true;
+        if (W::Opaque(s, k)) return words[0] = s.lo, words[1] = s.hi, true;
       }
     }
     for (auto& w : words) w = W::ProductDiv255(w, diffuse);
@@ -432,8 +434,9 @@ template <class W, RunKey K>
 void UprightLinearRows(const RunState& s, const Run& r) {
   using P = Pipeline<W, K>;
   constexpr int N = W::N;
+  const auto k = W::Hold();
   UprightRows<W> mix(s.texture, r);
-  const typename P::Store store(r);
+  const typename P::Store store(r, k);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
   const bool plain = (r.diffuse & 0xFFFFFF) == 0xFFFFFF;
   // (The one source alpha of opaque groups, and 255 less it, as the wide unit's blend takes it.)
@@ -446,47 +449,64 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
   const bool repeats = mix.period < mix.count;
-  for (int row = 0; row < r.rows; ++row) {
-    AskAhead(r, row, target, 4);
-    const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
-    const int wy = int(v >> 8 & 255);
-    // (A row weight of 0 takes the upper row alone.)
-    const auto* top = mix.Row(y0, wy ? y1 : y0);
-    const auto* bottom = wy ? mix.Row(y1, y0) : top;
-    // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
-    // once a row).
-    typename W::V repeat[UprightRows<W>::kMaxGroups][4];
-    bool repeatFades[UprightRows<W>::kMaxGroups];
-    if (repeats)
-      for (int g = 0; g < mix.period; ++g)
-        repeatFades[g] = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, repeat[g]);
-    for (int g = 0, from = 0; g < mix.count; ++g) {
-      typename W::V words[4];
-      bool fades;
-      if (repeats) {
-        for (int k = 0; k < 4; ++k) words[k] = repeat[from][k];
-        fades = repeatFades[from];
-        if (++from == mix.period) from = 0;
-      } else {
-        fades = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, words);
-      }
-      const int i = g * N, valid = std::min(N, r.n - i);
-      uint8_t* p = target + ptrdiff_t(i) * 4;
-      if constexpr (kFades<W, K>)
-        if (fades) {
-          store.Over(p, i, valid, [&](uint8_t* q, auto m, bool masked) {
-            const auto t = W::LoadRaw(q);
-            return store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair), t, m, masked),
-                   true;
-          });
-          continue;
+  // Most runs (a sprite's) have no mask, no repeats and whole groups: their rows written with
+  // none of those tests.
+  auto rows = [&](auto common) __attribute__((always_inline)) {
+    constexpr bool Common = decltype(common)::value;
+    for (int row = 0; row < r.rows; ++row) {
+      AskAhead(r, row, target, 4);
+      const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
+      const int wy = int(v >> 8 & 255);
+      // (A row weight of 0 takes the upper row alone.)
+      const auto* top = mix.Row(y0, wy ? y1 : y0, k);
+      const auto* bottom = wy ? mix.Row(y1, y0, k) : top;
+      // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
+      // once a row).
+      typename W::V repeat[UprightRows<W>::kMaxGroups][4];
+      bool repeatFades[UprightRows<W>::kMaxGroups];
+      if (!Common && repeats)
+        for (int g = 0; g < mix.period; ++g)
+          repeatFades[g] =
+              UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, repeat[g], k);
+      for (int g = 0, from = 0; g < mix.count; ++g) {
+        typename W::V words[4];
+        bool fades;
+        if (!Common && repeats) {
+          for (int j = 0; j < 4; ++j) words[j] = repeat[from][j];
+          fades = repeatFades[from];
+          if (++from == mix.period) from = 0;
+        } else {
+          fades = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, words, k);
         }
-      store.template Pixels<P::KeyedMix>(p, words, i, valid);
+        const int i = g * N;
+        uint8_t* p = target + ptrdiff_t(i) * 4;
+        auto fade = [&](uint8_t* q, auto m, bool masked) {
+          if constexpr (kFades<W, K>) {
+            const auto t = W::LoadRaw(q);
+            store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked);
+          }
+          return true;
+        };
+        if constexpr (Common) {
+          if (kFades<W, K> && fades)
+            fade(p, W::Set(-1), false);
+          else
+            store.template PixelsWhole<P::KeyedMix>(p, words, W::Set(-1), false);
+        } else if (kFades<W, K> && fades) {
+          store.Over(p, i, std::min(N, r.n - i), fade);
+        } else {
+          store.template Pixels<P::KeyedMix>(p, words, i, std::min(N, r.n - i));
+        }
+      }
+      target += r.pitch;
+      v += step;
+      if (v >= modulus) v -= modulus;
     }
-    target += r.pitch;
-    v += step;
-    if (v >= modulus) v -= modulus;
-  }
+  };
+  if (!r.mask && !repeats && r.n % N == 0)
+    rows(std::true_type{});
+  else
+    rows(std::false_type{});
 }
 
 // The run's rows one after the other, each row's stages set up again (its texture row, its

@@ -264,7 +264,8 @@ struct UprightRows {
   }
 
   // Texture row y mixed across, into the slot not holding row `keep`.
-  [[gnu::always_inline]] const typename W::V (*Row(int y, int keep))[4] {
+  [[gnu::always_inline]] const typename W::V (*Row(int y, int keep,
+                                                   const typename W::Constants& k))[4] {
     if (rowOf[0] == y) return mixed[0];
     if (rowOf[1] == y) return mixed[1];
     const int slot = rowOf[0] == keep ? 1 : 0;
@@ -287,7 +288,7 @@ struct UprightRows {
         r = W::Choose(group.wraps, W::SplatRaw(first), r);
       }
       if (group.anyLeftTwice) r = W::Choose(group.leftTwice, l, r);
-      W::Across(l, r, group.weights, mixed[slot][g]);
+      W::Across(l, r, group.weights, mixed[slot][g], k);
     }
     return mixed[slot];
   }
