@@ -36,11 +36,11 @@ template <int K>
 static constexpr int kAllBytes = int((uint64_t(1) << sizeof(V)) - 1);
 [[gnu::always_inline]] static bool All(V m) { return ORV_LANE(movemask_epi8)(m) == kAllBytes; }
 
-// The constants of the loops of upright linear runs, each built where it is used, or (Hold)
+// The constants of the loops of upright linear runs, each built where it is used, or (`held`)
 // once a run and hidden from the compiler, which would otherwise build it again at every use.
 struct Constants {
   V flip, bias, div, keep, alpha, one, high, down;
-  Constants()
+  explicit Constants(bool held = false)
       : flip(ORV_LANE(set1_epi8)(-128)),
         bias(Set(-32768)),
         div(Set(257)),
@@ -48,14 +48,11 @@ struct Constants {
         alpha(ORV_LANE(set1_epi32)(int(0xFF000000u))),
         one(ORV_LANE(set1_epi32)(0x01000000)),
         high(ORV_LANE(set1_epi32)(int(0xFE000000u))),
-        down(ORV_LANE(set1_epi32)((1 << 23) + (1 << 15))) {}
+        down(ORV_LANE(set1_epi32)((1 << 23) + (1 << 15))) {
+    if (held)
+      for (V* v : {&flip, &bias, &div, &keep, &alpha, &one, &high, &down}) asm("" : "+x"(*v));
+  }
 };
-[[gnu::always_inline]] static Constants Hold() {
-  Constants k;
-  for (V* v : {&k.flip, &k.bias, &k.div, &k.keep, &k.alpha, &k.one, &k.high, &k.down})
-    asm("" : "+x"(*v));
-  return k;
-}
 
 // N 32-bit values in two registers of 32-bit lanes: pixels 0 .. N / 2 - 1 and N / 2 .. N - 1.
 struct Q {

@@ -29,7 +29,8 @@ struct Storer {
   typename W::V threshold;
   const uint8_t* mask;
   typename W::Constants k;
-  Storer(const Run& r, const typename W::Constants& held = {}) : mask(r.mask), k(held) {
+  Storer(const Run& r, const typename W::Constants& held = typename W::Constants())
+      : mask(r.mask), k(held) {
     if constexpr (T == RunTarget::P565Dither) threshold = Thresholds<W>(r.x, r.y);
   }
 
@@ -271,12 +272,6 @@ struct Pipeline {
                                     K.specular == RunColour::None && Store::OneColour;
 };
 
-// The source colour of the next `valid` pixels.
-template <class W, PixelFormat F, bool Linear, class Fetch>
-[[gnu::always_inline]] inline Px<W> Source(Fetch& f, int valid) {
-  return Filter<W, F, Linear>(f.Group(valid));
-}
-
 // The diffuse colour in the lanes of a pixel's channels side by side (b, g, r, a), where the
 // run has one.
 template <class W, RunKey K>
@@ -321,7 +316,7 @@ template <class W, RunKey K>
       store.template Pixels<P::KeyedMix>(target, words, i, valid);
       continue;
     } else if constexpr (P::Textured) {
-      c = Source<W, P::F, K.linear>(fetch, valid);
+      c = Filter<W, P::F, K.linear>(fetch.Group(valid));
     }
     c = mod.Apply(c, i, valid);
     store.Group(target, c, i, valid);
@@ -434,7 +429,7 @@ template <class W, RunKey K>
 void UprightLinearRows(const RunState& s, const Run& r) {
   using P = Pipeline<W, K>;
   constexpr int N = W::N;
-  const auto k = W::Hold();
+  const typename W::Constants k(true);
   UprightRows<W> mix(s.texture, r);
   const typename P::Store store(r, k);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
@@ -479,34 +474,27 @@ void UprightLinearRows(const RunState& s, const Run& r) {
           fades = UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, words, k);
         }
         const int i = g * N;
-        uint8_t* p = target + ptrdiff_t(i) * 4;
-        auto fade = [&](uint8_t* q, auto m, bool masked) {
-          if constexpr (kFades<W, K>) {
-            const auto t = W::LoadRaw(q);
-            store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked);
-          }
+        auto write = [&](uint8_t* q, auto m, bool masked) {
+          if constexpr (kFades<W, K>)
+            if (fades) {
+              const auto t = W::LoadRaw(q);
+              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked);
+              return true;
+            }
+          store.template PixelsWhole<P::KeyedMix>(q, words, m, masked);
           return true;
         };
-        if constexpr (Common) {
-          if (kFades<W, K> && fades)
-            fade(p, W::Set(-1), false);
-          else
-            store.template PixelsWhole<P::KeyedMix>(p, words, W::Set(-1), false);
-        } else if (kFades<W, K> && fades) {
-          store.Over(p, i, std::min(N, r.n - i), fade);
-        } else {
-          store.template Pixels<P::KeyedMix>(p, words, i, std::min(N, r.n - i));
-        }
+        if constexpr (Common)
+          write(target + ptrdiff_t(i) * 4, W::Set(-1), false);
+        else
+          store.Over(target + ptrdiff_t(i) * 4, i, std::min(N, r.n - i), write);
       }
       target += r.pitch;
       v += step;
       if (v >= modulus) v -= modulus;
     }
   };
-  if (!r.mask && !repeats && r.n % N == 0)
-    rows(std::true_type{});
-  else
-    rows(std::false_type{});
+  return !r.mask && !repeats && r.n % N == 0 ? rows(std::true_type{}) : rows(std::false_type{});
 }
 
 // The run's rows one after the other, each row's stages set up again (its texture row, its
@@ -549,7 +537,7 @@ template <class W, PixelFormat F, bool Linear, RunCoords C>
 void ChunkFetch(const RunState& s, const Run& r, int from, int n, RunChunk& k) {
   Fetcher<W, F, Linear, C> fetch(s, r, from);
   for (int j = 0; j < n; j += W::N)
-    Put<W>(k, j, Source<W, F, Linear>(fetch, std::min(W::N, n - j)));
+    Put<W>(k, j, Filter<W, F, Linear>(fetch.Group(std::min(W::N, n - j))));
 }
 
 template <class W>
