@@ -161,6 +161,12 @@ struct Raw {
 [[gnu::always_inline]] static Raw Top(const Raw& x) {
   return {ORV_LANE(srai_epi32)(x.lo, 31), ORV_LANE(srai_epi32)(x.hi, 31)};
 }
+// Whether every pixel's top byte is 0 or 255 (with no constants; KeyedOnly takes two).
+[[gnu::always_inline]] static bool TopWhole(const Raw& x) {
+  const V a = ORV_LANE(cmpeq_epi32)(ORV_LANE(srai_epi32)(x.lo, 24), ORV_LANE(srai_epi32)(x.lo, 31));
+  const V b = ORV_LANE(cmpeq_epi32)(ORV_LANE(srai_epi32)(x.hi, 24), ORV_LANE(srai_epi32)(x.hi, 31));
+  return All(And(a, b));
+}
 [[gnu::always_inline]] static Raw AndRaw(const Raw& x, const Raw& y) {
   return {And(x.lo, y.lo), And(x.hi, y.hi)};
 }

@@ -28,9 +28,7 @@ struct Storer {
   static constexpr bool Keyed = P == Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
   typename W::V threshold;
   const uint8_t* mask;
-  typename W::Constants k;
-  Storer(const Run& r, const typename W::Constants& held = typename W::Constants())
-      : mask(r.mask), k(held) {
+  Storer(const Run& r) : mask(r.mask) {
     if constexpr (T == RunTarget::P565Dither) threshold = Thresholds<W>(r.x, r.y);
   }
 
@@ -84,10 +82,12 @@ struct Storer {
       return true;
     });
   }
-  template <bool Halves>
+  // (`held`: the run's constants, where it holds them.)
+  template <bool Halves, class... Held>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
-                                          bool masked) const {
+                                          bool masked, const Held&... held) const {
     static_assert(Bytes == 4 && P != kNoBlend);
+    const typename W::Constants k(held...);
     using V = typename W::V;
     const auto t = W::LoadRaw(p);
     typename W::Raw o;
@@ -98,24 +98,26 @@ struct Storer {
     if constexpr (Keyed && W::kBlendBytes) {
       const auto s = W::Bytes(sw);
       auto half = [&](auto x, auto y) {
-        return Halves && W::KeyedOnly({x, x}, k) ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y, k);
+        const bool whole = sizeof...(Held) ? W::KeyedOnly({x, x}, k) : W::TopWhole({x, x});
+        return Halves && whole ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y, k);
       };
       o = {half(s.lo, t.lo), half(s.hi, t.hi)};
-    } else if (Keyed && Halves && W::KeyedOnly(W::Bytes(sw))) {
+    } else if (Keyed && Halves && W::TopWhole(W::Bytes(sw))) {
       o = W::TakeKeyed(W::Bytes(sw), t);
     } else {
       V tw[4], out[4];
       W::Words(t, tw);
-      for (int k = 0; k < 4; ++k)
-        out[k] = Keyed ? AlphaMix<W>(sw[k], tw[k], W::Alphas(sw[k]))
-                       : MixChannel<W, P>(sw[k], tw[k], W::Alphas(sw[k]));
+      for (int j = 0; j < 4; ++j)
+        out[j] = Keyed ? AlphaMix<W>(sw[j], tw[j], W::Alphas(sw[j]))
+                       : MixChannel<W, P>(sw[j], tw[j], W::Alphas(sw[j]));
       o = W::Bytes(out);
     }
-    Finish(p, o, t, m, masked);
+    Finish(p, o, t, m, masked, k);
   }
   // Blended 32-bit pixels `o` written over the target's `t`.
-  [[gnu::always_inline]] void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
-                                     typename W::V m, bool masked) const {
+  [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
+                                            typename W::V m, bool masked,
+                                            const typename W::Constants& k) {
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, {k.keep, k.keep});
     else
@@ -431,7 +433,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   constexpr int N = W::N;
   const typename W::Constants k(true);
   UprightRows<W> mix(s.texture, r);
-  const typename P::Store store(r, k);
+  const typename P::Store store(r);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
   const bool plain = (r.diffuse & 0xFFFFFF) == 0xFFFFFF;
   // (The one source alpha of opaque groups, and 255 less it, as the wide unit's blend takes it.)
@@ -478,10 +480,10 @@ void UprightLinearRows(const RunState& s, const Run& r) {
           if constexpr (kFades<W, K>)
             if (fades) {
               const auto t = W::LoadRaw(q);
-              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked);
+              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked, k);
               return true;
             }
-          store.template PixelsWhole<P::KeyedMix>(q, words, m, masked);
+          store.template PixelsWhole<P::KeyedMix>(q, words, m, masked, k);
           return true;
         };
         if constexpr (Common)

@@ -118,7 +118,7 @@ template <class W, RunTarget T>
 [[gnu::always_inline]] inline bool WriteKeyedTexels(uint8_t* p, const typename W::Raw& texels,
                                                     bool masked, typename W::V drawn) {
   static_assert(BytesOf(T) == 4);
-  if (!W::KeyedOnly(texels)) return false;
+  if (!W::TopWhole(texels)) return false;
   const auto target = W::LoadRaw(p);
   const auto pass = W::Widen(drawn);
   const auto take = masked ? W::AndRaw(W::Top(texels), pass) : W::Top(texels);
