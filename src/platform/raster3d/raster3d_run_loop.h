@@ -63,26 +63,10 @@ struct Storer {
     return true;
   }
 
-  // Point-sampled 8-8-8-8 texels as they are, where every one is keyed: true when written.
-  [[gnu::always_inline]] bool KeyedTexels(uint8_t* target, const typename W::Raw& texels, int i,
-                                          int valid) const {
-    return Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
-      return WriteKeyedTexels<W, T>(p, texels, masked, m);
-    });
-  }
-
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
   // by side (its alpha spread over them), not regrouped into planes.
-  // (`c`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255.)
-  template <bool Halves>
-  [[gnu::always_inline]] void Pixels(uint8_t* target, const typename W::V (&c)[4], int i,
-                                     int valid) const {
-    Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
-      PixelsWhole<Halves>(p, c, m, masked);
-      return true;
-    });
-  }
-  // (`held`: the run's constants, where it holds them.)
+  // (`sw`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255;
+  // `held`: the run's constants, where it holds them.)
   template <bool Halves, class... Held>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
                                           bool masked, const Held&... held) const {
@@ -308,14 +292,19 @@ template <class W, RunKey K>
     Px<W> c = white;
     if constexpr (P::KeyedTexels) {
       const auto texels = fetch.Group(valid).raw;
-      if (store.KeyedTexels(target, texels, i, valid)) continue;
+      if (store.Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
+            return WriteKeyedTexels<W, P::T>(p, texels, masked, m);
+          }))
+        continue;
       c = Decode<W, P::F>(texels);
     } else if constexpr (P::SideBySide) {
       typename W::V words[4];
       if (!upright.Group(i, valid, words)) MixWords<W>(fetch.Group(valid), words);
       if constexpr (K.diffuse == RunColour::Constant)
         for (auto& w : words) w = MulDiv255<W>(w, diffuseWords);
-      store.template Pixels<P::KeyedMix>(target, words, i, valid);
+      store.Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
+        return store.template PixelsWhole<P::KeyedMix>(p, words, m, masked), true;
+      });
       continue;
     } else if constexpr (P::Textured) {
       c = Filter<W, P::F, K.linear>(fetch.Group(valid));
