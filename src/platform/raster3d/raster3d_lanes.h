@@ -162,8 +162,7 @@ struct Lanes8 {
   // The columns x .. x + kRowColumns - 1 of rows r0, r1 (texels x .. x + kRowColumns read).
   [[gnu::always_inline]] static void MixColumnRows(const uint8_t* r0, const uint8_t* r1, int wy,
                                                    uint8_t* out) {
-    auto at = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    MixColumnRows(at(r0), at(r0 + 4), at(r1), at(r1 + 4), wy, out);
+    MixColumnRows(Load(r0), Load(r0 + 4), Load(r1), Load(r1 + 4), wy, out);
   }
   // One column from its four texels (x and x + 1 of each row).
   [[gnu::always_inline]] static void MixColumnPair(uint32_t x0, uint32_t x1, uint32_t y0,
@@ -188,7 +187,7 @@ struct Lanes8 {
   [[gnu::always_inline]] static Raw LoadPlain(const void* p) { return LoadRaw(p); }
   [[gnu::always_inline]] static void StorePlain(void* p, const Raw& r) { StoreRaw(p, r); }
   // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
-  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Constants()) {
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Made()) {
     const __m128i sum = _mm_or_si128(_mm_add_epi32(x.lo, k.one), _mm_add_epi32(x.hi, k.one));
     const __m128i high = _mm_and_si128(sum, k.high);
     return All(_mm_cmpeq_epi32(high, _mm_setzero_si128()));
@@ -210,7 +209,7 @@ struct Lanes8 {
   // A texture row's mix across, l (256 - wx) + r wx a channel (at most 65280, exact in the
   // lane), less 2^15 (so that the mix down can take it as a signed lane), in the order of Words.
   [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[8], V out[4],
-                                            const Constants& k = Constants()) {
+                                            const Constants& k = Made()) {
     V lw[4], rw[4];
     Words(l, lw);
     Words(r, rw);

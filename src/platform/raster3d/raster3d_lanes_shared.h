@@ -36,23 +36,21 @@ template <int K>
 static constexpr int kAllBytes = int((uint64_t(1) << sizeof(V)) - 1);
 [[gnu::always_inline]] static bool All(V m) { return ORV_LANE(movemask_epi8)(m) == kAllBytes; }
 
-// The constants of the loops of upright linear runs, each built where it is used, or (`held`)
-// once a run and hidden from the compiler, which would otherwise build it again at every use.
+// The constants of the loops of upright linear runs: built where they are used, or (`held`)
+// once a run and hidden from the compiler, which would otherwise build each again at every use.
 struct Constants {
   V flip, bias, div, keep, alpha, one, high, down;
-  explicit Constants(bool held = false)
-      : flip(ORV_LANE(set1_epi8)(-128)),
-        bias(Set(-32768)),
-        div(Set(257)),
-        keep(ORV_LANE(set1_epi32)(0x00FFFFFF)),
-        alpha(ORV_LANE(set1_epi32)(int(0xFF000000u))),
-        one(ORV_LANE(set1_epi32)(0x01000000)),
-        high(ORV_LANE(set1_epi32)(int(0xFE000000u))),
-        down(ORV_LANE(set1_epi32)((1 << 23) + (1 << 15))) {
-    if (held)
-      for (V* v : {&flip, &bias, &div, &keep, &alpha, &one, &high, &down}) asm("" : "+x"(*v));
-  }
 };
+[[gnu::always_inline]] static Constants Made(bool held = false) {
+  Constants k;
+  k.flip = ORV_LANE(set1_epi8)(-128), k.bias = Set(-32768), k.div = Set(257);
+  k.keep = Splat32(0x00FFFFFF), k.alpha = Splat32(0xFF000000u), k.one = Splat32(0x01000000);
+  k.high = Splat32(0xFE000000u), k.down = Splat32((1 << 23) + (1 << 15));
+  if (held)
+    for (V* v : {&k.flip, &k.bias, &k.div, &k.keep, &k.alpha, &k.one, &k.high, &k.down})
+      asm("" : "+x"(*v));
+  return k;
+}
 
 // N 32-bit values in two registers of 32-bit lanes: pixels 0 .. N / 2 - 1 and N / 2 .. N - 1.
 struct Q {
@@ -224,7 +222,7 @@ struct Raw {
 // (a (256 - wy) + b wy + 2^23 + 2^15) >> 16 a channel (the 2^23 gives back what Across took
 // off), in the order of Words.
 [[gnu::always_inline]] static void Down(const V a[4], const V b[4], int wy, V out[4],
-                                        const Constants& k = Constants()) {
+                                        const Constants& k = Made()) {
   const V w = ORV_LANE(set1_epi32)(wy << 16 | (256 - wy));
   auto half = [&](V pairs) {
     return ORV_LANE(srli_epi32)(ORV_LANE(add_epi32)(ORV_LANE(madd_epi16)(pairs, w), k.down), 16);

@@ -283,7 +283,7 @@ struct Lanes16 {
     _mm256_storeu_si256(v + 1, r.hi);
   }
   // Whether every pixel's top byte is 0 or 255 (adding one to it leaves 0 or 1).
-  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Constants()) {
+  [[gnu::always_inline]] static bool KeyedOnly(const Raw& x, const Constants& k = Made()) {
     const __m256i sum =
         _mm256_or_si256(_mm256_add_epi32(x.lo, k.one), _mm256_add_epi32(x.hi, k.one));
     return _mm256_testz_si256(sum, k.high);
@@ -312,7 +312,7 @@ struct Lanes16 {
            out);
   }
   [[gnu::always_inline]] static void Across(const Raw& l, const Raw& r, const V w[4], V out[4],
-                                            const Constants& k = Constants()) {
+                                            const Constants& k = Made()) {
     const __m256i l0 = _mm256_xor_si256(l.lo, k.flip), l1 = _mm256_xor_si256(l.hi, k.flip);
     const __m256i r0 = _mm256_xor_si256(r.lo, k.flip), r1 = _mm256_xor_si256(r.hi, k.flip);
     out[0] = _mm256_maddubs_epi16(w[0], _mm256_unpacklo_epi8(l0, r0));
@@ -327,11 +327,11 @@ struct Lanes16 {
   // to 65534.
   static constexpr bool kBlendBytes = true;
   [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t,
-                                               const Constants& k = Constants()) {
+                                               const Constants& k = Made()) {
     return {AlphaBlend(s.lo, t.lo, k), AlphaBlend(s.hi, t.hi, k)};
   }
   [[gnu::always_inline]] static __m256i AlphaBlend(__m256i s, __m256i t,
-                                                   const Constants& k = Constants()) {
+                                                   const Constants& k = Made()) {
     const __m256i a = _mm256_shuffle_epi8(
         s, _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7,
                             7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
@@ -340,7 +340,7 @@ struct Lanes16 {
   }
   // The same with one alpha for every pixel, `a` | (255 - a) << 8 in every 16-bit lane.
   [[gnu::always_inline]] static Raw AlphaBlend(const Raw& s, const Raw& t, __m256i pair,
-                                               const Constants& k = Constants()) {
+                                               const Constants& k = Made()) {
     return {Blend(s.lo, t.lo, pair, pair, k), Blend(s.hi, t.hi, pair, pair, k)};
   }
   // (The pairs of alphas of the channels of the register's low and high halves.)
@@ -354,7 +354,7 @@ struct Lanes16 {
                                divide(_mm256_maddubs_epi16(hi, _mm256_unpackhi_epi8(sx, tx))));
   }
   // Whether every pixel's alpha is 255.
-  [[gnu::always_inline]] static bool Opaque(const Raw& x, const Constants& k = Constants()) {
+  [[gnu::always_inline]] static bool Opaque(const Raw& x, const Constants& k = Made()) {
     return _mm256_testc_si256(_mm256_and_si256(x.lo, x.hi), k.alpha);
   }
 

@@ -33,10 +33,8 @@ struct Storer {
   }
 
   [[gnu::always_inline]] void Group(uint8_t* target, const Px<W>& c, int i, int valid) const {
-    Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
-      Whole(p, c, m, masked);
-      return true;
-    });
+    Over(target, i, valid,
+         [&](uint8_t* p, auto m, bool masked) { return Whole(p, c, m, masked), true; });
   }
 
   // The group of `valid` pixels at target written by `write` (pixels, mask, whether the mask
@@ -66,12 +64,12 @@ struct Storer {
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
   // by side (its alpha spread over them), not regrouped into planes.
   // (`sw`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255;
-  // `held`: the run's constants, where it holds them.)
-  template <bool Halves, class... Held>
+  // `Held`: `k` the run's constants, held.)
+  template <bool Halves, bool Held = false>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
-                                          bool masked, const Held&... held) const {
+                                          bool masked,
+                                          const typename W::Constants& k = W::Made()) const {
     static_assert(Bytes == 4 && P != kNoBlend);
-    const typename W::Constants k(held...);
     using V = typename W::V;
     const auto t = W::LoadRaw(p);
     typename W::Raw o;
@@ -82,7 +80,7 @@ struct Storer {
     if constexpr (Keyed && W::kBlendBytes) {
       const auto s = W::Bytes(sw);
       auto half = [&](auto x, auto y) {
-        const bool whole = sizeof...(Held) ? W::KeyedOnly({x, x}, k) : W::TopWhole({x, x});
+        const bool whole = Held ? W::KeyedOnly({x, x}, k) : W::TopWhole({x, x});
         return Halves && whole ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y, k);
       };
       o = {half(s.lo, t.lo), half(s.hi, t.hi)};
@@ -158,27 +156,20 @@ struct Storer {
       const uintptr_t at = reinterpret_cast<uintptr_t>(target);
       if (n >= 8 * W::N && at % 4 == 0 && at % kAlign != 0) {
         i = int((kAlign - at % kAlign) / 4);
-        ThroughCopy(target, 0, i, [&](uint8_t* part, auto m) {
-          OneColourMasked(part, m);
-          return true;
-        });
+        ThroughCopy(target, 0, i,
+                    [&](uint8_t* part, auto m) { return OneColourMasked(part, m), true; });
       }
       for (; i + W::N <= n; i += W::N) OneColourWhole(target + ptrdiff_t(i) * 4);
     }
     for (; i < n; i += W::N)
-      Over(target + ptrdiff_t(i) * 4, i, std::min(W::N, n - i), [&](uint8_t* p, auto m, bool) {
-        OneColourMasked(p, m);
-        return true;
-      });
+      Over(target + ptrdiff_t(i) * 4, i, std::min(W::N, n - i),
+           [&](uint8_t* p, auto m, bool) { return OneColourMasked(p, m), true; });
   }
   // One colour over a 5-6-5 target: each channel of the target's as the blend takes them.
   [[gnu::always_inline]] void OneColourRun565(uint8_t* target, int n) const {
     for (int i = 0; i < n; i += W::N)
       Over(target + ptrdiff_t(i) * 2, i, std::min(W::N, n - i),
-           [&](uint8_t* p, auto m, bool masked) {
-             OneColour565(p, m, masked);
-             return true;
-           });
+           [&](uint8_t* p, auto m, bool masked) { return OneColour565(p, m, masked), true; });
   }
   [[gnu::always_inline]] void OneColour565(uint8_t* p, typename W::V m, bool masked) const {
     const TargetGroup<W, T> t = ReadTarget<W, T>(p);
@@ -301,7 +292,7 @@ template <class W, RunKey K>
       typename W::V words[4];
       if (!upright.Group(i, valid, words)) MixWords<W>(fetch.Group(valid), words);
       if constexpr (K.diffuse == RunColour::Constant)
-        for (auto& w : words) w = MulDiv255<W>(w, diffuseWords);
+        for (auto& w : words) w = W::ProductDiv255(w, diffuseWords);
       store.Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
         return store.template PixelsWhole<P::KeyedMix>(p, words, m, masked), true;
       });
@@ -420,7 +411,7 @@ template <class W, RunKey K>
 void UprightLinearRows(const RunState& s, const Run& r) {
   using P = Pipeline<W, K>;
   constexpr int N = W::N;
-  const typename W::Constants k(true);
+  const auto k = W::Made(true);
   UprightRows<W> mix(s.texture, r);
   const typename P::Store store(r);
   const typename W::V diffuseWords = DiffuseWords<W, K>(r);
@@ -472,7 +463,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
               store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked, k);
               return true;
             }
-          store.template PixelsWhole<P::KeyedMix>(q, words, m, masked, k);
+          store.template PixelsWhole<P::KeyedMix, true>(q, words, m, masked, k);
           return true;
         };
         if constexpr (Common)
@@ -493,12 +484,10 @@ void UprightLinearRows(const RunState& s, const Run& r) {
 template <class W, RunKey K>
 void Fused(const RunPlan&, const RunState& s, const Run& r) {
   if constexpr (Pipeline<W, K>::KeyedTexels && K.coords == RunCoords::Columns &&
-                K.target == RunTarget::X8888) {
+                K.target == RunTarget::X8888)
     if (!r.mask && r.columns->run[size_t(r.column)] >= r.n) return KeyedRows<W, K>(s, r);
-  }
-  if constexpr (Pipeline<W, K>::SideBySide && K.coords == RunCoords::Columns) {
+  if constexpr (Pipeline<W, K>::SideBySide && K.coords == RunCoords::Columns)
     if (r.rows > 1 && UprightRows<W>::Holds(r)) return UprightLinearRows<W, K>(s, r);
-  }
   if (r.rows <= 1) return FusedRow<W, K>(s, r);
   Run row = r;
   for (int k = 0;;) {

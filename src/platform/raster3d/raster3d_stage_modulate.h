@@ -10,13 +10,6 @@
 namespace platform::raster {
 namespace {
 
-// x y / 255 truncated, for x, y in 0..255.
-template <class W>
-[[gnu::always_inline]] inline typename W::V MulDiv255(typename W::V x, typename W::V y) {
-  const auto p = W::Mul(x, y);
-  return W::template Right<8>(W::Add(W::Add(p, W::Set(1)), W::template Right<8>(p)));
-}
-
 template <class W>
 [[gnu::always_inline]] inline Px<W> Broadcast(uint32_t c) {
   return {W::Set(int(c >> 24)), W::Set(int(c >> 16 & 255)), W::Set(int(c >> 8 & 255)),
@@ -62,10 +55,10 @@ struct Modulation {
     return c;
   }
   [[gnu::always_inline]] static void Diffuse(Px<W>& c, const Px<W>& d) {
-    if constexpr (!AlphaOnly) c.a = MulDiv255<W>(c.a, d.a);
-    c.r = MulDiv255<W>(c.r, d.r);
-    c.g = MulDiv255<W>(c.g, d.g);
-    c.b = MulDiv255<W>(c.b, d.b);
+    if constexpr (!AlphaOnly) c.a = W::ProductDiv255(c.a, d.a);
+    c.r = W::ProductDiv255(c.r, d.r);
+    c.g = W::ProductDiv255(c.g, d.g);
+    c.b = W::ProductDiv255(c.b, d.b);
   }
   [[gnu::always_inline]] static void Specular(Px<W>& c, const Px<W>& s) {
     const auto full = W::Set(255);
