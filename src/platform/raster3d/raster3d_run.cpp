@@ -2,6 +2,8 @@
 // raster3d_run_slice.h), and the columns of upright rectangles.
 #include "platform/raster3d/raster3d_run.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <utility>
 
@@ -81,28 +83,102 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   table.weight.resize(n);
   table.run.resize(n);
   table.paired.resize(n);
+  int32_t* const left = table.left.data();
+  int32_t* const right = table.right.data();
+  uint16_t* const weight = table.weight.data();
   Axis u;
   u.Start(u0 + from * ux, ux, 0, texture.width, linear);
   // Positions stay on their texel (point) or their weight (linear) while their fraction of
   // one does.
   const int64_t unit = linear ? 256 : 65536;
   int64_t lowest = unit - 1, highest = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // Eight columns a step, in 32-bit lanes, where two positions' sum stays below 2^31 (the
+  // fractions as 16-bit lanes less 2^15; the counts below as 16-bit lanes).
+  const bool lanes = u.modulus <= int64_t(1) << 30 && n <= 0x7FFF;
+  if (lanes && n >= 8) {
+    alignas(16) int32_t start[8];
+    for (int32_t& at : start) at = int32_t(u.Next());
+    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(start)),
+            p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(start + 4));
+    const __m128i step = _mm_set1_epi32(int32_t(FloorMod(8 * u.step, u.modulus)));
+    const __m128i modulus = _mm_set1_epi32(int32_t(u.modulus)),
+                  top = _mm_set1_epi32(int32_t(u.modulus - 1));
+    const __m128i width = _mm_set1_epi32(texture.width), one = _mm_set1_epi32(1);
+    const __m128i fraction = _mm_set1_epi32(int32_t(unit - 1)), half = _mm_set1_epi32(1 << 15);
+    const __m128i bytes = _mm_cvtsi32_si128(bpp == 4 ? 2 : 1),
+                  weights = _mm_set1_epi32(linear ? 255 : 0);
+    __m128i lo = _mm_set1_epi16(int16_t(unit - 1 - 32768)), hi = _mm_set1_epi16(-32768);
+    for (; i + 8 <= n; i += 8) {
+      auto columns = [&](__m128i p, size_t at) {
+        const __m128i x0 = _mm_srli_epi32(p, 16), x1 = _mm_add_epi32(x0, one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(left + at), _mm_sll_epi32(x0, bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(right + at),
+                         _mm_sll_epi32(_mm_andnot_si128(_mm_cmpeq_epi32(x1, width), x1), bytes));
+      };
+      columns(p0, i), columns(p1, i + 4);
+      const __m128i f = _mm_packs_epi32(_mm_sub_epi32(_mm_and_si128(p0, fraction), half),
+                                        _mm_sub_epi32(_mm_and_si128(p1, fraction), half));
+      lo = _mm_min_epi16(lo, f), hi = _mm_max_epi16(hi, f);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(weight + i),
+                       _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 8), weights),
+                                       _mm_and_si128(_mm_srli_epi32(p1, 8), weights)));
+      p0 = _mm_add_epi32(p0, step), p1 = _mm_add_epi32(p1, step);
+      p0 = _mm_sub_epi32(p0, _mm_and_si128(_mm_cmpgt_epi32(p0, top), modulus));
+      p1 = _mm_sub_epi32(p1, _mm_and_si128(_mm_cmpgt_epi32(p1, top), modulus));
+    }
+    u.at = _mm_cvtsi128_si32(p0);
+    alignas(16) int16_t low[8], high[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(low), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(high), hi);
+    for (int k = 0; k < 8; ++k)
+      lowest = std::min<int64_t>(lowest, low[k] + 32768),
+      highest = std::max<int64_t>(highest, high[k] + 32768);
+  }
+  for (; i < n; ++i) {
     const int64_t at = u.Next();
     lowest = std::min(lowest, at & (unit - 1)), highest = std::max(highest, at & (unit - 1));
     const int x0 = int(at >> 16);
-    table.left[i] = x0 * bpp;
-    table.right[i] = (x0 + 1 == texture.width ? 0 : x0 + 1) * bpp;
-    table.weight[i] = linear ? uint16_t(at >> 8 & 255) : 0;
+    left[i] = x0 * bpp;
+    right[i] = (x0 + 1 == texture.width ? 0 : x0 + 1) * bpp;
+    weight[i] = linear ? uint16_t(at >> 8 & 255) : 0;
   }
   // From the right end: how far the texels lie side by side (the counts of the column to
   // the right kept at hand, not read back).
   int run = 0, paired = 0;
-  for (size_t i = n; i-- > 0;) {
-    const int32_t left = table.left[i];
-    run = i + 1 < n && table.left[i + 1] == left + bpp ? std::min(run + 1, 0xFFFF) : 1;
-    paired = table.right[i] == left + bpp ? std::min(paired + 1, 0xFFFF) : 0;
+  const size_t whole = lanes && n > 8 ? (n - 1) / 8 * 8 : 0;
+  for (i = n; i-- > whole;) {
+    run = i + 1 < n && left[i + 1] == left[i] + bpp ? std::min(run + 1, 0xFFFF) : 1;
+    paired = right[i] == left[i] + bpp ? std::min(paired + 1, 0xFFFF) : 0;
     table.run[i] = uint16_t(run), table.paired[i] = uint16_t(paired);
+  }
+  // Eight columns a step: each count is the distance to the first column at or after it
+  // that ends its stretch, found as the largest of 0x7FFF less the ends' places (0 where
+  // none), spread down the lanes by shifts, and the stretch to the right's.
+  const __m128i next = _mm_set1_epi32(bpp);
+  const __m128i places =
+      _mm_setr_epi16(0x7FFF, 0x7FFE, 0x7FFD, 0x7FFC, 0x7FFB, 0x7FFA, 0x7FF9, 0x7FF8);
+  auto spread = [&](__m128i c, int further) {
+    c = _mm_max_epi16(c, _mm_srli_si128(c, 2));
+    c = _mm_max_epi16(c, _mm_srli_si128(c, 4));
+    c = _mm_max_epi16(c, _mm_srli_si128(c, 8));
+    return _mm_sub_epi16(places, _mm_max_epi16(c, _mm_set1_epi16(int16_t(0x7FFF - 8 - further))));
+  };
+  for (i = whole; i >= 8;) {
+    i -= 8;
+    auto load = [](const int32_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto ends = [&](const int32_t* a, const int32_t* b) {
+      return _mm_packs_epi32(_mm_cmpeq_epi32(load(a), _mm_add_epi32(load(b), next)),
+                             _mm_cmpeq_epi32(load(a + 4), _mm_add_epi32(load(b + 4), next)));
+    };
+    const __m128i runs = _mm_add_epi16(
+        spread(_mm_andnot_si128(ends(left + i + 1, left + i), places), run - 1), _mm_set1_epi16(1));
+    const __m128i pairs = spread(_mm_andnot_si128(ends(right + i, left + i), places), paired);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.run.data() + i), runs);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.paired.data() + i), pairs);
+    run = _mm_cvtsi128_si32(runs) & 0xFFFF, paired = _mm_cvtsi128_si32(pairs) & 0xFFFF;
   }
   table.below = lowest;
   table.above = unit - 1 - highest;
