@@ -78,11 +78,10 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   const bool linear = filter == TextureFilter::Linear;
   const int bpp = BytesOf(texture.format);
   const size_t n = size_t(count < 0 ? 0 : count);
-  table.left.resize(n);
-  table.right.resize(n);
-  table.weight.resize(n);
-  table.run.resize(n);
-  table.paired.resize(n);
+  if (table.left.size() != n) {
+    table.left.resize(n), table.right.resize(n), table.weight.resize(n);
+    table.run.resize(n), table.paired.resize(n);
+  }
   int32_t* const left = table.left.data();
   int32_t* const right = table.right.data();
   uint16_t* const weight = table.weight.data();
@@ -97,13 +96,17 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   // fractions as 16-bit lanes less 2^15; the counts below as 16-bit lanes).
   const bool lanes = u.modulus <= int64_t(1) << 30 && n <= 0x7FFF;
   if (lanes && n >= 8) {
-    alignas(16) int32_t start[8];
-    for (int32_t& at : start) at = int32_t(u.Next());
-    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(start)),
-            p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(start + 4));
-    const __m128i step = _mm_set1_epi32(int32_t(FloorMod(8 * u.step, u.modulus)));
     const __m128i modulus = _mm_set1_epi32(int32_t(u.modulus)),
                   top = _mm_set1_epi32(int32_t(u.modulus - 1));
+    auto ahead = [&](__m128i p, int64_t by) {
+      p = _mm_add_epi32(p, _mm_set1_epi32(int32_t(by % u.modulus)));
+      return _mm_sub_epi32(p, _mm_and_si128(_mm_cmpgt_epi32(p, top), modulus));
+    };
+    alignas(16) int32_t start[4];
+    for (int32_t& at : start) at = int32_t(u.Next());
+    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(start)),
+            p1 = ahead(p0, 4 * u.step);
+    const __m128i step = _mm_set1_epi32(int32_t(8 * u.step % u.modulus));
     const __m128i width = _mm_set1_epi32(texture.width), one = _mm_set1_epi32(1);
     const __m128i fraction = _mm_set1_epi32(int32_t(unit - 1)), half = _mm_set1_epi32(1 << 15);
     const __m128i bytes = _mm_cvtsi32_si128(bpp == 4 ? 2 : 1),
@@ -128,12 +131,12 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
       p1 = _mm_sub_epi32(p1, _mm_and_si128(_mm_cmpgt_epi32(p1, top), modulus));
     }
     u.at = _mm_cvtsi128_si32(p0);
-    alignas(16) int16_t low[8], high[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(high), hi);
-    for (int k = 0; k < 8; ++k)
-      lowest = std::min<int64_t>(lowest, low[k] + 32768),
-      highest = std::max<int64_t>(highest, high[k] + 32768);
+    for (int k : {8, 4, 2}) {
+      lo = _mm_min_epi16(lo, _mm_srli_si128(lo, k));
+      hi = _mm_max_epi16(hi, _mm_srli_si128(hi, k));
+    }
+    lowest = int16_t(_mm_cvtsi128_si32(lo)) + 32768,
+    highest = int16_t(_mm_cvtsi128_si32(hi)) + 32768;
   }
   for (; i < n; ++i) {
     const int64_t at = u.Next();
@@ -154,31 +157,38 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   }
   // Eight columns a step: each count is the distance to the first column at or after it
   // that ends its stretch, found as the largest of 0x7FFF less the ends' places (0 where
-  // none), spread down the lanes by shifts, and the stretch to the right's.
-  const __m128i next = _mm_set1_epi32(bpp);
+  // none), spread down the lanes by shifts, and the stretch to the right's (`further`, as
+  // 0x7FFF - 8 less its distance in every lane).
+  const __m128i next = _mm_set1_epi32(bpp), last = _mm_set1_epi16(0x7FFF - 8);
   const __m128i places =
       _mm_setr_epi16(0x7FFF, 0x7FFE, 0x7FFD, 0x7FFC, 0x7FFB, 0x7FFA, 0x7FF9, 0x7FF8);
-  auto spread = [&](__m128i c, int further) {
-    c = _mm_max_epi16(c, _mm_srli_si128(c, 2));
-    c = _mm_max_epi16(c, _mm_srli_si128(c, 4));
-    c = _mm_max_epi16(c, _mm_srli_si128(c, 8));
-    return _mm_sub_epi16(places, _mm_max_epi16(c, _mm_set1_epi16(int16_t(0x7FFF - 8 - further))));
+  auto spread = [&](__m128i c, __m128i& further) {
+    if (_mm_movemask_epi8(c) != 0) {
+      c = _mm_max_epi16(c, _mm_srli_si128(c, 2));
+      c = _mm_max_epi16(c, _mm_srli_si128(c, 4));
+      further = _mm_max_epi16(further, _mm_max_epi16(c, _mm_srli_si128(c, 8)));
+    }
+    const __m128i d = _mm_sub_epi16(places, further);
+    further = _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_sub_epi16(last, d), 0), 0);
+    return d;
   };
+  __m128i runs = _mm_set1_epi16(int16_t(0x7FFF - 8 - (run - 1)));
+  __m128i pairs = _mm_set1_epi16(int16_t(0x7FFF - 8 - paired));
   for (i = whole; i >= 8;) {
     i -= 8;
     auto load = [](const int32_t* p) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
     auto ends = [&](const int32_t* a, const int32_t* b) {
-      return _mm_packs_epi32(_mm_cmpeq_epi32(load(a), _mm_add_epi32(load(b), next)),
-                             _mm_cmpeq_epi32(load(a + 4), _mm_add_epi32(load(b + 4), next)));
+      return _mm_andnot_si128(
+          _mm_packs_epi32(_mm_cmpeq_epi32(load(a), _mm_add_epi32(load(b), next)),
+                          _mm_cmpeq_epi32(load(a + 4), _mm_add_epi32(load(b + 4), next))),
+          places);
     };
-    const __m128i runs = _mm_add_epi16(
-        spread(_mm_andnot_si128(ends(left + i + 1, left + i), places), run - 1), _mm_set1_epi16(1));
-    const __m128i pairs = spread(_mm_andnot_si128(ends(right + i, left + i), places), paired);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.run.data() + i), runs);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.paired.data() + i), pairs);
-    run = _mm_cvtsi128_si32(runs) & 0xFFFF, paired = _mm_cvtsi128_si32(pairs) & 0xFFFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.run.data() + i),
+                     _mm_add_epi16(spread(ends(left + i + 1, left + i), runs), _mm_set1_epi16(1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.paired.data() + i),
+                     spread(ends(right + i, left + i), pairs));
   }
   table.below = lowest;
   table.above = unit - 1 - highest;
