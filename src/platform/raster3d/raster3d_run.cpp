@@ -98,15 +98,16 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
   if (lanes && n >= 8) {
     const __m128i modulus = _mm_set1_epi32(int32_t(u.modulus)),
                   top = _mm_set1_epi32(int32_t(u.modulus - 1));
-    auto ahead = [&](__m128i p, int64_t by) {
-      p = _mm_add_epi32(p, _mm_set1_epi32(int32_t(by % u.modulus)));
+    // p + by, reduced (both below the modulus).
+    auto ahead = [&](__m128i p, __m128i by) {
+      p = _mm_add_epi32(p, by);
       return _mm_sub_epi32(p, _mm_and_si128(_mm_cmpgt_epi32(p, top), modulus));
     };
     alignas(16) int32_t start[4];
     for (int32_t& at : start) at = int32_t(u.Next());
-    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(start)),
-            p1 = ahead(p0, 4 * u.step);
-    const __m128i step = _mm_set1_epi32(int32_t(8 * u.step % u.modulus));
+    const __m128i two = ahead(_mm_set1_epi32(int32_t(u.step)), _mm_set1_epi32(int32_t(u.step)));
+    const __m128i four = ahead(two, two), step = ahead(four, four);
+    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(start)), p1 = ahead(p0, four);
     const __m128i width = _mm_set1_epi32(texture.width), one = _mm_set1_epi32(1);
     const __m128i fraction = _mm_set1_epi32(int32_t(unit - 1)), half = _mm_set1_epi32(1 << 15);
     const __m128i bytes = _mm_cvtsi32_si128(bpp == 4 ? 2 : 1),
@@ -126,15 +127,12 @@ void BuildColumns(ColumnTable& table, const RunTexture& texture, TextureFilter f
       _mm_storeu_si128(reinterpret_cast<__m128i*>(weight + i),
                        _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 8), weights),
                                        _mm_and_si128(_mm_srli_epi32(p1, 8), weights)));
-      p0 = _mm_add_epi32(p0, step), p1 = _mm_add_epi32(p1, step);
-      p0 = _mm_sub_epi32(p0, _mm_and_si128(_mm_cmpgt_epi32(p0, top), modulus));
-      p1 = _mm_sub_epi32(p1, _mm_and_si128(_mm_cmpgt_epi32(p1, top), modulus));
+      p0 = ahead(p0, step), p1 = ahead(p1, step);
     }
     u.at = _mm_cvtsi128_si32(p0);
-    for (int k : {8, 4, 2}) {
-      lo = _mm_min_epi16(lo, _mm_srli_si128(lo, k));
-      hi = _mm_max_epi16(hi, _mm_srli_si128(hi, k));
-    }
+    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 8)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 8));
+    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 4)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 4));
+    lo = _mm_min_epi16(lo, _mm_srli_si128(lo, 2)), hi = _mm_max_epi16(hi, _mm_srli_si128(hi, 2));
     lowest = int16_t(_mm_cvtsi128_si32(lo)) + 32768,
     highest = int16_t(_mm_cvtsi128_si32(hi)) + 32768;
   }
