@@ -232,8 +232,7 @@ struct UprightRows {
         std::memcpy(group.right, &c.right[col], sizeof group.right);
         std::memcpy(weight, &c.weight[col], sizeof weight);
       } else {
-        // The last pixel's column for the lanes past the run.
-        for (int j = 0; j < N; ++j) {
+        for (int j = 0; j < N; ++j) {  // the last pixel's column for the lanes past the run
           const size_t k = col + size_t(std::min(j, valid - 1));
           group.left[j] = c.left[k], group.right[j] = c.right[k], weight[j] = c.weight[k];
         }
@@ -252,31 +251,20 @@ struct UprightRows {
     const auto left = W::Load32(group.left), right = W::Load32(group.right);
     const auto wrap = W::And32(W::Equal32(left, W::Set32(rowBytes >= 8 ? rowBytes - 4 : -1)),
                                W::Equal32(right, W::Set32(0)));
-    group.anyWraps = false;
     const auto side = W::Equal32(right, W::Add32(left, W::Set32(4)));
-    if (W::Any32(W::AndNot32(side, W::AndNot32(wrap, W::Set32(-1))))) return false;
+    if (W::Any32(W::AndNot32(side, W::AndNot32(wrap, W::Set32(-1))))) return group.anyWraps = false;
     std::memcpy(group.near, group.left, sizeof group.near);
-    if (!W::Any32(wrap)) return true;
+    if (!(group.anyWraps = W::Any32(wrap))) return true;
     alignas(32) uint16_t wraps[N];
     W::Store(wraps, W::Narrow(wrap));
+    group.wraps = W::Widen(W::Load(wraps));
     // A wrapping pixel reads the pair of the one before it in its eight, or of the first
     // after it that does not wrap (column 0 where all eight do).
-    // (Bit j of `bits` from lane j: four lanes' low bits gathered into the top by a multiply.)
-    uint32_t bits = 0;
-    for (int q = 0; q < N; q += 4) {
-      uint64_t four;
-      std::memcpy(&four, wraps + q, 8);
-      bits |= uint32_t((four & 0x0001000100010001) * 0x0001000200040008 >> 48) << q;
+    for (int h = 0; h < N; h += 8) {
+      int near = 0;
+      for (int j = h + 7; j >= h; --j) near = wraps[j] ? near : group.left[j];
+      for (int j = h; j < h + 8; ++j) group.near[j] = near = wraps[j] ? near : group.left[j];
     }
-    for (uint32_t m = bits; m; m &= m - 1) {
-      const int j = __builtin_ctz(m);
-      const uint32_t plain = ~bits & 0xFFu << (j & ~7), before = plain & ((1u << j) - 1);
-      group.near[j] = before  ? group.left[31 - __builtin_clz(before)]
-                      : plain ? group.left[__builtin_ctz(plain)]
-                              : 0;
-    }
-    group.wraps = W::Widen(W::Load(wraps));
-    group.anyWraps = true;
     return true;
   }
 
