@@ -476,3 +476,64 @@ TEST(RunColumns, SlackHoldsTheTableExactlyAsFarAsItReaches) {
     }
   }
 }
+
+// Every column of a table as a plain walk of U gives it, for counts on both sides of the lanes'
+// steps, widths that are and are not powers of two (up to and past the widest the lanes take),
+// steps forward, backward, below and above a texel, both filters and both texel sizes.
+TEST(RunColumns, EveryColumnIsWhereAPlainWalkPutsIt) {
+  struct Case {
+    int width;
+    int64_t ux;
+  };
+  const Case cases[] = {{1, 65536},   {2, -65536},     {3, 64520},       {5, 1 << 15},
+                        {7, 3 << 16}, {32, 64520},     {32, -64520},     {33, 66000},
+                        {100, 12345}, {16384, 65536},  {16385, 65536},   {16384, -(70 << 16)},
+                        {9, 9 << 16}, {12, 100 << 16}, {40000, 1 << 20}, {6, 65535}};
+  std::mt19937 random(29);
+  for (const Case& c : cases)
+    for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+      for (PixelFormat format : {PixelFormat::Argb8888, PixelFormat::Rgb565})
+        for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 25, 33, 64, 100, 301}) {
+          RunTexture t;
+          t.width = c.width;
+          t.format = format;
+          const int64_t u0 = int64_t(random() % (1u << 26)) - (int64_t(1) << 25);
+          const int64_t from = int64_t(random() % 64) - 32;
+          ColumnTable table;
+          BuildColumns(table, t, filter, u0, c.ux, from, count);
+          const bool linear = filter == TextureFilter::Linear;
+          const int bpp = format == PixelFormat::Rgb565 ? 2 : 4;
+          const int64_t modulus = int64_t(c.width) << 16, unit = linear ? 256 : 65536;
+          int64_t lowest = unit - 1, highest = 0;
+          std::vector<int32_t> left, right;
+          std::vector<uint16_t> weight, run(static_cast<size_t>(count)), paired(run);
+          for (int i = 0; i < count; ++i) {
+            int64_t at = (u0 + (from + i) * c.ux - (linear ? 1 << 15 : 0)) % modulus;
+            at += at < 0 ? modulus : 0;
+            lowest = std::min(lowest, at & (unit - 1)),
+            highest = std::max(highest, at & (unit - 1));
+            const int x0 = int(at >> 16);
+            left.push_back(x0 * bpp);
+            right.push_back((x0 + 1 == c.width ? 0 : x0 + 1) * bpp);
+            weight.push_back(linear ? uint16_t(at >> 8 & 255) : 0);
+          }
+          for (int i = count - 1; i >= 0; --i) {
+            const bool next = i + 1 < count && left[size_t(i) + 1] == left[size_t(i)] + bpp;
+            run[size_t(i)] = uint16_t(next ? run[size_t(i) + 1] + 1 : 1);
+            paired[size_t(i)] = uint16_t(right[size_t(i)] == left[size_t(i)] + bpp
+                                             ? (i + 1 < count ? paired[size_t(i) + 1] : 0) + 1
+                                             : 0);
+          }
+          const std::string what = "width " + std::to_string(c.width) + ", step " +
+                                   std::to_string(c.ux) + (linear ? ", linear" : ", point") + ", " +
+                                   std::to_string(bpp) + " bytes, " + std::to_string(count) +
+                                   " columns";
+          EXPECT_EQ(table.left, left) << what;
+          EXPECT_EQ(table.right, right) << what;
+          EXPECT_EQ(table.weight, weight) << what;
+          EXPECT_EQ(table.run, run) << what;
+          EXPECT_EQ(table.paired, paired) << what;
+          EXPECT_EQ(table.below, lowest) << what;
+          EXPECT_EQ(table.above, unit - 1 - highest) << what;
+        }
+}

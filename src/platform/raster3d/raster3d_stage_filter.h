@@ -227,10 +227,15 @@ struct UprightRows {
       const size_t col = size_t(r.column + g * N);
       const int valid = std::min(N, r.n - g * N);
       alignas(32) uint16_t weight[N];
-      for (int j = 0; j < N; ++j) {
-        // The last pixel's column for the lanes past the run.
-        const size_t k = col + size_t(std::min(j, valid - 1));
-        group.left[j] = c.left[k], group.right[j] = c.right[k], weight[j] = c.weight[k];
+      if (valid == N) {
+        std::memcpy(group.left, &c.left[col], sizeof group.left);
+        std::memcpy(group.right, &c.right[col], sizeof group.right);
+        std::memcpy(weight, &c.weight[col], sizeof weight);
+      } else {
+        for (int j = 0; j < N; ++j) {  // the last pixel's column for the lanes past the run
+          const size_t k = col + size_t(std::min(j, valid - 1));
+          group.left[j] = c.left[k], group.right[j] = c.right[k], weight[j] = c.weight[k];
+        }
       }
       W::AcrossWeights(weight, group.weights);
       const auto zero = W::Equal(W::Load(weight), W::Set(0));
@@ -243,14 +248,16 @@ struct UprightRows {
   }
 
   static bool Paired(Group& group, int rowBytes) {
+    const auto left = W::Load32(group.left), right = W::Load32(group.right);
+    const auto wrap = W::And32(W::Equal32(left, W::Set32(rowBytes >= 8 ? rowBytes - 4 : -1)),
+                               W::Equal32(right, W::Set32(0)));
+    const auto side = W::Equal32(right, W::Add32(left, W::Set32(4)));
+    if (W::Any32(W::AndNot32(side, W::AndNot32(wrap, W::Set32(-1))))) return group.anyWraps = false;
+    std::memcpy(group.near, group.left, sizeof group.near);
+    if (!(group.anyWraps = W::Any32(wrap))) return true;
     alignas(32) uint16_t wraps[N];
-    bool any = group.anyWraps = false;
-    for (int j = 0; j < N; ++j) {
-      const bool wrap = rowBytes >= 8 && group.left[j] == rowBytes - 4 && group.right[j] == 0;
-      if (!wrap && group.right[j] != group.left[j] + 4) return false;
-      wraps[j] = wrap ? 0xFFFF : 0;
-      any |= wrap;
-    }
+    W::Store(wraps, W::Narrow(wrap));
+    group.wraps = W::Widen(W::Load(wraps));
     // A wrapping pixel reads the pair of the one before it in its eight, or of the first
     // after it that does not wrap (column 0 where all eight do).
     for (int h = 0; h < N; h += 8) {
@@ -258,8 +265,6 @@ struct UprightRows {
       for (int j = h + 7; j >= h; --j) near = wraps[j] ? near : group.left[j];
       for (int j = h; j < h + 8; ++j) group.near[j] = near = wraps[j] ? near : group.left[j];
     }
-    group.wraps = W::Widen(W::Load(wraps));
-    group.anyWraps = any;
     return true;
   }
 
