@@ -30,6 +30,8 @@ struct RowStart {
   int32_t v0[4], ax[4];
 };
 
+alignas(32) inline constexpr double kRamp[4] = {0, 1, 2, 3};
+
 namespace baseline {
 
 using V = __m128d;
@@ -39,9 +41,6 @@ using I = __m128i;
 // the loops).
 struct U {
   static constexpr int N = 2;
-  [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
-  // All ones where a < b (never for NaN).
-  [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }
   // floor(x) for |x| < 2^51: rounded by kRoundMagic, taken back exactly; one less where that
   // went up.
   [[gnu::always_inline]] static V Floor(V x) {
@@ -58,10 +57,6 @@ struct U {
     const V up = _mm_cmpgt_pd(_mm_sub_pd(r, m), x);
     return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
   }
-  // All ones where |x| <= limit (never for NaN).
-  [[gnu::always_inline]] static V AtMost(V x, V limit) {
-    return _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x), limit);
-  }
   // The bits in `low` of m ? bits : other.
   [[gnu::always_inline]] static I Choose(V m, I bits, int64_t low, int64_t other) {
     const I k = _mm_castpd_si128(m);
@@ -71,10 +66,6 @@ struct U {
   // Values below 2^31 as 32-bit lanes.
   [[gnu::always_inline]] static void Store(int32_t* p, I x) {
     _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
-  }
-  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
-  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
-    _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_cvtpd_epi32(x));
   }
   // a, a + d, a + 2 d, ... in 32-bit lanes.
   [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
@@ -100,18 +91,11 @@ using I = __m256i;
 // baseline's.
 struct U {
   static constexpr int N = 4;
-  [[gnu::always_inline]] static V Ramp(double first) {
-    return _mm256_setr_pd(first, first + 1, first + 2, first + 3);
-  }
-  [[gnu::always_inline]] static V Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   [[gnu::always_inline]] static V Floor(V x) {
     return _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   }
   [[gnu::always_inline]] static I FloorBits(V x, double magic) {
     return _mm256_castpd_si256(_mm256_add_pd(Floor(x), _mm256_set1_pd(magic)));
-  }
-  [[gnu::always_inline]] static V AtMost(V x, V limit) {
-    return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), x), limit, _CMP_LE_OQ);
   }
   [[gnu::always_inline]] static I Choose(V m, I bits, int64_t low, int64_t other) {
     return _mm256_castpd_si256(
@@ -122,9 +106,6 @@ struct U {
     const I order = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, order)));
-  }
-  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtpd_epi32(x));
   }
   [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
     return _mm256_add_epi32(

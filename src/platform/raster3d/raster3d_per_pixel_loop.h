@@ -10,6 +10,16 @@
 // both units, added to the unit's own (the arithmetic is the vector types' operators).
 struct D : U {
   [[gnu::always_inline]] static V Set(double d) { return ORV_LANE(set1_pd)(d); }
+  // first, first + 1, ...
+  [[gnu::always_inline]] static V Ramp(double first) {
+    return Set(first) + ORV_LANE(load_pd)(kRamp);
+  }
+  // All ones where a < b (never for NaN).
+  [[gnu::always_inline]] static V Less(V a, V b) { return V(a < b); }
+  // All ones where |x| <= limit (never for NaN).
+  [[gnu::always_inline]] static V AtMost(V x, V limit) {
+    return V(ORV_LANE(andnot_pd)(Set(-0.0), x) <= limit);
+  }
   [[gnu::always_inline]] static V Min(V a, V b) { return ORV_LANE(min_pd)(a, b); }
   [[gnu::always_inline]] static V Max(V a, V b) { return ORV_LANE(max_pd)(a, b); }
   [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
@@ -18,6 +28,11 @@ struct D : U {
   // The bits in `low`.
   [[gnu::always_inline]] static I Low(I bits, int64_t low) {
     return ORV_LANE_SI(and)(bits, ORV_LANE(set1_epi64x)(low));
+  }
+  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
+  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
+    const __m128i whole = ORV_LANE(cvtpd_epi32)(x);
+    std::memcpy(p, &whole, N * sizeof(int32_t));
   }
 };
 
