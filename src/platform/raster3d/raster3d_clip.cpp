@@ -52,10 +52,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
         // The crossing lies on the side itself; set that coordinate exactly, since the
         // interpolation between far-apart values loses it.
         Corner m = Corner::Lerp(a, b, da / (da - db));
-        if (side < 2)
-          m.x = side == 0 ? -kGuardBand : kGuardBand;
-        else
-          m.y = side == 2 ? -kGuardBand : kGuardBand;
+        (side < 2 ? m.x : m.y) = side % 2 == 0 ? -kGuardBand : kGuardBand;
         next.push_back(m);
       }
     }
