@@ -75,10 +75,7 @@ void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Sur
   for (int side = 0; side < 4; ++side) {
     const double da = GuardDistance(from, side), db = GuardDistance(to, side);
     if (da < 0 && db < 0) return;
-    if (da < 0)
-      from = Corner::Lerp(from, to, da / (da - db));
-    else if (db < 0)
-      to = Corner::Lerp(from, to, da / (da - db));
+    if (da < 0 || db < 0) (da < 0 ? from : to) = Corner::Lerp(from, to, da / (da - db));
   }
   from.ClampToGuardBand();
   to.ClampToGuardBand();
