@@ -467,6 +467,38 @@ TEST(Raster3D, WireframeAndPointsDrawOnlyOutlines) {
   }
 }
 
+// A line reaching beyond the guard band is cut where it crosses it: its pixels inside the
+// target are all drawn, whichever end lies beyond and on whichever side.
+TEST(Raster3D, WireframeLinesBeyondTheGuardBandKeepTheirPixelsInside) {
+  struct Case {
+    const char* name;
+    float corners[3][2];  // the first two the line looked at, the third far from the target
+    bool row;             // the line is row 2 (else column 2) of the 10 x 10 target
+  };
+  const Case cases[] = {
+      {"beyond the left", {{-2e6f, 2}, {9, 2}, {9, 1e6f}}, true},
+      {"beyond the right", {{2e6f, 2}, {0, 2}, {0, 1e6f}}, true},
+      {"beyond the top", {{2, -2e6f}, {2, 9}, {1e6f, 9}}, false},
+      {"beyond the bottom", {{2, 2e6f}, {2, 0}, {1e6f, 0}}, false},
+      {"both ends beyond", {{-2e6f, 2}, {2e6f, 2}, {0, 1e6f}}, true},
+  };
+  for (const Case& c : cases) {
+    Surface target(10, 10, PixelFormat::Xrgb8888);
+    Raster3D r(10, 10);
+    RasterState s;
+    s.fill = platform::FillMode::Wireframe;
+    Vertex3D v[3];
+    for (int i = 0; i < 3; ++i) v[i] = {c.corners[i][0], c.corners[i][1], 0, 1};
+    // Both windings, so that one is drawn whichever way the culling faces.
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 1};
+    r.DrawIndexed(target, v, 3, indices, 6, nullptr, s);
+    for (int i = 0; i < 10; ++i) {
+      const int x = c.row ? i : 2, y = c.row ? 2 : i;
+      EXPECT_NE(target.RawPixel(x, y), 0u) << c.name << " " << Where(x, y);
+    }
+  }
+}
+
 // Dithering spreads a colour between two 5-6-5 levels over an ordered 4 x 4 pattern whose
 // share of the upper level is the colour's share of the step; 32-bit targets are unchanged.
 TEST(Raster3D, DitherOrderedFourByFourOnSixteenBitTargets) {

@@ -52,10 +52,7 @@ void Raster3D::Triangle(Surface& target, const Corner* c, const Surface* texture
         // The crossing lies on the side itself; set that coordinate exactly, since the
         // interpolation between far-apart values loses it.
         Corner m = Corner::Lerp(a, b, da / (da - db));
-        if (side < 2)
-          m.x = side == 0 ? -kGuardBand : kGuardBand;
-        else
-          m.y = side == 2 ? -kGuardBand : kGuardBand;
+        (side < 2 ? m.x : m.y) = side % 2 == 0 ? -kGuardBand : kGuardBand;
         next.push_back(m);
       }
     }
@@ -78,10 +75,7 @@ void Raster3D::Line(Surface& target, const Corner& a, const Corner& b, const Sur
   for (int side = 0; side < 4; ++side) {
     const double da = GuardDistance(from, side), db = GuardDistance(to, side);
     if (da < 0 && db < 0) return;
-    if (da < 0)
-      from = Corner::Lerp(from, to, da / (da - db));
-    else if (db < 0)
-      to = Corner::Lerp(from, to, da / (da - db));
+    if (da < 0 || db < 0) (da < 0 ? from : to) = Corner::Lerp(from, to, da / (da - db));
   }
   from.ClampToGuardBand();
   to.ClampToGuardBand();

@@ -1,38 +1,46 @@
-// The per-pixel values of a row on the baseline unit, and the choice of unit. A channel's plane
-// values along a row lie on a line; where the whole row's lie within +-2^29 (every colour a
-// triangle's corners give, and well beyond), they step exactly in 32-bit lanes. Rows whose
-// planes reach farther take the channels one pixel at a time in 64 bits.
+// The per-pixel values of a row on each unit, and the choice of unit: the same loops for each,
+// the wide unit's compiled between its marks and run only where the processor has it. A
+// channel's plane values along a row lie on a line; where the whole row's lie within +-2^29
+// (every colour a triangle's corners give, and well beyond), they step exactly in 32-bit lanes.
+// Rows whose planes reach farther take the channels one pixel at a time in 64 bits.
 #include "platform/raster3d/raster3d_per_pixel.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/wide_unit.h"
+#include "platform/raster3d/raster3d_pixels.h"
 #include "platform/raster3d/raster3d_run.h"
-#define ORV_LANE(op) _mm_##op
-#define ORV_LANE_SI(op) _mm_##op##_si128
-#include "platform/raster3d/raster3d_per_pixel_loop.h"
+#include "platform/raster3d/raster3d_span.h"
 
 namespace platform::raster {
-
-// The same on the wide unit (raster3d_per_pixel_wide.cpp).
-void PerspectivePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
-                              int64_t* v);
-void PerspectiveLanePositionsWide(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
-                                  int32_t* u, int32_t* v);
-void ColourRowWide(const RowStart& s, int n, uint32_t* out);
-
 namespace {
 
+// 1.5 x 2^52: added to a double below 2^51 in magnitude, it rounds it to a whole number (the
+// unit's default rounding, to nearest), the sum's low bits counting by ones.
+inline constexpr double kRoundMagic = 0x1.8p52;
+
+// The channels' plane values at a row's first pixel and their steps, every value of the row
+// within 32 bits.
+struct RowStart {
+  int32_t v0[4], ax[4];
+};
+
+alignas(32) inline constexpr double kRamp[4] = {0, 1, 2, 3};
+
+namespace baseline {
+
+using V = __m128d;
+using I = __m128i;
+
 // The baseline's own operations on its lanes, two doubles or four 32-bit words (the rest in
-// Doubles and the loops).
-struct Unit2 {
-  using V = __m128d;
-  using I = __m128i;
+// the loops).
+struct U {
   static constexpr int N = 2;
-  [[gnu::always_inline]] static V Ramp(double first) { return _mm_setr_pd(first, first + 1); }
-  // All ones where a < b (never for NaN).
-  [[gnu::always_inline]] static V Less(V a, V b) { return _mm_cmplt_pd(a, b); }
-  // a, b, b, ...
-  [[gnu::always_inline]] static V Ends(double a, double b) { return _mm_setr_pd(a, b); }
   // floor(x) for |x| < 2^51: rounded by kRoundMagic, taken back exactly; one less where that
   // went up.
   [[gnu::always_inline]] static V Floor(V x) {
@@ -49,10 +57,6 @@ struct Unit2 {
     const V up = _mm_cmpgt_pd(_mm_sub_pd(r, m), x);
     return _mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(up));
   }
-  // All ones where |x| <= limit (never for NaN).
-  [[gnu::always_inline]] static V AtMost(V x, V limit) {
-    return _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x), limit);
-  }
   // The bits in `low` of m ? bits : other.
   [[gnu::always_inline]] static I Choose(V m, I bits, int64_t low, int64_t other) {
     const I k = _mm_castpd_si128(m);
@@ -63,15 +67,61 @@ struct Unit2 {
   [[gnu::always_inline]] static void Store(int32_t* p, I x) {
     _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 1, 2, 0)));
   }
-  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
-  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
-    _mm_storel_epi64(reinterpret_cast<I*>(p), _mm_cvtpd_epi32(x));
-  }
   // a, a + d, a + 2 d, ... in 32-bit lanes.
   [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
     return _mm_setr_epi32(a, a + d, a + 2 * d, a + 3 * d);
   }
 };
+
+#define ORV_LANE(op) _mm_##op
+#define ORV_LANE_SI(op) _mm_##op##_si128
+#include "platform/raster3d/raster3d_per_pixel_loop.h"
+#undef ORV_LANE
+#undef ORV_LANE_SI
+
+}  // namespace baseline
+
+ORV_WIDE_UNIT_BEGIN
+namespace wide {
+
+using V = __m256d;
+using I = __m256i;
+
+// The wide unit's own operations on its lanes, four doubles or eight 32-bit words, as the
+// baseline's.
+struct U {
+  static constexpr int N = 4;
+  [[gnu::always_inline]] static V Floor(V x) {
+    return _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+  [[gnu::always_inline]] static I FloorBits(V x, double magic) {
+    return _mm256_castpd_si256(_mm256_add_pd(Floor(x), _mm256_set1_pd(magic)));
+  }
+  [[gnu::always_inline]] static I Choose(V m, I bits, int64_t low, int64_t other) {
+    return _mm256_castpd_si256(
+        _mm256_blendv_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(other)),
+                         _mm256_castsi256_pd(_mm256_and_si256(bits, _mm256_set1_epi64x(low))), m));
+  }
+  [[gnu::always_inline]] static void Store(int32_t* p, I x) {
+    const I order = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, order)));
+  }
+  [[gnu::always_inline]] static I Steps(int32_t a, int32_t d) {
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(a),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+  }
+};
+
+#define ORV_LANE(op) _mm256_##op
+#define ORV_LANE_SI(op) _mm256_##op##_si256
+#include "platform/raster3d/raster3d_per_pixel_loop.h"
+#undef ORV_LANE
+#undef ORV_LANE_SI
+
+}  // namespace wide
+ORV_WIDE_UNIT_END
 
 constexpr int64_t kNear = int64_t(1) << 29;
 
@@ -100,22 +150,33 @@ void ColourRowOneByOne(const FixedPlane (&p)[4], int64_t x, int64_t y, int n, ui
 
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v) {
-  if (RunWideUnit()) return PerspectivePositionsWide(t, x, y, n, u, v);
-  Positions<Unit2>(t, x, y, n, false, u, v);
+  const double py = double(y), limit = double(kTexelLimit);
+  auto position = [&](double f, bool valid, int size) {
+    const int64_t m = int64_t(size) << 16;
+    const double s = std::clamp(f * size * 65536.0, -limit, limit);
+    const int64_t r = valid ? int64_t(std::floor(s)) % m : 0;
+    return r < 0 ? r + m : r;
+  };
+  for (int i = 0; i < n; ++i) {
+    const double px = double(x + i), q = t.q.At(px, py);
+    const double fu = t.uq.At(px, py) / q, fv = t.vq.At(px, py) / q;
+    const bool valid = q > 0 && std::isfinite(fu) && std::isfinite(fv);
+    u[i] = position(fu, valid, t.texture.width);
+    v[i] = position(fv, valid, t.texture.height);
+  }
 }
 
 void PerspectiveLanePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear,
                               int32_t* u, int32_t* v) {
-  if (RunWideUnit()) return PerspectiveLanePositionsWide(t, x, y, n, linear, u, v);
-  Positions<Unit2>(t, x, y, n, linear, u, v);
+  if (RunWideUnit()) return wide::Positions(t, x, y, n, linear, u, v);
+  baseline::Positions(t, x, y, n, linear, u, v);
 }
 
 void ColourRow(const FixedPlane (&argb)[4], int64_t x, int64_t y, int n, uint32_t* out) {
   if (n <= 0) return;
   RowStart s;
   if (!StartOf(argb, x, y, n, s)) return ColourRowOneByOne(argb, x, y, n, out);
-  if (RunWideUnit()) return ColourRowWide(s, n, out);
-  Colours<Unit2>(s, n, out);
+  (RunWideUnit() ? wide::Colours : baseline::Colours)(s, n, out);
 }
 
 void ColourRow(const FixedPlane (&rgb)[3], int64_t x, int64_t y, int n, uint32_t* out) {

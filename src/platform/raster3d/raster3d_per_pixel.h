@@ -1,7 +1,7 @@
 #pragma once
-// The values a row's pixels take one by one from their triangle's planes, several pixels at a
-// time on each unit, every lane doing the same operations in the same order as a pixel alone
-// would (each exactly rounded, none fused), so the same bits on every unit:
+// The values a row's pixels take one by one from their triangle's planes, mostly several pixels
+// at a time on each unit, every lane doing the same operations in the same order as a pixel
+// alone would (each exactly rounded, none fused), so the same bits on every unit:
 // - the texture positions of a perspective triangle: at each pixel q = base + dx x + dy y (and
 //   u q, v q likewise, double planes evaluated in that order), u = u q / q, v = v q / q, and
 //   the position floor(u x size x 2^16) limited to the texel positions' range; 0, 0 where q
@@ -18,7 +18,7 @@ struct SpanTriangle;
 
 // The positions of pixels x .. x + n - 1 of row y into u[0 .. n - 1] and v[0 .. n - 1], each
 // taken mod the texture's size x 2^16 (0 .. size x 2^16 - 1): the same texel and weights as the
-// position itself, and ready for the loops' lanes.
+// position itself. One pixel at a time: only textures too large for the lanes take this form.
 void PerspectivePositions(const SpanTriangle& t, int64_t x, int64_t y, int n, int64_t* u,
                           int64_t* v);
 

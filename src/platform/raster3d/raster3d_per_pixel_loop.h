@@ -1,69 +1,45 @@
-#pragma once
-// The per-pixel values of a row for one unit U: its double lanes (two on the baseline unit,
+// The per-pixel values of a row on one unit U: its double lanes (two on the baseline unit,
 // four on the wide one) for texture positions, its 32-bit lanes for colours; each lane a
-// pixel, every operation the one a pixel alone would take, in the same order. Included by the
-// file of each unit, between its marks, after ORV_LANE(op) and ORV_LANE_SI(op) name the unit's
-// intrinsics (_mm_op or _mm256_op; _mm_op_si128 or _mm256_op_si256).
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
-
-#include "platform/raster3d/raster3d_per_pixel.h"
-#include "platform/raster3d/raster3d_pixels.h"
-#include "platform/raster3d/raster3d_span.h"
-
-namespace platform::raster {
-
-// The channels' plane values at a row's first pixel and their steps, every value of the row
-// within 32 bits.
-struct RowStart {
-  int32_t v0[4], ax[4];
-};
-
-namespace {
-
-// 1.5 x 2^52: added to a double below 2^51 in magnitude, it rounds it to a whole number (the
-// unit's default rounding, to nearest), the sum's low bits counting by ones.
-inline constexpr double kRoundMagic = 0x1.8p52;
+// pixel, every operation the one a pixel alone would take, in the same order. Included by
+// raster3d_per_pixel.cpp once for each unit, within a namespace of the unit's own (the wide
+// unit's between its marks), after V, I, U, ORV_LANE(op) and ORV_LANE_SI(op) name the unit's
+// registers, its own operations and its intrinsics (_mm_op or _mm256_op; _mm_op_si128 or
+// _mm256_op_si256).
 
 // The operations on double lanes (V; I the same registers as integers) that read the same on
-// both units, added to the unit's own U (the arithmetic is the vector types' operators).
-template <class U>
-struct Doubles : U {
-  using V = typename U::V;
-  using I = typename U::I;
-  using U::Store;
+// both units, added to the unit's own (the arithmetic is the vector types' operators).
+struct D : U {
   [[gnu::always_inline]] static V Set(double d) { return ORV_LANE(set1_pd)(d); }
+  // first, first + 1, ...
+  [[gnu::always_inline]] static V Ramp(double first) {
+    return Set(first) + ORV_LANE(load_pd)(kRamp);
+  }
+  // All ones where a < b (never for NaN).
+  [[gnu::always_inline]] static V Less(V a, V b) { return V(a < b); }
+  // All ones where |x| <= limit (never for NaN).
+  [[gnu::always_inline]] static V AtMost(V x, V limit) {
+    return V(ORV_LANE(andnot_pd)(Set(-0.0), x) <= limit);
+  }
   [[gnu::always_inline]] static V Min(V a, V b) { return ORV_LANE(min_pd)(a, b); }
   [[gnu::always_inline]] static V Max(V a, V b) { return ORV_LANE(max_pd)(a, b); }
   [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
   // ~m & b
   [[gnu::always_inline]] static V AndNot(V m, V b) { return ORV_LANE(andnot_pd)(m, b); }
-  [[gnu::always_inline]] static void Put(double* p, V x) { ORV_LANE(store_pd)(p, x); }
   // The bits in `low`.
   [[gnu::always_inline]] static I Low(I bits, int64_t low) {
     return ORV_LANE_SI(and)(bits, ORV_LANE(set1_epi64x)(low));
   }
-  [[gnu::always_inline]] static void Store(int64_t* p, I x) {
-    ORV_LANE_SI(storeu)(reinterpret_cast<I*>(p), x);
-  }
-  // Whole numbers below 2^51 as int64: within [2^52, 2^53) a double's bits count by ones.
-  [[gnu::always_inline]] static void StoreWhole(int64_t* p, V x) {
-    const I bits = ORV_LANE_SI(castpd)(x + Set(kRoundMagic));
-    Store(p, ORV_LANE(sub_epi64)(bits, ORV_LANE_SI(castpd)(Set(kRoundMagic))));
+  // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
+  [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
+    const __m128i whole = ORV_LANE(cvtpd_epi32)(x);
+    std::memcpy(p, &whole, N * sizeof(int32_t));
   }
 };
 
-// `Out` int64_t: the positions mod size x 2^16; int32_t: the lanes' form, less half a texel
-// first where `linear`.
-template <class U, class Out>
-void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, Out* u, Out* v) {
-  using D = Doubles<U>;
-  constexpr bool kLanes = std::is_same_v<Out, int32_t>;
+// The positions in the lanes' form (see PerspectiveLanePositions).
+void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, int32_t* u,
+               int32_t* v) {
   if (n <= 0) return;
-  using V = typename D::V;
   constexpr int N = D::N;
   // A plane at the lanes' columns: base + dx x, then + dy y (the row's part the same bits at
   // every pixel of it).
@@ -77,7 +53,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   const Row q(t.q, py), uq(t.uq, py), vq(t.vq, py);
   const V unit = D::Set(65536.0);
   const V limit = D::Set(double(kTexelLimit)), low = D::Set(-double(kTexelLimit));
-  const int64_t half = kLanes && linear ? 1 << 15 : 0;
+  const int64_t half = linear ? 1 << 15 : 0;
   // One axis: its texture size, and the positions' modulus (size x 2^16) and its reciprocal.
   struct Axis {
     V size, modulus, reciprocal;
@@ -102,12 +78,12 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   // Of a power of two: f scaled exactly, both steps as one (by the modulus); the limits, and
   // 0 where not valid, are whole multiples of it, giving the same as the position 0 (less half
   // a texel: `none`) chosen at the end, out of the way of the rest.
-  // (The lanes' form: half a texel taken off the whole number floor(s), before the modulus;
-  // of a power of two, within the constant that turns floor(s) into bits.)
-  [[maybe_unused]] const V halfTexel = D::Set(double(half)), zero = D::Set(0);
+  // Half a texel is taken off the whole number floor(s), before the modulus; of a power of two,
+  // within the constant that turns floor(s) into bits.
+  const V halfTexel = D::Set(double(half)), zero = D::Set(0);
   const double magic = kRoundMagic - double(half);
   // (Plain: every lane valid and within the limits.)
-  auto position = [&]<bool Power, bool Plain>(V f, V valid, const Axis& a, Out* out) {
+  auto position = [&]<bool Power, bool Plain>(V f, V valid, const Axis& a, int32_t* out) {
     if constexpr (Power) {
       const V s = f * a.modulus;
       const auto bits = D::FloorBits(s, magic);
@@ -119,13 +95,9 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     const V c = D::Floor(s);
     V r = c - D::Floor(c * a.reciprocal) * a.modulus;
     r = r - D::AndNot(D::Less(r, a.modulus), a.modulus);
-    if constexpr (kLanes) {
-      // r - half lies in -half .. m - 1: back into 0 .. m - 1.
-      r = r - halfTexel;
-      return D::StoreWhole32(out, r + D::And(D::Less(r, zero), a.modulus));
-    } else {
-      D::StoreWhole(out, r);
-    }
+    // r - half lies in -half .. m - 1: back into 0 .. m - 1.
+    r = r - halfTexel;
+    D::StoreWhole32(out, r + D::And(D::Less(r, zero), a.modulus));
   };
   // A row whose planes at both its ends give q positive and finite, and quotients whose
   // positions lie within the limits, has every pixel so: each plane, evaluated as above, moves
@@ -134,24 +106,21 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
   // that scaled (every operation rounds the larger value no lower). Such a row's pixels need
   // neither the test nor the limits.
   auto plain = [&] {
-    alignas(32) double ends[3][N];
-    const V at = D::Ends(double(x), double(x + n - 1));
-    D::Put(ends[0], q.At(at));
-    D::Put(ends[1], uq.At(at));
-    D::Put(ends[2], vq.At(at));
-    const double* qs = ends[0];
-    if (!(std::isfinite(qs[0]) && std::isfinite(qs[1]) && qs[0] > 0 && qs[1] > 0)) return false;
-    const double least = std::min(qs[0], qs[1]);
-    auto within = [&](const double* f, const Axis& a) {
-      if (!(std::isfinite(f[0]) && std::isfinite(f[1]))) return false;
-      const double most = std::max(std::fabs(f[0]), std::fabs(f[1])) / least;
+    const double first = double(x), last = double(x + n - 1);
+    const double q0 = t.q.At(first, py), q1 = t.q.At(last, py);
+    if (!(std::isfinite(q0) && std::isfinite(q1) && q0 > 0 && q1 > 0)) return false;
+    const double least = std::min(q0, q1);
+    auto within = [&](const Plane& p, const Axis& a) {
+      const double f0 = p.At(first, py), f1 = p.At(last, py);
+      if (!(std::isfinite(f0) && std::isfinite(f1))) return false;
+      const double most = std::max(std::fabs(f0), std::fabs(f1)) / least;
       return most * a.texels * 65536.0 <= double(kTexelLimit);
     };
-    return within(ends[1], across) && within(ends[2], down);
+    return within(t.uq, across) && within(t.vq, down);
   };
   // (Each pair of kinds of axes its own loop, with the test and limits or without.)
   auto rowOf = [&]<bool PowerU, bool PowerV, bool Plain>() {
-    auto group = [&](V px, Out* gu, Out* gv) {
+    auto group = [&](V px, int32_t* gu, int32_t* gv) {
       const V qa = q.At(px);
       const V fu = uq.At(px) / qa, fv = vq.At(px) / qa;
       // q positive and both quotients finite: f - f is 0 for finite f, else NaN, which fails
@@ -163,21 +132,10 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     };
     V px = D::Ramp(double(x));
     const V step = D::Set(double(N));
-    int i = 0;
-    if constexpr (kLanes) {
-      // Whole groups, the lanes past the row then given the last pixel's position.
-      for (; i < n; i += N, px = px + step) group(px, u + i, v + i);
-      const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
-      for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
-    } else {
-      for (; i + N <= n; i += N, px = px + step) group(px, u + i, v + i);
-      if (i < n) {
-        alignas(32) int64_t lastU[N], lastV[N];
-        group(px, lastU, lastV);
-        std::memcpy(u + i, lastU, size_t(n - i) * sizeof(int64_t));
-        std::memcpy(v + i, lastV, size_t(n - i) * sizeof(int64_t));
-      }
-    }
+    // Whole groups, the lanes past the row then given the last pixel's position.
+    for (int i = 0; i < n; i += N, px = px + step) group(px, u + i, v + i);
+    const int end = (n + kLanePositionGroup - 1) / kLanePositionGroup * kLanePositionGroup;
+    for (int k = n; k < end; ++k) u[k] = u[n - 1], v[k] = v[n - 1];
   };
   auto kinds = [&]<bool Plain>() {
     if (across.power && down.power) return rowOf.template operator()<true, true, Plain>();
@@ -191,9 +149,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
 
 // The colours of n pixels from the channels' values at the first and their steps, in 32-bit
 // lanes, each channel (v + 2^15) >> 16 limited to 0..255 by the packs that join them.
-template <class U>
 void Colours(const RowStart& s, int n, uint32_t* out) {
-  using I = typename U::I;
   constexpr int M = int(sizeof(I) / 4);  // pixels a step
   I v[4], step[4];
   for (int k = 0; k < 4; ++k) {
@@ -220,6 +176,3 @@ void Colours(const RowStart& s, int n, uint32_t* out) {
     std::memcpy(out + i, &last, size_t(n - i) * 4);
   }
 }
-
-}  // namespace
-}  // namespace platform::raster

@@ -2,7 +2,6 @@
 // slice (ORV_RUN_SLICE) and a unit (ORV_RUN_WIDE 0 or 1): its share of the table's fused loops
 // and of the general path's stages. The wide unit's are compiled between its marks, run only
 // where the processor has it.
-#include <emmintrin.h>
 #include <immintrin.h>
 
 #include <algorithm>

@@ -2,17 +2,17 @@
 // Fetch: where each pixel of a run reads the texture, and its texels as 8-bit channels, a
 // group of W::N pixels at a time. Stepped coordinates are walked in 32-bit lanes as U mod
 // (W x 2^16), which gives the same columns and weights as U itself and needs no division;
-// coordinates given per pixel go into the lanes as they are where they lie reduced already
-// (perspective triangles give them so, in the lanes' own form), else (and for textures too
-// large for the lanes) they are reduced one pixel at a time. An upright rectangle's columns come
-// from its table. Texels side by side (a point row read one texel a pixel, the two columns of a
-// linear tap) are loaded as one.
+// coordinates given per pixel come in the lanes' own form, or (for textures too large for the
+// lanes) are reduced one pixel at a time. An upright rectangle's columns come from its table.
+// Texels side by side (a point row read one texel a pixel, the two columns of a linear tap) are
+// loaded as one.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "platform/raster3d/raster3d_per_pixel.h"
 #include "platform/raster3d/raster3d_run.h"
 
 namespace platform::raster {
@@ -63,9 +63,6 @@ struct Axis {
   if (uint64_t(c) < uint64_t(modulus)) return c;
   return FloorMod(c, modulus);
 }
-
-// Textures up to this many texels across walk their axis in 32-bit lanes.
-inline constexpr int kLaneSize = 1 << 14;
 
 // What a group reads: one texel a pixel (point), or four and the weights of the right column
 // and the lower row (linear).
@@ -124,14 +121,6 @@ template <class W, PixelFormat F>
   return c;
 }
 
-// The texels at N byte offsets from base, decoded.
-template <class W, PixelFormat F>
-[[gnu::always_inline]] inline Px<W> Gather(const uint8_t* base, const int32_t* at) {
-  if constexpr (BytesOf(F) == 4)
-    return Decode<W, F>(W::Gather(base, at));
-  else
-    return Decode<W, F>(W::Gather16(base, at));
-}
 // Taps of 32-bit texels kept as they lie (raw), or decoded.
 template <class W, PixelFormat F, class Tap>
 [[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Tap& out) {
@@ -140,12 +129,13 @@ template <class W, PixelFormat F, class Tap>
   else
     out = raw;
 }
+// The texels at N byte offsets from base.
 template <class W, PixelFormat F, class Tap>
 [[gnu::always_inline]] inline void Gather(const uint8_t* base, const int32_t* at, Tap& out) {
-  if constexpr (std::is_same_v<Tap, Px<W>>)
-    out = Gather<W, F>(base, at);
+  if constexpr (BytesOf(F) == 4)
+    Keep<W, F>(W::Gather(base, at), out);
   else
-    out = W::Gather(base, at);
+    out = Decode<W, F>(W::Gather16(base, at));
 }
 // The pairs of texels side by side at N byte offsets from base.
 template <class W, PixelFormat F, class Tap>
@@ -173,8 +163,7 @@ struct Fetcher {
   int width, height, pitch;
   const Run& r;
   int index;  // the next pixel
-  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it (per
-  // pixel: the moduli alone).
+  // Stepped, in lanes: each lane's reduced coordinate, and what a group adds to it.
   bool lanes = false;
   Q ru{}, rv{}, su{}, sv{}, mu{}, mv{};
   Axis u, v;  // stepped, one pixel at a time
@@ -192,7 +181,7 @@ struct Fetcher {
     if constexpr (C == RunCoords::Stepped) {
       u.Start(r.u0, r.du, from, width, Linear);
       v.Start(r.v0, r.dv, from, height, Linear);
-      lanes = width <= kLaneSize && height <= kLaneSize;
+      lanes = width <= kLanePositionSize && height <= kLanePositionSize;
       if (lanes) {
         ru = Lanes(u);
         rv = Lanes(v);
@@ -201,9 +190,6 @@ struct Fetcher {
         mu = W::Set32(int32_t(u.modulus));
         mv = W::Set32(int32_t(v.modulus));
       }
-    } else if constexpr (C == RunCoords::PerPixel) {
-      lanes = width <= kLaneSize && height <= kLaneSize;
-      if (lanes) mu = W::Set32(width << 16), mv = W::Set32(height << 16);
     } else if constexpr (C == RunCoords::Columns) {
       const int64_t rv0 = Reduce(r.v0, int64_t(height) << 16, Linear);
       const int y0 = int(rv0 >> 16);
@@ -245,7 +231,7 @@ struct Fetcher {
       if constexpr (kRaw)
         t.raw = W::Gather(pixels, at);
       else
-        t.c00 = Gather<W, F>(pixels, at);
+        Gather<W, F>(pixels, at, t.c00);
     } else {
       const Q one = W::Set32(1);
       const Q x1 = W::AndNot32(W::Equal32(W::Add32(x0, one), W::Set32(width)), W::Add32(x0, one));
@@ -296,11 +282,8 @@ struct Fetcher {
           return t;
         }
       }
-      if constexpr (C == RunCoords::PerPixel) {
+      if constexpr (C == RunCoords::PerPixel)
         if (r.laneU) return FromGiven(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
-        Q cu, cv;
-        if (lanes && GivenReduced(i, valid, cu, cv)) return FromGiven(cu, cv);
-      }
       // One pixel at a time, into lanes of texel columns, rows and weights.
       alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
       const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
@@ -318,29 +301,6 @@ struct Fetcher {
       }
       return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
     }
-  }
-
-  // Coordinates given per pixel that lie reduced already (as perspective triangles give
-  // them), into lanes as the walk keeps them; false where some do not.
-  [[gnu::always_inline]] bool GivenReduced(int i, int valid, Q& cu, Q& cv) const {
-    const int64_t *pu = r.u + i, *pv = r.v + i;
-    alignas(32) int64_t ownU[N], ownV[N];
-    if (valid < N) {
-      // The last pixel's position for the lanes past the run.
-      for (int j = 0; j < N; ++j)
-        ownU[j] = pu[std::min(j, valid - 1)], ownV[j] = pv[std::min(j, valid - 1)];
-      pu = ownU, pv = ownV;
-    }
-    if (!W::Within64(pu, width << 16, cu) || !W::Within64(pv, height << 16, cv)) return false;
-    if constexpr (Linear) {
-      // Less half a texel, mod the size.
-      const Q half = W::Set32(1 << 15), zero = W::Set32(0);
-      cu = W::Sub32(cu, half);
-      cv = W::Sub32(cv, half);
-      cu = W::Add32(cu, W::And32(W::Greater32(zero, cu), mu));
-      cv = W::Add32(cv, W::And32(W::Greater32(zero, cv), mv));
-    }
-    return true;
   }
 
   // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
@@ -409,7 +369,7 @@ struct Fetcher {
         t.c00 = Bpp == 4 ? Decode<W, F>(W::LoadRaw(row0 + left[0]))
                          : Decode<W, F>(W::Load(row0 + left[0]));
       else
-        t.c00 = Gather<W, F>(row0, left);
+        Gather<W, F>(row0, left, t.c00);
     } else {
       typename W::Window window;
       if (Bpp == 4 && valid == N && c.paired[col] >= N && W::WindowOf(left, width * 4, window)) {
