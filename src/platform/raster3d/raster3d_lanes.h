@@ -115,22 +115,6 @@ struct Lanes8 {
                                                 Raw&, Raw&) {
     return false;
   }
-  // N int64 values from p on as 32-bit lanes: true when every one lies in 0 .. limit - 1
-  // (limit at most 2^31 - 1), else `out` is not all of them.
-  [[gnu::always_inline]] static bool Within64(const int64_t* p, int32_t limit, Q& out) {
-    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(limit);
-    auto four = [&](const int64_t* h, __m128i& low) {
-      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)));
-      const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 2)));
-      low = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-      const __m128i high = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-      // High halves 0 and low halves (as signed) 0 .. limit - 1.
-      return _mm_andnot_si128(_mm_cmpgt_epi32(zero, low), _mm_and_si128(_mm_cmpeq_epi32(high, zero),
-                                                                        _mm_cmpgt_epi32(top, low)));
-    };
-    const __m128i a = four(p, out.lo), b = four(p + 4, out.hi);
-    return All(_mm_and_si128(a, b));
-  }
 
   // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
   // Columns mixed down the rows a step.

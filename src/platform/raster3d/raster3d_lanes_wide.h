@@ -208,24 +208,6 @@ struct Lanes16 {
                  _mm256_permute2x128_si256(t[k][0], t[k][1], 0x31)};
     return true;
   }
-  [[gnu::always_inline]] static bool Within64(const int64_t* p, int32_t limit, Q& out) {
-    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(limit);
-    auto eight = [&](const int64_t* h, __m256i& low) {
-      const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h)));
-      const __m256 b =
-          _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + 4)));
-      // In-lane shuffles give values 0, 1, 4, 5 | 2, 3, 6, 7: put back in order.
-      low = _mm256_permute4x64_epi64(
-          _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
-          _MM_SHUFFLE(3, 1, 2, 0));
-      // (The high halves stay out of order: every lane must pass.)
-      const __m256i high = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-      return _mm256_andnot_si256(
-          _mm256_cmpgt_epi32(zero, low),
-          _mm256_and_si256(_mm256_cmpeq_epi32(high, zero), _mm256_cmpgt_epi32(top, low)));
-    };
-    return All(_mm256_and_si256(eight(p, out.lo), eight(p + 8, out.hi)));
-  }
 
   // The linear mix of upright runs: a texture row pair mixed once, then each pixel's columns.
   // As Lanes8's, eight columns a step, each channel pair's two rows mixed as signed bytes
