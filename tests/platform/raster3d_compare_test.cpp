@@ -1672,7 +1672,8 @@ void PerspectiveQuadScene(Random& rng, int bits) {
 // their depth, in front and behind (some rows passing whole, some in part, some not at all,
 // after part clears), clipped by the target and the viewport, rows of any length (whole
 // groups and a few pixels after), source rectangles across the texture's wrap, textures whose
-// alpha is not only 0 and 255, targets with and without alpha.
+// alpha is not only 0 and 255, targets with and without alpha, point and linear filters,
+// diffuse white or a draw type's alpha.
 void KeyedSpriteRowsScene(Random& rng, int bits) {
   const int w = rng.Int(8, 200), h = rng.Int(4, 80);
   Pair p(w, h, TargetFormat(rng, bits));
@@ -1696,7 +1697,8 @@ void KeyedSpriteRowsScene(Random& rng, int bits) {
   s.dither = true;
   s.alphaBlend = true;
   s.srcBlend = BlendFactor::SrcAlpha, s.dstBlend = BlendFactor::InvSrcAlpha;
-  s.minFilter = s.magFilter = TextureFilter::Point;
+  // (Linear too: opaque groups under a diffuse alpha take a path of their own.)
+  s.minFilter = s.magFilter = rng.Chance(70) ? TextureFilter::Point : TextureFilter::Linear;
   s.cullCounterClockwise = rng.Chance(50);
   for (int n = rng.Int(2, 12); n > 0; --n) {
     if (rng.Chance(10)) {
@@ -1721,7 +1723,8 @@ void KeyedSpriteRowsScene(Random& rng, int bits) {
     const float l = float(rng.Int(-sw, w)), t = float(rng.Int(-sh, h));
     const float r = l + float(sw), b = t + float(sh);
     const float z = rng.Pick(depths);
-    const uint32_t diffuse = rng.Chance(90) ? 0xFFFFFFFF : 0x80FFFFFF;
+    const uint32_t alphas[] = {0x80FFFFFF, 0xC0FFFFFF, 0x01FFFFFF};
+    const uint32_t diffuse = rng.Chance(80) ? 0xFFFFFFFF : rng.Pick(alphas);
     const Vertex3D v[4] = {{l, b, z, 0.99f, diffuse, 0xFF000000, u0, v1},
                            {l, t, z, 0.99f, diffuse, 0xFF000000, u0, v0},
                            {r, b, z, 0.99f, diffuse, 0xFF000000, u1, v1},
