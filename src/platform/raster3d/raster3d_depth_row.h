@@ -5,9 +5,9 @@
 // marked. A screen fade (two triangles at one depth over every row) then never touches the
 // depth buffer's memory, nor do sprites side by side at one depth.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace platform::raster {
 
@@ -83,13 +83,46 @@ struct DepthRow {
   }
 
   // PassWhole for the same span on `count` rows one after the other (memory `pitch` floats
-  // apart), as far as they pass: how many did. A sprite's rows, tested in one tight loop.
+  // apart), as far as they pass: how many did. A sprite's rows mostly hold a run at z already
+  // (sprites side by side): such rows are taken in together, their marks a word column at a
+  // time (consecutive rows' words lie side by side, as the rasterizer lays every row's out);
+  // any other row as PassWhole takes it.
   static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
                            int from, int to, float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
-    for (int r = 0; r < count; ++r)
-      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
+    const uint32_t zBits = BitsOf(z);
+    for (int r = 0; r < count;) {
+      DepthRow* const group = rows + r;
+      const int most = from == 0 && to == width - 1 ? 0 : count - r;
+      int n = 0, widest = 0;
+      for (; n < most; ++n) {
+        DepthRow& row = group[n];
+        const int32_t runFrom = std::min(row.runFrom, from), runTo = std::max(row.runTo, to);
+        // (Tested without a branch a test: what the rows hold comes in no pattern.)
+        if (!((row.runFrom <= row.runTo) & (BitsOf(row.runZ) == zBits) & (z <= row.min) &
+              !(row.uniform & (BitsOf(row.base) == zBits))))
+          break;
+        row.runFrom = runFrom, row.runTo = runTo;
+        widest = std::max(widest, runTo - runFrom);
+      }
+      if (n == 0) {
+        if (!group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
+        ++r;
+        continue;
+      }
+      auto column = [&, cover = group->cover, stride = group->coverStride](int w, uint64_t m) {
+        uint64_t* const words = cover + ptrdiff_t(w) * stride;
+        for (int i = 0; i < n; ++i) words[i] |= m;
+      };
+      column(marks.first, marks.head);
+      for (int w = marks.first + 1; w < marks.last; ++w) column(w, ~uint64_t(0));
+      if (marks.last != marks.first) column(marks.last, marks.tail);
+      // (Only a run as wide as the row may reach both ends.)
+      for (int i = 0; widest >= width - 1 && i < n; ++i)
+        if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);
+      r += n;
+    }
     return count;
   }
 
@@ -122,7 +155,8 @@ struct DepthRow {
   void WholeIfMarked(float z);
   // The bits lo..hi (within one word) of a word.
   static uint64_t Bits(int lo, int hi) { return ~uint64_t(0) >> (63 - hi) & ~uint64_t(0) << lo; }
-  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  static uint32_t BitsOf(float a) { return std::bit_cast<uint32_t>(a); }
+  static bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 };
 
 }  // namespace platform::raster
