@@ -4,6 +4,8 @@
 // spans at one depth that pass the test wholly are kept as one run over the row, its pixels
 // marked. A screen fade (two triangles at one depth over every row) then never touches the
 // depth buffer's memory, nor do sprites side by side at one depth.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -91,20 +93,29 @@ struct DepthRow {
                            int from, int to, float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
+    if (count == 1) return rows->PassWhole(memory, width, from, to, z, &marks);
     const uint32_t zBits = BitsOf(z);
+    const __m128i zs = _mm_set1_epi32(int(zBits));
+    const int wanted = z == z ? 9 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {
       DepthRow* const group = rows + r;
       const int most = from == 0 && to == width - 1 ? 0 : count - r;
       int n = 0, widest = 0;
       for (; n < most; ++n) {
         DepthRow& row = group[n];
-        const int32_t runFrom = std::min(row.runFrom, from), runTo = std::max(row.runTo, to);
-        // (Tested without a branch a test: what the rows hold comes in no pattern.)
-        if (!((row.runFrom <= row.runTo) & (BitsOf(row.runZ) == zBits) & (z <= row.min) &
+        // Mostly the run, the bound and not the base are z's bits (min, base, -, runZ at once);
+        // else each test. (Without a branch a test: what the rows hold comes in no pattern.)
+        const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row));
+        if (((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(held, zs))) & 11) != wanted ||
+             row.runFrom > row.runTo) &&
+            !((row.runFrom <= row.runTo) & (BitsOf(row.runZ) == zBits) & (z <= row.min) &
               !(row.uniform & (BitsOf(row.base) == zBits))))
           break;
-        row.runFrom = runFrom, row.runTo = runTo;
-        widest = std::max(widest, runTo - runFrom);
+        // (A frame's runs soon reach past its sprites' spans.)
+        if ((from < row.runFrom) | (to > row.runTo)) {
+          row.runFrom = std::min(row.runFrom, from), row.runTo = std::max(row.runTo, to);
+          widest = std::max(widest, row.runTo - row.runFrom);
+        }
       }
       if (n == 0) {
         if (!group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
@@ -158,5 +169,6 @@ struct DepthRow {
   static uint32_t BitsOf(float a) { return std::bit_cast<uint32_t>(a); }
   static bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 };
+static_assert(offsetof(DepthRow, base) == 4 && offsetof(DepthRow, runZ) == 12);
 
 }  // namespace platform::raster

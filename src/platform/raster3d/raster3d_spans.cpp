@@ -54,9 +54,9 @@ bool ConstantDepth(float zc, float* zp, int n, float& rowMin, uint8_t* mask) {
 }
 
 bool Level(const FixedPlane* p, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!p[i].Level()) return false;
-  return true;
+  int64_t slopes = 0;
+  for (int i = 0; i < n; ++i) slopes |= p[i].ax | p[i].ay;
+  return slopes == 0;
 }
 
 }  // namespace
