@@ -53,10 +53,6 @@ void DepthRow::WholeIfMarked(float z) {
 }
 
 bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
-  if (AtRunDepth(width, from, to, z)) {
-    TakeAtRunDepth(width, from, to, z, SpanBits(from, to));
-    return true;
-  }
   bool inRun, offRun;
   Coverage(from, to, inRun, offRun);
   // The lowest depth under the span as far as the description tells; NaN fails every test.

@@ -70,32 +70,28 @@ struct DepthRow {
   // A span from..to at depth z, tested less-or-equal: when the description shows that every
   // pixel of it passes, the span's depths are taken in (mostly without touching memory) and
   // true returned; otherwise nothing changes and the caller tests the pixels one by one.
-  // `bits`: the span's marks, found before for a span drawn on many rows, whose spans at the
-  // run's depth are then taken in here (see AtRunDepth).
+  // `bits`: the span's marks (found once for a span drawn on many rows).
   [[gnu::always_inline]] bool PassWhole(float* memory, int width, int from, int to, float z,
-                                        const SpanBits* bits = nullptr) {
+                                        const SpanBits& bits) {
     // Most often a row drawn at one depth is drawn at it again.
     if (!HasRun()) {
       if (uniform && z == base && SameBits(z, base)) return true;
-    } else if (bits && AtRunDepth(width, from, to, z)) {
-      TakeAtRunDepth(width, from, to, z, *bits);
+    } else if (AtRunDepth(width, from, to, z)) {
+      TakeAtRunDepth(width, from, to, z, bits);
       return true;
     }
     return Take(memory, width, from, to, z);
   }
 
   // PassWhole for the same span on `count` rows one after the other (memory `pitch` floats
-  // apart), as far as they pass: how many did. A sprite's rows mostly hold a run at z already
-  // (sprites side by side): such rows are taken in together, their marks a word column at a
-  // time (consecutive rows' words lie side by side, as the rasterizer lays every row's out);
-  // any other row as PassWhole takes it.
+  // apart), as far as they pass: how many did. Rows that hold a run at z (sprites side by side)
+  // are taken in together, their marks a word column at a time (the rasterizer lays the same
+  // word of consecutive rows side by side); any other row as PassWhole takes it.
   static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
                            int from, int to, float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
-    if (count == 1) return rows->PassWhole(memory, width, from, to, z, &marks);
-    const uint32_t zBits = BitsOf(z);
-    const __m128i zs = _mm_set1_epi32(int(zBits));
+    const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
     const int wanted = z == z ? 9 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {
       DepthRow* const group = rows + r;
@@ -103,22 +99,22 @@ struct DepthRow {
       int n = 0, widest = 0;
       for (; n < most; ++n) {
         DepthRow& row = group[n];
-        // Mostly the run, the bound and not the base are z's bits (min, base, -, runZ at once);
-        // else each test. (Without a branch a test: what the rows hold comes in no pattern.)
+        // Mostly the run and the bound are z's bits and the base is not (min, base, -, runZ
+        // compared at once); else each test.
         const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row));
         if (((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(held, zs))) & 11) != wanted ||
              row.runFrom > row.runTo) &&
-            !((row.runFrom <= row.runTo) & (BitsOf(row.runZ) == zBits) & (z <= row.min) &
-              !(row.uniform & (BitsOf(row.base) == zBits))))
+            !(row.HasRun() && SameBits(z, row.runZ) && z <= row.min &&
+              !(row.uniform && SameBits(z, row.base))))
           break;
         // (A frame's runs soon reach past its sprites' spans.)
-        if ((from < row.runFrom) | (to > row.runTo)) {
+        if (from < row.runFrom || to > row.runTo) {
           row.runFrom = std::min(row.runFrom, from), row.runTo = std::max(row.runTo, to);
           widest = std::max(widest, row.runTo - row.runFrom);
         }
       }
       if (n == 0) {
-        if (!group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
+        if (!group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
         ++r;
         continue;
       }
@@ -126,9 +122,8 @@ struct DepthRow {
         uint64_t* const words = cover + ptrdiff_t(w) * stride;
         for (int i = 0; i < n; ++i) words[i] |= m;
       };
-      column(marks.first, marks.head);
-      for (int w = marks.first + 1; w < marks.last; ++w) column(w, ~uint64_t(0));
-      if (marks.last != marks.first) column(marks.last, marks.tail);
+      for (int w = marks.first; w <= marks.last; ++w)
+        column(w, w == marks.first ? marks.head : w == marks.last ? marks.tail : ~uint64_t(0));
       // (Only a run as wide as the row may reach both ends.)
       for (int i = 0; widest >= width - 1 && i < n; ++i)
         if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);

@@ -244,7 +244,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     // (A row at the run's depth takes the span's marks in at once.)
     const DepthRow::SpanBits bits{int(from), int(to)};
     allPass =
-        dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z), &bits);
+        dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z), bits);
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   // Runs that need nothing one pixel at a time are drawn whole.
