@@ -91,6 +91,7 @@ struct DepthRow {
                            int from, int to, float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
+    if (count == 1) return rows->PassWhole(memory, width, from, to, z, marks);
     const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
     const int wanted = z == z ? 9 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {

@@ -216,8 +216,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1;
   TakeStates(s, state);
-  // (A single row's description is taken at once: asking for it first gains nothing.)
-  if (box.bottom > box.top) PrefetchRows(float(box.top), float(box.bottom), float(box.left));
+  // (The rows' descriptions are read in order: asking for them first gains nothing.)
   raster::SpanDrawer(s, 0).Rows(box.top, box.bottom, box.left, box.right);
   return true;
 }
