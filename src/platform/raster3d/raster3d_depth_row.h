@@ -85,8 +85,9 @@ struct DepthRow {
   // apart), as far as they pass: how many did. Rows that hold a run at z (sprites side by side)
   // are taken in together, their marks a word column at a time (the rasterizer lays the same
   // word of consecutive rows side by side); any other row as PassWhole takes it.
-  static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
-                           int from, int to, float z, const SpanBits& bits) {
+  [[gnu::always_inline]] static int PassWholeRows(DepthRow* rows, int count, float* memory,
+                                                  size_t pitch, int width, int from, int to,
+                                                  float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
     if (count == 1) return rows->PassWhole(memory, width, from, to, z, marks);
@@ -112,11 +113,8 @@ struct DepthRow {
           widest = std::max(widest, row.runTo - row.runFrom);
         }
       }
-      if (n == 0) {
-        if (!group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
-        ++r;
-        continue;
-      }
+      if (n == 0 && !group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks))
+        return r;
       auto column = [&, cover = group->cover, stride = group->coverStride](int w, uint64_t m) {
         uint64_t* const words = cover + ptrdiff_t(w) * stride;
         for (int i = 0; i < n; ++i) words[i] |= m;
@@ -126,7 +124,7 @@ struct DepthRow {
       // (Only a run as wide as the row may reach both ends.)
       for (int i = 0; widest >= width - 1 && i < n; ++i)
         if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);
-      r += n;
+      r += std::max(n, 1);
     }
     return count;
   }
