@@ -90,14 +90,16 @@ struct DepthRow {
                                                   float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
-    if (count == 1) return rows->PassWhole(memory, width, from, to, z, marks);
+    // (Whole rows, and a single one, as PassWhole takes each.)
+    for (int r = 0; r < count && (count == 1 || (from == 0 && to == width - 1)); ++r)
+      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
+    if (count == 1 || (from == 0 && to == width - 1)) return count;
     const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
     const int wanted = z == z ? 9 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {
       DepthRow* const group = rows + r;
-      const int most = from == 0 && to == width - 1 ? 0 : count - r;
       int n = 0, widest = 0;
-      for (; n < most; ++n) {
+      for (; r + n < count; ++n) {
         DepthRow& row = group[n];
         // Mostly the run and the bound are z's bits and the base is not (min, base, -, runZ
         // compared at once); else each test.
@@ -121,8 +123,7 @@ struct DepthRow {
       };
       for (int w = marks.first; w <= marks.last; ++w)
         column(w, w == marks.first ? marks.head : w == marks.last ? marks.tail : ~uint64_t(0));
-      // (Only a run as wide as the row may reach both ends.)
-      for (int i = 0; widest >= width - 1 && i < n; ++i)
+      for (int i = 0; widest >= width - 1 && i < n; ++i)  // (else none reaches both ends)
         if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);
       r += std::max(n, 1);
     }
