@@ -41,9 +41,7 @@ void DepthRow::Materialize(float* memory, int width) {
       Word(w) = 0;
     }
   }
-  uniform = false;
-  runFrom = 0;
-  runTo = -1;
+  uniform = false, runFrom = 0, runTo = -1;
 }
 
 void DepthRow::WholeIfMarked(float z) {
@@ -53,10 +51,6 @@ void DepthRow::WholeIfMarked(float z) {
 }
 
 bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
-  if (AtRunDepth(width, from, to, z)) {
-    TakeAtRunDepth(width, from, to, z, SpanBits(from, to));
-    return true;
-  }
   bool inRun, offRun;
   Coverage(from, to, inRun, offRun);
   // The lowest depth under the span as far as the description tells; NaN fails every test.
@@ -79,9 +73,7 @@ bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
     return true;
   }
   if (HasRun()) Materialize(memory, width);
-  runZ = z;
-  runFrom = from;
-  runTo = to;
+  runZ = z, runFrom = from, runTo = to;
   Mark(SpanBits(from, to));
   return true;
 }

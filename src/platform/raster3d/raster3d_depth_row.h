@@ -4,10 +4,12 @@
 // spans at one depth that pass the test wholly are kept as one run over the row, its pixels
 // marked. A screen fade (two triangles at one depth over every row) then never touches the
 // depth buffer's memory, nor do sprites side by side at one depth.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace platform::raster {
 
@@ -44,10 +46,8 @@ struct DepthRow {
   // The whole row becomes z.
   void SetAll(float z) {
     if (HasRun()) Unmark();
-    uniform = true;
-    base = min = z;
-    runFrom = 0;
-    runTo = -1;
+    uniform = true, base = min = z;
+    runFrom = 0, runTo = -1;
   }
 
   // Writes the described depths out, so the memory alone holds the row.
@@ -68,28 +68,65 @@ struct DepthRow {
   // A span from..to at depth z, tested less-or-equal: when the description shows that every
   // pixel of it passes, the span's depths are taken in (mostly without touching memory) and
   // true returned; otherwise nothing changes and the caller tests the pixels one by one.
-  // `bits`: the span's marks, found before for a span drawn on many rows, whose spans at the
-  // run's depth are then taken in here (see AtRunDepth).
+  // `bits`: the span's marks (found once for a span drawn on many rows).
   [[gnu::always_inline]] bool PassWhole(float* memory, int width, int from, int to, float z,
-                                        const SpanBits* bits = nullptr) {
+                                        const SpanBits& bits) {
     // Most often a row drawn at one depth is drawn at it again.
     if (!HasRun()) {
       if (uniform && z == base && SameBits(z, base)) return true;
-    } else if (bits && AtRunDepth(width, from, to, z)) {
-      TakeAtRunDepth(width, from, to, z, *bits);
+    } else if (AtRunDepth(width, from, to, z)) {
+      TakeAtRunDepth(width, from, to, z, bits);
       return true;
     }
     return Take(memory, width, from, to, z);
   }
 
   // PassWhole for the same span on `count` rows one after the other (memory `pitch` floats
-  // apart), as far as they pass: how many did. A sprite's rows, tested in one tight loop.
-  static int PassWholeRows(DepthRow* rows, int count, float* memory, size_t pitch, int width,
-                           int from, int to, float z, const SpanBits& bits) {
+  // apart), as far as they pass: how many did. Rows that hold a run at z (sprites side by side)
+  // are taken in together, their marks a word column at a time (the rasterizer lays the same
+  // word of consecutive rows side by side); any other row as PassWhole takes it.
+  [[gnu::always_inline]] static int PassWholeRows(DepthRow* rows, int count, float* memory,
+                                                  size_t pitch, int width, int from, int to,
+                                                  float z, const SpanBits& bits) {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
-    for (int r = 0; r < count; ++r)
-      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, &marks)) return r;
+    // (Whole rows, and a single one, as PassWhole takes each.)
+    for (int r = 0; r < count && (count == 1 || (from == 0 && to == width - 1)); ++r)
+      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
+    if (count == 1 || (from == 0 && to == width - 1)) return count;
+    const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
+    const int wanted = z == z ? 9 : -1;  // (not a number: each test)
+    for (int r = 0; r < count;) {
+      DepthRow* const group = rows + r;
+      int n = 0, widest = 0;
+      for (; r + n < count; ++n) {
+        DepthRow& row = group[n];
+        // Mostly the run and the bound are z's bits and the base is not (min, base, -, runZ
+        // compared at once); else each test.
+        const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row));
+        if (((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(held, zs))) & 11) != wanted ||
+             row.runFrom > row.runTo) &&
+            !(row.HasRun() && SameBits(z, row.runZ) && z <= row.min &&
+              !(row.uniform && SameBits(z, row.base))))
+          break;
+        // (A frame's runs soon reach past its sprites' spans.)
+        if (from < row.runFrom || to > row.runTo) {
+          row.runFrom = std::min(row.runFrom, from), row.runTo = std::max(row.runTo, to);
+          widest = std::max(widest, row.runTo - row.runFrom);
+        }
+      }
+      if (n == 0 && !group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks))
+        return r;
+      auto column = [&, cover = group->cover, stride = group->coverStride](int w, uint64_t m) {
+        uint64_t* const words = cover + ptrdiff_t(w) * stride;
+        for (int i = 0; i < n; ++i) words[i] |= m;
+      };
+      for (int w = marks.first; w <= marks.last; ++w)
+        column(w, w == marks.first ? marks.head : w == marks.last ? marks.tail : ~uint64_t(0));
+      for (int i = 0; widest >= width - 1 && i < n; ++i)  // (else none reaches both ends)
+        if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);
+      r += std::max(n, 1);
+    }
     return count;
   }
 
@@ -122,7 +159,9 @@ struct DepthRow {
   void WholeIfMarked(float z);
   // The bits lo..hi (within one word) of a word.
   static uint64_t Bits(int lo, int hi) { return ~uint64_t(0) >> (63 - hi) & ~uint64_t(0) << lo; }
-  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  static uint32_t BitsOf(float a) { return std::bit_cast<uint32_t>(a); }
+  static bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 };
+static_assert(offsetof(DepthRow, base) == 4 && offsetof(DepthRow, runZ) == 12);
 
 }  // namespace platform::raster

@@ -23,8 +23,9 @@ using raster::kSubpixels;
 // n / d rounded as RoundDiv rounds it (to nearest, ties away from zero), by a shift where d is
 // a power of two (sprites and tiles mostly are) and n is narrow enough.
 [[gnu::always_inline]] inline __int128 RoundDivBy(__int128 n, int64_t d) {
-  constexpr __int128 kNarrow = __int128(1) << 62;
-  if ((d & (d - 1)) != 0 || d == 1 || n <= -kNarrow || n >= kNarrow) return raster::RoundDiv(n, d);
+  // (Narrow: within -2^62..2^62, every bit above the 62nd its sign.)
+  if ((d & (d - 1)) != 0 || d == 1 || (unsigned __int128)((n >> 62) + 1) > 1)
+    return raster::RoundDiv(n, d);
   // The shift floors: a negative n takes one less than the half, so that its ties go down.
   const int64_t n64 = int64_t(n);
   return (n64 + (d >> 1) - (n64 < 0)) >> std::countr_zero(uint64_t(d));
@@ -52,24 +53,24 @@ using raster::kSubpixels;
 
 // The texture positions of a rectangle's corners (lt, rt, lb, rb) from their coordinates, as
 // FixedTexel gives them, kept from the last rectangle: a frame's sprites mostly share their
-// coordinates (those of one source rectangle). Kept by the floats' bits and the texture's
-// size, all the positions depend on.
+// coordinates (those of one source rectangle). Kept by the floats' bits (u, v as one word) and
+// the texture's size, all the positions depend on.
 struct CornerTexels {
-  uint32_t u[4] = {}, v[4] = {};  // the floats' bits
-  int width = 0, height = 0;      // none yet: sizes are at least 1
+  uint64_t uv[4] = {};
+  int width = 0, height = 0;  // none yet: sizes are at least 1
   int64_t fixedU[4] = {}, fixedV[4] = {};
 
-  // The positions of the corners `at` (each one of the four) of vertices `of`. (Each compared
-  // where it lies: a copy made in parts and read whole would stall the read.)
+  // The positions of the corners `at` (each one of the four) of vertices `of`.
   void Take(const Vertex3D* const (&of)[4], const int (&at)[4], int w, int h) {
+    uint64_t given[4];
     bool differ = w != width || h != height;
     for (int j = 0; j < 4; ++j) {
-      differ |= std::bit_cast<uint32_t>(of[j]->u) != u[at[j]];
-      differ |= std::bit_cast<uint32_t>(of[j]->v) != v[at[j]];
+      std::memcpy(&given[j], reinterpret_cast<const char*>(of[j]) + offsetof(Vertex3D, u), 8);
+      differ |= given[j] != uv[at[j]];
     }
     if (!differ) return;
     for (int j = 0; j < 4; ++j) {
-      u[at[j]] = std::bit_cast<uint32_t>(of[j]->u), v[at[j]] = std::bit_cast<uint32_t>(of[j]->v);
+      uv[at[j]] = given[j];
       fixedU[at[j]] = raster::FixedTexel(of[j]->u, w);
       fixedV[at[j]] = raster::FixedTexel(of[j]->v, h);
     }
@@ -95,7 +96,8 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     of[k] = std::countr_zero(same) / 2;
     first |= 1u << of[k];
   }
-  const int n = std::popcount(first);
+  // Four distinct vertices: bit i of the word set for each i of four bits.
+  const bool oneEach = 0x1668688068808000u >> first & 1;
   // One depth, one colour, one rhw (affine: the corners share it, or perspective is off),
   // every value a number, every corner inside the guard band: each vertex's two halves tested
   // whole against the first's, lanes x, y inside the band and z, rhw the first's; diffuse,
@@ -139,7 +141,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   bool corners = l != r && t != b;
   for (unsigned left = first; left; left &= left - 1) {
     const int p = std::countr_zero(left);
-    corners &= (sx[p] == l || sx[p] == r) && (sy[p] == t || sy[p] == b);
+    corners &= ((sx[p] == l) | (sx[p] == r)) & ((sy[p] == t) | (sy[p] == b));
     corner[p] = raster::CornerBit(sx[p] == r, sy[p] == b);
   }
   if (!corners || !raster::HalvesOnCorners(corner[of[0]] | corner[of[1]] | corner[of[2]],
@@ -165,10 +167,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
 
   raster::SpanTriangle s;
   s.u = s.v = {0, 0, 0};
-  s.q = s.uq = s.vq = {0, 0, 0};
-  s.textured = raster::Bind(texture, s.texture);
-  s.affine = true;
-  s.filter = state.magFilter;
+  s.textured = raster::Bind(texture, s.texture), s.affine = true, s.filter = state.magFilter;
   if (s.textured) {
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
@@ -178,7 +177,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
     for (unsigned left = first; left; left &= left - 1, ++j) {
       const int p = std::countr_zero(left), at = std::countr_zero(corner[p]);
       const Vertex3D& vertex = vertices[indices[p]];
-      if (n == 4) {  // each corner one vertex
+      if (oneEach) {  // each corner one vertex
         four[j] = &vertex, place[j] = at;
         continue;
       }
@@ -186,7 +185,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
       if ((seen & corner[p]) && (u[at] != uj || v[at] != vj)) return false;
       seen |= corner[p], u[at] = uj, v[at] = vj;
     }
-    if (n == 4) {
+    if (oneEach) {
       static thread_local CornerTexels known;
       known.Take(four, place, tw, th);
       std::memcpy(u, known.fixedU, sizeof u), std::memcpy(v, known.fixedV, sizeof v);
@@ -199,8 +198,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   }
   s.pixels = target.Lock(s.pitch);
   if (!s.pixels) return false;
-  s.bytes = target.BytesPerPixel();
-  s.hasAlpha = target.Masks().alpha != 0;
+  s.bytes = target.BytesPerPixel(), s.hasAlpha = target.Masks().alpha != 0;
   // (The depth of a frame's sprites is mostly one: its unit kept by the float's bits.)
   static thread_local struct {
     uint32_t bits = 0;
@@ -215,8 +213,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1;
   TakeStates(s, state);
-  // (A single row's description is taken at once: asking for it first gains nothing.)
-  if (box.bottom > box.top) PrefetchRows(float(box.top), float(box.bottom), float(box.left));
+  // (The rows' descriptions are read in order: asking for them first gains nothing.)
   raster::SpanDrawer(s, 0).Rows(box.top, box.bottom, box.left, box.right);
   return true;
 }

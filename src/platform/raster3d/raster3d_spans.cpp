@@ -54,9 +54,9 @@ bool ConstantDepth(float zc, float* zp, int n, float& rowMin, uint8_t* mask) {
 }
 
 bool Level(const FixedPlane* p, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!p[i].Level()) return false;
-  return true;
+  int64_t slopes = 0;
+  for (int i = 0; i < n; ++i) slopes |= p[i].ax | p[i].ay;
+  return slopes == 0;
 }
 
 }  // namespace
@@ -95,9 +95,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   work_ = &works[slot & 1];
   work_->columnsFrom = 0, work_->columnsTo = -1;  // none of the triangle's columns yet
   RunState& s = state_;
-  s.bytes = t.bytes;
-  s.hasAlpha = t.hasAlpha;
-  s.dither = t.bytes == 2 && t.dither;
+  s.bytes = t.bytes, s.hasAlpha = t.hasAlpha, s.dither = t.bytes == 2 && t.dither;
   s.textured = t.textured;
   if (t.textured) {
     s.texture = {t.texture.pixels, t.texture.pitch, t.texture.width, t.texture.height,
@@ -106,10 +104,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
     upright_ = t.affine && t.u.ay == 0 && t.v.ax == 0;
     s.coords = !t.affine ? RunCoords::PerPixel : upright_ ? RunCoords::Columns : RunCoords::Stepped;
   }
-  s.blend = t.blend;
-  s.src = t.src;
-  s.dst = t.dst;
-  s.alphaOnly = t.alphaOnly;
+  s.blend = t.blend, s.src = t.src, s.dst = t.dst, s.alphaOnly = t.alphaOnly;
   // Colours the same at every pixel are constants, white (and no specular) none at all.
   uint32_t diffuse = 0xFFFFFFFF, specular = 0;
   if (Level(t.d, 4)) {
@@ -136,10 +131,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   // whole new Run is a block fill, slow to start, once per triangle.
   Run& r = w.run;
   r.u0 = r.v0 = r.du = r.dv = 0;
-  r.column = 0;
-  r.mask = nullptr;
-  r.rows = 1;
-  r.pitch = 0;
+  r.column = 0, r.mask = nullptr, r.rows = 1, r.pitch = 0;
   r.rowU = r.rowV = 0;
   r.diffuse = diffuse, r.specular = specular;
   r.columns = &w.columns;
@@ -154,9 +146,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
 void SpanDrawer::WriteWhole(int64_t y, int64_t n) {
   Run& r = work_->run;
   r.target = t_.pixels + ptrdiff_t(y) * t_.pitch;
-  r.x = 0, r.y = int(y);
-  r.mask = nullptr;
-  r.rows = 1;
+  r.x = 0, r.y = int(y), r.mask = nullptr, r.rows = 1;
   for (int64_t done = 0; done < n; done += r.n) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
@@ -190,9 +180,7 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows
   Run& r = w.run;
   r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
   r.x = int(x), r.y = int(y), r.n = n;
-  r.mask = mask;
-  r.rows = rows;
-  r.pitch = t.pitch;
+  r.mask = mask, r.rows = rows, r.pitch = t.pitch;
   if (t.textured) {
     if (upright_) {
       // The triangle's columns, once (and again only where a span reaches past them).
@@ -244,7 +232,7 @@ void SpanDrawer::Row(int64_t y, int64_t from, int64_t to) {
     // (A row at the run's depth takes the span's marks in at once.)
     const DepthRow::SpanBits bits{int(from), int(to)};
     allPass =
-        dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z), &bits);
+        dz == 0 && depthRow.PassWhole(zrow, t.depthWidth, int(from), int(to), DepthAt(z), bits);
     if (!allPass && depthRow.Lazy()) depthRow.Materialize(zrow, t.depthWidth);
   }
   // Runs that need nothing one pixel at a time are drawn whole.

@@ -58,32 +58,29 @@ struct Raster3D::Walk {
     // Edge k runs from vertex k to vertex k+1; inside is positive. Top and left edges own the
     // pixels whose centres lie exactly on them. Each edge's value at x0, y0 and its changes per
     // pixel step in x and y, with the bias of the fill rule:
-    int64_t rowStart[3], ex[3], ey[3], bias[3];
     for (int k = 0; k < 3; ++k) {
       const int n = (k + 1) % 3;
       const int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
-      ex[k] = -dy * raster::kSubpixels;  // change per pixel step in x
-      ey[k] = dx * raster::kSubpixels;   // change per pixel step in y
-      bias[k] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-      rowStart[k] = dx * (y0 * raster::kSubpixels - Y[k]) - dy * (x0 * raster::kSubpixels - X[k]);
-    }
-    for (int k = 0; k < 3; ++k) {
+      const int64_t step = -dy * raster::kSubpixels;  // change per pixel step in x
+      const int64_t ey = dx * raster::kSubpixels;     // change per pixel step in y
+      const int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+      const int64_t rowStart =
+          dx * (y0 * raster::kSubpixels - Y[k]) - dy * (x0 * raster::kSubpixels - X[k]);
       raster::EdgeBound& b = bounds[k];
-      const int64_t step = ex[k];
       if (step == 0) {
-        b = {0, rowStart[k] - bias[k], 0, 0, 0, 0, 1, ey[k]};
+        b = {0, rowStart - bias, 0, 0, 0, 0, 1, ey};
       } else if (step > 0) {
         // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
-        const int64_t need = bias[k] - rowStart[k];
+        const int64_t need = bias - rowStart;
         const int64_t q = -DivFloor(-need, step);
-        const int64_t a = DivFloor(ey[k], step);
-        b = {1, 0, q, q * step - need, a, ey[k] - a * step, step, ey[k]};
+        const int64_t a = DivFloor(ey, step);
+        b = {1, 0, q, q * step - need, a, ey - a * step, step, ey};
       } else {
         // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
-        const int64_t room = rowStart[k] - bias[k], d = -step;
+        const int64_t room = rowStart - bias, d = -step;
         const int64_t q = DivFloor(room, d);
-        const int64_t a = DivFloor(ey[k], d);
-        b = {2, 0, q, room - q * d, a, ey[k] - a * d, d, ey[k]};
+        const int64_t a = DivFloor(ey, d);
+        b = {2, 0, q, room - q * d, a, ey - a * d, d, ey};
       }
     }
   }
