@@ -24,7 +24,9 @@ struct Raster3D::Corner {
 
   static Corner From(const Vertex3D& v, bool perspective, int w, int h) {
     Corner c;
-    c.x = v.x, c.y = v.y, c.z = v.z;
+    c.x = v.x;
+    c.y = v.y;
+    c.z = v.z;
     c.q = perspective ? v.rhw : 1.0;
     c.uq = double(v.u) * c.q;
     c.vq = double(v.v) * c.q;
@@ -57,8 +59,12 @@ struct Raster3D::Corner {
   // (The fixed-point values left 0 until Fix.)
   static Corner Lerp(const Corner& a, const Corner& b, double t) {
     Corner c{};
-    c.x = a.x + (b.x - a.x) * t, c.y = a.y + (b.y - a.y) * t, c.z = a.z + (b.z - a.z) * t;
-    c.q = a.q + (b.q - a.q) * t, c.uq = a.uq + (b.uq - a.uq) * t, c.vq = a.vq + (b.vq - a.vq) * t;
+    c.x = a.x + (b.x - a.x) * t;
+    c.y = a.y + (b.y - a.y) * t;
+    c.z = a.z + (b.z - a.z) * t;
+    c.q = a.q + (b.q - a.q) * t;
+    c.uq = a.uq + (b.uq - a.uq) * t;
+    c.vq = a.vq + (b.vq - a.vq) * t;
     for (int i = 0; i < 4; ++i) c.d[i] = float(a.d[i] + (b.d[i] - a.d[i]) * t);
     for (int i = 0; i < 3; ++i) c.s[i] = float(a.s[i] + (b.s[i] - a.s[i]) * t);
     return c;
@@ -86,8 +92,16 @@ namespace raster {
 // band; negative outside.
 template <class Corner>
 double GuardDistance(const Corner& p, int side) {
-  const double along = side < 2 ? p.x : p.y;
-  return side % 2 == 0 ? along + kGuardBand : kGuardBand - along;
+  switch (side) {
+    case 0:
+      return p.x + kGuardBand;
+    case 1:
+      return kGuardBand - p.x;
+    case 2:
+      return p.y + kGuardBand;
+    default:
+      return kGuardBand - p.y;
+  }
 }
 
 }  // namespace raster

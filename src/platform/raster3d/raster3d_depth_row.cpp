@@ -41,7 +41,9 @@ void DepthRow::Materialize(float* memory, int width) {
       Word(w) = 0;
     }
   }
-  uniform = false, runFrom = 0, runTo = -1;
+  uniform = false;
+  runFrom = 0;
+  runTo = -1;
 }
 
 void DepthRow::WholeIfMarked(float z) {
@@ -73,7 +75,9 @@ bool DepthRow::Take(float* memory, int width, int from, int to, float z) {
     return true;
   }
   if (HasRun()) Materialize(memory, width);
-  runZ = z, runFrom = from, runTo = to;
+  runZ = z;
+  runFrom = from;
+  runTo = to;
   Mark(SpanBits(from, to));
   return true;
 }

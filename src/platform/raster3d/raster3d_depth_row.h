@@ -46,8 +46,10 @@ struct DepthRow {
   // The whole row becomes z.
   void SetAll(float z) {
     if (HasRun()) Unmark();
-    uniform = true, base = min = z;
-    runFrom = 0, runTo = -1;
+    uniform = true;
+    base = min = z;
+    runFrom = 0;
+    runTo = -1;
   }
 
   // Writes the described depths out, so the memory alone holds the row.

@@ -167,7 +167,9 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
 
   raster::SpanTriangle s;
   s.u = s.v = {0, 0, 0};
-  s.textured = raster::Bind(texture, s.texture), s.affine = true, s.filter = state.magFilter;
+  s.textured = raster::Bind(texture, s.texture);
+  s.affine = true;
+  s.filter = state.magFilter;
   if (s.textured) {
     // The texture positions at the corners (lt, rt, lb, rb); vertices at one corner agree.
     int64_t u[4], v[4];
@@ -198,7 +200,8 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   }
   s.pixels = target.Lock(s.pitch);
   if (!s.pixels) return false;
-  s.bytes = target.BytesPerPixel(), s.hasAlpha = target.Masks().alpha != 0;
+  s.bytes = target.BytesPerPixel();
+  s.hasAlpha = target.Masks().alpha != 0;
   // (The depth of a frame's sprites is mostly one: its unit kept by the float's bits.)
   static thread_local struct {
     uint32_t bits = 0;

@@ -95,7 +95,9 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   work_ = &works[slot & 1];
   work_->columnsFrom = 0, work_->columnsTo = -1;  // none of the triangle's columns yet
   RunState& s = state_;
-  s.bytes = t.bytes, s.hasAlpha = t.hasAlpha, s.dither = t.bytes == 2 && t.dither;
+  s.bytes = t.bytes;
+  s.hasAlpha = t.hasAlpha;
+  s.dither = t.bytes == 2 && t.dither;
   s.textured = t.textured;
   if (t.textured) {
     s.texture = {t.texture.pixels, t.texture.pitch, t.texture.width, t.texture.height,
@@ -104,7 +106,10 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
     upright_ = t.affine && t.u.ay == 0 && t.v.ax == 0;
     s.coords = !t.affine ? RunCoords::PerPixel : upright_ ? RunCoords::Columns : RunCoords::Stepped;
   }
-  s.blend = t.blend, s.src = t.src, s.dst = t.dst, s.alphaOnly = t.alphaOnly;
+  s.blend = t.blend;
+  s.src = t.src;
+  s.dst = t.dst;
+  s.alphaOnly = t.alphaOnly;
   // Colours the same at every pixel are constants, white (and no specular) none at all.
   uint32_t diffuse = 0xFFFFFFFF, specular = 0;
   if (Level(t.d, 4)) {
@@ -131,7 +136,10 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   // whole new Run is a block fill, slow to start, once per triangle.
   Run& r = w.run;
   r.u0 = r.v0 = r.du = r.dv = 0;
-  r.column = 0, r.mask = nullptr, r.rows = 1, r.pitch = 0;
+  r.column = 0;
+  r.mask = nullptr;
+  r.rows = 1;
+  r.pitch = 0;
   r.rowU = r.rowV = 0;
   r.diffuse = diffuse, r.specular = specular;
   r.columns = &w.columns;
@@ -146,7 +154,9 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
 void SpanDrawer::WriteWhole(int64_t y, int64_t n) {
   Run& r = work_->run;
   r.target = t_.pixels + ptrdiff_t(y) * t_.pitch;
-  r.x = 0, r.y = int(y), r.mask = nullptr, r.rows = 1;
+  r.x = 0, r.y = int(y);
+  r.mask = nullptr;
+  r.rows = 1;
   for (int64_t done = 0; done < n; done += r.n) {
     r.n = int(std::min<int64_t>(n - done, int64_t(1) << 30));
     DrawRun(plan_, state_, r);
@@ -180,7 +190,9 @@ void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows
   Run& r = w.run;
   r.target = t.pixels + ptrdiff_t(y) * t.pitch + ptrdiff_t(x) * t.bytes;
   r.x = int(x), r.y = int(y), r.n = n;
-  r.mask = mask, r.rows = rows, r.pitch = t.pitch;
+  r.mask = mask;
+  r.rows = rows;
+  r.pitch = t.pitch;
   if (t.textured) {
     if (upright_) {
       // The triangle's columns, once (and again only where a span reaches past them).
