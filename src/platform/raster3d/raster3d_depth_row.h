@@ -93,9 +93,11 @@ struct DepthRow {
     // (The span's marks held apart from the rows' words they are stored to.)
     const SpanBits marks = bits;
     // (Whole rows, and a single one, as PassWhole takes each.)
-    for (int r = 0; r < count && (count == 1 || (from == 0 && to == width - 1)); ++r)
-      if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
-    if (count == 1 || (from == 0 && to == width - 1)) return count;
+    if (count == 1 || (from == 0 && to == width - 1)) {
+      for (int r = 0; r < count; ++r)
+        if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
+      return count;
+    }
     const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
     const int wanted = z == z ? 9 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {
