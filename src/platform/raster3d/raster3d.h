@@ -24,7 +24,9 @@ struct Vertex3D {
   float u = 0, v = 0;
 };
 static_assert(sizeof(Vertex3D) == 32);
-static_assert(offsetof(Vertex3D, diffuse) == 16 && offsetof(Vertex3D, u) == 24);
+// (u and v side by side: a rectangle compares them as one word.)
+static_assert(offsetof(Vertex3D, diffuse) == 16 && offsetof(Vertex3D, u) == 24 &&
+              offsetof(Vertex3D, v) == 28);
 
 enum class BlendFactor : uint8_t { Zero, One, SrcAlpha, InvSrcAlpha, DestColor, InvDestColor };
 enum class TextureFilter : uint8_t { Point, Linear };
