@@ -98,35 +98,42 @@ struct DepthRow {
         if (!rows[r].PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks)) return r;
       return count;
     }
-    const __m128i zs = _mm_set1_epi32(int(BitsOf(z)));
-    const int wanted = z == z ? 9 : -1;  // (not a number: each test)
+    // (min, base, -, runZ) against z's bits, (runFrom, runTo) less (from + 1, to) (their signs
+    // in the high bytes), packed and tested at once.
+    const __m128i zs = _mm_set1_epi32(int(BitsOf(z))), span = _mm_setr_epi32(from + 1, to, 0, 0);
+    const int wanted = z == z ? 0x2C3 : -1;  // (not a number: each test)
     for (int r = 0; r < count;) {
       DepthRow* const group = rows + r;
       int n = 0, widest = 0;
+      // The span's first and last words (of one word, the tail marks nothing) of each row.
+      uint64_t* const heads = group->cover + ptrdiff_t(marks.first) * group->coverStride;
+      uint64_t* const tails = group->cover + ptrdiff_t(marks.last) * group->coverStride;
       for (; r + n < count; ++n) {
         DepthRow& row = group[n];
-        // Mostly the run and the bound are z's bits and the base is not (min, base, -, runZ
-        // compared at once); else each test.
+        // Mostly the run and the bound are z's bits, the base is not and the run holds the span
+        // already; else each test.
         const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row));
-        if (((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(held, zs))) & 11) != wanted ||
-             row.runFrom > row.runTo) &&
-            !(row.HasRun() && SameBits(z, row.runZ) && z <= row.min &&
-              !(row.uniform && SameBits(z, row.base))))
-          break;
-        // (A frame's runs soon reach past its sprites' spans.)
-        if (from < row.runFrom || to > row.runTo) {
-          row.runFrom = std::min(row.runFrom, from), row.runTo = std::max(row.runTo, to);
-          widest = std::max(widest, row.runTo - row.runFrom);
+        const __m128i run = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&row.runFrom));
+        if ((_mm_movemask_epi8(
+                 _mm_packs_epi32(_mm_cmpeq_epi32(held, zs), _mm_sub_epi32(run, span))) &
+             0xACF) != wanted) {
+          if (!(row.HasRun() && SameBits(z, row.runZ) && z <= row.min &&
+                !(row.uniform && SameBits(z, row.base))))
+            break;
+          // (A frame's runs soon reach past its sprites' spans.)
+          if (from < row.runFrom || to > row.runTo) {
+            row.runFrom = std::min(row.runFrom, from), row.runTo = std::max(row.runTo, to);
+            widest = std::max(widest, row.runTo - row.runFrom);
+          }
         }
+        heads[n] |= marks.head;
+        tails[n] |= marks.tail;
       }
       if (n == 0 && !group->PassWhole(memory + size_t(r) * pitch, width, from, to, z, marks))
         return r;
-      auto column = [&, cover = group->cover, stride = group->coverStride](int w, uint64_t m) {
-        uint64_t* const words = cover + ptrdiff_t(w) * stride;
-        for (int i = 0; i < n; ++i) words[i] |= m;
-      };
-      for (int w = marks.first; w <= marks.last; ++w)
-        column(w, w == marks.first ? marks.head : w == marks.last ? marks.tail : ~uint64_t(0));
+      for (int w = marks.first + 1; w < marks.last; ++w)
+        for (int i = 0; i < n; ++i)
+          group->cover[ptrdiff_t(w) * group->coverStride + i] = ~uint64_t(0);
       for (int i = 0; widest >= width - 1 && i < n; ++i)  // (else none reaches both ends)
         if (group[i].runFrom == 0 && group[i].runTo == width - 1) group[i].WholeIfMarked(z);
       r += std::max(n, 1);
@@ -166,6 +173,7 @@ struct DepthRow {
   static uint32_t BitsOf(float a) { return std::bit_cast<uint32_t>(a); }
   static bool SameBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 };
-static_assert(offsetof(DepthRow, base) == 4 && offsetof(DepthRow, runZ) == 12);
+static_assert(offsetof(DepthRow, base) == 4 && offsetof(DepthRow, runZ) == 12 &&
+              offsetof(DepthRow, runTo) == offsetof(DepthRow, runFrom) + 4);
 
 }  // namespace platform::raster
