@@ -210,9 +210,7 @@ bool Raster3D::UprightRectangle(Surface& target, const Vertex3D* vertices, size_
   if (std::bit_cast<uint32_t>(o.z) != depth.bits)
     depth = {std::bit_cast<uint32_t>(o.z), raster::FixedDepth(o.z)};
   s.z = {depth.fixed, 0, 0};
-  for (int i = 0; i < 4; ++i) s.d[i] = {raster::FixedChannel(raster::Channel(o.diffuse, i)), 0, 0};
-  for (int i = 0; i < 3; ++i)
-    s.s[i] = {raster::FixedChannel(raster::Channel(o.specular, i + 1)), 0, 0};
+  s.level = true, s.levelDiffuse = o.diffuse, s.levelSpecular = o.specular;
   s.specular = state.specular && (o.specular & 0xFFFFFFu) != 0;
   s.left = x0, s.right = x1;
   TakeStates(s, state);

@@ -30,6 +30,9 @@ struct SpanTriangle {
   int64_t left, right;  // the columns the triangle may cover
   FixedPlane d[4];      // diffuse a, r, g, b
   FixedPlane s[3];      // specular r, g, b
+  // Set (d and s then unset): one diffuse colour and one specular colour (0xAARRGGBB) alone.
+  bool level = false;
+  uint32_t levelDiffuse, levelSpecular;
   bool textured;
   bool affine;  // texture coordinates are the planes u, v; else uq / q, vq / q at each pixel
   TextureFilter filter;

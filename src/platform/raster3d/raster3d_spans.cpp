@@ -112,17 +112,16 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   s.alphaOnly = t.alphaOnly;
   // Colours the same at every pixel are constants, white (and no specular) none at all.
   uint32_t diffuse = 0xFFFFFFFF, specular = 0;
-  if (Level(t.d, 4)) {
-    const int64_t c[4] = {t.d[0].a00, t.d[1].a00, t.d[2].a00, t.d[3].a00};
-    diffuse = ColourAt(c);
+  if (t.level || Level(t.d, 4)) {
+    diffuse = t.level ? t.levelDiffuse : ColourAt({t.d[0].a00, t.d[1].a00, t.d[2].a00, t.d[3].a00});
     s.diffuse = diffuse == 0xFFFFFFFF ? RunColour::None : RunColour::Constant;
   } else {
     s.diffuse = RunColour::PerPixel;
   }
   if (t.specular) {
-    if (Level(t.s, 3)) {
-      const int64_t c[4] = {0, t.s[0].a00, t.s[1].a00, t.s[2].a00};
-      specular = ColourAt(c) & 0x00FFFFFFu;
+    if (t.level || Level(t.s, 3)) {
+      specular = (t.level ? t.levelSpecular : ColourAt({0, t.s[0].a00, t.s[1].a00, t.s[2].a00})) &
+                 0x00FFFFFFu;
       s.specular = specular == 0 ? RunColour::None : RunColour::Constant;
     } else {
       s.specular = RunColour::PerPixel;
