@@ -46,10 +46,12 @@ void SpanDrawer::Rows(int64_t top, int64_t bottom, int64_t from, int64_t to) {
   // is drawn as Row draws it.
   // The target's first rows are asked for now, to have arrived once their depths are taken
   // in (the run asks for those further down as it goes). A single row is drawn at once.
-  for (int64_t y = top; bottom > top && y <= std::min(bottom, top + 7); ++y) {
-    const uint8_t* row = t.pixels + ptrdiff_t(y) * t.pitch;
-    __builtin_prefetch(row + from * t.bytes, 1);
-    __builtin_prefetch(row + to * t.bytes + t.bytes - 1, 1);
+  const uint8_t* ahead = t.pixels + ptrdiff_t(top) * t.pitch + from * t.bytes;
+  const ptrdiff_t end = (to - from + 1) * t.bytes - 1;
+  for (int64_t k = bottom > top ? std::min<int64_t>(bottom - top, 7) : -1; k >= 0; --k) {
+    __builtin_prefetch(ahead, 1);
+    __builtin_prefetch(ahead + end, 1);
+    ahead += t.pitch;
   }
   const DepthRow::SpanBits bits{int(from), int(to)};
   const int span = int(to - from + 1);
