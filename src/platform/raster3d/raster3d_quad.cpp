@@ -20,15 +20,16 @@ namespace {
 using raster::FixedPlane;
 using raster::kSubpixels;
 
-// n / d rounded as RoundDiv rounds it (to nearest, ties away from zero), by a shift where d is
-// a power of two (sprites and tiles mostly are) and n is narrow enough.
-[[gnu::always_inline]] inline __int128 RoundDivBy(__int128 n, int64_t d) {
+// n / d rounded as RoundDiv rounds it (to nearest, ties away from zero) and limited to
+// -bound..bound, by a shift where d is a power of two (sprites and tiles mostly are) and n is
+// narrow enough.
+[[gnu::always_inline]] inline int64_t RoundDivBy(__int128 n, int64_t d, int64_t bound) {
   // (Narrow: within -2^62..2^62, every bit above the 62nd its sign.)
   if ((d & (d - 1)) != 0 || d == 1 || (unsigned __int128)((n >> 62) + 1) > 1)
-    return raster::RoundDiv(n, d);
+    return raster::Limit(raster::RoundDiv(n, d), bound);
   // The shift floors: a negative n takes one less than the half, so that its ties go down.
   const int64_t n64 = int64_t(n);
-  return (n64 + (d >> 1) - (n64 < 0)) >> std::countr_zero(uint64_t(d));
+  return std::clamp((n64 + (d >> 1) - (n64 < 0)) >> std::countr_zero(uint64_t(d)), -bound, bound);
 }
 
 // The plane through a rectangle's corner values a[lt, rt, lb, rb] (already known to be one
@@ -37,18 +38,14 @@ using raster::kSubpixels;
                                                         int64_t w, int64_t h) {
   const int64_t dx = a[1] - a[0], dy = a[2] - a[0];
   if (dx == 0 && dy == 0) return {a[0], 0, 0};
-  using raster::Limit;
-  const int64_t ax = dx ? Limit(RoundDivBy(__int128(kSubpixels) * dx, w), raster::kSlopeLimit) : 0;
-  const int64_t ay = dy ? Limit(RoundDivBy(__int128(kSubpixels) * dy, h), raster::kSlopeLimit) : 0;
+  using raster::kSlopeLimit, raster::kValueLimit;
+  const int64_t ax = dx ? RoundDivBy(__int128(kSubpixels) * dx, w, kSlopeLimit) : 0;
+  const int64_t ay = dy ? RoundDivBy(__int128(kSubpixels) * dy, h, kSlopeLimit) : 0;
   // The value at the origin, a[0] - l dx / w - t dy / h, over the smallest denominator.
-  __int128 value;
-  if (dy == 0)
-    value = RoundDivBy(__int128(a[0]) * w - __int128(l) * dx, w);
-  else if (dx == 0)
-    value = RoundDivBy(__int128(a[0]) * h - __int128(t) * dy, h);
-  else
-    value = RoundDivBy(__int128(a[0]) * w * h - __int128(l) * dx * h - __int128(t) * dy * w, w * h);
-  return {Limit(value, raster::kValueLimit), ax, ay};
+  if (dy == 0) return {RoundDivBy(__int128(a[0]) * w - __int128(l) * dx, w, kValueLimit), ax, ay};
+  if (dx == 0) return {RoundDivBy(__int128(a[0]) * h - __int128(t) * dy, h, kValueLimit), ax, ay};
+  const __int128 n = __int128(a[0]) * w * h - __int128(l) * dx * h - __int128(t) * dy * w;
+  return {RoundDivBy(n, w * h, kValueLimit), ax, ay};
 }
 
 // The texture positions of a rectangle's corners (lt, rt, lb, rb) from their coordinates, as
