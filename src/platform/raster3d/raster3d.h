@@ -12,7 +12,6 @@ namespace platform {
 
 namespace raster {
 struct SpanTriangle;
-struct PixelBox;
 }  // namespace raster
 
 // One pre-transformed vertex: screen position, depth 0..1, reciprocal of w, diffuse and

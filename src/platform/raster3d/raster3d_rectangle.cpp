@@ -1,8 +1,6 @@
 #include "platform/raster3d/raster3d_rectangle.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "platform/raster3d/raster3d_span.h"
 

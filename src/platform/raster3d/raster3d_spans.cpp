@@ -5,8 +5,6 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "platform/raster3d/raster3d_per_pixel.h"
 #include "platform/raster3d/raster3d_span.h"
@@ -131,13 +129,12 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   perPixel_ = s.diffuse == RunColour::PerPixel || s.specular == RunColour::PerPixel ||
               (t.textured && s.coords == RunCoords::PerPixel);
   Work& w = *work_;
-  // Each field set on its own (what the runs do not set stays as a fresh Run has it): a
-  // whole new Run is a block fill, slow to start, once per triangle.
+  // Each field set on its own (what the runs do not set stays as a fresh Run has it; the
+  // mask and the rows each run sets): a whole new Run is a block fill, slow to start, once per
+  // triangle.
   Run& r = w.run;
   r.u0 = r.v0 = r.du = r.dv = 0;
   r.column = 0;
-  r.mask = nullptr;
-  r.rows = 1;
   r.pitch = 0;
   r.rowU = r.rowV = 0;
   r.diffuse = diffuse, r.specular = specular;
