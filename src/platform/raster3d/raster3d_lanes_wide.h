@@ -55,9 +55,9 @@ struct Lanes16 {
     return {_mm256_permute2x128_si256(r.lo, r.hi, 0x20),
             _mm256_permute2x128_si256(r.lo, r.hi, 0x31)};
   }
-  // N byte offsets put in the order in which the gathers give the pixels as they lie in memory
-  // (pixels 4..7 and 8..11 trade places).
+  // Offsets in the order in which the gathers give the pixels as they lie (4..7 trade with 8..11).
   static void PlainOrder(int32_t* o) { std::swap_ranges(o + 4, o + 8, o + 8); }
+  [[gnu::always_inline]] static int Word(const uint8_t* p) { return Half::Word(p); }
   [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
     const Half::Raw x = Half::Gather(b, o), y = Half::Gather(b, o + 8);
     return Pair(x.lo, x.hi, y.lo, y.hi);
@@ -99,16 +99,15 @@ struct Lanes16 {
     }
     return _mm256_testz_si256(over, over);
   }
-  // (`plain`: the pixels as they lie in memory, not in Raw's order.)
   [[gnu::always_inline]] static void WindowTexels(const uint8_t* row, const Window& w, Raw& left,
-                                                  Raw& right, bool plain = false) {
+                                                  Raw& right, bool inMemoryOrder = false) {
     auto spread = [&](int h, int shift) {
       const auto* p = reinterpret_cast<const __m256i*>(row + w.start[h] + shift);
       return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), w.at[h]);
     };
     const Raw l = {spread(0, 0), spread(1, 0)}, r = {spread(0, 4), spread(1, 4)};
-    left = plain ? l : RawOf(l);
-    right = plain ? r : RawOf(r);
+    left = inMemoryOrder ? l : RawOf(l);
+    right = inMemoryOrder ? r : RawOf(r);
   }
   [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
     return _mm256_setr_m128i(Half::Gather16(b, o), Half::Gather16(b, o + 8));
@@ -284,12 +283,10 @@ struct Lanes16 {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(d), tf, tf));
   }
 
-  // Upright linear runs of many rows, mixed across first (once a texture row) and then down,
-  // as Lanes8's, in LoadPlain's order (the in-lane unpacks and packs on to the bytes keep it).
-  // The mix across takes each channel of a pixel's two texels as signed bytes (c ^ 128 is
-  // c - 128): (l - 128)(256 - wx) + (r - 128) wx is the sum less 2^15, within the signed lane
-  // the byte multiply-add gives, for wx 1..255 (wx 0 comes as the left texel twice at 128
-  // each: the caller gives such pixels their left texel as the right).
+  // Upright linear runs of many rows, as Lanes8's, in LoadPlain's order. The mix across takes
+  // each channel of a pixel's two texels as signed bytes (c ^ 128 is c - 128): (l - 128)(256 -
+  // wx) + (r - 128) wx is the sum less 2^15, within the signed lane the byte multiply-add gives,
+  // for wx 1..255 (wx 0 comes as the left texel twice at 128 each, its left texel as the right).
   static constexpr int kAcrossWeights = 4;
   [[gnu::always_inline]] static void AcrossWeights(const uint16_t* weight, V out[4]) {
     const __m256i w = _mm256_permute4x64_epi64(Load(weight), _MM_SHUFFLE(3, 1, 2, 0));

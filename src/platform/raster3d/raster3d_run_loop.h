@@ -64,8 +64,7 @@ struct Storer {
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
   // by side (its alpha spread over them), not regrouped into planes.
   // (`sw`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255;
-  // `Plain`: the pixels as they lie in memory (else in Raw's order), `k` the run's constants,
-  // held.)
+  // `Plain`: as they lie in memory, not in Raw's order, and `k` the run's constants, held.)
   template <bool Halves, bool Plain = false>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
                                           bool masked,
@@ -95,19 +94,18 @@ struct Storer {
                        : MixChannel<W, P>(sw[j], tw[j], W::Alphas(sw[j]));
       o = W::Bytes(out);
     }
-    Finish<Plain>(p, o, t, m, masked, k);
+    Finish(p, o, t, m, masked, k, Plain);
   }
-  // Blended 32-bit pixels `o` written over the target's `t`.
-  template <bool Plain>
+  // Blended 32-bit pixels `o` written over the target's `t` (`plain`: as they lie in memory).
   [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
                                             typename W::V m, bool masked,
-                                            const typename W::Constants& k) {
+                                            const typename W::Constants& k, bool plain) {
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, {k.keep, k.keep});
     else
       o = W::BitsRaw(o, 0x00FFFFFF, t);  // blending keeps the target's alpha
-    if (masked) o = W::Choose(Plain ? W::WidenPlain(m) : W::Widen(m), o, t);
-    Plain ? W::StorePlain(p, o) : W::StoreRaw(p, o);
+    if (masked) o = W::Choose(plain ? W::WidenPlain(m) : W::Widen(m), o, t);
+    plain ? W::StorePlain(p, o) : W::StoreRaw(p, o);
   }
 
   // One colour, where neither factor reads the target's colour: each channel is
@@ -461,8 +459,8 @@ void UprightLinearRows(const RunState& s, const Run& r) {
           if constexpr (kFades<W, K>)
             if (fades) {
               const auto t = W::LoadPlain(q);
-              store.template Finish<true>(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m,
-                                          masked, k);
+              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked, k,
+                           true);
               return true;
             }
           store.template PixelsWhole<P::KeyedMix, true>(q, words, m, masked, k);

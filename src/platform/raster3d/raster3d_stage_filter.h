@@ -288,11 +288,8 @@ struct UprightRows {
       else
         l = W::Gather(row, group.left), r = W::Gather(row, group.right);
       if (group.anyWraps) {
-        uint32_t first, last;
-        std::memcpy(&first, row, 4);
-        std::memcpy(&last, row + texture->width * 4 - 4, 4);
-        l = W::Choose(group.wraps, W::SplatRaw(last), l);
-        r = W::Choose(group.wraps, W::SplatRaw(first), r);
+        l = W::Choose(group.wraps, W::SplatRaw(W::Word(row + texture->width * 4 - 4)), l);
+        r = W::Choose(group.wraps, W::SplatRaw(W::Word(row)), r);
       }
       if (group.anyLeftTwice) r = W::Choose(group.leftTwice, l, r);
       W::Across(l, r, group.weights, mixed[slot][g], k);
