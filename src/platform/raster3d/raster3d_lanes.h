@@ -70,6 +70,7 @@ struct Lanes8 {
     return {_mm_setr_epi32(Word(b + o[0]), Word(b + o[1]), Word(b + o[2]), Word(b + o[3])),
             _mm_setr_epi32(Word(b + o[4]), Word(b + o[5]), Word(b + o[6]), Word(b + o[7]))};
   }
+  static void PlainOrder(int32_t*) {}  // (the gathers give the pixels as they lie already)
   // The pairs of 32-bit texels side by side at N byte offsets: the left ones and the right.
   [[gnu::always_inline]] static void GatherPairs(const uint8_t* b, const int32_t* o, Raw& left,
                                                  Raw& right) {
@@ -85,7 +86,7 @@ struct Lanes8 {
   // (The wide unit's spread of texels within a window; the baseline has no lane-wise permute.)
   struct Window {};
   [[gnu::always_inline]] static bool WindowOf(const int32_t*, int, Window&) { return false; }
-  [[gnu::always_inline]] static void WindowTexels(const uint8_t*, const Window&, Raw&, Raw&) {}
+  static void WindowTexels(const uint8_t*, const Window&, Raw&, Raw&, bool = false) {}
   // The 16-bit texels at N byte offsets from base.
   [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
     return _mm_setr_epi16(Short(b + o[0]), Short(b + o[1]), Short(b + o[2]), Short(b + o[3]),
@@ -101,11 +102,8 @@ struct Lanes8 {
     right = _mm_packs_epi32(_mm_srai_epi32(q.lo, 16), _mm_srai_epi32(q.hi, 16));
   }
 
-  // A group's mask (all ones or zero a 16-bit lane, as Mask gives it) as 32-bit lanes of
-  // the group's registers in memory order.
-  [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
-    out[0] = _mm_unpacklo_epi16(m, m), out[1] = _mm_unpackhi_epi16(m, m);
-  }
+  // Widen's masks for the pixels as they lie in memory (LoadPlain's order).
+  [[gnu::always_inline]] static Raw WidenPlain(V m) { return Widen(m); }
 
   // Perspective triangles' positions.
   // (The wide unit's spread of texels from at most two rows; the baseline has no lane-wise

@@ -49,11 +49,15 @@ struct Lanes16 {
     return Pair(_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2),
                 _mm_loadu_si128(v + 3));
   }
-  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) {
-    auto* v = static_cast<__m256i*>(p);
-    _mm256_storeu_si256(v, _mm256_permute2x128_si256(r.lo, r.hi, 0x20));
-    _mm256_storeu_si256(v + 1, _mm256_permute2x128_si256(r.lo, r.hi, 0x31));
+  [[gnu::always_inline]] static void StoreRaw(void* p, const Raw& r) { StorePlain(p, RawOf(r)); }
+  // Pixels in memory order in Raw's, and back (the same trade of halves).
+  [[gnu::always_inline]] static Raw RawOf(const Raw& r) {
+    return {_mm256_permute2x128_si256(r.lo, r.hi, 0x20),
+            _mm256_permute2x128_si256(r.lo, r.hi, 0x31)};
   }
+  // Offsets in the order in which the gathers give the pixels as they lie (4..7 trade with 8..11).
+  static void PlainOrder(int32_t* o) { std::swap_ranges(o + 4, o + 8, o + 8); }
+  [[gnu::always_inline]] static int Word(const uint8_t* p) { return Half::Word(p); }
   [[gnu::always_inline]] static Raw Gather(const uint8_t* b, const int32_t* o) {
     const Half::Raw x = Half::Gather(b, o), y = Half::Gather(b, o + 8);
     return Pair(x.lo, x.hi, y.lo, y.hi);
@@ -96,14 +100,14 @@ struct Lanes16 {
     return _mm256_testz_si256(over, over);
   }
   [[gnu::always_inline]] static void WindowTexels(const uint8_t* row, const Window& w, Raw& left,
-                                                  Raw& right) {
+                                                  Raw& right, bool inMemoryOrder = false) {
     auto spread = [&](int h, int shift) {
       const auto* p = reinterpret_cast<const __m256i*>(row + w.start[h] + shift);
       return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(p), w.at[h]);
     };
-    const __m256i l0 = spread(0, 0), l1 = spread(1, 0), r0 = spread(0, 4), r1 = spread(1, 4);
-    left = {_mm256_permute2x128_si256(l0, l1, 0x20), _mm256_permute2x128_si256(l0, l1, 0x31)};
-    right = {_mm256_permute2x128_si256(r0, r1, 0x20), _mm256_permute2x128_si256(r0, r1, 0x31)};
+    const Raw l = {spread(0, 0), spread(1, 0)}, r = {spread(0, 4), spread(1, 4)};
+    left = inMemoryOrder ? l : RawOf(l);
+    right = inMemoryOrder ? r : RawOf(r);
   }
   [[gnu::always_inline]] static V Gather16(const uint8_t* b, const int32_t* o) {
     return _mm256_setr_m128i(Half::Gather16(b, o), Half::Gather16(b, o + 8));
@@ -117,9 +121,9 @@ struct Lanes16 {
     right = _mm256_setr_m128i(r0, r1);
   }
 
-  [[gnu::always_inline]] static void InOrderMasks(V m, V (&out)[2]) {
-    out[0] = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(m));
-    out[1] = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1));
+  [[gnu::always_inline]] static Raw WidenPlain(V m) {
+    return {_mm256_cvtepi16_epi32(_mm256_castsi256_si128(m)),
+            _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1))};
   }
 
   // Perspective triangles' positions.
@@ -279,14 +283,13 @@ struct Lanes16 {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(d), tf, tf));
   }
 
-  // Upright linear runs of many rows, mixed across first (once a texture row) and then down,
-  // as Lanes8's. The mix across takes each channel of a pixel's two texels as signed bytes
-  // (c ^ 128 is c - 128): (l - 128)(256 - wx) + (r - 128) wx is the sum less 2^15, within the
-  // signed lane the byte multiply-add gives, for wx 1..255 (wx 0 comes as the left texel twice
-  // at 128 each: the caller gives such pixels their left texel as the right).
+  // Upright linear runs of many rows, as Lanes8's, in LoadPlain's order. The mix across takes
+  // each channel of a pixel's two texels as signed bytes (c ^ 128 is c - 128): (l - 128)(256 -
+  // wx) + (r - 128) wx is the sum less 2^15, within the signed lane the byte multiply-add gives,
+  // for wx 1..255 (wx 0 comes as the left texel twice at 128 each, its left texel as the right).
   static constexpr int kAcrossWeights = 4;
   [[gnu::always_inline]] static void AcrossWeights(const uint16_t* weight, V out[4]) {
-    const __m256i w = Load(weight);
+    const __m256i w = _mm256_permute4x64_epi64(Load(weight), _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i pair =
         _mm256_or_si256(_mm256_sub_epi16(_mm256_set1_epi16(256), w), _mm256_slli_epi16(w, 8));
     Spread(_mm256_blendv_epi8(pair, _mm256_set1_epi16(0x8080),

@@ -64,14 +64,14 @@ struct Storer {
   // 32-bit pixels as they lie blended over a 32-bit target with each pixel's channels side
   // by side (its alpha spread over them), not regrouped into planes.
   // (`sw`: the pixels as Words gives them; `Halves`: the source alphas are mostly 0 or 255;
-  // `Held`: `k` the run's constants, held.)
-  template <bool Halves, bool Held = false>
+  // `Plain`: as they lie in memory, not in Raw's order, and `k` the run's constants, held.)
+  template <bool Halves, bool Plain = false>
   [[gnu::always_inline]] void PixelsWhole(uint8_t* p, const typename W::V (&sw)[4], typename W::V m,
                                           bool masked,
                                           const typename W::Constants& k = W::Made()) const {
     static_assert(Bytes == 4 && P != kNoBlend);
     using V = typename W::V;
-    const auto t = W::LoadRaw(p);
+    const auto t = Plain ? W::LoadPlain(p) : W::LoadRaw(p);
     typename W::Raw o;
     // (The alpha lanes mix too; the store overwrites them.) Where `Halves`, pixels whose
     // alphas are all 0 or 255 (a sprite's inside, its keyed border) take the source or the
@@ -80,7 +80,7 @@ struct Storer {
     if constexpr (Keyed && W::kBlendBytes) {
       const auto s = W::Bytes(sw);
       auto half = [&](auto x, auto y) {
-        const bool whole = Held ? W::KeyedOnly({x, x}, k) : W::TopWhole({x, x});
+        const bool whole = Plain ? W::KeyedOnly({x, x}, k) : W::TopWhole({x, x});
         return Halves && whole ? W::TakeKeyed(x, y) : W::AlphaBlend(x, y, k);
       };
       o = {half(s.lo, t.lo), half(s.hi, t.hi)};
@@ -94,18 +94,18 @@ struct Storer {
                        : MixChannel<W, P>(sw[j], tw[j], W::Alphas(sw[j]));
       o = W::Bytes(out);
     }
-    Finish(p, o, t, m, masked, k);
+    Finish(p, o, t, m, masked, k, Plain);
   }
-  // Blended 32-bit pixels `o` written over the target's `t`.
+  // Blended 32-bit pixels `o` written over the target's `t` (`plain`: as they lie in memory).
   [[gnu::always_inline]] static void Finish(uint8_t* p, typename W::Raw o, const typename W::Raw& t,
                                             typename W::V m, bool masked,
-                                            const typename W::Constants& k) {
+                                            const typename W::Constants& k, bool plain) {
     if constexpr (T == RunTarget::X8888)
       o = W::AndRaw(o, {k.keep, k.keep});
     else
       o = W::BitsRaw(o, 0x00FFFFFF, t);  // blending keeps the target's alpha
-    if (masked) o = W::SelectRaw(m, o, t);
-    W::StoreRaw(p, o);
+    if (masked) o = W::Choose(plain ? W::WidenPlain(m) : W::Widen(m), o, t);
+    plain ? W::StorePlain(p, o) : W::StoreRaw(p, o);
   }
 
   // One colour, where neither factor reads the target's colour: each channel is
@@ -197,12 +197,11 @@ struct Storer {
     }
   }
   [[gnu::always_inline]] void OneColourMasked(uint8_t* p, typename W::V m) const {
-    typename W::V drawn[kRegisters];
-    W::InOrderMasks(m, drawn);
+    const typename W::Raw drawn = W::WidenPlain(m);
     for (int h = 0; h < kRegisters; ++h) {
       uint8_t* at = p + h * sizeof(typename W::V);
       const auto t = W::Load(at);
-      W::Store(at, W::Select(drawn[h], OneColourBytes(t), t));
+      W::Store(at, W::Select(h ? drawn.hi : drawn.lo, OneColourBytes(t), t));
     }
   }
 
@@ -459,8 +458,9 @@ void UprightLinearRows(const RunState& s, const Run& r) {
         auto write = [&](uint8_t* q, auto m, bool masked) {
           if constexpr (kFades<W, K>)
             if (fades) {
-              const auto t = W::LoadRaw(q);
-              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked, k);
+              const auto t = W::LoadPlain(q);
+              store.Finish(q, W::AlphaBlend({words[0], words[1]}, t, pair, k), t, m, masked, k,
+                           true);
               return true;
             }
           store.template PixelsWhole<P::KeyedMix, true>(q, words, m, masked, k);

@@ -171,7 +171,7 @@ struct UprightMix<W, true> {
 // c(x1, y) wx a pixel's channel, and each pixel row then down, (h(y0) (256 - wy) + h(y1) wy +
 // 32768) >> 16: the same sum of four products term for term. The two texture rows last mixed
 // are kept (each row of a rectangle at about a texel a pixel shares one with the row above; a
-// magnified one shares both).
+// magnified one shares both). Its pixels lie as in memory (LoadPlain's order) from the reads on.
 template <class W>
 struct UprightRows {
   static constexpr int N = W::N;
@@ -239,11 +239,13 @@ struct UprightRows {
       }
       W::AcrossWeights(weight, group.weights);
       const auto zero = W::Equal(W::Load(weight), W::Set(0));
-      group.leftTwice = W::Widen(zero);
+      group.leftTwice = W::WidenPlain(zero);
       group.anyLeftTwice = !W::All(W::Xor(zero, W::Set(-1)));
       group.read = !Paired(group, t.width * 4)                                        ? Read::Apart
                    : valid == N && W::WindowOf(group.near, t.width * 4, group.window) ? Read::Window
                                                                                       : Read::Pairs;
+      if (group.read != Read::Window)
+        for (int32_t* o : {group.left, group.right, group.near}) W::PlainOrder(o);
     }
   }
 
@@ -257,7 +259,7 @@ struct UprightRows {
     if (!(group.anyWraps = W::Any32(wrap))) return true;
     alignas(32) uint16_t wraps[N];
     W::Store(wraps, W::Narrow(wrap));
-    group.wraps = W::Widen(W::Load(wraps));
+    group.wraps = W::WidenPlain(W::Load(wraps));
     // A wrapping pixel reads the pair of the one before it in its eight, or of the first
     // after it that does not wrap (column 0 where all eight do).
     for (int h = 0; h < N; h += 8) {
@@ -280,17 +282,14 @@ struct UprightRows {
       const Group& group = groups[g];
       typename W::Raw l, r;
       if (group.read == Read::Window)
-        W::WindowTexels(row, group.window, l, r);
+        W::WindowTexels(row, group.window, l, r, true);
       else if (group.read == Read::Pairs)
         W::GatherPairs(row, group.near, l, r);
       else
         l = W::Gather(row, group.left), r = W::Gather(row, group.right);
       if (group.anyWraps) {
-        uint32_t first, last;
-        std::memcpy(&first, row, 4);
-        std::memcpy(&last, row + texture->width * 4 - 4, 4);
-        l = W::Choose(group.wraps, W::SplatRaw(last), l);
-        r = W::Choose(group.wraps, W::SplatRaw(first), r);
+        l = W::Choose(group.wraps, W::SplatRaw(W::Word(row + texture->width * 4 - 4)), l);
+        r = W::Choose(group.wraps, W::SplatRaw(W::Word(row)), r);
       }
       if (group.anyLeftTwice) r = W::Choose(group.leftTwice, l, r);
       W::Across(l, r, group.weights, mixed[slot][g], k);
