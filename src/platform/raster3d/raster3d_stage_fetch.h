@@ -274,36 +274,31 @@ struct Fetcher {
   [[gnu::always_inline]] Out Group(int valid) {
     const int i = index;
     index += valid;
-    if constexpr (C == RunCoords::Columns) {
-      return FromColumns(i, valid);
-    } else {
-      if constexpr (C == RunCoords::Stepped) {
-        if (lanes) {
-          const Out t = FromReduced(ru, rv);
-          ru = Advance(ru, su, mu);
-          rv = Advance(rv, sv, mv);
-          return t;
-        }
+    if constexpr (C == RunCoords::Columns) return FromColumns(i, valid);
+    if constexpr (C == RunCoords::Stepped)
+      if (lanes) {
+        const Out t = FromReduced(ru, rv);
+        ru = Advance(ru, su, mu);
+        rv = Advance(rv, sv, mv);
+        return t;
       }
-      if constexpr (C == RunCoords::PerPixel)
-        if (r.laneU) return FromReduced(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
-      // One pixel at a time, into lanes of texel columns, rows and weights.
-      alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
-      const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
-      for (int j = 0; j < N; ++j) {
-        int64_t cu = 0, cv = 0;
-        if (j < valid) {
-          if constexpr (C == RunCoords::Stepped) {
-            cu = u.Next(), cv = v.Next();
-          } else {
-            cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
-          }
-        }
-        x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
-        wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
+    if constexpr (C == RunCoords::PerPixel)
+      if (r.laneU) return FromReduced(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
+    // One pixel at a time, into lanes of texel columns, rows and weights.
+    alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
+    const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
+    for (int j = 0; j < N; ++j) {
+      int64_t cu = 0, cv = 0;
+      if (j < valid) {
+        if constexpr (C == RunCoords::Stepped)
+          cu = u.Next(), cv = v.Next();
+        else
+          cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
       }
-      return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
+      x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
+      wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
     }
+    return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
   }
 
   // Columns whose pairs lie side by side but where the last column's right texel is the
