@@ -69,13 +69,19 @@ struct Raster3D::Walk {
       raster::EdgeBound& b = bounds[k];
       if (step == 0) {
         b = {0, rowStart - bias, 0, 0, 0, 0, 1, ey};
-        continue;
+      } else if (step > 0) {
+        // need = bias - e; q = ceil(need / step), need = q * step - r with 0 <= r < step.
+        const int64_t need = bias - rowStart;
+        const int64_t q = -DivFloor(-need, step);
+        const int64_t a = DivFloor(ey, step);
+        b = {1, 0, q, q * step - need, a, ey - a * step, step, ey};
+      } else {
+        // room = e - bias; q = floor(room / -step), room = q * -step + r with 0 <= r < -step.
+        const int64_t room = rowStart - bias, d = -step;
+        const int64_t q = DivFloor(room, d);
+        const int64_t a = DivFloor(ey, d);
+        b = {2, 0, q, room - q * d, a, ey - a * d, d, ey};
       }
-      // Bounding from the left it needs q = ceil((bias - e) / step) pixels, from the right it
-      // has room for q = floor((e - bias) / -step); either way r = (e - bias) mod |step|.
-      const int64_t room = rowStart - bias, d = step > 0 ? step : -step;
-      const int64_t whole = DivFloor(room, d), a = DivFloor(ey, d);
-      b = {step > 0 ? 1 : 2, 0, step > 0 ? -whole : whole, room - whole * d, a, ey - a * d, d, ey};
     }
   }
 
