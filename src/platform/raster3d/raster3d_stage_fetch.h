@@ -254,20 +254,18 @@ struct Fetcher {
   // columns lie within nine texels (wrapping past the row's end) and their rows are one or two
   // (a perspective quad's rows move slowly along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromReduced(Q cu, Q cv) const {
-    // (Last to first: the compilers schedule the loops best so.)
-    const Q low = W::Set32(255), wy = W::And32(W::template Right32<8>(cv), low);
-    const Q wx = W::And32(W::template Right32<8>(cu), low), y0 = W::template Right32<16>(cv),
-            x0 = W::template Right32<16>(cu);
+    const Q low = W::Set32(255);
     if constexpr (C == RunCoords::PerPixel && Linear && Bpp == 4 && W::kWindows) {
       Out t;
-      if (width >= 9 &&
-          W::RowWindows(pixels, pitch, width, height, x0, y0, t.c00, t.c10, t.c01, t.c11)) {
-        t.wx = W::Narrow(wx);
-        t.wy = W::Narrow(wy);
+      if (width >= 9 && W::RowWindows(pixels, pitch, width, height, W::template Right32<16>(cu),
+                                      W::template Right32<16>(cv), t.c00, t.c10, t.c01, t.c11)) {
+        t.wx = W::Narrow(W::And32(W::template Right32<8>(cu), low));
+        t.wy = W::Narrow(W::And32(W::template Right32<8>(cv), low));
         return t;
       }
     }
-    return At(x0, y0, wx, wy);
+    return At(W::template Right32<16>(cu), W::template Right32<16>(cv),
+              W::And32(W::template Right32<8>(cu), low), W::And32(W::template Right32<8>(cv), low));
   }
 
   // The next `valid` pixels; the lanes past them read somewhere inside the texture.
