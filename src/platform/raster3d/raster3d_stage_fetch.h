@@ -84,33 +84,30 @@ template <class W, PixelFormat F>
   return c;
 }
 
-// c (0..2^bits - 1) widened to 8 bits by repeating its top bits.
-template <class W, int Bits>
-[[gnu::always_inline]] inline typename W::V Widen(typename W::V c) {
-  if constexpr (Bits == 4) return W::Mul(c, W::Set(17));
-  return W::Or(W::template Left<8 - Bits>(c), W::template Right<2 * Bits - 8>(c));
+// A 16-bit texel's channel of `Bits` bits from bit `Shift` up, widened to 8 bits by repeating
+// its bits (none: opaque; one, the top bit: all or nothing).
+template <class W, int Shift, int Bits>
+[[gnu::always_inline]] inline typename W::V Field(typename W::V v) {
+  if constexpr (Bits == 0) {
+    return W::Set(255);
+  } else if constexpr (Bits == 1) {
+    static_assert(Shift == 15);
+    return W::And(W::Greater(W::Set(0), v), W::Set(255));
+  } else {
+    if constexpr (Shift > 0) v = W::template Right<Shift>(v);
+    if constexpr (Shift + Bits < 16) v = W::And(v, W::Set((1 << Bits) - 1));
+    if constexpr (Bits == 4) return W::Mul(v, W::Set(17));
+    return W::Or(W::template Left<8 - Bits>(v), W::template Right<2 * Bits - 8>(v));
+  }
 }
 
+// N texels of a 16-bit format F as planes, from the widths of its channels: a, r, g, b from
+// the top bit down.
 template <class W, PixelFormat F>
 [[gnu::always_inline]] inline Px<W> Decode(typename W::V v) {
-  Px<W> c;
-  if constexpr (F == PixelFormat::Rgb565) {
-    c.a = W::Set(255);
-    c.r = Widen<W, 5>(W::template Right<11>(v));
-    c.g = Widen<W, 6>(W::And(W::template Right<5>(v), W::Set(63)));
-    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-  } else if constexpr (F == PixelFormat::Argb1555) {
-    c.a = W::And(W::Greater(W::Set(0), v), W::Set(255));
-    c.r = Widen<W, 5>(W::And(W::template Right<10>(v), W::Set(31)));
-    c.g = Widen<W, 5>(W::And(W::template Right<5>(v), W::Set(31)));
-    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-  } else {
-    c.a = Widen<W, 4>(W::template Right<12>(v));
-    c.r = Widen<W, 4>(W::And(W::template Right<8>(v), W::Set(15)));
-    c.g = Widen<W, 4>(W::And(W::template Right<4>(v), W::Set(15)));
-    c.b = Widen<W, 4>(W::And(v, W::Set(15)));
-  }
-  return c;
+  constexpr bool k565 = F == PixelFormat::Rgb565, k4444 = F == PixelFormat::Argb4444;
+  constexpr int A = k565 ? 0 : k4444 ? 4 : 1, R = k4444 ? 4 : 5, G = k565 ? 6 : R, B = R;
+  return {Field<W, R + G + B, A>(v), Field<W, G + B, R>(v), Field<W, B, G>(v), Field<W, 0, B>(v)};
 }
 
 // Taps of texels as they lie (W::Raw of 32-bit ones, W::V of 16-bit ones) kept so, or decoded.
