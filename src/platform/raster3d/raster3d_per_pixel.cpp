@@ -30,6 +30,7 @@ struct RowStart {
   int32_t v0[4], ax[4];
 };
 
+// What the first pixel's lanes add to its column.
 alignas(32) inline constexpr double kRamp[4] = {0, 1, 2, 3};
 
 namespace baseline {

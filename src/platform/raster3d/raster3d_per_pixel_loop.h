@@ -10,25 +10,13 @@
 // both units, added to the unit's own (the arithmetic is the vector types' operators).
 struct D : U {
   [[gnu::always_inline]] static V Set(double d) { return ORV_LANE(set1_pd)(d); }
-  // first, first + 1, ...
-  [[gnu::always_inline]] static V Ramp(double first) {
-    return Set(first) + ORV_LANE(load_pd)(kRamp);
-  }
   // All ones where a < b (never for NaN).
   [[gnu::always_inline]] static V Less(V a, V b) { return V(a < b); }
   // All ones where |x| <= limit (never for NaN).
   [[gnu::always_inline]] static V AtMost(V x, V limit) {
     return V(ORV_LANE(andnot_pd)(Set(-0.0), x) <= limit);
   }
-  [[gnu::always_inline]] static V Min(V a, V b) { return ORV_LANE(min_pd)(a, b); }
-  [[gnu::always_inline]] static V Max(V a, V b) { return ORV_LANE(max_pd)(a, b); }
   [[gnu::always_inline]] static V And(V a, V b) { return ORV_LANE(and_pd)(a, b); }
-  // ~m & b
-  [[gnu::always_inline]] static V AndNot(V m, V b) { return ORV_LANE(andnot_pd)(m, b); }
-  // The bits in `low`.
-  [[gnu::always_inline]] static I Low(I bits, int64_t low) {
-    return ORV_LANE_SI(and)(bits, ORV_LANE(set1_epi64x)(low));
-  }
   // Whole numbers in 0 .. 2^31 - 1 as 32-bit lanes.
   [[gnu::always_inline]] static void StoreWhole32(int32_t* p, V x) {
     const __m128i whole = ORV_LANE(cvtpd_epi32)(x);
@@ -87,14 +75,15 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
     if constexpr (Power) {
       const V s = f * a.modulus;
       const auto bits = D::FloorBits(s, magic);
-      if constexpr (Plain) return D::Store(out, D::Low(bits, a.low));
+      if constexpr (Plain)
+        return D::Store(out, ORV_LANE_SI(and)(bits, ORV_LANE(set1_epi64x)(a.low)));
       return D::Store(out, D::Choose(D::And(valid, D::AtMost(s, limit)), bits, a.low, a.none));
     }
     V s = f * a.size * unit;
-    if constexpr (!Plain) s = D::And(valid, D::Min(D::Max(s, low), limit));
+    if constexpr (!Plain) s = D::And(valid, ORV_LANE(min_pd)(ORV_LANE(max_pd)(s, low), limit));
     const V c = D::Floor(s);
     V r = c - D::Floor(c * a.reciprocal) * a.modulus;
-    r = r - D::AndNot(D::Less(r, a.modulus), a.modulus);
+    r = r - ORV_LANE(andnot_pd)(D::Less(r, a.modulus), a.modulus);
     // r - half lies in -half .. m - 1: back into 0 .. m - 1.
     r = r - halfTexel;
     D::StoreWhole32(out, r + D::And(D::Less(r, zero), a.modulus));
@@ -130,7 +119,7 @@ void Positions(const SpanTriangle& t, int64_t x, int64_t y, int n, bool linear, 
       position.template operator()<PowerU, Plain>(fu, valid, across, gu);
       position.template operator()<PowerV, Plain>(fv, valid, down, gv);
     };
-    V px = D::Ramp(double(x));
+    V px = D::Set(double(x)) + ORV_LANE(load_pd)(kRamp);
     const V step = D::Set(double(N));
     // Whole groups, the lanes past the row then given the last pixel's position.
     for (int i = 0; i < n; i += N, px = px + step) group(px, u + i, v + i);

@@ -16,7 +16,6 @@ struct Texture {
   const uint8_t* pixels = nullptr;
   int pitch = 0, width = 0, height = 0;
   PixelFormat format = PixelFormat::Argb8888;
-  const Surface* surface = nullptr;  // the pixels' own, where they have one
 };
 
 inline bool Bind(const Surface* s, Texture& t) {
@@ -25,7 +24,6 @@ inline bool Bind(const Surface* s, Texture& t) {
   t.width = s->Width();
   t.height = s->Height();
   t.format = s->Format();
-  t.surface = s;
   return t.pixels != nullptr;
 }
 

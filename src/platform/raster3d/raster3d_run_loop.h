@@ -281,7 +281,7 @@ template <class W, RunKey K>
     uint8_t* target = r.target + ptrdiff_t(i) * Bytes;
     Px<W> c = white;
     if constexpr (P::KeyedTexels) {
-      const auto texels = fetch.Group(valid).raw;
+      const auto texels = fetch.Group(valid).c00;
       if (store.Over(target, i, valid, [&](uint8_t* p, auto m, bool masked) {
             return WriteKeyedTexels<W, P::T>(p, texels, masked, m);
           }))

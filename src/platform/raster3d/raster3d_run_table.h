@@ -52,14 +52,9 @@ inline RunKey KeyOf(const RunState& s) {
 
 inline constexpr uint8_t kAlpha = Pair(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
-// A target and the texture format drawn on it (kWhite: untextured).
-struct DrawnOn {
-  RunTarget target;
-  int8_t format;
-};
-
-// The table's families, each every combination of its choices, the last varying fastest
-// (alpha only, specular: none), in the first of N keys, and their count.
+// The table's families, each every combination of its choices (a target with the texture
+// format drawn on it, kWhite untextured; the last varying fastest; alpha only, specular:
+// none), in the first of N keys, and their count.
 template <size_t N>
 constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
   std::array<RunKey, N> keys{};
@@ -70,14 +65,15 @@ constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
   constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
   constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
   size_t k = 0;
-  auto every = [&](std::initializer_list<DrawnOn> on, std::initializer_list<bool> linear,
-                   std::initializer_list<RunCoords> coords, std::initializer_list<uint8_t> blends,
+  auto every = [&](std::initializer_list<std::pair<RunTarget, int8_t>> on,
+                   std::initializer_list<bool> linear, std::initializer_list<RunCoords> coords,
+                   std::initializer_list<uint8_t> blends,
                    std::initializer_list<RunColour> diffuse) {
-    for (const DrawnOn& o : on)
+    for (const auto& [target, format] : on)
       for (const bool l : linear)
         for (const RunCoords c : coords)
           for (const uint8_t b : blends)
-            for (const RunColour d : diffuse) keys[k++] = {o.target, o.format, l, c, b, d};
+            for (const RunColour d : diffuse) keys[k++] = {target, format, l, c, b, d};
   };
   // Sprites, tiles and flats: each target with the textures the game gives it, upright
   // (stepped or by columns) or in perspective (per pixel).

@@ -13,12 +13,7 @@
 
 namespace platform {
 
-namespace {
-
-// Screen positions are snapped to 1/16 pixel.
 constexpr int64_t kSub = raster::kSubpixels;
-
-}  // namespace
 
 bool Raster3D::PixelBounds(const Surface& target, const RasterState& state, const int64_t* X,
                            const int64_t* Y, int64_t& x0, int64_t& x1, int64_t& y0,
@@ -112,20 +107,15 @@ bool Raster3D::Prepare(Surface& target, const Corner& a, const Corner& b0, const
   const bool flat = !state.gouraud;
   const bool sameDiffuse = same(p0.d, p1.d, p2.d, 4), sameSpecular = same(p0.s, p1.s, p2.s, 3);
   const Corner& one = flat ? a : p0;
-  for (int i = 0; i < 4; ++i) {
-    const int64_t c = one.D[i];
-    t.d[i] = flat || sameDiffuse ? raster::FixedPlane{c, 0, 0} : fixed(p0.D[i], p1.D[i], p2.D[i]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int64_t c = one.S[i];
-    t.s[i] = flat || sameSpecular ? raster::FixedPlane{c, 0, 0} : fixed(p0.S[i], p1.S[i], p2.S[i]);
-  }
-  bool specular = state.specular;
-  if (specular) {
-    specular = false;
-    for (int i = 0; i < 3; ++i)
-      specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
-  }
+  for (int i = 0; i < 4; ++i)
+    t.d[i] =
+        flat || sameDiffuse ? raster::FixedPlane{one.D[i], 0, 0} : fixed(p0.D[i], p1.D[i], p2.D[i]);
+  for (int i = 0; i < 3; ++i)
+    t.s[i] = flat || sameSpecular ? raster::FixedPlane{one.S[i], 0, 0}
+                                  : fixed(p0.S[i], p1.S[i], p2.S[i]);
+  bool specular = false;
+  for (int i = 0; i < 3 && state.specular; ++i)
+    specular = specular || p0.s[i] != 0 || (!sameSpecular && (p1.s[i] != 0 || p2.s[i] != 0));
 
   // Texture coordinates: planes of texels where the corners share one rhw (q 1), else the
   // double planes of u * q, v * q and q, divided at each pixel.

@@ -64,24 +64,16 @@ struct Axis {
   return FloorMod(c, modulus);
 }
 
-// What a group reads: one texel a pixel (point), or four and the weights of the right column
-// and the lower row (linear).
+// What a group reads: one texel a pixel (point, c00), or four and the weights of the right
+// column and the lower row (linear).
 // Linear 32-bit taps stay as the texels lie (`Tap` W::Raw), for the filter to mix each
-// pixel's channels side by side; other taps are decoded into planes.
+// pixel's channels side by side, and so do point-sampled ones for loops that look at them
+// before decoding; other taps are decoded into planes.
 template <class W, class Tap = Px<W>>
 struct Texels {
   Tap c00, c10, c01, c11;
   typename W::V wx, wy;
 };
-// Point-sampled 32-bit texels as they are, for loops that look at them before decoding.
-template <class W>
-struct RawTexels {
-  typename W::Raw raw;
-};
-template <class W, PixelFormat F, bool Linear>
-inline constexpr bool kRawTaps = Linear&& BytesOf(F) == 4;
-template <class W, PixelFormat F, bool Linear>
-using TapOf = std::conditional_t<kRawTaps<W, F, Linear>, typename W::Raw, Px<W>>;
 
 // N texels of format F, raw, as planes.
 template <class W, PixelFormat F>
@@ -92,42 +84,39 @@ template <class W, PixelFormat F>
   return c;
 }
 
-// c (0..2^bits - 1) widened to 8 bits by repeating its top bits.
-template <class W, int Bits>
-[[gnu::always_inline]] inline typename W::V Widen(typename W::V c) {
-  if constexpr (Bits == 4) return W::Mul(c, W::Set(17));
-  return W::Or(W::template Left<8 - Bits>(c), W::template Right<2 * Bits - 8>(c));
+// A 16-bit texel's channel of `Bits` bits from bit `Shift` up, widened to 8 bits by repeating
+// its bits (none: opaque; one, the top bit: all or nothing).
+template <class W, int Shift, int Bits>
+[[gnu::always_inline]] inline typename W::V Field(typename W::V v) {
+  if constexpr (Bits == 0) {
+    return W::Set(255);
+  } else if constexpr (Bits == 1) {
+    static_assert(Shift == 15);
+    return W::And(W::Greater(W::Set(0), v), W::Set(255));
+  } else {
+    if constexpr (Shift > 0) v = W::template Right<Shift>(v);
+    if constexpr (Shift + Bits < 16) v = W::And(v, W::Set((1 << Bits) - 1));
+    if constexpr (Bits == 4) return W::Mul(v, W::Set(17));
+    return W::Or(W::template Left<8 - Bits>(v), W::template Right<2 * Bits - 8>(v));
+  }
 }
 
+// N texels of a 16-bit format F as planes, from the widths of its channels: a, r, g, b from
+// the top bit down.
 template <class W, PixelFormat F>
 [[gnu::always_inline]] inline Px<W> Decode(typename W::V v) {
-  Px<W> c;
-  if constexpr (F == PixelFormat::Rgb565) {
-    c.a = W::Set(255);
-    c.r = Widen<W, 5>(W::template Right<11>(v));
-    c.g = Widen<W, 6>(W::And(W::template Right<5>(v), W::Set(63)));
-    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-  } else if constexpr (F == PixelFormat::Argb1555) {
-    c.a = W::And(W::Greater(W::Set(0), v), W::Set(255));
-    c.r = Widen<W, 5>(W::And(W::template Right<10>(v), W::Set(31)));
-    c.g = Widen<W, 5>(W::And(W::template Right<5>(v), W::Set(31)));
-    c.b = Widen<W, 5>(W::And(v, W::Set(31)));
-  } else {
-    c.a = Widen<W, 4>(W::template Right<12>(v));
-    c.r = Widen<W, 4>(W::And(W::template Right<8>(v), W::Set(15)));
-    c.g = Widen<W, 4>(W::And(W::template Right<4>(v), W::Set(15)));
-    c.b = Widen<W, 4>(W::And(v, W::Set(15)));
-  }
-  return c;
+  constexpr bool k565 = F == PixelFormat::Rgb565, k4444 = F == PixelFormat::Argb4444;
+  constexpr int A = k565 ? 0 : k4444 ? 4 : 1, R = k4444 ? 4 : 5, G = k565 ? 6 : R, B = R;
+  return {Field<W, R + G + B, A>(v), Field<W, G + B, R>(v), Field<W, B, G>(v), Field<W, 0, B>(v)};
 }
 
-// Taps of 32-bit texels kept as they lie (raw), or decoded.
-template <class W, PixelFormat F, class Tap>
-[[gnu::always_inline]] inline void Keep(const typename W::Raw& raw, Tap& out) {
+// Taps of texels as they lie (W::Raw of 32-bit ones, W::V of 16-bit ones) kept so, or decoded.
+template <class W, PixelFormat F, class Tap, class Lying>
+[[gnu::always_inline]] inline void Keep(const Lying& texels, Tap& out) {
   if constexpr (std::is_same_v<Tap, Px<W>>)
-    out = Decode<W, F>(raw);
+    out = Decode<W, F>(texels);
   else
-    out = raw;
+    out = texels;
 }
 // The texels at N byte offsets from base.
 template <class W, PixelFormat F, class Tap>
@@ -135,7 +124,7 @@ template <class W, PixelFormat F, class Tap>
   if constexpr (BytesOf(F) == 4)
     Keep<W, F>(W::Gather(base, at), out);
   else
-    out = Decode<W, F>(W::Gather16(base, at));
+    Keep<W, F>(W::Gather16(base, at), out);
 }
 // The pairs of texels side by side at N byte offsets from base.
 template <class W, PixelFormat F, class Tap>
@@ -157,7 +146,7 @@ template <class W, PixelFormat F, bool Linear, RunCoords C, bool kRaw = false>
 struct Fetcher {
   static_assert(!kRaw || (!Linear && BytesOf(F) == 4));
   static constexpr int N = W::N, Bpp = BytesOf(F), kShift = Bpp == 4 ? 2 : 1;
-  using Out = std::conditional_t<kRaw, RawTexels<W>, Texels<W, TapOf<W, F, Linear>>>;
+  using Out = Texels<W, std::conditional_t<kRaw || (Linear && Bpp == 4), typename W::Raw, Px<W>>>;
   using Q = typename W::Q;
   const uint8_t* pixels;
   int width, height, pitch;
@@ -228,10 +217,7 @@ struct Fetcher {
     alignas(32) int32_t at[N];
     if constexpr (!Linear) {
       W::Store32(at, W::Add32(top, W::template Left32<kShift>(x0)));
-      if constexpr (kRaw)
-        t.raw = W::Gather(pixels, at);
-      else
-        Gather<W, F>(pixels, at, t.c00);
+      Gather<W, F>(pixels, at, t.c00);
     } else {
       const Q one = W::Set32(1);
       const Q x1 = W::AndNot32(W::Equal32(W::Add32(x0, one), W::Set32(width)), W::Add32(x0, one));
@@ -260,9 +246,21 @@ struct Fetcher {
     return t;
   }
 
-  // From reduced coordinates (texels x 2^16).
+  // From reduced coordinates (texels x 2^16). Linear 32-bit taps given per pixel, on a unit
+  // that spreads texels within a window: where the texture is magnified, each eight pixels'
+  // columns lie within nine texels (wrapping past the row's end) and their rows are one or two
+  // (a perspective quad's rows move slowly along a row of pixels), read as two loads a row.
   [[gnu::always_inline]] Out FromReduced(Q cu, Q cv) const {
     const Q low = W::Set32(255);
+    if constexpr (C == RunCoords::PerPixel && Linear && Bpp == 4 && W::kWindows) {
+      Out t;
+      if (width >= 9 && W::RowWindows(pixels, pitch, width, height, W::template Right32<16>(cu),
+                                      W::template Right32<16>(cv), t.c00, t.c10, t.c01, t.c11)) {
+        t.wx = W::Narrow(W::And32(W::template Right32<8>(cu), low));
+        t.wy = W::Narrow(W::And32(W::template Right32<8>(cv), low));
+        return t;
+      }
+    }
     return At(W::template Right32<16>(cu), W::template Right32<16>(cv),
               W::And32(W::template Right32<8>(cu), low), W::And32(W::template Right32<8>(cv), low));
   }
@@ -271,54 +269,31 @@ struct Fetcher {
   [[gnu::always_inline]] Out Group(int valid) {
     const int i = index;
     index += valid;
-    if constexpr (C == RunCoords::Columns) {
-      return FromColumns(i, valid);
-    } else {
-      if constexpr (C == RunCoords::Stepped) {
-        if (lanes) {
-          const Out t = FromReduced(ru, rv);
-          ru = Advance(ru, su, mu);
-          rv = Advance(rv, sv, mv);
-          return t;
-        }
-      }
-      if constexpr (C == RunCoords::PerPixel)
-        if (r.laneU) return FromGiven(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
-      // One pixel at a time, into lanes of texel columns, rows and weights.
-      alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
-      const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
-      for (int j = 0; j < N; ++j) {
-        int64_t cu = 0, cv = 0;
-        if (j < valid) {
-          if constexpr (C == RunCoords::Stepped) {
-            cu = u.Next(), cv = v.Next();
-          } else {
-            cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
-          }
-        }
-        x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
-        wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
-      }
-      return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
-    }
-  }
-
-  // From reduced coordinates given per pixel. Linear 32-bit taps on a unit that spreads
-  // texels within a window: where the texture is magnified, each eight pixels' columns lie
-  // within nine texels (wrapping past the row's end) and their rows are one or two (a
-  // perspective quad's rows move slowly along a row of pixels), read as two loads a row.
-  [[gnu::always_inline]] Out FromGiven(Q cu, Q cv) const {
-    if constexpr (Linear && Bpp == 4 && W::kWindows) {
-      Out t;
-      if (width >= 9 && W::RowWindows(pixels, pitch, width, height, W::template Right32<16>(cu),
-                                      W::template Right32<16>(cv), t.c00, t.c10, t.c01, t.c11)) {
-        const Q low = W::Set32(255);
-        t.wx = W::Narrow(W::And32(W::template Right32<8>(cu), low));
-        t.wy = W::Narrow(W::And32(W::template Right32<8>(cv), low));
+    if constexpr (C == RunCoords::Columns) return FromColumns(i, valid);
+    if constexpr (C == RunCoords::Stepped)
+      if (lanes) {
+        const Out t = FromReduced(ru, rv);
+        ru = Advance(ru, su, mu);
+        rv = Advance(rv, sv, mv);
         return t;
       }
+    if constexpr (C == RunCoords::PerPixel)
+      if (r.laneU) return FromReduced(W::Load32(r.laneU + i), W::Load32(r.laneV + i));
+    // One pixel at a time, into lanes of texel columns, rows and weights.
+    alignas(32) int32_t x0[N], y0[N], wx[N], wy[N];
+    const int64_t mu1 = int64_t(width) << 16, mv1 = int64_t(height) << 16;
+    for (int j = 0; j < N; ++j) {
+      int64_t cu = 0, cv = 0;
+      if (j < valid) {
+        if constexpr (C == RunCoords::Stepped)
+          cu = u.Next(), cv = v.Next();
+        else
+          cu = Reduce(r.u[i + j], mu1, Linear), cv = Reduce(r.v[i + j], mv1, Linear);
+      }
+      x0[j] = int32_t(cu >> 16), y0[j] = int32_t(cv >> 16);
+      wx[j] = int32_t(cu >> 8 & 255), wy[j] = int32_t(cv >> 8 & 255);
     }
-    return FromReduced(cu, cv);
+    return At(W::Load32(x0), W::Load32(y0), W::Load32(wx), W::Load32(wy));
   }
 
   // Columns whose pairs lie side by side but where the last column's right texel is the
@@ -362,14 +337,15 @@ struct Fetcher {
       left = ownLeft, right = ownRight, weight = ownWeight;
     }
     Out t;
-    if constexpr (kRaw) {
-      t.raw = valid == N && c.run[col] >= N ? W::LoadRaw(row0 + left[0]) : W::Gather(row0, left);
-    } else if constexpr (!Linear) {
-      if (valid == N && c.run[col] >= N)  // the N texels side by side
-        t.c00 = Bpp == 4 ? Decode<W, F>(W::LoadRaw(row0 + left[0]))
-                         : Decode<W, F>(W::Load(row0 + left[0]));
-      else
+    if constexpr (!Linear) {
+      if (valid == N && c.run[col] >= N) {  // the N texels side by side
+        if constexpr (Bpp == 4)
+          Keep<W, F>(W::LoadRaw(row0 + left[0]), t.c00);
+        else
+          Keep<W, F>(W::Load(row0 + left[0]), t.c00);
+      } else {
         Gather<W, F>(row0, left, t.c00);
+      }
     } else {
       typename W::Window window;
       if (Bpp == 4 && valid == N && c.paired[col] >= N && W::WindowOf(left, width * 4, window)) {
@@ -382,7 +358,7 @@ struct Fetcher {
         GatherPairs<W, F>(row0, left, t.c00, t.c10);
         GatherPairs<W, F>(row1, left, t.c01, t.c11);
       } else {
-        if constexpr (kRawTaps<W, F, Linear>)
+        if constexpr (Bpp == 4)
           if (valid == N && width >= 2) return WrappedPairs(t, left, weight);
         Gather<W, F>(row0, left, t.c00);
         Gather<W, F>(row0, right, t.c10);
