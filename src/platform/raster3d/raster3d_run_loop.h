@@ -327,13 +327,14 @@ template <class W, RunKey K>
   const ColumnTable& c = *r.columns;
   const int whole = r.n / N * N;
   const int32_t left = c.left[size_t(r.column)];
+  const int height = s.texture.height;
+  const int64_t modulus = int64_t(height) << 16;
   // V walked as the fetch reduces it, a row at a time.
-  Axis rowV;
-  rowV.Start(r.v0, r.rowV, 0, s.texture.height, false);
+  int64_t v = Reduce(r.v0, modulus, false);
+  const int64_t step = FloorMod(r.rowV, modulus);
   uint8_t* target = r.target;
   for (int k = 0; k < r.rows; ++k) {
     AskAhead(r, k, target, 4);
-    const int64_t v = rowV.Next();
     // n pixels from i on as FusedRow draws them.
     auto alone = [&](int i, int n) {
       Run part = r;
@@ -369,6 +370,8 @@ template <class W, RunKey K>
       alone(i, 1);
     }
     target += r.pitch;
+    v += step;
+    if (v >= modulus) v -= modulus;
   }
 }
 
@@ -431,9 +434,8 @@ void UprightLinearRows(const RunState& s, const Run& r) {
       const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
       const int wy = int(v >> 8 & 255);
       // (A row weight of 0 takes the upper row alone.)
-      const int read = Common ? count : mix.period;  // the groups that differ
-      const auto* top = mix.Row(y0, wy ? y1 : y0, read, k);
-      const auto* bottom = wy ? mix.Row(y1, y0, read, k) : top;
+      const auto* top = mix.Row(y0, wy ? y1 : y0, Common ? count : mix.period, k);
+      const auto* bottom = wy ? mix.Row(y1, y0, Common ? count : mix.period, k) : top;
       // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
       // once a row).
       typename W::V repeat[UprightRows<W>::kMaxGroups][4];
@@ -472,9 +474,8 @@ void UprightLinearRows(const RunState& s, const Run& r) {
       target += r.pitch;
     }
   };
-  if (r.mask || repeats || r.n % N) return rows(std::integral_constant<int, 0>{});
-  return r.n == 2 * N ? rows(std::integral_constant<int, 2>{})
-                      : rows(std::integral_constant<int, 1>{});
+  if (r.mask || repeats || r.n % N) return rows(std::false_type{});
+  return r.n == 2 * N ? rows(std::integral_constant<int, 2>{}) : rows(std::true_type{});
 }
 
 // The run's rows one after the other, each row's stages set up again (its texture row, its
