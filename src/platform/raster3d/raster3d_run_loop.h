@@ -419,23 +419,23 @@ void UprightLinearRows(const RunState& s, const Run& r) {
   const int a = K.alphaOnly ? 255 : int(r.diffuse >> 24);
   const typename W::V pair = W::Set((255 - a) << 8 | a);
   const int height = s.texture.height;
-  const int64_t modulus = int64_t(height) << 16;
-  // V walked as the fetch reduces it, a row at a time.
-  int64_t v = Reduce(r.v0, modulus, true);
-  const int64_t step = FloorMod(r.rowV, modulus);
+  Axis rowV;  // V walked as the fetch reduces it, a row at a time
+  rowV.Start(r.v0, r.rowV, 0, height, true);
   uint8_t* target = r.target;
   const bool repeats = mix.period < mix.count;
   // Most runs (a sprite's) have no mask, no repeats and whole groups: their rows written with
-  // none of those tests.
+  // none of those tests (and two groups, the common width, with a fixed count).
   auto rows = [&](auto common) __attribute__((always_inline)) {
-    constexpr bool Common = decltype(common)::value;
+    constexpr bool Common = decltype(common)::value > 0;
+    const int count = decltype(common)::value == 2 ? 2 : mix.count;
     for (int row = 0; row < r.rows; ++row) {
       AskAhead(r, row, target, 4);
+      const int64_t v = rowV.Next();
       const int y0 = int(v >> 16), y1 = y0 + 1 == height ? 0 : y0 + 1;
       const int wy = int(v >> 8 & 255);
       // (A row weight of 0 takes the upper row alone.)
-      const auto* top = mix.Row(y0, wy ? y1 : y0, k);
-      const auto* bottom = wy ? mix.Row(y1, y0, k) : top;
+      const auto* top = mix.Row(y0, wy ? y1 : y0, Common ? count : mix.period, k);
+      const auto* bottom = wy ? mix.Row(y1, y0, Common ? count : mix.period, k) : top;
       // A group's source colour: mixed down, times the diffuse colour (the repeated groups'
       // once a row).
       typename W::V repeat[UprightRows<W>::kMaxGroups][4];
@@ -444,7 +444,7 @@ void UprightLinearRows(const RunState& s, const Run& r) {
         for (int g = 0; g < mix.period; ++g)
           repeatFades[g] =
               UprightSource<W, K>(top[g], bottom[g], wy, diffuseWords, plain, repeat[g], k);
-      for (int g = 0, from = 0; g < mix.count; ++g) {
+      for (int g = 0, from = 0; g < count; ++g) {
         typename W::V words[4];
         bool fades;
         if (!Common && repeats) {
@@ -472,11 +472,10 @@ void UprightLinearRows(const RunState& s, const Run& r) {
           store.Over(target + ptrdiff_t(i) * 4, i, std::min(N, r.n - i), write);
       }
       target += r.pitch;
-      v += step;
-      if (v >= modulus) v -= modulus;
     }
   };
-  return !r.mask && !repeats && r.n % N == 0 ? rows(std::true_type{}) : rows(std::false_type{});
+  if (r.mask || repeats || r.n % N) return rows(std::false_type{});
+  return r.n == 2 * N ? rows(std::integral_constant<int, 2>{}) : rows(std::true_type{});
 }
 
 // The run's rows one after the other, each row's stages set up again (its texture row, its

@@ -270,15 +270,15 @@ struct UprightRows {
     return true;
   }
 
-  // Texture row y mixed across, into the slot not holding row `keep`.
-  [[gnu::always_inline]] const typename W::V (*Row(int y, int keep,
+  // Texture row y mixed across (its first `upTo` groups), into the slot not holding row `keep`.
+  [[gnu::always_inline]] const typename W::V (*Row(int y, int keep, int upTo,
                                                    const typename W::Constants& k))[4] {
     if (rowOf[0] == y) return mixed[0];
     if (rowOf[1] == y) return mixed[1];
     const int slot = rowOf[0] == keep ? 1 : 0;
     rowOf[slot] = y;
     const uint8_t* row = texture->pixels + ptrdiff_t(y) * texture->pitch;
-    for (int g = 0; g < period; ++g) {
+    for (int g = 0; g < upTo; ++g) {
       const Group& group = groups[g];
       typename W::Raw l, r;
       if (group.read == Read::Window)
