@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   // becomes the working directory and is not one of the options. Without one the working
   // directory is the game folder; a folder named that cannot be used never falls back to it.
   PlayerCommandLine line = ReadPlayerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  for (const std::string& warning : line.warnings)
+    std::fprintf(stderr, "orvane: %s\n", warning.c_str());
   if (!line.error.empty()) return Refuse(line.error);
   if (line.folder) {
     if (auto problem = GameFolderProblem(*line.folder))

@@ -3,30 +3,62 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-bool OneOf(const std::string& word, std::initializer_list<const char*> values) {
-  return std::any_of(values.begin(), values.end(), [&](const char* v) { return word == v; });
+// The options the start-up knows, and the values of those that take one.
+struct OptionWords {
+  const char* option;
+  std::vector<const char*> values;  // empty: the option takes no value; {""}: a number
+};
+
+const OptionWords kOptions[] = {
+    {"-reload", {}},
+    {"-novsync", {}},
+    {"-sleep0", {}},
+    {"-nosleep", {}},
+    {"-nostop", {}},
+    {"-no3d", {}},
+    {"-wm", {"full", "window", "w2", "w3", "w4", "wh", "wq"}},
+    {"-color", {"16", "32"}},
+    {"-ws", {"vsync", "novsync"}},
+    {"-vs", {""}},
+    {"-va", {""}},
+};
+
+const OptionWords* FindOption(const std::string& word) {
+  for (const OptionWords& o : kOptions)
+    if (word == o.option) return &o;
+  return nullptr;
 }
 
-// A volume's value: what the start-up's decimal conversion reads as a number.
-bool LooksLikeNumber(const std::string& word) {
-  if (word.empty()) return false;
-  unsigned char c = static_cast<unsigned char>(word[0]);
-  return std::isdigit(c) || c == '+' || c == '-' || c == '.';
+bool TakesNumber(const OptionWords& o) { return o.values.size() == 1 && !*o.values[0]; }
+
+// A volume's value: a decimal number and nothing else, as the start-up's conversion reads it.
+bool IsNumber(const std::string& word) {
+  if (word.empty() || word.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+  char* end = nullptr;
+  std::strtod(word.c_str(), &end);
+  return end == word.c_str() + word.size();
 }
 
-// Whether `value` is a value the option `option` takes.
-bool TakesValue(const std::string& option, const std::string& value) {
-  if (option == "-wm") return OneOf(value, {"full", "window", "w2", "w3", "w4", "wh", "wq"});
-  if (option == "-color") return OneOf(value, {"16", "32"});
-  if (option == "-ws") return OneOf(value, {"vsync", "novsync"});
-  if (option == "-vs" || option == "-va") return LooksLikeNumber(value);
-  return false;
+bool IsValueOf(const OptionWords& o, const std::string& value) {
+  if (TakesNumber(o)) return IsNumber(value);
+  return std::any_of(o.values.begin(), o.values.end(), [&](const char* v) { return value == v; });
+}
+
+std::string ValuesOf(const OptionWords& o) {
+  if (TakesNumber(o)) return "a number";
+  std::string list;
+  for (const char* v : o.values) list += std::string(list.empty() ? "" : ", ") + v;
+  return list;
+}
+
+std::string Warning(const std::string& word, const std::string& why) {
+  return "warning: \"" + word + "\" " + why;
 }
 
 // A word the start-up can find again in the argument string, blanks and all.
@@ -44,14 +76,30 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& words) {
   };
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
-    if (!w.empty() && w[0] == '-') {
-      keep(w);
-      if (i + 1 < words.size() && TakesValue(w, words[i + 1])) keep(words[++i]);
-    } else if (!line.folder) {
-      line.folder = w;
-    } else if (line.error.empty()) {
-      line.error = "\"" + w + "\": one game folder only (\"" + *line.folder + "\" is the first)";
+    if (w.empty() || w[0] != '-') {
+      if (!line.folder)
+        line.folder = w;
+      else if (line.error.empty())
+        line.error = "\"" + w + "\": one game folder only (\"" + *line.folder + "\" is the first)";
+      continue;
     }
+    keep(w);
+    const OptionWords* option = FindOption(w);
+    if (!option) {
+      line.warnings.push_back(Warning(w, "is not an option of this player"));
+      continue;
+    }
+    if (option->values.empty()) continue;
+    // The next word is this option's value, whatever it says, unless it is an option itself.
+    if (i + 1 >= words.size() || FindOption(words[i + 1])) {
+      line.warnings.push_back(Warning(w, "has no value (" + ValuesOf(*option) + ")"));
+      continue;
+    }
+    const std::string& value = words[++i];
+    keep(value);
+    if (!IsValueOf(*option, value))
+      line.warnings.push_back(
+          Warning(value, "is not a value of " + w + " (" + ValuesOf(*option) + ")"));
   }
   return line;
 }

@@ -10,11 +10,13 @@ struct PlayerCommandLine {
   std::optional<std::string> folder;  // the game folder named; none: the working directory
   std::string arguments;              // every other word, joined by blanks
   std::string error;                  // not empty: the words cannot be used, and why
+  std::vector<std::string> warnings;  // words the start-up will not know, one line each
 };
 
 // From the words after the program's name. A word that starts with '-' is an option, and
-// the word after "-wm", "-color", "-ws", "-vs" or "-va" is that option's value when it is one
-// of the values the option takes; the one other word is the game folder.
+// the word after "-wm", "-color", "-ws", "-vs" or "-va" is that option's value unless it is an
+// option the start-up knows; the one other word is the game folder. An option or a value the
+// start-up does not know gets a warning: the start-up still reads what it knows of the line.
 PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& words);
 
 // Why `folder` cannot be the game folder ("no such folder", "not a folder"), or nothing.

@@ -22,6 +22,8 @@ struct WordsCase {
   std::optional<std::string> folder;
   std::string arguments;
   bool fails;
+  // The word the one warning names; empty: no warning.
+  std::string warns = "";
 };
 
 std::ostream& operator<<(std::ostream& os, const WordsCase& c) { return os << c.title; }
@@ -34,6 +36,12 @@ TEST_P(CommandWords, NameTheFolderAndKeepTheOptions) {
   EXPECT_EQ(line.folder, c.folder);
   EXPECT_EQ(line.arguments, c.arguments);
   EXPECT_EQ(!line.error.empty(), c.fails) << line.error;
+  if (c.warns.empty()) {
+    EXPECT_TRUE(line.warnings.empty()) << line.warnings.front();
+  } else {
+    ASSERT_EQ(line.warnings.size(), 1u);
+    EXPECT_NE(line.warnings[0].find(c.warns), std::string::npos) << line.warnings[0];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,12 +69,52 @@ INSTANTIATE_TEST_SUITE_P(
             "OptionsAlone", {"-wm", "full", "-reload"}, std::nullopt, "-wm full -reload", false},
         // A relaunch passes options only: a folder of the game named like one of them never
         // takes the new process there, unless written as a path.
-        WordsCase{"AnOptionWordIsNeverTheFolder", {"-reload", "-nostop"}, std::nullopt,
-                  "-reload -nostop", false},
+        WordsCase{"AnOptionWordIsNeverTheFolder",
+                  {"-reload", "-nostop"},
+                  std::nullopt,
+                  "-reload -nostop",
+                  false},
         WordsCase{"AFolderNamedLikeAnOption", {"./-reload"}, "./-reload", "", false},
-        // "-wm" with no mode of its own: the next word is the folder.
-        WordsCase{"NoValueBeforeTheFolder", {"-wm", "game"}, "game", "-wm", false},
-        WordsCase{"NotANumberIsTheFolder", {"-vs", "game"}, "game", "-vs", false},
+        WordsCase{"EveryWordOptionTaken",
+                  {"-reload", "-novsync", "-sleep0", "-nosleep", "-nostop", "-no3d", "g"},
+                  "g",
+                  "-reload -novsync -sleep0 -nosleep -nostop -no3d",
+                  false},
+        // The word after an option that takes a value is that value, known or not, and
+        // never the game folder: the start-up finds what it knows and ignores the rest.
+        WordsCase{"AnUnknownColour", {"-color", "24"}, std::nullopt, "-color 24", false, "24"},
+        WordsCase{"AnUnknownSync", {"-ws", "off"}, std::nullopt, "-ws off", false, "off"},
+        WordsCase{"AModeLongerThanItsWord",
+                  {"-wm", "window2"},
+                  std::nullopt,
+                  "-wm window2",
+                  false,
+                  "window2"},
+        WordsCase{"AModeWrittenOut",
+                  {"-wm", "fullscreen"},
+                  std::nullopt,
+                  "-wm fullscreen",
+                  false,
+                  "fullscreen"},
+        WordsCase{"AWordIsAModesValue", {"-wm", "game"}, std::nullopt, "-wm game", false, "game"},
+        WordsCase{"AWordIsAVolumesValue", {"-vs", "game"}, std::nullopt, "-vs game", false, "game"},
+        WordsCase{"AnUnknownValueBeforeTheFolder",
+                  {"-color", "24", "game"},
+                  "game",
+                  "-color 24",
+                  false,
+                  "24"},
+        // An option word is never a value: the option before it has none.
+        WordsCase{"AVolumeWithoutANumber",
+                  {"-vs", "-va", "50"},
+                  std::nullopt,
+                  "-vs -va 50",
+                  false,
+                  "-vs"},
+        WordsCase{
+            "AModeWithoutAValue", {"-wm", "-reload", "game"}, "game", "-wm -reload", false, "-wm"},
+        WordsCase{"AValueOptionEndsTheLine", {"game", "-ws"}, "game", "-ws", false, "-ws"},
+        WordsCase{"AnUnknownOption", {"-fast", "game"}, "game", "-fast", false, "-fast"},
         WordsCase{
             "BlankKeepsItsQuotes", {"-wm", "window", "my game"}, "my game", "-wm window", false},
         WordsCase{"TwoFolders", {"game", "other"}, "game", "", true}),
@@ -124,6 +172,35 @@ TEST_F(PlayerStart, AFolderThatCannotBeUsedIsNamedWithAFailingStatus) {
     // One line, and not the start-up's own message about a missing scene.scn.
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// Every line the start-up reads starts the game: a value it does not know is named in one
+// warning line, and the game folder is the word that is no option's value.
+TEST_F(PlayerStart, AnUnknownValueIsNamedAndTheGameStarts) {
+  const std::vector<std::string> lines[] = {
+      {"-color", "24"},      {"-ws", "off"},       {"-wm", "window2"},
+      {"-wm", "fullscreen"}, {"-vs", "-va", "50"},
+  };
+  for (const std::vector<std::string>& options : lines) {
+    std::vector<std::string> args = options;
+    args.push_back("empty");
+    SCOPED_TRACE(args[1]);
+    ProgramRun run = Start(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+    const std::string named = options.size() == 3 ? options[0] : options[1];
+    EXPECT_NE(run.err.find("warning: \"" + named + "\""), std::string::npos) << run.err;
+    size_t warnings = 0;
+    for (size_t at = run.err.find("warning:"); at != std::string::npos;
+         at = run.err.find("warning:", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, 1u) << run.err;
+  }
+  // A folder that does not exist is still refused, after the warning.
+  const std::string missing = (base_.path() / "missing").string();
+  ProgramRun run = Start({"-ws", "off", missing});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("\"" + missing + "\": no such folder"), std::string::npos) << run.err;
 }
 
 // A folder that exists but holds no scene.scn is the game folder all the same: the start-up
