@@ -1,11 +1,16 @@
-// How long 600 running frames take without vertical sync on the real clock, and how much of a
-// core they use: the 17, 16, 17 ms cycle is 10 s for 600 frames. The yardstick, in the same
-// run, is the wait as it once was: one Sleep of the rest of the frame time, the next frame
-// counted from the clock after it. Each case is one run of 600 frames (10 s); ask for
+// How long 600 running frames take on the real clock, and how much of a core they use: at 60
+// a second they take 10 s. Without vertical sync the frames keep the 17, 16, 17 ms cycle; the
+// yardstick, in the same run, is the wait as it once was: one Sleep of the rest of the frame
+// time, the next frame counted from the clock after it. With vertical sync on a screen whose
+// blanks are not in step with 60 a second (a reported 75, 144 or 165 Hz) the frames keep to
+// the display's 60 Hz clock while each present costs 2.5 or 4 ms of the processor; the
+// yardstick there is the rule as it once was: the 14 ms wait counted from the end of the
+// last present, then the next tick. Each case is one run of 600 frames; ask for
 // --benchmark_repetitions for more.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine.h"
@@ -26,6 +31,12 @@ double Seconds(clockid_t clock) {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+void Spin(int micros) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+  while (std::chrono::steady_clock::now() < end) {
+  }
+}
+
 // The running state of an empty scene on the real clock, presenting to the null display.
 struct PacedGame {
   platform::NullPlatform p{"."};
@@ -33,8 +44,13 @@ struct PacedGame {
   std::unique_ptr<platform::Clock> manual = std::move(p.clock);
   std::unique_ptr<Engine> e;
 
-  PacedGame() {
+  // `hz`: the screen's rate as the display reports it; `presentMicros`: what each present
+  // costs, spent on the processor as our software present spends it.
+  explicit PacedGame(int hz = 60, int presentMicros = 0) {
     p.clock = platform::MakeSteadyClock();
+    p.nullDisplay().blankRate = hz;
+    if (presentMicros > 0)
+      p.nullDisplay().whilePresenting = [presentMicros] { Spin(presentMicros); };
     e = std::make_unique<Engine>(p);
     e->shell.FullScreenFlag = 0;
     moDraw::Screen(*e, 64, 48, 1);
@@ -89,5 +105,61 @@ void BM_OneSleepOfTheRest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneSleepOfTheRest)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// With vertical sync on a 75, 144 or 165 Hz screen, presents of 2.5 or 4 ms.
+void BM_SyncedFramesOnTheBlankClock(benchmark::State& state) {
+  PacedGame g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  g.e->script.sRfMode = 1;
+  RunGameFrame(*g.e);
+  for (auto _ : state) {
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    // Frames counted as shown more than one tick after the frame before them.
+    int late = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      const uint32_t before = g.e->draw.LastPresentTime;
+      RunGameFrame(*g.e);
+      if (g.e->draw.LastPresentTime - before > 17) ++late;
+    }
+    Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    state.counters["late_frames"] = late;
+  }
+}
+BENCHMARK(BM_SyncedFramesOnTheBlankClock)
+    ->ArgNames({"hz", "present_us"})
+    ->ArgsProduct({{75, 144, 165}, {2500, 4000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The yardstick: the 14 ms wait counted from the end of the last present, then a sleep to the
+// next tick of the same 60 Hz clock, then the present's cost.
+void BM_TickAfterTheWait(benchmark::State& state) {
+  auto clock = platform::MakeSteadyClock();
+  const int presentMicros = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const uint32_t origin = clock->Now();
+    uint32_t last = origin;
+    for (int i = 0; i < kFrames; ++i) {
+      platform::SleepUntil(*clock, last + 14);
+      const uint64_t k = (uint64_t(clock->Now() - origin) * 3 + 49) / 50;
+      platform::SleepUntil(*clock, origin + static_cast<uint32_t>(k * 50 / 3));
+      Spin(presentMicros);
+      last = clock->Now();
+    }
+    Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+  }
+}
+BENCHMARK(BM_TickAfterTheWait)
+    ->ArgName("present_us")
+    ->Arg(2500)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

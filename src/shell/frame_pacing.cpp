@@ -19,28 +19,54 @@ int64_t RemainingFrameTime(Engine& e) {
   return static_cast<int64_t>(e.script.sSleepT) - static_cast<int64_t>(passed);
 }
 
-void WaitFrameTime(Engine& e) {
+namespace {
+
+// Waits by `sSleepW` until `span` ms have passed since `from`: a sleep that ends then,
+// repeated Sleep(0), or a busy wait. Compared wide and signed, so a frame that is late, even
+// by more than half the clock's range, never waits.
+void WaitSince(Engine& e, uint32_t from, int64_t span) {
   platform::Clock& clock = *e.platform.clock;
+  auto due = [&] { return span - static_cast<int64_t>(platform::Elapsed(clock.Now(), from)) > 0; };
   switch (e.script.sSleepW) {
     case -1:
-      while (RemainingFrameTime(e) > 0) {
+      while (due()) {
       }
       break;
     case 0:
-      while (RemainingFrameTime(e) > 0) clock.Sleep(0);
+      while (due()) clock.Sleep(0);
       break;
     default:
       // One Sleep of the rest overruns by a fraction of a millisecond and, read on a
       // millisecond clock, often by a whole one: the wait ends on time instead. A late frame
       // still gives up its slice, as a Sleep of nothing does.
-      if (RemainingFrameTime(e) > 0)
-        platform::SleepUntil(clock,
-                             e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT));
+      if (due())
+        platform::SleepUntil(clock, from + static_cast<uint32_t>(span));
       else
         clock.Sleep(0);
       break;
   }
 }
+
+// With vertical sync on a screen whose blanks are not in step with 60 a second, the frames
+// keep to the display's 60 Hz clock. The frame's tick is the first at or after the last
+// frame's tick and the frame time; the frame sleeps to it once and counts as shown at it,
+// however late the wake or long the present, so neither pushes a later frame past its
+// tick. A frame that comes after its tick is shown at once and counts as shown at the last
+// tick before it: the frames after it keep to the ticks that follow.
+void PresentOnBlankClock(Engine& e) {
+  const uint32_t last = e.draw.LastPresentTime;
+  const uint32_t tick = moDraw::NextBlankTick(e, last + static_cast<uint32_t>(e.script.sSleepT));
+  const uint32_t span = platform::Elapsed(tick, last);
+  const uint32_t now = e.platform.clock->Now();
+  const bool late = platform::Elapsed(now, last) > span;
+  WaitSince(e, last, span);
+  moDraw::PresentOnBlankTick(e);
+  e.draw.LastPresentTime = late ? moDraw::LastBlankTick(e, now) : tick;
+}
+
+}  // namespace
+
+void WaitFrameTime(Engine& e) { WaitSince(e, e.draw.LastPresentTime, e.script.sSleepT); }
 
 void PaceAndPresent(Engine& e) {
   ShellState& sh = e.shell;
@@ -49,7 +75,11 @@ void PaceAndPresent(Engine& e) {
     sh.PresentClockStarted = 1;
     e.draw.LastPresentTime = clock.Now();
   }
-  if (!e.objects.FrameSkipFlag) {
+  if (e.objects.FrameSkipFlag) {
+    e.draw.LastPresentTime = clock.Now();
+  } else if (e.script.sRfMode && moDraw::WaitsForBlankClock(e)) {
+    PresentOnBlankClock(e);
+  } else {
     const uint32_t due = e.draw.LastPresentTime + static_cast<uint32_t>(e.script.sSleepT);
     const bool early = RemainingFrameTime(e) > 0;
     WaitFrameTime(e);
@@ -57,12 +87,11 @@ void PaceAndPresent(Engine& e) {
     // present is asked for: the time our software present itself takes (instant on the
     // original's display) must not stretch every frame. A frame that waited for its time is
     // shown at that time: how late a busy machine woke the wait moves no later frame. With
-    // vertical sync the wait for the blank inside the present is part of the pace.
+    // the screen's own vertical sync the wait for the blank inside the present is part of
+    // the pace.
     const uint32_t shown = early ? due : clock.Now();
     moDraw::Present(e);
     e.draw.LastPresentTime = e.script.sRfMode ? clock.Now() : shown;
-  } else {
-    e.draw.LastPresentTime = clock.Now();
   }
 
   uint32_t now = clock.Now();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -196,7 +197,7 @@ TEST(FrameRate, AboveSixtyFiveFramesASecondVerticalSyncIsSwitchedOff) {
 // the null display's blanks fall; each frame's body costs a few milliseconds. Only a screen
 // of about 60 Hz is waited for: elsewhere the present goes out without the screen's sync.
 TEST(FrameRate, SixtyFramesASecondWithVerticalSyncOnEveryScreen) {
-  for (int hz : {60, 75, 120, 144, 240}) {
+  for (int hz : {60, 75, 120, 144, 165, 180, 240}) {
     SCOPED_TRACE(hz);
     FrameRig r;
     r.p.nullDisplay().blankRate = hz;
@@ -213,11 +214,61 @@ TEST(FrameRate, SixtyFramesASecondWithVerticalSyncOnEveryScreen) {
     EXPECT_EQ(perSecond, (std::vector<int>{60, 60, 60, 60}));
     EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 60.0f);
     EXPECT_EQ(r.e.script.sRfMode, 1);
-    if (hz == 60)
+    // A screen whose blanks fall in step with 60 a second keeps its own sync (a present
+    // without it tears); the others go by the 60 Hz clock.
+    if (hz % 60 == 0)
       EXPECT_GT(r.p.nullDisplay().vblankWaits, 0);
     else
       EXPECT_EQ(r.p.nullDisplay().vblankWaits, 0);
   }
+}
+
+// On a screen not in step with 60 a second, a present that takes its time and a sleep that
+// wakes late cost the frame nothing: each frame keeps to the next tick of the 60 Hz clock
+// after the last frame's, so 600 frames take 10 s as they do with free presents.
+TEST(FrameRate, CostlyPresentsAndLateWakesKeepSixtyFramesASecond) {
+  for (int hz : {75, 144, 165}) {
+    for (uint32_t overrun : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << hz << " Hz, sleeps " << overrun << " ms late");
+      FrameRig r;
+      r.p.nullDisplay().blankRate = hz;
+      r.e.script.sRfMode = 1;
+      r.clock().sleepOverrun = overrun;
+      // Presents of 3, 4, 3, 2 ms: 3 ms on average, the least of them more than 2.5.
+      const uint32_t costs[] = {3, 4, 3, 2};
+      size_t presents = 0;
+      r.p.nullDisplay().whilePresenting = [&] { r.clock().Advance(costs[presents++ % 4]); };
+      g_body = [&r](Engine&) { r.clock().Advance(2); };
+      r.Frames(1);
+      const uint32_t start = r.e.draw.LastPresentTime, clockStart = r.clock().now;
+      std::vector<uint32_t> gaps = Gaps(start, r.Frames(600));
+      EXPECT_EQ(r.e.draw.LastPresentTime - start, 10000u);
+      EXPECT_LE(r.clock().now - clockStart, 10000u + 10u);
+      EXPECT_EQ(*std::max_element(gaps.begin(), gaps.end()), 17u);
+      EXPECT_EQ(*std::min_element(gaps.begin(), gaps.end()), 16u);
+      EXPECT_FLOAT_EQ(r.e.script.sFpsDat, 60.0f);
+    }
+  }
+}
+
+// A frame that comes after its tick is shown at once and counts as shown at that tick, so
+// the frames after it keep to the ticks that follow.
+TEST(FrameRate, AFrameLateForItsTickIsShownAtOnceAndTheTicksGoOn) {
+  FrameRig r;
+  r.p.nullDisplay().blankRate = 144;
+  r.e.script.sRfMode = 1;
+  uint32_t body = 3;
+  g_body = [&](Engine&) { r.clock().Advance(body); };
+  r.Frames(3);
+  const uint32_t last = r.e.draw.LastPresentTime;
+  body = 22;  // 5 or 6 ms after its tick
+  const uint32_t before = r.clock().now;
+  std::vector<uint32_t> times = r.Frames(1);
+  EXPECT_LE(r.clock().now - before, 22u + 1u);  // the body and one Sleep(0): no wait
+  body = 3;
+  for (uint32_t t : r.Frames(3)) times.push_back(t);
+  for (uint32_t gap : Gaps(last, times)) EXPECT_TRUE(gap == 16 || gap == 17) << gap;
+  EXPECT_EQ(r.e.draw.Presents, 7);
 }
 
 TEST(FrameRate, TheFrameCountStopsAt999) {

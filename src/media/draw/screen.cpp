@@ -176,30 +176,38 @@ void ShowBackBuffer(Engine& e) {
   if (r == platform::BlitResult::Ok) ++d.Presents;
 }
 
+// A screen whose blanks fall in step with 60 a second: within 1 Hz of a multiple of 60. An
+// unknown rate counts as one.
+bool InStepWithSixty(int rate) {
+  if (rate <= 0) return true;
+  const int off = rate % 60;
+  return rate >= 59 && (off <= 1 || off >= 59);
+}
+
+// The blank clock's origin moved to the start of the 50 ms cycle that holds `time`: the ticks
+// stay where they were, and the rest, 0 to 49 ms, is returned.
+uint32_t BlankClockCycle(State& d, uint32_t time) {
+  if (!d.BlankClockStarted) {
+    d.BlankClockStarted = true;
+    d.BlankClockOrigin = time;
+  }
+  const int64_t since = static_cast<int32_t>(time - d.BlankClockOrigin);
+  const int64_t cycles = since >= 0 ? since / 50 : -((-since + 49) / 50);
+  d.BlankClockOrigin += static_cast<uint32_t>(cycles * 50);
+  return static_cast<uint32_t>(since - cycles * 50);
+}
+
+// Tick k of the blank clock falls at the whole millisecond k x 50 / 3 from its origin.
+uint32_t BlankTickAt(const State& d, uint32_t k) { return d.BlankClockOrigin + k * 50 / 3; }
+
 // Every game of this engine counts frames, and the frame time with vertical sync leaves the
 // last alignment to the blank: on a 75 or 144 Hz screen the first blank after it comes too
 // late for 60 frames a second. There the wait is for the next tick of a 60 Hz clock of our
 // own, and the present then goes out without the screen's sync.
 bool WaitForBlank(Engine& e) {
-  platform::Display& display = *e.platform.display;
-  const int rate = display.RefreshRate();
-  if (rate == 0 || (rate >= 59 && rate <= 61)) return display.WaitForVerticalBlank();
-  State& d = e.draw;
+  if (!WaitsForBlankClock(e)) return e.platform.display->WaitForVerticalBlank();
   platform::Clock& clock = *e.platform.clock;
-  uint32_t passed = platform::Elapsed(clock.Now(), d.BlankClockOrigin);
-  if (!d.BlankClockStarted) {
-    d.BlankClockStarted = true;
-    d.BlankClockOrigin = clock.Now();
-    passed = 0;
-  } else if (passed >= 0x80000000u) {
-    // Long runs move the origin on by whole 50 ms cycles, which keeps the ticks where they
-    // were and the sums below small.
-    d.BlankClockOrigin += passed / 50 * 50;
-    passed %= 50;
-  }
-  // The first tick at or after now: tick k falls at the whole millisecond k x 50 / 3.
-  const uint64_t k = (uint64_t(passed) * 3 + 49) / 50;
-  platform::SleepUntil(clock, d.BlankClockOrigin + static_cast<uint32_t>(k * 50 / 3));
+  platform::SleepUntil(clock, NextBlankTick(e, clock.Now()));
   return true;
 }
 
@@ -209,6 +217,24 @@ void Present(Engine& e) {
   if (!e.draw.PrimaryExists) return;
   if (e.script.sRfMode && !WaitForBlank(e)) return;
   ShowBackBuffer(e);
+}
+
+bool WaitsForBlankClock(Engine& e) { return !InStepWithSixty(e.platform.display->RefreshRate()); }
+
+uint32_t NextBlankTick(Engine& e, uint32_t time) {
+  // The first k with k x 50 / 3 at or after the rest of the cycle.
+  const uint32_t rest = BlankClockCycle(e.draw, time);
+  return BlankTickAt(e.draw, (rest * 3 + 49) / 50);
+}
+
+uint32_t LastBlankTick(Engine& e, uint32_t time) {
+  // The last k with k x 50 / 3 below the rest of the cycle plus one millisecond.
+  const uint32_t rest = BlankClockCycle(e.draw, time);
+  return BlankTickAt(e.draw, (rest * 3 + 52) / 50 - 1);
+}
+
+void PresentOnBlankTick(Engine& e) {
+  if (e.draw.PrimaryExists) ShowBackBuffer(e);
 }
 
 void Repaint(Engine& e) { ShowBackBuffer(e); }

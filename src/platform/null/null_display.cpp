@@ -105,6 +105,7 @@ BlitResult NullDisplay::Present(const Surface& back, const Rect& src, const Rect
                           std::vector<uint32_t>(v.pixels, v.pixels + size_t(v.width) * v.height)});
     });
   }
+  if (whilePresenting) whilePresenting();
   frames.push_back(std::move(f));
   while (frames.size() > maxFrames && !frames.empty()) frames.pop_front();
   ++presents;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/clock/clock.h"
@@ -69,6 +70,8 @@ class NullDisplay : public Display {
   bool has3D = true;
   bool primaryLost = false;
   uint64_t freeVideoMemory = 64u << 20;
+  // Runs inside every present that shows a frame: a test makes presents cost time.
+  std::function<void()> whilePresenting;
   // Blanks this many times a second on `clock`, the k-th at the whole millisecond
   // k x 1000 / rate (0: at once, reported as 60 Hz). The platform sets the clock.
   int blankRate = 0;
