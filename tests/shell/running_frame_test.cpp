@@ -251,6 +251,19 @@ TEST(FrameRate, CostlyPresentsAndLateWakesKeepSixtyFramesASecond) {
   }
 }
 
+// The ticks fall as they did when the millisecond counter wraps around.
+TEST(FrameRate, TheBlankClockGoesOnAcrossTheClocksWrap) {
+  FrameRig r(0xFFFFFC00u);
+  r.p.nullDisplay().blankRate = 75;
+  r.e.script.sRfMode = 1;
+  r.p.nullDisplay().whilePresenting = [&r] { r.clock().Advance(3); };
+  r.Frames(1);
+  const uint32_t start = r.e.draw.LastPresentTime;
+  std::vector<uint32_t> gaps = Gaps(start, r.Frames(180));
+  EXPECT_EQ(r.e.draw.LastPresentTime - start, 3000u);
+  for (uint32_t gap : gaps) EXPECT_TRUE(gap == 16 || gap == 17) << gap;
+}
+
 // A frame that comes after its tick is shown at once and counts as shown at that tick, so
 // the frames after it keep to the ticks that follow.
 TEST(FrameRate, AFrameLateForItsTickIsShownAtOnceAndTheTicksGoOn) {
