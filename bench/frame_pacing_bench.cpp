@@ -69,13 +69,13 @@ void Report(benchmark::State& state, double wall, double cpu) {
   state.counters["core_share"] = cpu / wall;
 }
 
-void BM_UnsynchronisedFrames(benchmark::State& state) {
-  PacedGame g;
-  RunGameFrame(*g.e);  // the first frame starts the present clock
+// Runs the game's frames, 600 a round, and reports them with the frames shown later than
+// one step of the cycle after the frame before: the machine was too busy to wake the wait
+// in time, or the frame itself was late. The first frame starts the present clock.
+void RunFrames(benchmark::State& state, PacedGame& g) {
+  RunGameFrame(*g.e);
   for (auto _ : state) {
     const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
-    // Frames shown later than the cycle says: the machine was too busy to wake the wait in
-    // time, or the frame itself was late.
     int late = 0;
     for (int i = 0; i < kFrames; ++i) {
       const uint32_t before = g.e->draw.LastPresentTime;
@@ -85,6 +85,11 @@ void BM_UnsynchronisedFrames(benchmark::State& state) {
     Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
     state.counters["late_frames"] = late;
   }
+}
+
+void BM_UnsynchronisedFrames(benchmark::State& state) {
+  PacedGame g;
+  RunFrames(state, g);
 }
 BENCHMARK(BM_UnsynchronisedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -106,27 +111,11 @@ void BM_OneSleepOfTheRest(benchmark::State& state) {
 }
 BENCHMARK(BM_OneSleepOfTheRest)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-}  // namespace
-
-namespace {
-
 // With vertical sync on a 75, 144 or 165 Hz screen, presents of 2.5 or 4 ms.
 void BM_SyncedFramesOnTheBlankClock(benchmark::State& state) {
   PacedGame g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   g.e->script.sRfMode = 1;
-  RunGameFrame(*g.e);
-  for (auto _ : state) {
-    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
-    // Frames counted as shown more than one tick after the frame before them.
-    int late = 0;
-    for (int i = 0; i < kFrames; ++i) {
-      const uint32_t before = g.e->draw.LastPresentTime;
-      RunGameFrame(*g.e);
-      if (g.e->draw.LastPresentTime - before > 17) ++late;
-    }
-    Report(state, Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
-    state.counters["late_frames"] = late;
-  }
+  RunFrames(state, g);
 }
 BENCHMARK(BM_SyncedFramesOnTheBlankClock)
     ->ArgNames({"hz", "present_us"})

@@ -14,7 +14,8 @@ int64_t RemainingFrameTime(Engine& e);
 void WaitFrameTime(Engine& e);
 // The pacing end of a frame while presenting is on: wait, present (neither on a skipped
 // frame), take the present time, measure the frame rate every 2 seconds and give up
-// vertical sync when the display runs far above 60 frames a second.
+// vertical sync when the display runs far above 60 frames a second. With vertical sync on a
+// screen that keeps to the display's 60 Hz clock, the wait is one, to the frame's tick.
 void PaceAndPresent(Engine& e);
 
 // Starts the frame clock again from now: the next frame's delta counts from this moment (at

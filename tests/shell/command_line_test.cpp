@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "g",
                   "-reload -novsync -sleep0 -nosleep -nostop -no3d",
                   false},
+        WordsCase{"TheRelaunchsOwnLine",
+                  {"-reload", "-wm", "w2", "-color", "32", "-ws", "vsync", "-nostop", "-vs", "50",
+                   "-va", "90"},
+                  std::nullopt,
+                  "-reload -wm w2 -color 32 -ws vsync -nostop -vs 50 -va 90",
+                  false},
         // The word after an option that takes a value is that value, known or not, and
         // never the game folder: the start-up finds what it knows and ignores the rest.
         WordsCase{"AnUnknownColour", {"-color", "24"}, std::nullopt, "-color 24", false, "24"},
