@@ -9,24 +9,27 @@
 
 namespace {
 
+enum class Takes { Nothing, Word, Number };
+
 // The options the start-up knows, and the values of those that take one.
 struct OptionWords {
   const char* option;
-  std::vector<const char*> values;  // empty: the option takes no value; {""}: a number
+  Takes takes;
+  std::vector<const char*> values;  // the words a Word option takes
 };
 
 const OptionWords kOptions[] = {
-    {"-reload", {}},
-    {"-novsync", {}},
-    {"-sleep0", {}},
-    {"-nosleep", {}},
-    {"-nostop", {}},
-    {"-no3d", {}},
-    {"-wm", {"full", "window", "w2", "w3", "w4", "wh", "wq"}},
-    {"-color", {"16", "32"}},
-    {"-ws", {"vsync", "novsync"}},
-    {"-vs", {""}},
-    {"-va", {""}},
+    {"-reload", Takes::Nothing, {}},
+    {"-novsync", Takes::Nothing, {}},
+    {"-sleep0", Takes::Nothing, {}},
+    {"-nosleep", Takes::Nothing, {}},
+    {"-nostop", Takes::Nothing, {}},
+    {"-no3d", Takes::Nothing, {}},
+    {"-wm", Takes::Word, {"full", "window", "w2", "w3", "w4", "wh", "wq"}},
+    {"-color", Takes::Word, {"16", "32"}},
+    {"-ws", Takes::Word, {"vsync", "novsync"}},
+    {"-vs", Takes::Number, {}},
+    {"-va", Takes::Number, {}},
 };
 
 const OptionWords* FindOption(const std::string& word) {
@@ -34,8 +37,6 @@ const OptionWords* FindOption(const std::string& word) {
     if (word == o.option) return &o;
   return nullptr;
 }
-
-bool TakesNumber(const OptionWords& o) { return o.values.size() == 1 && !*o.values[0]; }
 
 // A volume's value: a decimal number and nothing else, as the start-up's conversion reads it.
 bool IsNumber(const std::string& word) {
@@ -46,12 +47,12 @@ bool IsNumber(const std::string& word) {
 }
 
 bool IsValueOf(const OptionWords& o, const std::string& value) {
-  if (TakesNumber(o)) return IsNumber(value);
+  if (o.takes == Takes::Number) return IsNumber(value);
   return std::any_of(o.values.begin(), o.values.end(), [&](const char* v) { return value == v; });
 }
 
 std::string ValuesOf(const OptionWords& o) {
-  if (TakesNumber(o)) return "a number";
+  if (o.takes == Takes::Number) return "a number";
   std::string list;
   for (const char* v : o.values) list += std::string(list.empty() ? "" : ", ") + v;
   return list;
@@ -89,7 +90,7 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& words) {
       line.warnings.push_back(Warning(w, "is not an option of this player"));
       continue;
     }
-    if (option->values.empty()) continue;
+    if (option->takes == Takes::Nothing) continue;
     // The next word is this option's value, whatever it says, unless it is an option itself.
     if (i + 1 >= words.size() || FindOption(words[i + 1])) {
       line.warnings.push_back(Warning(w, "has no value (" + ValuesOf(*option) + ")"));
