@@ -114,6 +114,43 @@ TEST_F(PxtoneLookup, NoLibraryPathReachesTheGameFolder) {
   }
 }
 
+// The library found by its full path needs one of its own, which the dynamic loader looks
+// for by name along its library path. An empty or relative element of that path names the
+// game folder, where a library of that name is planted: it never runs, and the one from the
+// path's absolute folder is taken.
+TEST_F(PxtoneLookup, ALibraryItNeedsIsNeverTakenFromTheGameFolder) {
+  const fs::path system = base_.path() / "system";
+  fs::create_directories(system);
+  fs::copy_file(ORV_FAKE_PXTONE_NEEDING, system / "libpxtone.so");
+  fs::copy_file(ORV_FAKE_DEPENDENCY, system / fs::path(ORV_FAKE_DEPENDENCY).filename());
+  fs::copy_file(ORV_FAKE_DEPENDENCY_PLANTED,
+                game() / fs::path(ORV_FAKE_DEPENDENCY_PLANTED).filename());
+  fs::create_directories(game() / "lib");
+  fs::copy_file(ORV_FAKE_DEPENDENCY_PLANTED,
+                game() / "lib" / fs::path(ORV_FAKE_DEPENDENCY_PLANTED).filename());
+  const fs::path planted = base_.path() / "planted-ran";
+  const std::string s = system.string();
+  for (std::string path : {":" + s, "/nowhere::" + s, ".:" + s, "lib:" + s, "./lib;" + s}) {
+    SCOPED_TRACE(path);
+    fs::remove(mark());
+    fs::remove(planted);
+    ProgramStart how;
+    how.args = {game().string(), "-wm", "window"};
+    how.directory = base_.path();
+    how.env = {{"LD_LIBRARY_PATH", path},
+               {"ORV_FAKE_PXTONE_MARK", mark().string()},
+               {"ORV_FAKE_DEPENDENCY_MARK", planted.string()},
+               {"SDL_VIDEODRIVER", "dummy"},
+               {"SDL_AUDIODRIVER", "dummy"}};
+    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProgramRun run = RunProgram(PlayerProgram(), how);
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::exists(mark())) << "the library on the path was not loaded";
+    EXPECT_FALSE(fs::exists(planted));
+  }
+}
+
 TEST_F(PxtoneLookup, ALibraryInASystemFolderIsBoundByItsFullPath) {
   PlantLibrary(base_.path() / "system");
   InFolder in(base_.path());
