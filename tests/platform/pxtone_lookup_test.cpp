@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine.h"
 #include "harness/case_names.h"
@@ -15,6 +16,7 @@
 #include "platform/library/library_folders.h"
 #include "platform/null/null_platform.h"
 #include "platform/platform.h"
+#include "platform/process/library_path.h"
 #include "shell/pxtone.h"
 
 namespace {
@@ -204,6 +206,28 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"EachFolderOnce", "/opt/x:/opt/x/:/opt/y/../x", false, {"/opt/x"}},
         FolderCase{"IgnoredWhenSecure", "/opt/x", true, {}}),
     ByTitle());
+
+// What the start-up keeps of the loader's path before it starts again: its absolute
+// elements, in their order; a path of only those needs no new start.
+TEST(StartLibraryPath, KeepsOnlyTheAbsoluteElements) {
+  const struct {
+    const char* path;
+    std::optional<std::string> kept;  // nothing: unchanged
+  } cases[] = {
+      {"/opt/x", std::nullopt},
+      {"/opt/x:/opt/y", std::nullopt},
+      {"/opt/x;/opt/y", std::nullopt},
+      {"", std::nullopt},
+      {":", ""},
+      {":/opt/x", "/opt/x"},
+      {"/opt/x:", "/opt/x"},
+      {"/opt/x::/opt/y", "/opt/x:/opt/y"},
+      {"/opt/x;;/opt/y", "/opt/x:/opt/y"},
+      {".:lib:../lib:./lib", ""},
+      {"lib:/opt/x;game", "/opt/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::AbsoluteLibraryPath(c.path), c.kept) << c.path;
+}
 
 TEST(ProgramDirectory, IsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::exists(platform::ProgramDirectory() / "test_platform"));

@@ -39,7 +39,8 @@ std::optional<std::string> StartValue(bool& readable) {
 }  // namespace
 
 std::optional<std::string> AbsoluteLibraryPath(const std::string& path) {
-  // The loader splits the path at colons and semicolons.
+  // The loader ignores an empty path, and splits any other at colons and semicolons.
+  if (path.empty()) return std::nullopt;
   std::string kept;
   bool changed = false;
   size_t start = 0;

@@ -10,7 +10,7 @@ namespace platform {
 // game could plant a library there that the loader then runs.
 
 // The path with only its absolute elements, in their order; nothing when it holds no other
-// element (it needs no change).
+// element, or is empty (the loader then ignores it): it needs no change.
 std::optional<std::string> AbsoluteLibraryPath(const std::string& path);
 
 // True when the library path this process started with (what the loader reads) holds only
