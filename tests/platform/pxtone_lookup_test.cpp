@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "engine.h"
@@ -50,6 +51,24 @@ class PxtoneLookup : public ::testing::Test {
     boxes_ = p.nullDialog().boxes.size();
     ReleasePxtone(e);
     return bound;
+  }
+
+  // Starts the player on the game folder with this library path, as a user would. The folder
+  // has no scene.scn: the player says so and stops before any window.
+  void RunPlayer(const std::string& libraryPath,
+                 const std::map<std::string, std::string>& moreEnv = {}) {
+    ProgramStart how;
+    how.args = {game().string(), "-wm", "window"};
+    how.directory = base_.path();
+    how.env = {{"LD_LIBRARY_PATH", libraryPath},
+               {"ORV_FAKE_PXTONE_MARK", mark().string()},
+               {"SDL_VIDEODRIVER", "dummy"},
+               {"SDL_AUDIODRIVER", "dummy"}};
+    how.env.insert(moreEnv.begin(), moreEnv.end());
+    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProgramRun run = RunProgram(PlayerProgram(), how);
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0);
   }
 
   TempDir base_;
@@ -100,18 +119,7 @@ TEST_F(PxtoneLookup, NoLibraryPathReachesTheGameFolder) {
        {":/usr/local/lib", "/usr/local/lib:", "/usr/lib::/lib", ".", "./", "game", "../game"}) {
     SCOPED_TRACE(path);
     fs::remove(mark());
-    ProgramStart how;
-    how.args = {game().string(), "-wm", "window"};
-    how.directory = base_.path();
-    how.env = {{"LD_LIBRARY_PATH", path},
-               {"ORV_FAKE_PXTONE_MARK", mark().string()},
-               {"SDL_VIDEODRIVER", "dummy"},
-               {"SDL_AUDIODRIVER", "dummy"}};
-    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    ProgramRun run = RunProgram(PlayerProgram(), how);
-    // The folder has no scene.scn: the player says so and stops before any window.
-    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
-    EXPECT_EQ(run.status, 0);
+    RunPlayer(path);
     EXPECT_FALSE(fs::exists(mark()));
   }
 }
@@ -136,18 +144,7 @@ TEST_F(PxtoneLookup, ALibraryItNeedsIsNeverTakenFromTheGameFolder) {
     SCOPED_TRACE(path);
     fs::remove(mark());
     fs::remove(planted);
-    ProgramStart how;
-    how.args = {game().string(), "-wm", "window"};
-    how.directory = base_.path();
-    how.env = {{"LD_LIBRARY_PATH", path},
-               {"ORV_FAKE_PXTONE_MARK", mark().string()},
-               {"ORV_FAKE_DEPENDENCY_MARK", planted.string()},
-               {"SDL_VIDEODRIVER", "dummy"},
-               {"SDL_AUDIODRIVER", "dummy"}};
-    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    ProgramRun run = RunProgram(PlayerProgram(), how);
-    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
-    EXPECT_EQ(run.status, 0);
+    RunPlayer(path, {{"ORV_FAKE_DEPENDENCY_MARK", planted.string()}});
     EXPECT_TRUE(fs::exists(mark())) << "the library on the path was not loaded";
     EXPECT_FALSE(fs::exists(planted));
   }

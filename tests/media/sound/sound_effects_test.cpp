@@ -29,6 +29,15 @@ class SoundEffects : public SoundTest {
     return moSound::LoadObject(e(), name, voices);
   }
   bool Playing(int s, int v) { return slot(s).Voices[v]->IsPlaying(); }
+  // Loads `file` as a 22050 Hz sound of one voice: its voice holds `samples`.
+  void ExpectLoads(const std::vector<uint8_t>& file, const std::vector<uint8_t>& samples) {
+    WriteFile("case.wav", file);
+    int s = moSound::LoadObject(e(), "case.wav", 1);
+    ASSERT_GE(s, 0) << LastMessage();
+    EXPECT_EQ(Contents(*slot(s).Voices[0]), samples);
+    EXPECT_EQ(slot(s).BaseFrequency, 22050u);
+    moSound::ReleaseObject(e(), s);
+  }
 };
 
 TEST_F(SoundEffects, RiffLayoutsLoadTheSameSamples) {
@@ -58,12 +67,7 @@ TEST_F(SoundEffects, RiffLayoutsLoadTheSameSamples) {
     EXPECT_EQ(LoadU32(&format[4]), 22050u);
     EXPECT_EQ(LoadU16(&format[16]), 0);  // no extra bytes
 
-    WriteFile("case.wav", c.file);
-    int s = moSound::LoadObject(e(), "case.wav", 1);
-    ASSERT_GE(s, 0) << LastMessage();
-    EXPECT_EQ(Contents(*slot(s).Voices[0]), data);
-    EXPECT_EQ(slot(s).BaseFrequency, 22050u);
-    moSound::ReleaseObject(e(), s);
+    ExpectLoads(c.file, data);
   }
   EXPECT_TRUE(boxes().empty());
 }
@@ -95,32 +99,26 @@ TEST_F(SoundEffects, ExtensibleFormatWithThePcmSubformatLoadsAsPcm) {
   struct Case {
     const char* what;
     std::vector<uint8_t> fmt;
-    uint16_t channels, bits;
   } cases[] = {
-      {"16-bit mono", ExtensibleFmt(1, 16, 16, kPcmGuid), 1, 16},
-      {"16-bit stereo", ExtensibleFmt(2, 16, 16, kPcmGuid), 2, 16},
-      {"8-bit mono", ExtensibleFmt(1, 8, 8, kPcmGuid), 1, 8},
-      {"12 valid bits in 16", ExtensibleFmt(1, 16, 12, kPcmGuid), 1, 16},
-      {"longer extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 24), 1, 16},
+      {"16-bit mono", ExtensibleFmt(1, 16, 16, kPcmGuid)},
+      {"16-bit stereo", ExtensibleFmt(2, 16, 16, kPcmGuid)},
+      {"8-bit mono", ExtensibleFmt(1, 8, 8, kPcmGuid)},
+      {"12 valid bits in 16", ExtensibleFmt(1, 16, 12, kPcmGuid)},
+      {"longer extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 24)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile("ext.wav", RiffFile("WAVE", {{"fmt ", c.fmt}, {"data", data}}));
-    int s = moSound::LoadObject(e(), "ext.wav", 1);
-    ASSERT_GE(s, 0) << LastMessage();
-    EXPECT_EQ(Contents(*slot(s).Voices[0]), data);
-    EXPECT_EQ(slot(s).BaseFrequency, 22050u);
-    moSound::ReleaseObject(e(), s);
+    ExpectLoads(RiffFile("WAVE", {{"fmt ", c.fmt}, {"data", data}}), data);
   }
   EXPECT_TRUE(boxes().empty());
 
   const Case refused[] = {
-      {"float subformat", ExtensibleFmt(1, 16, 16, kFloatGuid), 1, 16},
-      {"extra bytes too few for the subformat", ExtensibleFmt(1, 16, 16, kPcmGuid, 20), 1, 16},
-      {"no extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 0), 1, 16},
-      {"more valid bits than the container", ExtensibleFmt(1, 16, 24, kPcmGuid), 1, 16},
-      {"no valid bits", ExtensibleFmt(1, 16, 0, kPcmGuid), 1, 16},
-      {"24-bit container", ExtensibleFmt(1, 24, 24, kPcmGuid), 1, 24},
+      {"float subformat", ExtensibleFmt(1, 16, 16, kFloatGuid)},
+      {"extra bytes too few for the subformat", ExtensibleFmt(1, 16, 16, kPcmGuid, 20)},
+      {"no extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 0)},
+      {"more valid bits than the container", ExtensibleFmt(1, 16, 24, kPcmGuid)},
+      {"no valid bits", ExtensibleFmt(1, 16, 0, kPcmGuid)},
+      {"24-bit container", ExtensibleFmt(1, 24, 24, kPcmGuid)},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
