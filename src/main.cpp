@@ -10,6 +10,7 @@
 
 #include "engine.h"
 #include "platform/platform.h"
+#include "platform/process/library_path.h"
 #include "platform/process/stop_signals.h"
 #include "platform/sdl/relaunch.h"
 #include "shell/command_line.h"
@@ -30,6 +31,12 @@ int Refuse(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is loaded by name: the libraries that pxtone and SDL's back ends need are
+  // found along the loader's path, which must not lead into the game folder.
+  if (!platform::StartWithAbsoluteLibraryPath(argv))
+    std::fprintf(stderr,
+                 "orvane: could not start again without the relative library path "
+                 "elements; no pxtone library is loaded\n");
   // Before any library can install handlers of its own.
   platform::InstallStopSignals();
   std::string program = argc > 0 ? argv[0] : "orvane";

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "engine.h"
 #include "harness/case_names.h"
@@ -15,6 +17,7 @@
 #include "platform/library/library_folders.h"
 #include "platform/null/null_platform.h"
 #include "platform/platform.h"
+#include "platform/process/library_path.h"
 #include "shell/pxtone.h"
 
 namespace {
@@ -48,6 +51,24 @@ class PxtoneLookup : public ::testing::Test {
     boxes_ = p.nullDialog().boxes.size();
     ReleasePxtone(e);
     return bound;
+  }
+
+  // Starts the player on the game folder with this library path, as a user would. The folder
+  // has no scene.scn: the player says so and stops before any window.
+  void RunPlayer(const std::string& libraryPath,
+                 const std::map<std::string, std::string>& moreEnv = {}) {
+    ProgramStart how;
+    how.args = {game().string(), "-wm", "window"};
+    how.directory = base_.path();
+    how.env = {{"LD_LIBRARY_PATH", libraryPath},
+               {"ORV_FAKE_PXTONE_MARK", mark().string()},
+               {"SDL_VIDEODRIVER", "dummy"},
+               {"SDL_AUDIODRIVER", "dummy"}};
+    how.env.insert(moreEnv.begin(), moreEnv.end());
+    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProgramRun run = RunProgram(PlayerProgram(), how);
+    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0);
   }
 
   TempDir base_;
@@ -98,19 +119,34 @@ TEST_F(PxtoneLookup, NoLibraryPathReachesTheGameFolder) {
        {":/usr/local/lib", "/usr/local/lib:", "/usr/lib::/lib", ".", "./", "game", "../game"}) {
     SCOPED_TRACE(path);
     fs::remove(mark());
-    ProgramStart how;
-    how.args = {game().string(), "-wm", "window"};
-    how.directory = base_.path();
-    how.env = {{"LD_LIBRARY_PATH", path},
-               {"ORV_FAKE_PXTONE_MARK", mark().string()},
-               {"SDL_VIDEODRIVER", "dummy"},
-               {"SDL_AUDIODRIVER", "dummy"}};
-    how.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    ProgramRun run = RunProgram(PlayerProgram(), how);
-    // The folder has no scene.scn: the player says so and stops before any window.
-    EXPECT_NE(run.err.find("シーンファイルが開けませんでした。"), std::string::npos) << run.err;
-    EXPECT_EQ(run.status, 0);
+    RunPlayer(path);
     EXPECT_FALSE(fs::exists(mark()));
+  }
+}
+
+// The library found by its full path needs one of its own, which the dynamic loader looks
+// for by name along its library path. An empty or relative element of that path names the
+// game folder, where a library of that name is planted: it never runs, and the one from the
+// path's absolute folder is taken.
+TEST_F(PxtoneLookup, ALibraryItNeedsIsNeverTakenFromTheGameFolder) {
+  const fs::path system = base_.path() / "system";
+  fs::create_directories(system);
+  fs::copy_file(ORV_FAKE_PXTONE_NEEDING, system / "libpxtone.so");
+  fs::copy_file(ORV_FAKE_DEPENDENCY, system / fs::path(ORV_FAKE_DEPENDENCY).filename());
+  fs::copy_file(ORV_FAKE_DEPENDENCY_PLANTED,
+                game() / fs::path(ORV_FAKE_DEPENDENCY_PLANTED).filename());
+  fs::create_directories(game() / "lib");
+  fs::copy_file(ORV_FAKE_DEPENDENCY_PLANTED,
+                game() / "lib" / fs::path(ORV_FAKE_DEPENDENCY_PLANTED).filename());
+  const fs::path planted = base_.path() / "planted-ran";
+  const std::string s = system.string();
+  for (std::string path : {":" + s, "/nowhere::" + s, ".:" + s, "lib:" + s, "./lib;" + s}) {
+    SCOPED_TRACE(path);
+    fs::remove(mark());
+    fs::remove(planted);
+    RunPlayer(path, {{"ORV_FAKE_DEPENDENCY_MARK", planted.string()}});
+    EXPECT_TRUE(fs::exists(mark())) << "the library on the path was not loaded";
+    EXPECT_FALSE(fs::exists(planted));
   }
 }
 
@@ -167,6 +203,28 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"EachFolderOnce", "/opt/x:/opt/x/:/opt/y/../x", false, {"/opt/x"}},
         FolderCase{"IgnoredWhenSecure", "/opt/x", true, {}}),
     ByTitle());
+
+// What the start-up keeps of the loader's path before it starts again: its absolute
+// elements, in their order; a path of only those needs no new start.
+TEST(StartLibraryPath, KeepsOnlyTheAbsoluteElements) {
+  const struct {
+    const char* path;
+    std::optional<std::string> kept;  // nothing: unchanged
+  } cases[] = {
+      {"/opt/x", std::nullopt},
+      {"/opt/x:/opt/y", std::nullopt},
+      {"/opt/x;/opt/y", std::nullopt},
+      {"", std::nullopt},
+      {":", ""},
+      {":/opt/x", "/opt/x"},
+      {"/opt/x:", "/opt/x"},
+      {"/opt/x::/opt/y", "/opt/x:/opt/y"},
+      {"/opt/x;;/opt/y", "/opt/x:/opt/y"},
+      {".:lib:../lib:./lib", ""},
+      {"lib:/opt/x;game", "/opt/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::AbsoluteLibraryPath(c.path), c.kept) << c.path;
+}
 
 TEST(ProgramDirectory, IsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::exists(platform::ProgramDirectory() / "test_platform"));

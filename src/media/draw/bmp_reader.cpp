@@ -9,7 +9,7 @@ namespace moDraw {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kMaxDensity = 1000000;  // pixels per metre (25400 dpi)
+constexpr uint32_t kBlack = 0xFF000000u;
 
 enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3 };
 
@@ -39,18 +39,19 @@ struct Channel {
   }
 };
 
-// One row of palette indexes of 1, 4 or 8 bits; false for an index beyond the palette.
-bool IndexedRow(const uint8_t* row, int width, uint32_t bpp, const std::vector<uint32_t>& palette,
+// The colour of a palette index; one beyond the colours the table holds is black.
+uint32_t PaletteColour(const std::vector<uint32_t>& palette, uint32_t index) {
+  return index < palette.size() ? palette[index] : kBlack;
+}
+
+// One row of palette indexes of 1, 4 or 8 bits.
+void IndexedRow(const uint8_t* row, int width, uint32_t bpp, const std::vector<uint32_t>& palette,
                 uint32_t* out) {
   const uint32_t mask = (1u << bpp) - 1;
-  const size_t colors = palette.size();
   for (size_t x = 0; x < size_t(width); ++x) {
     size_t bit = x * bpp;
-    uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & mask;
-    if (index >= colors) return false;
-    out[x] = palette[index];
+    out[x] = PaletteColour(palette, (row[bit / 8] >> (8 - bpp - bit % 8)) & mask);
   }
-  return true;
 }
 
 template <class Load>
@@ -116,9 +117,8 @@ bool DecodeRle(const uint8_t* p, size_t n, int bpp, int width, int height,
 
 std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureReserve* reserve) {
   if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
-  uint32_t fileSize = LoadU32(data + 2);
+  // The file size field is not read: what the pixels need is checked against the file itself.
   uint32_t offBits = LoadU32(data + 10);
-  if (fileSize > size) return std::nullopt;
   const uint8_t* h = data + kFileHeaderSize;
   uint32_t headerSize = LoadU32(h);
   bool core = headerSize == 12;
@@ -141,7 +141,7 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureRe
     bpp = LoadU16(h + 14);
     compression = LoadU32(h + 16);
     sizeImage = LoadU32(h + 20);
-    if (LoadU32(h + 24) > kMaxDensity || LoadU32(h + 28) > kMaxDensity) return std::nullopt;
+    // The densities (offsets 24 and 28) take no part in drawing.
     colorsUsed = LoadU32(h + 32);
   }
   bool topDown = height < 0;
@@ -162,7 +162,9 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureRe
       return std::nullopt;
   }
   if (offBits >= size || offBits < kFileHeaderSize + headerSize) return std::nullopt;
-  if (sizeImage > size - offBits) return std::nullopt;
+  bool rle = compression == kBiRle8 || compression == kBiRle4;
+  // The image size tells the length of run-length data; of plain rows, anything at all.
+  if (rle && sizeImage > size - offBits) return std::nullopt;
 
   // Bit-field masks: inside the longer headers, or just after the 40-byte one.
   size_t tableStart = kFileHeaderSize + headerSize;
@@ -198,9 +200,10 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureRe
 
   const uint8_t* bits = data + offBits;
   size_t available = size - offBits;
-  bool rle = compression == kBiRle8 || compression == kBiRle4;
   size_t stride = ((size_t(bpp) * size_t(width) + 31) / 32) * 4;
-  if (!rle && stride * size_t(height) > available) return std::nullopt;
+  // The last row in the file needs its pixels only: the padding after them is never read.
+  size_t lastRow = (size_t(bpp) * size_t(width) + 7) / 8;
+  if (!rle && stride * size_t(height - 1) + lastRow > available) return std::nullopt;
   uint64_t pixels = uint64_t(width) * uint64_t(height);
   if (reserve && !(*reserve)(int(width), int(height), pixels * (rle ? 5 : 4))) return std::nullopt;
 
@@ -213,10 +216,7 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureRe
     std::vector<uint8_t> indexes;
     if (!DecodeRle(bits, available, int(bpp), pic.width, pic.height, indexes)) return std::nullopt;
     pic.argb.resize(indexes.size());
-    for (size_t k = 0; k < indexes.size(); ++k) {
-      if (indexes[k] >= palette.size()) return std::nullopt;
-      pic.argb[k] = palette[indexes[k]];
-    }
+    for (size_t k = 0; k < indexes.size(); ++k) pic.argb[k] = PaletteColour(palette, indexes[k]);
     return pic;
   }
 
@@ -229,7 +229,7 @@ std::optional<Picture> ReadBmp(const uint8_t* data, size_t size, const PictureRe
       case 1:
       case 4:
       case 8:
-        if (!IndexedRow(row, pic.width, bpp, palette, out)) return std::nullopt;
+        IndexedRow(row, pic.width, bpp, palette, out);
         break;
       case 24:
         for (size_t x = 0; x < size_t(pic.width); ++x)

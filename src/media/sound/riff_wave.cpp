@@ -16,6 +16,31 @@ struct Chunk {
 
 uint32_t Fourcc(const char (&s)[5]) { return LoadU32(reinterpret_cast<const uint8_t*>(s)); }
 
+// The extensible format block: the 18 bytes of the plain one with the tag 0xFFFE, then at
+// least 22 extra bytes: the bits that carry the sample within its container, the speaker
+// mask and the GUID of the subformat.
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr size_t kExtensibleExtra = 22;
+constexpr size_t kValidBitsAt = 18;
+constexpr size_t kChannelMaskAt = 20;
+constexpr size_t kSubFormatAt = 24;
+static_assert(kChannelMaskAt == kValidBitsAt + 2 && kSubFormatAt == kChannelMaskAt + 4);
+static_assert(kSubFormatAt + 16 == kWaveFormatExSize + kExtensibleExtra);
+constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// PCM written in the extensible layout: the subformat is PCM, the block holds all of the
+// layout, and the sample's bits fit its container.
+bool IsExtensiblePcm(std::span<const uint8_t> block) {
+  if (block.size() < kWaveFormatExSize + kExtensibleExtra) return false;
+  if (LoadU16(&block[0]) != kFormatExtensible || LoadU16(&block[16]) < kExtensibleExtra)
+    return false;
+  if (std::memcmp(&block[kSubFormatAt], kPcmSubFormat, sizeof kPcmSubFormat) != 0) return false;
+  uint16_t validBits = LoadU16(&block[kValidBitsAt]);
+  return validBits > 0 && validBits <= LoadU16(&block[14]);
+}
+
 // A walk over a file image with a read position, as an open multimedia file has.
 class RiffReader {
  public:
@@ -85,7 +110,7 @@ bool ParseRiffWave(std::span<const uint8_t> file, std::vector<uint8_t>& format,
   if (!r.Read(pcm, sizeof pcm)) return fail();
   uint16_t extra = 0;
   std::vector<uint8_t> extraBytes;
-  if (LoadU16(pcm) != 1) {
+  if (LoadU16(pcm) != kFormatPcm) {
     uint8_t count[2];
     if (fmt.size < 18 || !r.Read(count, 2)) return fail();
     extra = LoadU16(count);
@@ -133,6 +158,8 @@ bool FormatFromBlock(std::span<const uint8_t> block, platform::WaveFormat& out) 
   out.avgBytesPerSec = LoadU32(&block[8]);
   out.blockAlign = LoadU16(&block[12]);
   out.bitsPerSample = LoadU16(&block[14]);
+  // The buffer plays the container's bits; the bits below the valid ones are the file's own.
+  if (IsExtensiblePcm(block)) out.formatTag = kFormatPcm;
   return true;
 }
 

@@ -23,7 +23,9 @@ bool ParseRiffWave(std::span<const uint8_t> file, std::vector<uint8_t>& format,
 void BuildWaveHeader(uint8_t out[kWaveHeaderSize], uint16_t channels, uint32_t rate,
                      uint32_t dataSize);
 
-// The buffer layout of a format block (the leading 16 bytes); false when it is too short.
+// The buffer layout of a format block (the leading 16 bytes); false when it is too short. PCM
+// in the extensible layout (tag 0xFFFE, the PCM subformat, valid bits within the container's)
+// is given as plain PCM; any other tag is kept, for the device to refuse.
 bool FormatFromBlock(std::span<const uint8_t> block, platform::WaveFormat& out);
 
 }  // namespace moSound

@@ -2,6 +2,7 @@
 
 #include "platform/library/library.h"
 #include "platform/library/library_folders.h"
+#include "platform/process/library_path.h"
 
 namespace platform {
 
@@ -18,6 +19,9 @@ void* SharedLibraries::Open(const std::string& windowsName) {
   std::string base = windowsName;
   if (base.size() > 4 && (base.ends_with(".dll") || base.ends_with(".DLL")))
     base.resize(base.size() - 4);
+  // The libraries it needs are looked for along the loader's path as this process started
+  // with it: when that reaches into the working directory, nothing is loaded.
+  if (!StartLibraryPathIsAbsolute()) return nullptr;
   const std::string names[] = {"lib" + base + ".so", base + ".so"};
   for (const auto& folder : folders_) {
     // A path with a slash is opened as it stands; only an absolute one is independent of the

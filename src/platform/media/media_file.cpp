@@ -11,6 +11,7 @@ extern "C" {
 
 #include "platform/media/ffmpeg_input.h"
 #include "platform/media/media.h"
+#include "platform/media/media_midi.h"
 #include "platform/media/media_sound.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ namespace {
 constexpr int kFallbackRate = 44100;
 
 // Larger files are not tunes anyone wrote by hand; they are refused unread.
-constexpr std::streamoff kMidiFileMax = 16 << 20;
+constexpr uint64_t kMidiFileMax = 16 << 20;
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -56,12 +57,10 @@ std::shared_ptr<const MediaFile> ReadMidi(const std::filesystem::path& path, boo
   bool rmid = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
   if (!bare && !rmid) return nullptr;
   isMidi = true;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMidiFileMax) return nullptr;
-  in.seekg(0);
+  auto bytes = ReadWholeMidiFile(in, kMidiFileMax);
+  if (!bytes) return nullptr;
   auto tune = std::make_shared<MidiTune>();
-  tune->bytes.assign(std::istreambuf_iterator<char>(in), {});
+  tune->bytes = std::move(*bytes);
   if (rmid && !UnwrapRmid(tune->bytes)) return nullptr;
   if (!ReadMidiTempoMap(tune->bytes.data(), tune->bytes.size(), tune->tempo)) return nullptr;
   if (tune->tempo.DurationMicros() <= 0) return nullptr;

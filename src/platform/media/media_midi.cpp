@@ -1,3 +1,5 @@
+#include "platform/media/media_midi.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -153,6 +155,21 @@ std::unique_ptr<MediaSound> MakeMidiSound(Audio& audio, std::shared_ptr<const Mi
   if (!buffer) return nullptr;
   auto renderer = std::make_shared<MidiRenderer>(std::move(tune), std::move(synth), rate);
   return std::make_unique<MidiSound>(std::move(renderer), std::move(buffer));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<std::vector<uint8_t>> ReadWholeMidiFile(std::istream& in, uint64_t cap) {
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size <= 0 || uint64_t(size) > cap) return std::nullopt;
+  in.seekg(0);
+  // The size checked is all that is read: a file still being written to stays within the cap.
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "common/bytes.h"
 #include "harness/case_names.h"
 #include "harness/test_data.h"
 #include "media/draw/bmp_reader.h"
@@ -113,14 +115,52 @@ TEST(BmpFiles, EveryGoodFileLoads) {
   }
 }
 
-TEST(BmpFiles, EveryBrokenFileIsRefused) {
+// Of the broken files, those whose pixels are whole though a header field is wrong are drawn,
+// as the system's own picture loader draws them; every other one is refused.
+TEST(BmpFiles, BrokenFilesAreDrawnOnlyWhenTheirPixelsAreWhole) {
   ORV_REQUIRE_TEST_DATA("bmpsuite");
+  const std::set<std::string> drawn = {"badfilesize.bmp", "badbitssize.bmp", "baddens1.bmp",
+                                       "baddens2.bmp", "pal8badindex.bmp"};
   auto files = FilesIn(Bmps() / "b", ".bmp");
   ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     auto bytes = ReadFile(f);
-    EXPECT_FALSE(moDraw::ReadBmp(bytes.data(), bytes.size())) << f;
+    bool wanted = drawn.count(f.filename().string()) != 0;
+    EXPECT_EQ(bool(moDraw::ReadBmp(bytes.data(), bytes.size())), wanted) << f;
   }
+
+  // The size and density fields' files are the one-bit picture with a field changed.
+  auto refBytes = ReadFile(Bmps() / "g/pal1.bmp");
+  auto ref = moDraw::ReadBmp(refBytes.data(), refBytes.size());
+  ASSERT_TRUE(ref);
+  for (const char* name : {"badfilesize.bmp", "badbitssize.bmp", "baddens1.bmp", "baddens2.bmp"}) {
+    auto bytes = ReadFile(Bmps() / "b" / name);
+    auto pic = moDraw::ReadBmp(bytes.data(), bytes.size());
+    ASSERT_TRUE(pic) << name;
+    EXPECT_EQ(pic->width, ref->width) << name;
+    EXPECT_EQ(pic->argb, ref->argb) << name;
+  }
+
+  // Its colour table has 101 entries; the pixels of the higher indexes are black.
+  auto bytes = ReadFile(Bmps() / "b/pal8badindex.bmp");
+  auto pic = moDraw::ReadBmp(bytes.data(), bytes.size());
+  ASSERT_TRUE(pic);
+  const uint32_t offBits = LoadU32(&bytes[10]), colours = LoadU32(&bytes[46]);
+  ASSERT_EQ(colours, 101u);
+  const size_t stride = (size_t(pic->width) + 3) & ~size_t(3);
+  int beyond = 0;
+  for (int y = 0; y < pic->height; ++y) {
+    for (int x = 0; x < pic->width; ++x) {
+      uint8_t index = bytes[offBits + size_t(pic->height - 1 - y) * stride + size_t(x)];
+      const uint8_t* entry = &bytes[14 + 40 + 4 * size_t(index)];
+      uint32_t want = index >= colours ? 0xFF000000u
+                                       : 0xFF000000u | uint32_t(entry[2]) << 16 |
+                                             uint32_t(entry[1]) << 8 | entry[0];
+      beyond += index >= colours;
+      ASSERT_EQ(pic->At(x, y), want) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(beyond, 1000);
 }
 
 TEST(BmpFiles, EveryTruncationOfAGoodFileIsRefused) {

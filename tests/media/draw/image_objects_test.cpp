@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/bytes.h"
 #include "harness/test_data.h"
 #include "media/draw/draw_fixture.h"
 
@@ -61,6 +62,26 @@ TEST_P(ImageObjects, TheLookupChainFindsMarkedBmpAndPng) {
   EXPECT_EQ(b, 5);
   EXPECT_EQ(c, 6);
   EXPECT_EQ(t.e().draw.ImageObjectTable[5].width, 32);
+  EXPECT_TRUE(t.boxes().empty());
+}
+
+// As an old paint tool writes it: the file size field 2 bytes beyond the file, densities of
+// -1, and the last row's padding left out. The picture loads as the honest one does.
+TEST_P(ImageObjects, ALooselyWrittenBmpLoadsWithoutAMessage) {
+  DrawTest t(GetParam());
+  ASSERT_TRUE(t.Start());
+  std::vector<uint8_t> loose = SmallBmp();
+  StoreU32(&loose[2], uint32_t(loose.size() + 2));
+  StoreU32(&loose[38], 0xFFFFFFFFu);
+  StoreU32(&loose[42], 0xFFFFFFFFu);
+  loose.resize(loose.size() - 3);  // 3 pixels of 3 bytes, padded to 12
+  t.WriteFile("loose.bmp", loose);
+  ASSERT_EQ(moDraw::LoadObject(t.e(), "loose.bmp", 2), 4);
+  const moDraw::ImageObject& o = t.e().draw.ImageObjectTable[4];
+  EXPECT_EQ(o.width, 3);
+  EXPECT_EQ(o.height, 2);
+  EXPECT_EQ(o.surface->GetPixel(1, 0), 0x0000FFu);  // red as 0x00BBGGRR
+  EXPECT_EQ(o.surface->GetPixel(0, 1), 0xFF0000u);  // blue
   EXPECT_TRUE(t.boxes().empty());
 }
 

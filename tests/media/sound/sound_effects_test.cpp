@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "common/bytes.h"
 #include "media/sound/mo_sound.h"
@@ -28,6 +29,15 @@ class SoundEffects : public SoundTest {
     return moSound::LoadObject(e(), name, voices);
   }
   bool Playing(int s, int v) { return slot(s).Voices[v]->IsPlaying(); }
+  // Loads `file` as a 22050 Hz sound of one voice: its voice holds `samples`.
+  void ExpectLoads(const std::vector<uint8_t>& file, const std::vector<uint8_t>& samples) {
+    WriteFile("case.wav", file);
+    int s = moSound::LoadObject(e(), "case.wav", 1);
+    ASSERT_GE(s, 0) << LastMessage();
+    EXPECT_EQ(Contents(*slot(s).Voices[0]), samples);
+    EXPECT_EQ(slot(s).BaseFrequency, 22050u);
+    moSound::ReleaseObject(e(), s);
+  }
 };
 
 TEST_F(SoundEffects, RiffLayoutsLoadTheSameSamples) {
@@ -57,14 +67,68 @@ TEST_F(SoundEffects, RiffLayoutsLoadTheSameSamples) {
     EXPECT_EQ(LoadU32(&format[4]), 22050u);
     EXPECT_EQ(LoadU16(&format[16]), 0);  // no extra bytes
 
-    WriteFile("case.wav", c.file);
-    int s = moSound::LoadObject(e(), "case.wav", 1);
-    ASSERT_GE(s, 0) << LastMessage();
-    EXPECT_EQ(Contents(*slot(s).Voices[0]), data);
-    EXPECT_EQ(slot(s).BaseFrequency, 22050u);
-    moSound::ReleaseObject(e(), s);
+    ExpectLoads(c.file, data);
   }
   EXPECT_TRUE(boxes().empty());
+}
+
+// A format chunk of the extensible kind: the 18 bytes of a PCM one with the tag 0xFFFE, then
+// `extra` bytes (22 in a whole one): valid bits, the channel mask and the subformat's GUID.
+std::vector<uint8_t> ExtensibleFmt(uint16_t channels, uint16_t bits, uint16_t validBits,
+                                   const std::array<uint8_t, 16>& subFormat, uint16_t extra = 22) {
+  std::vector<uint8_t> b = FmtBody(channels, 22050, bits, true);
+  StoreU16(&b[0], 0xFFFE);
+  StoreU16(&b[16], extra);
+  b.resize(18 + 22);
+  StoreU16(&b[18], validBits);
+  StoreU32(&b[20], channels == 2 ? 3 : 4);  // front left and right, or front centre
+  std::copy(subFormat.begin(), subFormat.end(), b.begin() + 24);
+  b.resize(18 + extra);
+  return b;
+}
+
+constexpr std::array<uint8_t, 16> kPcmGuid = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                              0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::array<uint8_t, 16> kFloatGuid = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                                0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// What many tools write for PCM in the extensible layout plays as the PCM it is; any other
+// subformat, or a layout that does not hold together, is a format the device cannot play.
+TEST_F(SoundEffects, ExtensibleFormatWithThePcmSubformatLoadsAsPcm) {
+  const auto data = Samples16(kRamp);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> fmt;
+  } cases[] = {
+      {"16-bit mono", ExtensibleFmt(1, 16, 16, kPcmGuid)},
+      {"16-bit stereo", ExtensibleFmt(2, 16, 16, kPcmGuid)},
+      {"8-bit mono", ExtensibleFmt(1, 8, 8, kPcmGuid)},
+      {"12 valid bits in 16", ExtensibleFmt(1, 16, 12, kPcmGuid)},
+      {"longer extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 24)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLoads(RiffFile("WAVE", {{"fmt ", c.fmt}, {"data", data}}), data);
+  }
+  EXPECT_TRUE(boxes().empty());
+
+  const Case refused[] = {
+      {"float subformat", ExtensibleFmt(1, 16, 16, kFloatGuid)},
+      {"extra bytes too few for the subformat", ExtensibleFmt(1, 16, 16, kPcmGuid, 20)},
+      {"no extra bytes", ExtensibleFmt(1, 16, 16, kPcmGuid, 0)},
+      {"more valid bits than the container", ExtensibleFmt(1, 16, 24, kPcmGuid)},
+      {"no valid bits", ExtensibleFmt(1, 16, 0, kPcmGuid)},
+      {"24-bit container", ExtensibleFmt(1, 24, 24, kPcmGuid)},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    WriteFile("ext.wav", RiffFile("WAVE", {{"fmt ", c.fmt}, {"data", data}}));
+    size_t before = boxes().size();
+    EXPECT_EQ(moSound::LoadObject(e(), "ext.wav", 1), -1);
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_EQ(boxes().back().text, "サウンドバッファが生成できません:code:88780032");
+  }
+  EXPECT_FALSE(slot(0).InUse);
 }
 
 TEST_F(SoundEffects, BrokenRiffFilesAreRefused) {

@@ -1,6 +1,7 @@
 /* A stand-in pxtone library for the library lookup's tests. Loading it runs its
    constructor, which leaves an empty file at the path ORV_FAKE_PXTONE_MARK names, so a test
-   can tell whether any code of it ran. */
+   can tell whether any code of it ran. Built once alone and once needing a library of its
+   own. */
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -11,9 +12,17 @@ __attribute__((constructor)) static void LeaveMark(void) {
   if (f) fclose(f);
 }
 
+#ifdef ORV_WITH_DEPENDENCY
+/* The build that needs a library of its own (fake_pxtone_dep.c). */
+int orv_fake_dependency_value(void);
+#define READY_VALUE orv_fake_dependency_value()
+#else
+#define READY_VALUE 1
+#endif
+
 int pxtone_Ready(void* w, int ch, int rate, int bits, float buf, int ds, void* cb) {
   (void)w, (void)ch, (void)rate, (void)bits, (void)buf, (void)ds, (void)cb;
-  return 1;
+  return READY_VALUE;
 }
 int pxtone_Reset(void* w, int ch, int rate, int bits, float buf, int ds, void* cb) {
   return pxtone_Ready(w, ch, rate, bits, buf, ds, cb);
