@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/harness.h"
@@ -162,14 +166,18 @@ TEST_P(HeldGameFolder, AFolderSwappedForALinkDuringResolutionIsNeverReadOutside)
 }
 
 // What sits where a picture should be, and would block or mislead a reader opening it.
-enum class Special { Fifo, Socket, Folder };
+enum class Special { Fifo, Socket, Folder, Device };
 
 TEST_P(HeldGameFolder, OnlyRegularFilesAreOpenedAndNothingBlocks) {
-  for (Special kind : {Special::Fifo, Special::Socket, Special::Folder}) {
+  for (Special kind : {Special::Fifo, Special::Socket, Special::Folder, Special::Device}) {
     const fs::path where = game() / "title.bmp";
     fs::remove_all(where);
     int sock = -1;
     switch (kind) {
+      case Special::Device:
+        // The null device's node, made inside the game folder (only where nodes can be made).
+        if (mknod(where.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) continue;
+        break;
       case Special::Fifo:
         ASSERT_EQ(mkfifo(where.c_str(), 0600), 0);
         break;
@@ -199,6 +207,42 @@ TEST_P(HeldGameFolder, OnlyRegularFilesAreOpenedAndNothingBlocks) {
     EXPECT_FALSE(folder.ReadAll("title.bmp", bytes)) << int(kind);
     if (sock >= 0) close(sock);
   }
+}
+
+// The thread's current system call as the kernel reports it: its number, or -1 while it runs.
+long CurrentCall(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long call = -1;
+  if (!(in >> call)) return -1;
+  return call;
+}
+
+// A pipe named by game data is not even opened for its check: a program waiting to write into
+// it, which any reader's open would let go on, keeps waiting.
+TEST_P(HeldGameFolder, APipeNamedByGameDataIsNotOpenedToCheckIt) {
+  const fs::path where = game() / "title.bmp";
+  ASSERT_EQ(mkfifo(where.c_str(), 0600), 0);
+  std::atomic<pid_t> writerThread{0};
+  auto writer = std::async(std::launch::async, [&] {
+    writerThread = gettid();
+    int fd = open(where.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    if (fd >= 0) close(fd);
+  });
+  // Until the writer waits in its open (or, where the kernel does not say, a while).
+  for (int i = 0; i < 500; ++i) {
+    pid_t t = writerThread;
+    if (t != 0 && CurrentCall(t) == SYS_openat) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  platform::GameFolder folder(game());
+  EXPECT_FALSE(folder.Open("TITLE.BMP"));
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(folder.ReadAll("title.bmp", bytes));
+  EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "the pipe was opened";
+  int reader = open(where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // lets the writer go
+  writer.get();
+  if (reader >= 0) close(reader);
 }
 
 // The whole player: its game folder's path is taken over by a link once it runs; its saves

@@ -10,12 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <deque>
 
-#include "platform/text/text_encoding.h"
+#include "platform/files/folder_entries.h"
+#include "platform/files/game_names.h"
 
 #ifndef SYS_openat2
 #define SYS_openat2 437
@@ -58,18 +58,6 @@ class Fd {
 
 using Components = std::vector<std::string>;
 
-// Case folding of ASCII only, as the original file system did for the names games use;
-// other characters must match exactly.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // Opens `path` (components without "." or "..") beneath `root`, following no link at all.
 Fd OpenBeneath(int root, const Components& path, int flags, mode_t mode = 0) {
   flags |= O_CLOEXEC | O_NOFOLLOW;
@@ -101,40 +89,15 @@ Fd OpenBeneath(int root, const Components& path, int flags, mode_t mode = 0) {
   return Fd(openat(at, path.back().c_str(), flags, mode));
 }
 
-// The real name of the entry of `dir` that `name` stands for: the same bytes when such an
-// entry exists, else the first entry that differs only in ASCII letter case.
-std::optional<std::string> FindEntry(int dir, const std::string& name) {
-  struct stat st;
-  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-  int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (copy < 0) return std::nullopt;
-  DIR* d = fdopendir(copy);
-  if (!d) {
-    close(copy);
-    return std::nullopt;
-  }
-  std::optional<std::string> found;
-  while (dirent* entry = readdir(d)) {
-    std::string_view n = entry->d_name;
-    if (n == "." || n == "..") continue;
-    if (SameName(n, name)) {
-      found = std::string(n);
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
-
 // Splits a link's target at its slashes; "." and empty parts drop out.
-void PushTarget(const std::string& target, std::deque<std::string>& todo) {
-  Components parts;
+void PushTarget(const std::string& target, std::deque<NamePart>& todo) {
+  std::vector<NamePart> parts;
   size_t start = 0;
   while (start <= target.size()) {
     size_t end = target.find('/', start);
     if (end == std::string::npos) end = target.size();
     std::string part = target.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
+    if (!part.empty() && part != ".") parts.push_back({part, {}});
     start = end + 1;
   }
   todo.insert(todo.begin(), parts.begin(), parts.end());
@@ -149,30 +112,33 @@ constexpr int kMaxSteps = 256;
 // met on the way replaced by where it points. A link with an absolute target, a ".." above
 // the root, a component that is not a folder but has more after it, and a name beyond the
 // cost limits resolve to nothing. With `lastMayBeMissing` the last component may name an
-// entry that does not exist yet. `step` is called before each component is walked.
-std::optional<Components> RealComponents(int root, const Components& name, bool lastMayBeMissing,
-                                         const std::function<void()>& step) {
-  std::deque<std::string> todo(name.begin(), name.end());
+// entry that does not exist yet, which is then named in its UTF-8 form. `step` is called
+// before each component is walked, `read` whenever a folder's whole list is read.
+std::optional<Components> RealComponents(int root, const std::vector<NamePart>& name,
+                                         bool lastMayBeMissing, FolderEntries& entries,
+                                         const std::function<void()>& step,
+                                         const std::function<void()>& read) {
+  std::deque<NamePart> todo(name.begin(), name.end());
   Components at;
   int links = 0;
   int steps = 0;
   while (!todo.empty()) {
     if (++steps > kMaxSteps) return std::nullopt;
     if (step) step();
-    std::string c = std::move(todo.front());
+    NamePart c = std::move(todo.front());
     todo.pop_front();
-    if (c == ".") continue;
-    if (c == "..") {
+    if (c.utf8 == ".") continue;
+    if (c.utf8 == "..") {
       if (at.empty()) return std::nullopt;  // would leave the game folder
       at.pop_back();
       continue;
     }
     Fd dir = OpenBeneath(root, at, O_RDONLY | O_DIRECTORY);
     if (!dir) return std::nullopt;
-    std::optional<std::string> real = FindEntry(dir.Get(), c);
+    std::optional<std::string> real = entries.Find(dir.Get(), c, read);
     if (!real) {
       if (!todo.empty() || !lastMayBeMissing) return std::nullopt;
-      at.push_back(c);
+      at.push_back(c.utf8);
       return at;
     }
     struct stat st;
@@ -326,7 +292,8 @@ std::FILE* GameFile::ToStream() {
   return f;
 }
 
-GameFolder::GameFolder(fs::path root) : root_(std::move(root)) {
+GameFolder::GameFolder(fs::path root)
+    : root_(std::move(root)), entries_(std::make_unique<FolderEntries>()) {
   // A save that meets the file-size limit then fails as any other write that cannot
   // complete, and the old file stays; by default the signal would end the player.
   signal(SIGXFSZ, SIG_IGN);
@@ -342,48 +309,21 @@ void GameFolder::Reached(ResolveStep step) const {
   if (resolveStepHook_) resolveStepHook_(step);
 }
 
-std::optional<Components> GameFolder::Real(const Components& parts, bool lastMayBeMissing) const {
+std::optional<Components> GameFolder::Real(const std::vector<NamePart>& parts,
+                                           bool lastMayBeMissing) const {
   if (held_ < 0) return std::nullopt;
-  std::function<void()> step;
-  if (resolveStepHook_) step = [this] { Reached(ResolveStep::Component); };
-  auto real = RealComponents(held_, parts, lastMayBeMissing, step);
+  std::function<void()> step, read;
+  if (resolveStepHook_) {
+    step = [this] { Reached(ResolveStep::Component); };
+    read = [this] { Reached(ResolveStep::FolderRead); };
+  }
+  auto real = RealComponents(held_, parts, lastMayBeMissing, *entries_, step, read);
   if (real) Reached(ResolveStep::Checked);
   return real;
 }
 
-std::optional<std::vector<std::string>> GameFolder::Split(std::string_view cp932Name) const {
-  std::string name = Cp932ToUtf8(cp932Name);
-  if (name.empty()) return std::nullopt;
-  if (name.find('\0') != std::string::npos) return std::nullopt;
-  if (name[0] == '/' || name[0] == '\\') return std::nullopt;
-  if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // drive letter
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : name) {
-    if (c == '/' || c == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  std::vector<std::string> kept;
-  for (auto& p : parts) {
-    if (p == ".") continue;
-    if (p == "..") {
-      if (kept.empty()) return std::nullopt;  // would leave the game folder
-      kept.pop_back();
-      continue;
-    }
-    kept.push_back(p);
-  }
-  if (kept.empty()) return std::nullopt;
-  return kept;
-}
-
 std::optional<fs::path> GameFolder::Resolve(std::string_view cp932Name) const {
-  auto parts = Split(cp932Name);
+  auto parts = SplitGameName(cp932Name);
   if (!parts) return std::nullopt;
   auto real = Real(*parts, false);
   if (!real) return std::nullopt;
@@ -391,17 +331,29 @@ std::optional<fs::path> GameFolder::Resolve(std::string_view cp932Name) const {
 }
 
 std::optional<GameFile> GameFolder::Open(std::string_view cp932Name) const {
-  auto parts = Split(cp932Name);
+  auto parts = SplitGameName(cp932Name);
   if (!parts) return std::nullopt;
   auto real = Real(*parts, false);
   if (!real) return std::nullopt;
-  // Without blocking: a pipe put in the file's place must not hold the game up.
-  Fd fd = OpenBeneath(held_, *real, O_RDONLY | O_NONBLOCK);
-  if (!fd) return std::nullopt;
+  // What the name leads to is checked before it is opened for reading: a pipe or a device
+  // is never opened at all, since an open alone may wait on it or act on the device.
+  Fd where = OpenBeneath(held_, *real, O_PATH);
+  if (!where) return std::nullopt;
+  struct stat checked;
+  if (fstat(where.Get(), &checked) != 0 || !S_ISREG(checked.st_mode)) return std::nullopt;
+  // The checked file itself, opened through its descriptor.
+  const std::string self = "/proc/self/fd/" + std::to_string(where.Get());
+  Fd fd(open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd && errno == ENOENT) {
+    // No process file system: the name again, without waiting, and only the same file.
+    fd = OpenBeneath(held_, *real, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    int fl = fd ? fcntl(fd.Get(), F_GETFL) : -1;
+    if (fl < 0 || fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK) != 0) return std::nullopt;
+  }
   struct stat st;
-  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  int fl = fcntl(fd.Get(), F_GETFL);
-  if (fl < 0 || fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK) != 0) return std::nullopt;
+  if (!fd || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev ||
+      st.st_ino != checked.st_ino)
+    return std::nullopt;
   return GameFile(fd.Release());
 }
 
@@ -434,7 +386,7 @@ bool GameFolder::Step(WriteStep step) const {
 }
 
 bool GameFolder::WriteAll(std::string_view cp932Name, const void* data, size_t size) const {
-  auto parts = Split(cp932Name);
+  auto parts = SplitGameName(cp932Name);
   if (!parts) return false;
   auto real = Real(*parts, true);
   if (!real) return false;
@@ -445,6 +397,12 @@ bool GameFolder::WriteAll(std::string_view cp932Name, const void* data, size_t s
   struct stat st;
   if (fstatat(dir.Get(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
     return false;
+  // From here the folder may change; its kept entries go, however the write ends.
+  struct DropWhenDone {
+    FolderEntries& entries;
+    int dir;
+    ~DropWhenDone() { entries.Drop(dir); }
+  } drop{*entries_, dir.Get()};
   RemoveStaleTemporaries(dir.Get(), TargetTag(target));
 
   std::string temp;

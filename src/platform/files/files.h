@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class FolderEntries;
+struct NamePart;
 
 // An open, read-only file of the game folder. It owns its descriptor.
 class GameFile {
@@ -38,14 +42,18 @@ class GameFile {
 enum class WriteStep { Create, Write, SyncFile, Close, Rename, SyncFolder };
 
 // The steps of resolving a name: each component walked (a name's own or a link target's),
-// then the name resolved and checked, just before what it names is opened.
-enum class ResolveStep { Component, Checked };
+// then the name resolved and checked, just before what it names is opened. FolderRead is
+// reached whenever a folder's whole list of entries is read.
+enum class ResolveStep { Component, Checked, FolderRead };
 
 // The game folder: where names from game data (CP932 bytes, backslashes, any letter case)
-// meet the real file system. A name is decoded to UTF-8 before its separators are looked
-// at, split at either slash, and each component matched case-insensitively against the
-// folder's real entries. Absolute names, drive letters and names that would climb out of
-// the folder are refused, exactly as a file that cannot be opened.
+// meet the real file system. A name is split at either slash, never inside a double-byte
+// character, and each component matched regardless of ASCII letter case against the real
+// entries of its folder: as UTF-8 and, failing that, as its own CP932 bytes, which a folder
+// unpacked without conversion keeps. A new file is named in UTF-8; an existing one keeps the
+// form it has. Each folder's entries are read once and kept, until the player writes in it or
+// something else changes it. Absolute names, drive letters and names that would climb out
+// of the folder are refused, exactly as a file that cannot be opened.
 //
 // Symbolic links are followed only while they stay beneath the folder: a relative target
 // is resolved against the link's own folder and may not climb above the game folder; an
@@ -71,8 +79,8 @@ class GameFolder {
   // Where an existing file or folder is, links resolved: for messages and comparisons only.
   // Open game files with Open, never by this path.
   std::optional<std::filesystem::path> Resolve(std::string_view cp932Name) const;
-  // An existing regular file, opened for reading. A pipe, socket or device is refused, and
-  // without waiting on it.
+  // An existing regular file, opened for reading. A pipe, socket or device is refused
+  // without being opened.
   std::optional<GameFile> Open(std::string_view cp932Name) const;
 
   bool ReadAll(std::string_view cp932Name, std::vector<uint8_t>& out) const;
@@ -93,15 +101,15 @@ class GameFolder {
   }
 
  private:
-  std::optional<std::vector<std::string>> Split(std::string_view cp932Name) const;
   bool Step(WriteStep step) const;
 
-  std::optional<std::vector<std::string>> Real(const std::vector<std::string>& parts,
+  std::optional<std::vector<std::string>> Real(const std::vector<NamePart>& parts,
                                                bool lastMayBeMissing) const;
   void Reached(ResolveStep step) const;
 
   std::filesystem::path root_;
   int held_ = -1;  // the folder, opened once (O_PATH)
+  std::unique_ptr<FolderEntries> entries_;
   std::function<bool(WriteStep)> writeStepHook_;
   std::function<void(ResolveStep)> resolveStepHook_;
 };
