@@ -53,6 +53,10 @@ struct SceneData {
   std::vector<int32_t> FontNameList;     // font number -> scene record index
   std::vector<int32_t> ObjectFlatTable;  // object -> 3D flat, 0 none (with 3D only)
 
+  // The scene whose objects and maps the tables hold, from the end of its load until it is
+  // freed; `sScene` already names the next one while a change is pending. 0 none.
+  int32_t LoadedScene = 0;
+
   // What the object table, maps and texts of the scene hold of the memory budget; given back
   // when the scene is freed.
   BudgetLease Held;
