@@ -313,6 +313,7 @@ void FreeSceneData(Engine& e) {
   for (int32_t flat : s.ObjectFlatTable)
     if (flat != 0) dev.ReleaseFlat(e, flat);
   s.ObjectFlatTable.clear();
+  s.CopyLoadFailed.clear();
   s.LoadedScene = 0;
   for (const SceneImage& image : s.SceneImages)
     if (image.Texture != 0) dev.ReleaseObject(e, image.Texture);
