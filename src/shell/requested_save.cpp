@@ -19,11 +19,10 @@ void TakeRequest(ShellState& sh) {
   sh.HeldSaveAsAsked = {};
 }
 
-// The scene whose objects the table holds: `sScene` names the next scene once a change is
-// asked for.
+// The scene whose objects the table holds, 0 when unknown: `sScene` names the next scene
+// once a change is asked for.
 int32_t SceneOfObjects(const Engine& e) {
-  int32_t loaded = e.scene.LoadedScene;
-  return e.shell.SceneChangePending && loaded > 0 ? loaded : e.script.sScene;
+  return e.shell.SceneChangePending ? e.scene.LoadedScene : e.script.sScene;
 }
 
 }  // namespace
@@ -31,19 +30,20 @@ int32_t SceneOfObjects(const Engine& e) {
 void SaveAfterFrameBody(Engine& e) {
   ShellState& sh = e.shell;
   if (!sh.SaveRequest) return;
-  const int32_t scene = SceneOfObjects(e);
+  const int32_t objects = SceneOfObjects(e);
+  const int32_t scene = objects > 0 ? objects : e.script.sScene;
   std::vector<uint8_t> bytes;
   const bool complete = RunningGameFile(e, scene, bytes);
   // A change to another scene: the save waits for the new scene, so that the file holds the
   // scene the game goes on in, whole. The asking frame's game is kept in case it never stands.
-  if (sh.SceneChangePending && !sh.LoadRequest && e.script.sScene != scene) {
+  if (sh.SceneChangePending && !sh.LoadRequest && e.script.sScene != objects) {
     if (complete) sh.HeldSaveAsAsked = std::move(bytes);
     return;
   }
-  if (complete) WriteSaveFile(e, RequestedFile(e), bytes);  // a failed save is not reported
-  TakeRequest(sh);
+  const bool written = complete && WriteSaveFile(e, RequestedFile(e), bytes);
+  TakeRequest(sh);  // a failed save is not reported
   // The load's file may be the one just written: the scene to load is the one it now holds.
-  if (complete && sh.LoadRequest) {
+  if (written && sh.LoadRequest) {
     int32_t saved = 0;
     const std::string load =
         sh.LoadFileName.empty() ? SaveFileName(e, sh.SaveSlot) : sh.LoadFileName;
