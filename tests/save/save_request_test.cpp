@@ -230,6 +230,27 @@ eventdata three.evt
 end
 )";
 
+gamedata::Game SaveAndLeaveGame() {
+  gamedata::Game g;
+  std::string error;
+  EXPECT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", g, &error)) << error;
+  return g;
+}
+
+// Runs turns until a requested scene change has loaded.
+void UntilLoaded(Harness& h) {
+  for (int i = 0; i < 40 && h.engine().shell.SceneChangePending; ++i) h.Turn();
+}
+
+// Saved object record k of a scene save.
+ObjectRecord SavedRecord(const std::vector<uint8_t>& f, size_t k) {
+  ObjectRecord r;
+  if (f.size() >= 428 + (k + 1) * ObjectRecord::kSize)
+    std::copy_n(f.begin() + std::ptrdiff_t(428 + k * ObjectRecord::kSize), ObjectRecord::kSize,
+                r.bytes.begin());
+  return r;
+}
+
 struct SaveAndLeaveCase {
   const char* name;
   int32_t from, to;
@@ -243,16 +264,13 @@ class SaveAndLeave : public ::testing::TestWithParam<SaveAndLeaveCase> {};
 // to the file the asking scene names, and loading it gives back that same scene.
 TEST_P(SaveAndLeave, ASaveAskedWithASceneChangeHoldsTheNewSceneWhole) {
   const SaveAndLeaveCase& c = GetParam();
-  gamedata::Game game;
-  std::string error;
-  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
-  Harness h(game);
+  Harness h(SaveAndLeaveGame());
   Engine& e = h.engine();
   ASSERT_TRUE(h.StartRunning("-wm window", 40));
   ASSERT_TRUE(LoadScene(h, c.from));
   h.Turn();  // the frame that asks for both
   ASSERT_EQ(e.shell.SceneChangePending, 1);
-  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  UntilLoaded(h);
   ASSERT_EQ(e.script.sScene, c.to);
   GameState landed = GameState::Of(e);
   EXPECT_EQ(landed.globals[7], c.from == 2 ? 7 : 9);
@@ -270,7 +288,7 @@ TEST_P(SaveAndLeave, ASaveAskedWithASceneChangeHoldsTheNewSceneWhole) {
   fs::copy_file(h.folder() / "asked.sav", h.folder() / "other.sav");
   CmdRequestLoad(e, 0, 0, 0, 0, 0);
   ASSERT_EQ(e.shell.LoadRequest, 1);
-  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  UntilLoaded(h);
   EXPECT_TRUE(h.dialog().boxes.empty());
   EXPECT_EQ(e.shell.QuitFlag, 0);
   GameState loaded = GameState::Of(e);
@@ -306,9 +324,7 @@ void ExpectAskingFrame(const std::vector<uint8_t>& f, const char* what) {
   EXPECT_EQ(LoadI32(f.data() + 4 + 4 * 5), 66) << what;
   EXPECT_EQ(LoadI32(f.data() + 4 + 4 * 7), 1234) << what;
   EXPECT_EQ(LoadI32(f.data() + 404), 2) << what;  // the object count
-  ObjectRecord sprite;
-  std::copy_n(f.begin() + 428, ObjectRecord::kSize, sprite.bytes.begin());
-  EXPECT_EQ(sprite.Get(field::b(3)), 5) << what;
+  EXPECT_EQ(SavedRecord(f, 0).Get(field::b(3)), 5) << what;
 }
 
 }  // namespace
@@ -318,10 +334,7 @@ void ExpectAskingFrame(const std::vector<uint8_t>& f, const char* what) {
 // as the frame left it, so a save and a load of one slot back up and reload the asking frame.
 TEST_P(SaveWithLoad, ASaveAskedWithALoadHoldsTheAskingFramesGame) {
   const SaveWithLoadCase& c = GetParam();
-  gamedata::Game game;
-  std::string error;
-  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
-  Harness h(game);
+  Harness h(SaveAndLeaveGame());
   Engine& e = h.engine();
   ASSERT_TRUE(h.StartRunning("-wm window", 40));
   ASSERT_TRUE(LoadScene(h, c.loadedFileScene));
@@ -336,7 +349,7 @@ TEST_P(SaveWithLoad, ASaveAskedWithALoadHoldsTheAskingFramesGame) {
 
   h.Turn();  // the frame that asks for both
   ASSERT_EQ(e.shell.LoadRequest, 1);
-  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  UntilLoaded(h);
   ASSERT_EQ(e.shell.SceneChangePending, 0);
   EXPECT_TRUE(h.dialog().boxes.empty());
   EXPECT_EQ(e.shell.QuitFlag, 0);
@@ -369,25 +382,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A save asked with a change to the scene being played holds the moment of saving.
 TEST(SaveAndRestart, ASaveAskedWithARestartHoldsTheAskingFrame) {
-  gamedata::Game game;
-  std::string error;
-  ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
-  Harness h(game);
+  Harness h(SaveAndLeaveGame());
   Engine& e = h.engine();
   ASSERT_TRUE(h.StartRunning("-wm window", 40));
   ASSERT_TRUE(LoadScene(h, 7));
   h.Turn();  // the frame that asks for both
   ASSERT_EQ(e.shell.SceneChangePending, 1);
-  for (int i = 0; i < 40 && e.shell.SceneChangePending; ++i) h.Turn();
+  UntilLoaded(h);
   ASSERT_EQ(e.shell.SceneChangePending, 0);
   EXPECT_EQ(e.objects.At(0)->Get(field::b(0)), 0);  // the scene starts afresh
 
   std::vector<uint8_t> f = ReadFile(h.folder() / "asked.sav");
   ASSERT_GE(f.size(), 428u + 2 * 1032u);
   EXPECT_EQ(LoadI32(f.data()), 7);
-  ObjectRecord sprite;
-  std::copy_n(f.begin() + 428, ObjectRecord::kSize, sprite.bytes.begin());
-  EXPECT_EQ(sprite.Get(field::b(0)), 5);
+  EXPECT_EQ(SavedRecord(f, 0).Get(field::b(0)), 5);
 }
 
 // A save held for a scene still to load is written, as the asking frame had the game, when the
@@ -408,10 +416,7 @@ TEST(HeldSave, IsWrittenWhenTheGameEndsBeforeTheNewSceneStands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    gamedata::Game game;
-    std::string error;
-    ASSERT_TRUE(gamedata::ParseDescription(kSaveAndLeaveGame, ".", game, &error)) << error;
-    Harness h(game);
+    Harness h(SaveAndLeaveGame());
     Engine& e = h.engine();
     ASSERT_TRUE(h.StartRunning("-wm window", 40));
     ASSERT_TRUE(LoadScene(h, c.scene));
