@@ -52,22 +52,16 @@ bool AppendBlocks(Engine& e, std::vector<uint8_t>& out) {
   return true;
 }
 
-// The head of the running game.
-SaveHead RunningHead(Engine& e) {
+// The head of the running game, its objects under scene number `scene`.
+SaveHead RunningHead(Engine& e, int32_t scene) {
   SaveHead head;
-  head.Scene = e.script.sScene;
+  head.Scene = scene;
   head.Globals = e.script.GlobalVars;
   head.Counts = e.objects.Counts;
   head.Records.assign(e.objects.ObjectTable.begin(),
                       e.objects.ObjectTable.begin() + e.objects.Count());
   head.Screen = e.objects.Screen;
   return head;
-}
-
-std::vector<uint8_t> SceneSaveBytes(Engine& e, bool& complete) {
-  std::vector<uint8_t> out = SerializeSaveHead(RunningHead(e), true);
-  complete = AppendBlocks(e, out);
-  return out;
 }
 
 // The loaded particles replace the emitter's pool when it still has as many slots; each
@@ -102,6 +96,7 @@ void ApplyMaps(Engine& e, const SaveBlock& b) {
 void ApplySceneSave(Engine& e, const SaveHead& head, const std::vector<SaveBlock>& blocks) {
   ObjectData& d = e.objects;
   e.script.sScene = head.Scene;
+  e.scene.LoadedScene = head.Scene;
   e.script.GlobalVars = head.Globals;
   FreeParticleArrays(e);
   std::copy(head.Records.begin(), head.Records.end(), d.ObjectTable.begin());
@@ -161,12 +156,28 @@ ReadResult ReadSaveFile(Engine& e, const std::string& name, BudgetLease& lease,
   return read;
 }
 
+bool SavedSceneNumber(Engine& e, const std::string& name, int32_t& scene) {
+  BudgetLease loading(e.budget);
+  std::vector<uint8_t> bytes;
+  if (ReadSaveFile(e, name, loading, bytes) != ReadResult::Ok || bytes.size() < 4) return false;
+  scene = LoadI32(bytes.data() + kSceneOffset);
+  return true;
+}
+
+bool RunningGameFile(Engine& e, int32_t scene, std::vector<uint8_t>& out) {
+  out = SerializeSaveHead(RunningHead(e, scene), true);
+  return AppendBlocks(e, out);
+}
+
+int WriteSaveFile(Engine& e, const std::string& name, const std::vector<uint8_t>& bytes) {
+  return e.platform.files->WriteAll(name, bytes.data(), bytes.size()) ? 1 : 0;
+}
+
 int SaveState(Engine& e, const char* name) {
   std::string file = name ? std::string(name) : SaveFileName(e, e.shell.SaveSlot);
-  bool complete = false;
-  std::vector<uint8_t> bytes = SceneSaveBytes(e, complete);
-  if (!complete) return 0;
-  return e.platform.files->WriteAll(file, bytes.data(), bytes.size()) ? 1 : 0;
+  std::vector<uint8_t> bytes;
+  if (!RunningGameFile(e, e.script.sScene, bytes)) return 0;
+  return WriteSaveFile(e, file, bytes);
 }
 
 int LoadState(Engine& e, const char* name) {

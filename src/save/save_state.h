@@ -18,6 +18,16 @@ std::string SaveFileName(const Engine& e, int32_t slot);
 ReadResult ReadSaveFile(Engine& e, const std::string& name, BudgetLease& lease,
                         std::vector<uint8_t>& bytes);
 
+// The scene number at the head of a save file; false when it cannot be read.
+bool SavedSceneNumber(Engine& e, const std::string& name, int32_t& scene);
+
+// The file of the running game as SaveState writes it, its objects stored under scene number
+// `scene`; false when a map has no cells to store.
+bool RunningGameFile(Engine& e, int32_t scene, std::vector<uint8_t>& out);
+// Writes a save file's bytes to `name`, replacing the old file only once the whole of it is
+// written. 1 written, 0 failed.
+int WriteSaveFile(Engine& e, const std::string& name, const std::vector<uint8_t>& bytes);
+
 // Writes the running game (the scene number, the globals, the object table, the screen
 // settings, every emitter's particles and every map) to `name`, or with a null name to the current
 // save slot's file. The file is replaced only once the whole of it is written. 1 written, 0 failed

@@ -247,6 +247,7 @@ int FinishScene(Engine& e) {
     s.Devices->Present(e);
   }
   s.LoadStep = 0;
+  s.LoadedScene = e.script.sScene;
   return 1;
 }
 
@@ -312,6 +313,8 @@ void FreeSceneData(Engine& e) {
   for (int32_t flat : s.ObjectFlatTable)
     if (flat != 0) dev.ReleaseFlat(e, flat);
   s.ObjectFlatTable.clear();
+  s.CopyLoadFailed.clear();
+  s.LoadedScene = 0;
   for (const SceneImage& image : s.SceneImages)
     if (image.Texture != 0) dev.ReleaseObject(e, image.Texture);
   s.SceneImages.clear();

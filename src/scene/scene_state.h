@@ -52,6 +52,12 @@ struct SceneData {
   std::vector<int32_t> SaveNameList;     // save number -> scene record index
   std::vector<int32_t> FontNameList;     // font number -> scene record index
   std::vector<int32_t> ObjectFlatTable;  // object -> 3D flat, 0 none (with 3D only)
+  // Scene images whose working copy a message window could not load in this scene.
+  std::vector<bool> CopyLoadFailed;
+
+  // The scene whose objects and maps the tables hold, from the end of its load until it is
+  // freed; `sScene` already names the next one while a change is pending. 0 none.
+  int32_t LoadedScene = 0;
 
   // What the object table, maps and texts of the scene hold of the memory budget; given back
   // when the scene is freed.

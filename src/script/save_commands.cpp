@@ -45,25 +45,23 @@ void CmdRequestSave(Engine& e, Args object, Args a1, Args a2, Args, Args) {
   ShellState& sh = e.shell;
   sh.SaveSlot = IntOperand(e, object, a2, a1);
   sh.SaveRequest = 1;
-  // Named now, by this scene's save names: the save may be written only after a scene change
-  // asked in the same frame, and a load asked after it names its own slot.
+  // Named now, by this scene's save names: the save may be held for a scene change asked in
+  // the same frame, and a load asked after it names its own slot.
   sh.SaveRequestFile = SaveFileName(e, sh.SaveSlot);
 }
 
 void CmdRequestLoad(Engine& e, Args object, Args a1, Args a2, Args, Args) {
   int32_t slot = IntOperand(e, object, a2, a1);
-  BudgetLease loading(e.budget);
-  std::vector<uint8_t> bytes;
-  if (ReadSlotFile(e, slot, loading, bytes) != ReadResult::Ok || bytes.size() < 4) return;
-  int32_t scene = LoadI32(bytes.data() + save_layout::kSceneOffset);
-  if (scene <= 0) return;  // global variables only
+  std::string file = SaveFileName(e, slot);
+  int32_t scene = 0;
+  if (!SavedSceneNumber(e, file, scene) || scene <= 0) return;  // <= 0: global variables only
   ShellState& sh = e.shell;
   e.script.sScene = scene;
   sh.SceneChangePending = 1;
   sh.LoadRequest = 1;
   sh.SaveSlot = slot;
   // The new scene may name its slots otherwise: the load reads the file that chose the scene.
-  sh.LoadFileName = SaveFileName(e, slot);
+  sh.LoadFileName = std::move(file);
 }
 
 void CmdPeekSaveVar(Engine& e, Args object, Args a1, Args a2, Args a3, Args a4) {

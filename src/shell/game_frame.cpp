@@ -2,10 +2,10 @@
 #include "media/d3d/mo4d.h"
 #include "media/draw/mo_draw.h"
 #include "objects/update_objects.h"
-#include "save/save_state.h"
 #include "shell/frame_pacing.h"
 #include "shell/frames.h"
 #include "shell/input_latch.h"
+#include "shell/requested_save.h"
 #include "shell/scene_load_turn.h"
 #include "shell/shutdown.h"
 
@@ -27,9 +27,7 @@ void RunFrameBody(Engine& e) {
     UpdateObjects(e);
   }
   ClearOneFrameInputs(e);
-  // With a scene change pending the objects no longer belong to the scene number: a save
-  // waits until the new scene has loaded, so a file always holds one scene whole.
-  if (sh.SaveRequest && !sh.SceneChangePending) WriteRequestedSave(e);
+  SaveAfterFrameBody(e);
   sh.InRender = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "scene/carry_over.h"
 #include "scene/color_keys.h"
 #include "scene/scene_loader.h"
+#include "shell/requested_save.h"
 #include "shell/shutdown.h"
 
 namespace {
@@ -91,13 +92,6 @@ void RunSceneLoadTurn(Engine& e) {
     return;
   }
   // A save asked in the frame that asked for this scene holds this scene, as it has loaded.
-  if (sh.SaveRequest) WriteRequestedSave(e);
+  WriteHeldSave(e);
   sh.BusyFlag = 0;
-}
-
-void WriteRequestedSave(Engine& e) {
-  ShellState& sh = e.shell;
-  SaveState(e, sh.SaveRequestFile.empty() ? nullptr : sh.SaveRequestFile.c_str());
-  sh.SaveRequest = 0;
-  sh.SaveRequestFile.clear();
 }

@@ -6,9 +6,6 @@ struct Engine;
 // loading screen presented, and, once the scene is complete, its finishing order: 3D flats,
 // carried object state, colour keys, clip, and a pending reload or load.
 void RunSceneLoadTurn(Engine& e);
-// Writes the save a script asked for to the file it named (without one, the current slot's)
-// and takes the request; a failed save is not reported.
-void WriteRequestedSave(Engine& e);
 // The colour-key mode of the scene's screen settings on its images, the work image and the
 // textures that have no alpha of their own.
 void ApplySceneColorKeys(Engine& e);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window/window.h"
 #include "shell/pxtone.h"
@@ -86,4 +87,7 @@ struct ShellState {
   int32_t PaceCounter = 0;          // 0-2: the place in the 17, 16, 17 ms cycle
   int32_t SysFontImage = 0;         // the image object of the 8 x 8 system font
   int32_t FadeFlat = -1;            // the 3D flat of the screen fade; -1 none
+  // A save held for the scene a script asked for: the asking frame's game, written instead
+  // should the game end before that scene stands.
+  std::vector<uint8_t> HeldSaveAsAsked;
 };

@@ -13,9 +13,12 @@
 #include "save/save_state.h"
 #include "scene/scene_loader.h"
 #include "shell/pxtone.h"
+#include "shell/requested_save.h"
 
 void ReleaseGameSystem(Engine& e) {
   ShellState& sh = e.shell;
+  // Every way out passes here: a save still waiting for its scene is not lost.
+  WriteHeldSaveAsAsked(e);
   sh.ShutdownStarted = 1;
   if (sh.GameSystemReleased || sh.InitFailed) return;
   FreeSceneData(e);

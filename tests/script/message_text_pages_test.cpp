@@ -335,3 +335,43 @@ TEST_F(MessageTextTest, AWorkingCopyThatCannotLoadIsReportedOnceAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A working copy gone in the middle of a page (a load or a relaunch brings the scene back
+// without it) is loaded again, once: one that cannot load is reported once, not every frame.
+TEST_F(MessageTextTest, AWorkingCopyGoneInTheMiddleOfAPageIsLoadedOnce) {
+  Texts({"ABCDEFGH"});
+  Start(0, 1);
+  Frames(3);
+  ASSERT_NE(CopyId(), 0);
+  ASSERT_EQ(B(message_text::msgShownEnd), 3);
+  struct Case {
+    const char* what;
+    const char* file;
+    size_t boxes;  // messages shown while the rest of the page types
+    bool copy;     // the window has a working copy again
+  } cases[] = {
+      {"a copy that loads", "win.bmp", 0, true},
+      {"a copy that cannot load", "nothing.bmp", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(0, 1);
+    Frames(3);
+    moDraw::ReleaseObject(e(), CopyId());
+    e().scene.SceneImageTable[3] = 0;
+    e().scene.SceneTable[0].SetText(c.file);
+    moDraw::ClearObject(e(), e().scene.SceneImageTable[0]);
+    const size_t shown = t.boxes().size();
+    Frames(4);
+    EXPECT_EQ(B(message_text::msgShownEnd), 7);
+    EXPECT_EQ(t.boxes().size() - shown, c.boxes);
+    EXPECT_EQ(CopyId() != 0, c.copy);
+    // The letters typed since show only through a working copy.
+    EXPECT_EQ(Ink(0, 0, kWidth, kHeight, 0x808080) > 0, c.copy);
+    e().scene.SceneTable[0].SetText("win.bmp");
+  }
+}
+
+}  // namespace

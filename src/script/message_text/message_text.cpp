@@ -97,13 +97,9 @@ void CmdMessageText(Engine& e, int32_t object, int32_t a1, int32_t a2, int32_t a
 
   const MessageSettings s = ReadSettings(b, w.Margin());
   int64_t penX = b.Get(msgPenX), penY = b.Get(msgPenY);
-  // The working copies are loaded once a page, when it starts, not on every frame that types.
-  if (shownEnd == pageStart) {
-    LoadCopies(e, *window, s.background, w);
-    StartPage(e, b, w, penX, penY);
-  } else {
-    FindCopies(e, *window, s.background, w);
-  }
+  const bool pageStarts = shownEnd == pageStart;
+  LoadCopies(e, *window, s.background, pageStarts, w);
+  if (pageStarts) StartPage(e, b, w, penX, penY);
   if (!HandleOverflow(e, b, s, w, shownEnd, penX, penY)) return;
 
   // The page's bytes: offsets from the block are kept inside the entry.

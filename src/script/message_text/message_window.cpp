@@ -16,8 +16,24 @@ bool InScene(const SceneData& s, int32_t k) {
          size_t(s.ImageCount) * 2 <= s.SceneImageTable.size();
 }
 
-// Positions that reach the image routines as int; anything beyond is kept at the limit,
-// where the clip removes it.
+// The working copy of scene image k. At a page start it is loaded when missing. In the middle
+// of a page it is loaded when missing only while no load of it has failed in this scene: a
+// load or a relaunch brings the scene back without the copies its windows had loaded, and the
+// page goes on typing into a fresh copy, but a copy that cannot load is tried once.
+int CopyOf(Engine& e, int32_t k, bool pageStart) {
+  SceneData& s = e.scene;
+  if (int copy = WorkingCopyOf(e, k)) return copy;
+  const bool known = k >= 0 && k < s.ImageCount;
+  if (!pageStart && known && size_t(k) < s.CopyLoadFailed.size() && s.CopyLoadFailed[size_t(k)])
+    return 0;
+  int copy = LoadWorkingCopy(e, k);
+  if (!copy && known) {
+    if (s.CopyLoadFailed.size() < size_t(s.ImageCount))
+      s.CopyLoadFailed.resize(size_t(s.ImageCount));
+    s.CopyLoadFailed[size_t(k)] = true;
+  }
+  return copy;
+}
 
 }  // namespace
 
@@ -37,16 +53,11 @@ MessageWindow WindowOf(Engine& e, const ObjectRecord& o) {
   return w;
 }
 
-void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w) {
+void LoadCopies(Engine& e, const ObjectRecord& o, bool background, bool pageStart,
+                MessageWindow& w) {
   int32_t n = o.Get(field::dBMPID);
-  w.copy = LoadWorkingCopy(e, n);
-  w.background = background && n < INT32_MAX ? LoadWorkingCopy(e, n + 1) : 0;
-}
-
-void FindCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w) {
-  int32_t n = o.Get(field::dBMPID);
-  w.copy = WorkingCopyOf(e, n);
-  w.background = background && n < INT32_MAX ? WorkingCopyOf(e, n + 1) : 0;
+  w.copy = CopyOf(e, n, pageStart);
+  w.background = background && n < INT32_MAX ? CopyOf(e, n + 1, pageStart) : 0;
 }
 
 void ClearPage(Engine& e, const MessageWindow& w) {

@@ -24,11 +24,11 @@ struct MessageWindow {
 
 // The window's area and display image; its copies are loaded by LoadCopies.
 MessageWindow WindowOf(Engine& e, const ObjectRecord& o);
-// The working copies, loaded when they are missing (at a page start).
-void LoadCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w);
-// The working copies as they are, none loaded: a copy that could not be loaded at the page
-// start stays missing for the rest of the page.
-void FindCopies(Engine& e, const ObjectRecord& o, bool background, MessageWindow& w);
+// The working copies, loaded when they are missing: at a page start always, in the middle of a
+// page (after a load or a relaunch) unless a load of that copy has failed in this scene, so a
+// copy that cannot load is reported once a page.
+void LoadCopies(Engine& e, const ObjectRecord& o, bool background, bool pageStart,
+                MessageWindow& w);
 
 // A fresh page: the display image and the working copy cleared to colour 0.
 void ClearPage(Engine& e, const MessageWindow& w);
