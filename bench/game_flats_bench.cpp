@@ -73,6 +73,27 @@ bool SamePicture(benchmark::State& state, platform::Surface& target, bool linear
   return false;
 }
 
+// Our sprites timed turn about with pixman's `draw` of them (onto the cleared target), once
+// both draw the same picture.
+template <typename Draw>
+void AgainstPixman(benchmark::State& state, platform::Raster3D& raster, platform::Surface& target,
+                   const std::vector<platform::Vertex3D>& flats, const platform::Surface& texture,
+                   const platform::RasterState& s, Draw&& draw) {
+  auto ours = [&] {
+    OurSprites(raster, target, 0xFF000000, flats, texture, s);
+    benchmark::DoNotOptimize(target.RawPixel(1, 1));
+  };
+  auto theirs = [&] {
+    target.Fill({0, 0, 640, 480}, 0);
+    draw();
+    benchmark::DoNotOptimize(target.RawPixel(1, 1));
+  };
+  if (!SamePicture(state, target, s.magFilter == platform::TextureFilter::Linear, ours, theirs))
+    return;
+  bench::RunAgainstReference(state, ours, theirs);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+
 void Sprites(benchmark::State& state, Work work) {
   const bool sixteen = state.range(0) == 16;
   platform::Surface target(640, 480, sixteen ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888);
@@ -86,19 +107,7 @@ void Sprites(benchmark::State& state, Work work) {
 
   bench::PixmanImage dst(target);
   bench::PixmanImage src(premultiplied);
-  auto ours = [&] {
-    OurSprites(raster, target, 0xFF000000, flats, texture, s);
-    benchmark::DoNotOptimize(target.RawPixel(1, 1));
-  };
-  auto theirs = [&] {
-    target.Fill({0, 0, 640, 480}, 0);
-    sprites.Draw(src, dst);
-    benchmark::DoNotOptimize(target.RawPixel(1, 1));
-  };
-  if (!SamePicture(state, target, s.magFilter == platform::TextureFilter::Linear, ours, theirs))
-    return;
-  bench::RunAgainstReference(state, ours, theirs);
-  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+  AgainstPixman(state, raster, target, flats, texture, s, [&] { sprites.Draw(src, dst); });
 }
 
 void UprightPoint(benchmark::State& state) { Sprites(state, Work::UprightPoint); }
@@ -133,7 +142,8 @@ void BlendModes(benchmark::State& state) {
   platform::Raster3D raster(640, 480);
   const platform::RasterState alpha = LayerStates(bench::SpriteFilter(work));
   platform::RasterState blended = alpha;
-  blended.srcBlend = mode == 5 ? platform::BlendFactor::InvDestColor : platform::BlendFactor::DestColor;
+  blended.srcBlend =
+      mode == 5 ? platform::BlendFactor::InvDestColor : platform::BlendFactor::DestColor;
   blended.dstBlend = mode == 5 ? platform::BlendFactor::Zero : platform::BlendFactor::SrcAlpha;
   const std::vector<platform::Vertex3D> flats = bench::SpriteFlats(work);
   constexpr uint32_t kScene = 0xFF5A7C96;
@@ -178,21 +188,12 @@ void OnePixelSprites(benchmark::State& state) {
   platform::Surface premultiplied = bench::Premultiplied(texture);
   bench::PixmanImage dst(target);
   bench::PixmanImage src(premultiplied);
-  auto ours = [&] {
-    OurSprites(raster, target, 0xFF000000, flats, texture, s);
-    benchmark::DoNotOptimize(target.RawPixel(1, 1));
-  };
   // Each one-pixel flat samples its picture's top-left texel, as pixman does here.
-  auto theirs = [&] {
-    target.Fill({0, 0, 640, 480}, 0);
+  AgainstPixman(state, raster, target, flats, texture, s, [&] {
     for (int i = 0; i < kSprites; ++i)
       pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, int(SpriteX(i)),
                                int(SpriteY(i)), 1, 1);
-    benchmark::DoNotOptimize(target.RawPixel(1, 1));
-  };
-  if (!SamePicture(state, target, false, ours, theirs)) return;
-  bench::RunAgainstReference(state, ours, theirs);
-  state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+  });
 }
 
 BENCHMARK(OnePixelSprites)

@@ -47,7 +47,9 @@ inline int SpriteX(int i) { return (i * 37) % 600 + 4; }
 inline int SpriteY(int i) { return (i * 53) % 440 + 4; }
 
 inline double SpriteAngle(Work work) { return work == Work::Rotated ? 30.0 * M_PI / 180.0 : 0.0; }
-inline bool Mirrored(Work work) { return work == Work::MirroredPoint || work == Work::MirroredLinear; }
+inline bool Mirrored(Work work) {
+  return work == Work::MirroredPoint || work == Work::MirroredLinear;
+}
 inline bool FromSheet(Work work) { return work == Work::CellPoint || work == Work::CellLinear; }
 inline platform::TextureFilter SpriteFilter(Work work) {
   return work == Work::UprightPoint || work == Work::MirroredPoint || work == Work::CellPoint
@@ -56,6 +58,11 @@ inline platform::TextureFilter SpriteFilter(Work work) {
 }
 // The texture's side in texels: one picture, or the sheet.
 inline int TextureSide(Work work) { return FromSheet(work) ? kSide * kSheetCells : kSide; }
+
+// The first and the last texel position the flats' texture coordinates give a whole
+// picture's pixels, and texels a pixel.
+inline constexpr double kFirstTexel = 0.5 / (kSide + 0.5) * kSide, kLastTexel = kSide;
+inline constexpr double kTexelsAPixel = (kLastTexel - kFirstTexel) / kSide;
 
 // The source rectangle's top-left texel of sprite i: the whole picture, or a cell of the
 // sheet, the sprites walking through its cells.
@@ -191,17 +198,19 @@ inline PixmanSprite PixmanSpriteOf(Work work, int i, const platform::Vertex3D* v
 // pixman's sprites and their source's filter and repeat for `work`.
 struct PixmanSprites {
   PixmanSprites(Work work, const std::vector<platform::Vertex3D>& flats) : work(work) {
-    for (int i = 0; i < kSprites; ++i) sprites.push_back(PixmanSpriteOf(work, i, &flats[size_t(i) * 4]));
+    for (int i = 0; i < kSprites; ++i)
+      sprites.push_back(PixmanSpriteOf(work, i, &flats[size_t(i) * 4]));
   }
 
   // Composites every sprite OVER `dst`.
   void Draw(pixman_image_t* src, pixman_image_t* dst) const {
     const bool linear = SpriteFilter(work) == platform::TextureFilter::Linear;
-    pixman_image_set_filter(src, linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
+    pixman_image_set_filter(src, linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                            0);
     // Upright linear sprites read their texture's last row and column beyond the picture's
     // edge as the edge itself, as texels clamped; everything else reads nothing beyond.
-    pixman_image_set_repeat(src, work == Work::UprightLinear ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+    pixman_image_set_repeat(src,
+                            work == Work::UprightLinear ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     for (const PixmanSprite& p : sprites) {
       pixman_image_set_transform(src, p.transformed ? &p.transform : nullptr);
       pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, p.srcX, p.srcY, 0, 0, p.x, p.y,
