@@ -78,11 +78,12 @@ constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
             for (const RunColour d : diffuse) keys[k++] = {target, format, l, c, b, d};
   };
   // Sprites, tiles and flats: each target with the textures the game gives it, upright
-  // (stepped or by columns) or in perspective (per pixel), blended, added, opaque, inverting
-  // or multiplying what lies under them.
+  // (stepped or by columns) or in perspective (per pixel).
   every({{T::P565Dither, k1555}, {T::X8888, k8888}}, {false, true},
-        {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend, kInvert, kMultiply},
-        {D::None, D::Constant});
+        {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend}, {D::None, D::Constant});
+  // Sprites inverting or multiplying what lies under them, which are never in perspective.
+  every({{T::P565Dither, k1555}, {T::X8888, k8888}}, {false, true}, {C::Stepped, C::Columns},
+        {kInvert, kMultiply}, {D::None, D::Constant});
   // One colour: untextured flats and the screen fade, darkening and brightening.
   every({{T::P565Dither, kWhite}, {T::X8888, kWhite}}, {false}, {C::Stepped},
         {kAlpha, kAdd, kDarken, kNoBlend}, {D::Constant});
