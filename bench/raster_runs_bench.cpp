@@ -3,8 +3,8 @@
 // mode, dithered at 16 bits, the key's texels alpha 0), upright (each sprite's columns made
 // once, every row a pass over them) with point and linear filtering, and turned by 30 degrees
 // with linear filtering (coordinates stepped along each row of the turned square). pixman
-// composites the same keyed texture OVER the same places in the same run: untransformed for
-// the upright point sprites, bilinear for the others, bilinear and rotated for the turned ones.
+// composites the same keyed texture, premultiplied, OVER the same places in the same run, as
+// the game flats' benchmark has it (game_sprites.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,9 +59,12 @@ void Runs(benchmark::State& state, Work work) {
   const int64_t vx = -uy, vy = ux;
   ColumnTable columns;
 
+  platform::Surface premultiplied = bench::Premultiplied(texture);
   bench::PixmanImage dst(target);
-  bench::PixmanImage src(texture);
-  const int reach = bench::PixmanSpriteSource(src, work);
+  bench::PixmanImage src(premultiplied);
+  const bench::PixmanSprites sprites(work, bench::SpriteFlats(work));
+  // A turned sprite's rows: its corners reach 16 * (cos + sin) from the centre.
+  const int reach = int(std::ceil(16 * (c + sn)));
 
   auto sprite = [&](int i) {
     const int left = SpriteX(i), top = SpriteY(i);
@@ -123,7 +126,7 @@ void Runs(benchmark::State& state, Work work) {
         benchmark::DoNotOptimize(pixels[0]);
       },
       [&] {
-        bench::PixmanSprites(src, dst, reach);
+        sprites.Draw(src, dst);
         benchmark::DoNotOptimize(pixels[0]);
       });
   state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);

@@ -64,6 +64,8 @@ constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
   constexpr int8_t k1555 = int8_t(PixelFormat::Argb1555), k8888 = int8_t(PixelFormat::Argb8888);
   constexpr uint8_t kAdd = Pair(BlendFactor::SrcAlpha, BlendFactor::One);
   constexpr uint8_t kDarken = Pair(BlendFactor::Zero, BlendFactor::InvSrcAlpha);
+  constexpr uint8_t kInvert = Pair(BlendFactor::InvDestColor, BlendFactor::Zero);
+  constexpr uint8_t kMultiply = Pair(BlendFactor::DestColor, BlendFactor::SrcAlpha);
   size_t k = 0;
   auto every = [&](std::initializer_list<std::pair<RunTarget, int8_t>> on,
                    std::initializer_list<bool> linear, std::initializer_list<RunCoords> coords,
@@ -79,6 +81,9 @@ constexpr std::pair<std::array<RunKey, N>, size_t> Families() {
   // (stepped or by columns) or in perspective (per pixel).
   every({{T::P565Dither, k1555}, {T::X8888, k8888}}, {false, true},
         {C::Stepped, C::Columns, C::PerPixel}, {kAlpha, kAdd, kNoBlend}, {D::None, D::Constant});
+  // Sprites inverting or multiplying what lies under them, which are never in perspective.
+  every({{T::P565Dither, k1555}, {T::X8888, k8888}}, {false, true}, {C::Stepped, C::Columns},
+        {kInvert, kMultiply}, {D::None, D::Constant});
   // One colour: untextured flats and the screen fade, darkening and brightening.
   every({{T::P565Dither, kWhite}, {T::X8888, kWhite}}, {false}, {C::Stepped},
         {kAlpha, kAdd, kDarken, kNoBlend}, {D::Constant});
