@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+
+namespace platform {
+
+// Edits of films that tests wrote with WriteTestFilm, each making one table of the file
+// claim far more than the file holds. False when the file has not the table.
+
+// A QuickTime film whose first track claims `samples` samples of one byte each, all in its
+// first chunk, each lasting one unit of its time scale.
+bool ClaimQuickTimeSamples(const std::filesystem::path& path, uint32_t samples);
+
+// An AVI whose "idx1" chunk claims `bytes` bytes of index.
+bool ClaimAviIndexBytes(const std::filesystem::path& path, uint32_t bytes);
+
+// An AVI whose OpenDML index of its first stream claims `entries` entries in use.
+bool ClaimAviOpenDmlEntries(const std::filesystem::path& path, uint32_t entries);
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// What FFmpeg is handed when a media file opens: a file whose tables claim far more than it
+// holds, or whose data goes on as zeros, fails to open as a damaged file does, within a
+// bound of memory and time, and honest files still open.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/bytes.h"
+#include "harness/bounded_run.h"
+#include "harness/hostile_media.h"
+#include "harness/sparse_file.h"
+#include "harness/temp_dir.h"
+#include "harness/test_films.h"
+#include "platform/media/media.h"
+
+namespace {
+
+// Far above what any case takes on a slow machine: it only tells a hang from an end.
+constexpr int kWatchdogSeconds = 60;
+
+// The open of `path` run in a child: 1 when a media file came of it, 0 when it failed.
+BoundedRun OpenInChild(const std::filesystem::path& path) {
+  return RunInChild([&] { return platform::OpenMediaFile(path) ? 1 : 0; }, kWatchdogSeconds);
+}
+
+struct HostileFilm {
+  const char* name;
+  platform::TestFilm film;
+  bool (*claim)(const std::filesystem::path&);
+};
+
+// The cases of the issue: a QuickTime film whose sample table claims 88 million samples, as a
+// film with sound and as a tiny one without.
+const HostileFilm kHostileFilms[] = {
+    {"samples.mov",
+     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(40, 0x336699),
+      .soundRate = 22050, .codec = platform::FilmCodec::Rpza},
+     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); }},
+    {"tiny.mov",
+     {.width = 16, .height = 16, .fps = 10, .colours = {0x112233, 0x445566, 0x778899}, .soundRate = 0,
+      .codec = platform::FilmCodec::Rpza},
+     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); }},
+};
+
+TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsFailToOpenAndEnd) {
+  TempDir dir;
+  for (const HostileFilm& c : kHostileFilms) {
+    auto path = dir.path() / c.name;
+    if (!platform::WriteTestFilm(path, c.film)) GTEST_SKIP() << "FFmpeg cannot write " << c.name;
+    // The honest film opens; the same film with the claim does not.
+    if (!platform::OpenMediaFile(path)) {
+      ADD_FAILURE() << "the honest " << c.name << " does not open";
+      continue;
+    }
+    if (!c.claim(path)) {
+      ADD_FAILURE() << c.name << " has not the table to claim in";
+      continue;
+    }
+    BoundedRun run = OpenInChild(path);
+    EXPECT_TRUE(run.ended) << c.name << ": the open was still running after "
+                           << kWatchdogSeconds << " s";
+    EXPECT_EQ(run.result, 0) << c.name << " opened";
+    std::printf("%s (%ju bytes): peak %ld KB\n", c.name, uintmax_t(std::filesystem::file_size(path)),
+                run.peakKilobytes);
+  }
+}
+
+// A 16-bit mono WAV header and one second of a tone, then zeros to `size` bytes, in a hole.
+std::vector<uint8_t> WavHead(uint32_t rate) {
+  std::vector<uint8_t> b(44 + size_t(rate) * 2);
+  std::memcpy(&b[0], "RIFF", 4);
+  StoreU32(&b[4], uint32_t(b.size() - 8));
+  std::memcpy(&b[8], "WAVEfmt ", 8);
+  StoreU32(&b[16], 16);
+  StoreU16(&b[20], 1);
+  StoreU16(&b[22], 1);
+  StoreU32(&b[24], rate);
+  StoreU32(&b[28], rate * 2);
+  StoreU16(&b[32], 2);
+  StoreU16(&b[34], 16);
+  std::memcpy(&b[36], "data", 4);
+  StoreU32(&b[40], rate * 2);
+  for (uint32_t i = 0; i < rate; ++i) StoreI16(&b[44 + 2 * i], int16_t(i % 64 * 256 - 8192));
+  return b;
+}
+
+TEST(MediaOpenBounds, WavTuneThatIsZerosAfterItsDataEndsItsOpen) {
+  TempDir dir;
+  auto path = dir.path() / "zeros.wav";
+  ASSERT_TRUE(WriteSparseFile(path, uint64_t(400) << 20, WavHead(22050)));
+  BoundedRun run = OpenInChild(path);
+  EXPECT_TRUE(run.ended) << "the open was still running after " << kWatchdogSeconds << " s";
+  EXPECT_EQ(run.result, 0) << "a tune that is 400 MB of zeros after its data opened";
+}
+
+}  // namespace
