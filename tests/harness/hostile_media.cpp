@@ -66,10 +66,26 @@ bool ClaimAviIndexBytes(const std::filesystem::path& path, uint32_t bytes) {
 
 bool ClaimAviOpenDmlEntries(const std::filesystem::path& path, uint32_t entries) {
   std::vector<uint8_t> b = Bytes(path);
-  // The tag, the size, longs per entry (16 bits), sub-type and type, then the entries in use.
-  size_t indx = Find(b, "indx", 12);
-  if (indx == std::string_view::npos) return false;
-  PutLe32(b, indx + 12, entries);
+  // FFmpeg keeps room for a super index in each stream's header as a JUNK chunk; the first
+  // becomes one: longs per entry (16 bits), sub-type and type 0 (an index of indexes), the
+  // entries in use, the chunk id, 12 reserved bytes, then entries of offset (64 bits), size
+  // and duration. Its two entries name the super index itself.
+  size_t junk = Find(b, "JUNK", 4 + 24 + 32);
+  if (junk == std::string_view::npos) return false;
+  std::copy_n("indx", 4, b.begin() + long(junk));
+  size_t at = junk + 8;
+  b[at] = 4;
+  b[at + 1] = b[at + 2] = b[at + 3] = 0;
+  PutLe32(b, at + 4, entries);
+  std::copy_n("00dc", 4, b.begin() + long(at + 8));
+  std::fill_n(b.begin() + long(at + 12), 12, 0);
+  for (size_t e = 0; e < 2; ++e) {
+    size_t entry = at + 24 + 16 * e;
+    PutLe32(b, entry, uint32_t(junk));
+    PutLe32(b, entry + 4, 0);
+    PutLe32(b, entry + 8, 16);
+    PutLe32(b, entry + 12, 10);
+  }
   return Write(path, b);
 }
 

@@ -14,7 +14,8 @@ bool ClaimQuickTimeSamples(const std::filesystem::path& path, uint32_t samples);
 // An AVI whose "idx1" chunk claims `bytes` bytes of index.
 bool ClaimAviIndexBytes(const std::filesystem::path& path, uint32_t bytes);
 
-// An AVI whose OpenDML index of its first stream claims `entries` entries in use.
+// An AVI whose first stream has an OpenDML super index that claims `entries` entries in use,
+// those it holds naming the super index itself.
 bool ClaimAviOpenDmlEntries(const std::filesystem::path& path, uint32_t entries);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // What FFmpeg is handed when a media file opens: a file whose tables claim far more than it
-// holds, or whose data goes on as zeros, fails to open as a damaged file does, within a
-// bound of memory and time, and honest files still open.
+// holds, or whose data goes on as zeros, opens within a bound of memory and time, as the film
+// it holds or failing as a damaged file does; honest files still open.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +28,7 @@ struct HostileFilm {
   const char* name;
   platform::TestFilm film;
   bool (*claim)(const std::filesystem::path&);
+  bool opens;  // whether FFmpeg makes a film of what the file holds despite the claim
 };
 
 // The cases of the issue: a QuickTime film whose sample table claims 88 million samples, as a
@@ -36,14 +37,30 @@ const HostileFilm kHostileFilms[] = {
     {"samples.mov",
      {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(40, 0x336699),
       .soundRate = 22050, .codec = platform::FilmCodec::Rpza},
-     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); }},
+     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
+     false},
     {"tiny.mov",
      {.width = 16, .height = 16, .fps = 10, .colours = {0x112233, 0x445566, 0x778899}, .soundRate = 0,
       .codec = platform::FilmCodec::Rpza},
-     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); }},
+     [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
+     false},
+    // FFmpeg reads an AVI's index entries from the file itself, as far as the file goes:
+    // what the claims leave is the film the file holds.
+    {"idx1.avi",
+     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(20, 0x445566),
+      .soundRate = 22050, .codec = platform::FilmCodec::MsVideo1},
+     [](const std::filesystem::path& p) { return platform::ClaimAviIndexBytes(p, 0x7FFFFFF0); },
+     true},
+    {"odml.avi",
+     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(20, 0x778899),
+      .soundRate = 22050, .codec = platform::FilmCodec::MsVideo1},
+     [](const std::filesystem::path& p) {
+       return platform::ClaimAviOpenDmlEntries(p, 0x7FFFFFF0);
+     },
+     true},
 };
 
-TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsFailToOpenAndEnd) {
+TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsEndTheirOpen) {
   TempDir dir;
   for (const HostileFilm& c : kHostileFilms) {
     auto path = dir.path() / c.name;
@@ -60,7 +77,7 @@ TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsFailToOpenAndEnd)
     BoundedRun run = OpenInChild(path);
     EXPECT_TRUE(run.ended) << c.name << ": the open was still running after "
                            << kWatchdogSeconds << " s";
-    EXPECT_EQ(run.result, 0) << c.name << " opened";
+    EXPECT_EQ(run.result, c.opens ? 1 : 0) << c.name;
     std::printf("%s (%ju bytes): peak %ld KB\n", c.name, uintmax_t(std::filesystem::file_size(path)),
                 run.peakKilobytes);
   }
