@@ -18,7 +18,7 @@ BoundedRun RunInChild(const std::function<int()>& work, int watchdogSeconds) {
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds);
   int status = 0;
-  struct rusage usage{};
+  struct rusage usage {};
   for (;;) {
     pid_t done = wait4(child, &status, WNOHANG, &usage);
     if (done == child) break;

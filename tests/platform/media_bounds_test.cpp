@@ -35,28 +35,42 @@ struct HostileFilm {
 // film with sound and as a tiny one without.
 const HostileFilm kHostileFilms[] = {
     {"samples.mov",
-     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(40, 0x336699),
-      .soundRate = 22050, .codec = platform::FilmCodec::Rpza},
+     {.width = 64,
+      .height = 48,
+      .fps = 10,
+      .colours = std::vector<uint32_t>(40, 0x336699),
+      .soundRate = 22050,
+      .codec = platform::FilmCodec::Rpza},
      [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
      false},
     {"tiny.mov",
-     {.width = 16, .height = 16, .fps = 10, .colours = {0x112233, 0x445566, 0x778899}, .soundRate = 0,
+     {.width = 16,
+      .height = 16,
+      .fps = 10,
+      .colours = {0x112233, 0x445566, 0x778899},
+      .soundRate = 0,
       .codec = platform::FilmCodec::Rpza},
      [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
      false},
     // FFmpeg reads an AVI's index entries from the file itself, as far as the file goes:
     // what the claims leave is the film the file holds.
     {"idx1.avi",
-     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(20, 0x445566),
-      .soundRate = 22050, .codec = platform::FilmCodec::MsVideo1},
+     {.width = 64,
+      .height = 48,
+      .fps = 10,
+      .colours = std::vector<uint32_t>(20, 0x445566),
+      .soundRate = 22050,
+      .codec = platform::FilmCodec::MsVideo1},
      [](const std::filesystem::path& p) { return platform::ClaimAviIndexBytes(p, 0x7FFFFFF0); },
      true},
     {"odml.avi",
-     {.width = 64, .height = 48, .fps = 10, .colours = std::vector<uint32_t>(20, 0x778899),
-      .soundRate = 22050, .codec = platform::FilmCodec::MsVideo1},
-     [](const std::filesystem::path& p) {
-       return platform::ClaimAviOpenDmlEntries(p, 0x7FFFFFF0);
-     },
+     {.width = 64,
+      .height = 48,
+      .fps = 10,
+      .colours = std::vector<uint32_t>(20, 0x778899),
+      .soundRate = 22050,
+      .codec = platform::FilmCodec::MsVideo1},
+     [](const std::filesystem::path& p) { return platform::ClaimAviOpenDmlEntries(p, 0x7FFFFFF0); },
      true},
 };
 
@@ -75,11 +89,11 @@ TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsEndTheirOpen) {
       continue;
     }
     BoundedRun run = OpenInChild(path);
-    EXPECT_TRUE(run.ended) << c.name << ": the open was still running after "
-                           << kWatchdogSeconds << " s";
+    EXPECT_TRUE(run.ended) << c.name << ": the open was still running after " << kWatchdogSeconds
+                           << " s";
     EXPECT_EQ(run.result, c.opens ? 1 : 0) << c.name;
-    std::printf("%s (%ju bytes): peak %ld KB\n", c.name, uintmax_t(std::filesystem::file_size(path)),
-                run.peakKilobytes);
+    std::printf("%s (%ju bytes): peak %ld KB\n", c.name,
+                uintmax_t(std::filesystem::file_size(path)), run.peakKilobytes);
   }
 }
 

@@ -75,8 +75,10 @@ struct OggFile::Impl {
 
   ~Impl() { Forget(); }
   void Forget() {
-    if (open) ov_clear(&file);  // closes the descriptor through CloseView
-    else if (view.fd >= 0) close(view.fd);
+    if (open)
+      ov_clear(&file);  // closes the descriptor through CloseView
+    else if (view.fd >= 0)
+      close(view.fd);
     open = false;
     view.fd = -1;
   }

@@ -141,7 +141,8 @@ class Walk {
     if (!track) return;
     switch (box.type) {
       case Tag("hdlr"):
-        if (Fields(box, f, 2)) track->handler = f[1];
+        // The media's own handler comes first; QuickTime's data handler follows in "minf".
+        if (!track->handler && Fields(box, f, 2)) track->handler = f[1];
         break;
       case Tag("stsz"):
         if (Fields(box, f, 2)) {
@@ -189,9 +190,8 @@ class Walk {
     bool inChunks = t.handler == Tag("soun") && t.timeRuns == 1 && t.firstDelta == 1;
     if (!inChunks) {
       entries_ = Add(entries_, t.samples);
-      if (t.sampleSize
-              ? Mul(t.samples, t.sampleSize) > Mul(size_, kSamplesPerByteMax)
-              : Mul(t.samples, t.sampleFieldBits) > t.sampleTableBits)
+      if (t.sampleSize ? Mul(t.samples, t.sampleSize) > Mul(size_, kSamplesPerByteMax)
+                       : Mul(t.samples, t.sampleFieldBits) > t.sampleTableBits)
         fits_ = false;
       return;
     }

@@ -56,8 +56,8 @@ TEST_F(OggBounds, SoundEffectFollowedByAHoleFailsAsADamagedOggFile) {
                                                                  : int(kFailedOtherwise);
         },
         kWatchdogSeconds);
-    EXPECT_TRUE(run.ended) << c.name << ": the load was still running after "
-                           << kWatchdogSeconds << " s";
+    EXPECT_TRUE(run.ended) << c.name << ": the load was still running after " << kWatchdogSeconds
+                           << " s";
     EXPECT_EQ(run.result, kFailedAsDamaged) << c.name;
   }
 }
@@ -72,8 +72,8 @@ TEST_F(OggBounds, StreamFollowedByAHoleFailsSilently) {
           return boxes().empty() ? int(kFailedAsDamaged) : int(kFailedOtherwise);
         },
         kWatchdogSeconds);
-    EXPECT_TRUE(run.ended) << c.name << ": the load was still running after "
-                           << kWatchdogSeconds << " s";
+    EXPECT_TRUE(run.ended) << c.name << ": the load was still running after " << kWatchdogSeconds
+                           << " s";
     EXPECT_EQ(run.result, kFailedAsDamaged) << c.name;
   }
 }
