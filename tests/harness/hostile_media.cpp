@@ -38,6 +38,24 @@ void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
+TestFilm ClaimFilmWithSound() {
+  return {.width = 64,
+          .height = 48,
+          .fps = 10,
+          .colours = std::vector<uint32_t>(40, 0x336699),
+          .soundRate = 22050,
+          .codec = FilmCodec::Rpza};
+}
+
+TestFilm ClaimFilmTiny() {
+  return {.width = 16,
+          .height = 16,
+          .fps = 10,
+          .colours = {0x112233, 0x445566, 0x778899},
+          .soundRate = 0,
+          .codec = FilmCodec::Rpza};
+}
+
 bool ClaimQuickTimeSamples(const std::filesystem::path& path, uint32_t samples) {
   std::vector<uint8_t> b = Bytes(path);
   // Each table: the box's tag, version and flags, then its fields.

@@ -3,10 +3,7 @@
 // it holds or failing as a damaged file does; honest files still open.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-
-#include "common/bytes.h"
+#include "gamedata/tones.h"
 #include "harness/bounded_run.h"
 #include "harness/hostile_media.h"
 #include "harness/sparse_file.h"
@@ -34,22 +31,10 @@ struct HostileFilm {
 // The cases of the issue: a QuickTime film whose sample table claims 88 million samples, as a
 // film with sound and as a tiny one without.
 const HostileFilm kHostileFilms[] = {
-    {"samples.mov",
-     {.width = 64,
-      .height = 48,
-      .fps = 10,
-      .colours = std::vector<uint32_t>(40, 0x336699),
-      .soundRate = 22050,
-      .codec = platform::FilmCodec::Rpza},
+    {"samples.mov", platform::ClaimFilmWithSound(),
      [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
      false},
-    {"tiny.mov",
-     {.width = 16,
-      .height = 16,
-      .fps = 10,
-      .colours = {0x112233, 0x445566, 0x778899},
-      .soundRate = 0,
-      .codec = platform::FilmCodec::Rpza},
+    {"tiny.mov", platform::ClaimFilmTiny(),
      [](const std::filesystem::path& p) { return platform::ClaimQuickTimeSamples(p, 88000000); },
      false},
     // FFmpeg reads an AVI's index entries from the file itself, as far as the file goes:
@@ -97,29 +82,10 @@ TEST(MediaOpenBounds, FilmsWhoseTablesClaimMoreThanTheFileHoldsEndTheirOpen) {
   }
 }
 
-// A 16-bit mono WAV header and one second of a tone, then zeros to `size` bytes, in a hole.
-std::vector<uint8_t> WavHead(uint32_t rate) {
-  std::vector<uint8_t> b(44 + size_t(rate) * 2);
-  std::memcpy(&b[0], "RIFF", 4);
-  StoreU32(&b[4], uint32_t(b.size() - 8));
-  std::memcpy(&b[8], "WAVEfmt ", 8);
-  StoreU32(&b[16], 16);
-  StoreU16(&b[20], 1);
-  StoreU16(&b[22], 1);
-  StoreU32(&b[24], rate);
-  StoreU32(&b[28], rate * 2);
-  StoreU16(&b[32], 2);
-  StoreU16(&b[34], 16);
-  std::memcpy(&b[36], "data", 4);
-  StoreU32(&b[40], rate * 2);
-  for (uint32_t i = 0; i < rate; ++i) StoreI16(&b[44 + 2 * i], int16_t(i % 64 * 256 - 8192));
-  return b;
-}
-
 TEST(MediaOpenBounds, WavTuneThatIsZerosAfterItsDataEndsItsOpen) {
   TempDir dir;
   auto path = dir.path() / "zeros.wav";
-  ASSERT_TRUE(WriteSparseFile(path, uint64_t(400) << 20, WavHead(22050)));
+  ASSERT_TRUE(WriteSparseFile(path, uint64_t(400) << 20, gamedata::ToneWav(22050, 440, 1000)));
   BoundedRun run = OpenInChild(path);
   EXPECT_TRUE(run.ended) << "the open was still running after " << kWatchdogSeconds << " s";
   EXPECT_EQ(run.result, 0) << "a tune that is 400 MB of zeros after its data opened";

@@ -64,20 +64,8 @@ TEST(MediaBoundsGame, FilmClaimingMillionsOfSamplesInTwoTunesLeavesThemFreeAndQu
     const char* name;
     platform::TestFilm film;
   } cases[] = {
-      {"with sound",
-       {.width = 64,
-        .height = 48,
-        .fps = 10,
-        .colours = std::vector<uint32_t>(40, 0x336699),
-        .soundRate = 22050,
-        .codec = platform::FilmCodec::Rpza}},
-      {"tiny, without sound",
-       {.width = 16,
-        .height = 16,
-        .fps = 10,
-        .colours = {0x112233, 0x445566, 0x778899},
-        .soundRate = 0,
-        .codec = platform::FilmCodec::Rpza}},
+      {"with sound", platform::ClaimFilmWithSound()},
+      {"tiny, without sound", platform::ClaimFilmTiny()},
   };
   for (const Case& c : cases) {
     BoundedRun run = RunInChild([&] { return PlayFilmGame(c.film); }, kWatchdogSeconds);

@@ -3,12 +3,9 @@
 // file followed by a hole fails as a damaged Ogg file does, and its load ends.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "gamedata/tones.h"
 #include "harness/bounded_run.h"
 #include "harness/sparse_file.h"
-#include "harness/test_films.h"
 #include "media/sound/mo_sound.h"
 #include "sound_fixture.h"
 
@@ -24,14 +21,8 @@ class OggBounds : public SoundTest {
  protected:
   // One second of a tone in Ogg Vorbis, then a hole to `size` bytes, as `name`.
   bool WriteOggWithHole(const std::string& name, uint64_t size) {
-    platform::TestTune tune;
-    tune.vorbis = true;
-    tune.runs = {{1, 6000}};
-    auto path = dir_.path() / name;
-    if (!platform::WriteTestTune(path, tune)) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> head{std::istreambuf_iterator<char>(in), {}};
-    return WriteSparseFile(path, size, head);
+    std::vector<uint8_t> head = gamedata::ToneOgg(22050, 330, 1000);
+    return !head.empty() && WriteSparseFile(dir_.path() / name, size, head);
   }
 };
 
