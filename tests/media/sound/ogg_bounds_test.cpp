@@ -34,7 +34,7 @@ struct HoleCase {
 // Beyond what any reader of the player reads, and within it but too long to search.
 const HoleCase kHoles[] = {
     {"hole64g.ogg", kSparseGigabytes64},
-    {"hole200m.ogg", uint64_t(200) << 20},
+    {"hole100m.ogg", uint64_t(100) << 20},
 };
 
 TEST_F(OggBounds, SoundEffectFollowedByAHoleFailsAsADamagedOggFile) {
