@@ -94,4 +94,9 @@ bool ReadPacketOf(AVFormatContext* format, AVPacket* packet, int stream) {
   return false;
 }
 
+int SeekFrameOf(AVFormatContext* format, int stream, int64_t timestamp, int flags) {
+  MediaStep step;
+  return av_seek_frame(format, stream, timestamp, flags);
+}
+
 }  // namespace platform

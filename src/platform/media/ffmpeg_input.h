@@ -22,6 +22,9 @@ AVFormatContext* OpenMediaInput(const std::filesystem::path& path);
 // (a file that goes on as zeros or holes yields no packet in time).
 bool ReadPacketOf(AVFormatContext* format, AVPacket* packet, int stream);
 
+// av_seek_frame within one step: a seek that would search the file for longer fails.
+int SeekFrameOf(AVFormatContext* format, int stream, int64_t timestamp, int flags);
+
 // The file's first video stream that is a film (not a cover picture), or -1.
 int FindFilmStream(AVFormatContext* format);
 
