@@ -16,7 +16,8 @@ class OggFile {
   OggFile(const OggFile&) = delete;
   OggFile& operator=(const OggFile&) = delete;
 
-  // False when the file is missing or not Ogg Vorbis.
+  // False when the file is missing, not Ogg Vorbis, larger than the load budget, or so
+  // damaged that the decoder could not make it out within one step.
   bool Open(platform::GameFile file);
   // A file that is not game data (the system's own sounds).
   bool Open(const std::filesystem::path& path);
@@ -25,13 +26,13 @@ class OggFile {
   // Frames of the whole stream; negative when the decoder cannot tell.
   int64_t PcmTotal();
   // Up to `bytes` bytes (at most 4096 a call): the count read, 0 at the end, negative on a
-  // decoder error.
+  // decoder error (a read that found no page within one step is one).
   long Read(uint8_t* out, int bytes);
   bool SeekStart();
 
  private:
-  // Takes the stream over, also when it fails.
-  bool Open(std::FILE* stream);
+  // Takes the descriptor over, also when it fails.
+  bool Open(int fd);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

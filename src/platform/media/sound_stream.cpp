@@ -72,8 +72,8 @@ class FfmpegSoundStream : public SoundStream {
 
   void Seek(uint64_t frame) override {
     int64_t target = origin_ + av_rescale_q(int64_t(frame), AVRational{1, rate_}, timeBase_);
-    if (av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
-      av_seek_frame(format_, stream_, origin_, AVSEEK_FLAG_BACKWARD);
+    if (SeekFrameOf(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0)
+      SeekFrameOf(format_, stream_, origin_, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
     if (resampler_) swr_init(resampler_);
     held_ = first_ = 0;

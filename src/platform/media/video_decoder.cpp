@@ -114,6 +114,7 @@ class FfmpegVideoDecoder : public VideoDecoder {
     origin_ = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
     // A palettized film's palette comes with its first packet, which the probing of the
     // file read already: it is taken from there, as a seek would drop it.
+    MediaStep step;
     while (av_read_frame(format_, packet_) >= 0) {
       bool ours = packet_->stream_index == stream_;
       if (ours) KeepPalette(packet_);
@@ -139,7 +140,7 @@ class FfmpegVideoDecoder : public VideoDecoder {
   // Decodes from the key picture before `position` to the picture shown at it.
   void SeekTo(int64_t position) {
     int64_t target = origin_ + av_rescale_q(position, kUnits, timeBase_);
-    av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD);
+    SeekFrameOf(format_, stream_, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
     resendPalette_ = true;
     draining_ = false;
