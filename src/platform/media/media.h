@@ -34,7 +34,7 @@ struct MidiTune {
 struct MediaFile {
   std::filesystem::path path;
   WaveFormat format;
-  uint64_t frames = 0;  // the length the file gives, in frames of `format`
+  uint64_t frames = 0;  // the length of its longest stream, in frames of `format`
   int soundStream = -1;
   bool silent = false;
   std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no sampled sound
@@ -59,6 +59,7 @@ inline constexpr uint64_t kMediaDecoderBytes = 512 << 10;
 inline constexpr uint64_t kMediaFilmPictures = 8;
 
 class MediaSound;
+class SoundStream;
 
 // One playback of a media file through the mixer: running, paused or stopped, with a
 // position in 100-ns units, a rate, a volume in hundredths of a decibel and a balance. When
@@ -98,6 +99,9 @@ class MediaGraph {
   bool HasFilm() const { return film_ != nullptr; }
   bool WindowShown() const { return film_ && film_->Shown(); }
 
+  // A looping graph goes round from its start where its sound ends, with no completion, when
+  // its sound can (a MIDI file's cannot: it completes, to be rewound by its owner).
+  void SetLooping(bool on);
   // Whether completion events call the notifier.
   void SetNotify(bool on) { notify_ = on; }
   // Takes the next queued event without waiting; false when there is none.
@@ -141,6 +145,8 @@ class Media {
                                      MemoryBudget& budget);
   // Graphs made so far (a test reads this).
   int32_t graphsRendered = 0;
+  // Test control: opens each graph's sampled sound in place of its file (null: the file).
+  std::function<std::unique_ptr<SoundStream>(const MediaFile&)> openStream;
   // The video windows of the graphs with films; the display shows them.
   VideoWindows videoWindows;
 

@@ -11,7 +11,11 @@ namespace platform {
 // device can be opened.
 class NullAudio : public Audio {
  public:
-  explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {}
+  // Rendered only when asked, it lets the sources that decode on threads of their own catch
+  // up first (or stall), so that the same calls give the same samples.
+  explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {
+    mixer().SetSourceWait(std::chrono::seconds(5));
+  }
   bool HasDevice() const override { return false; }
 
   // Test control: after this many more buffers, creation fails as when the device runs out
