@@ -42,15 +42,11 @@ TEST(MediaStall, AStalledStreamHoldsUpNeitherTheMixerNorTheMainThread) {
   ASSERT_NE(sound, nullptr);
 
   // Another voice: one second of a level of its own, looping.
-  auto other = audio.mixer().CreateBuffer(media.format, 16000, false);
+  std::vector<uint8_t> level(16000, 0);
+  for (size_t i = 0; i < level.size(); i += 2) level[i] = 100;
+  auto other = audio.mixer().CreateSharedBuffer(
+      media.format, std::make_shared<const std::vector<uint8_t>>(std::move(level)), false);
   ASSERT_NE(other, nullptr);
-  platform::LockSpans spans;
-  ASSERT_TRUE(other->Lock(0, 0, spans));
-  for (uint32_t i = 0; i < spans.firstBytes; i += 2) {
-    spans.first[i] = 100;
-    spans.first[i + 1] = 0;
-  }
-  other->Unlock(spans);
   other->Play(true);
 
   std::vector<std::future<void>> late;

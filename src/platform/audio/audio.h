@@ -56,7 +56,8 @@ class StreamSource {
   virtual void Produce(uint8_t* out, uint32_t bytes) = 0;
   // Called outside the mixer's lock, when the mixer may wait (Mixer::SetSourceWait), before
   // it plays about `frames` more frames of the buffer: a source that makes its frames on a
-  // thread of its own may wait there for them, up to `most`.
+  // thread of its own may wait there for them while it gets on, giving up on a read of its
+  // file that takes longer than `most`.
   virtual void Await(uint32_t /*frames*/, std::chrono::milliseconds /*most*/) {}
 };
 
@@ -132,8 +133,9 @@ class Mixer {
       bool globalFocus, AudioError* error = nullptr);
   // While inactive, buffers without global focus are silent but keep advancing.
   void SetAppActive(bool active);
-  // How long Render may wait, outside the lock, for each fed buffer's source to have the
-  // frames it is about to play (0, the default: never, as a device's thread must not).
+  // Whether Render first waits, outside the lock, for each fed buffer's source to have the
+  // frames it is about to play, and how long one read of a source's file may take before it
+  // stops waiting (0, the default: never waits, as a device's thread must not).
   void SetSourceWait(std::chrono::milliseconds most);
 
   // Mixes `frames` stereo frames (interleaved left, right) at the output rate into `out`.

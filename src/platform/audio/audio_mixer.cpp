@@ -481,9 +481,11 @@ void Mixer::AwaitSources(uint32_t n) {
     if (most.count() <= 0) return;
     for (Channel* c : core_->channels) {
       if (!c->playing || !c->source) continue;
-      auto need =
-          static_cast<uint32_t>(std::min<uint64_t>(core_->FramesConsumed(*c, n) + 2, c->frames));
-      if (need > c->fedAhead) awaited.emplace_back(c->source, need - c->fedAhead);
+      // All the block reads, though a small ring is fed it in pieces.
+      uint64_t need = core_->FramesConsumed(*c, n) + 2;
+      if (need > c->fedAhead)
+        awaited.emplace_back(c->source,
+                             uint32_t(std::min<uint64_t>(need - c->fedAhead, UINT32_MAX)));
     }
   }
   // Outside the lock: the main thread's calls go on meanwhile.

@@ -49,8 +49,9 @@ struct MediaFile {
 std::shared_ptr<const MediaFile> OpenMediaFile(const std::filesystem::path& path);
 
 // What one graph holds while it lives, charged to the load budget as it is made: the ring
-// its sound is decoded into just before the mixer plays it, the window of decoded frames
-// behind it, an allowance for the decoders' own state, and a film's pictures.
+// the mixer plays its sound from, the frames decoded ahead of that ring (stream_feeder.h),
+// the decoder's window of frames behind them, an allowance for the decoders' own state, and
+// a film's pictures.
 inline constexpr uint32_t kMediaRingFrames = 4096;  // far more than one mix block reads
 inline constexpr uint32_t kMediaWindowFrames = (1 << 16) + 4096;  // the largest audio frame
 inline constexpr uint64_t kMediaDecoderBytes = 512 << 10;

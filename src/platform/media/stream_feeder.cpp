@@ -10,10 +10,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A read that has not come back in this long is a stall: whoever waits for its frames stops
-// waiting.
-constexpr auto kStalled = std::chrono::milliseconds(1000);
-
 }  // namespace
 
 // What the feeder and its decoding thread share; the thread holds it too, so that a thread
@@ -190,16 +186,12 @@ void StreamFeeder::Await(uint32_t frames, std::chrono::milliseconds most) {
   Shared& s = *shared_;
   // The decoder stops short of a full window by less than one read.
   frames = std::min(frames, kMediaAheadFrames - kMediaReadFrames);
-  const Clock::time_point deadline = Clock::now() + most;
   std::unique_lock g(s.lock);
+  // Waits while the decoder gets on; a read that takes longer than `most` is a stall.
   while (!s.stopping && s.count < frames && !s.Exhausted()) {
-    Clock::time_point until = deadline;
-    if (s.reading) {
-      if (Clock::now() - s.readSince >= kStalled) return;
-      until = std::min(until, s.readSince + kStalled);
-    }
-    if (s.changed.wait_until(g, until) == std::cv_status::timeout && Clock::now() >= deadline)
-      return;
+    const Clock::time_point until = (s.reading ? s.readSince : Clock::now()) + most;
+    if (Clock::now() >= until) return;
+    s.changed.wait_until(g, until);
   }
 }
 

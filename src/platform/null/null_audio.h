@@ -12,9 +12,10 @@ namespace platform {
 class NullAudio : public Audio {
  public:
   // Rendered only when asked, it lets the sources that decode on threads of their own catch
-  // up first (or stall), so that the same calls give the same samples.
+  // up first, so that the same calls give the same samples; only a read of a file that takes
+  // longer than this, a stall, is not waited for.
   explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {
-    mixer().SetSourceWait(std::chrono::seconds(5));
+    mixer().SetSourceWait(std::chrono::seconds(10));
   }
   bool HasDevice() const override { return false; }
 

@@ -29,6 +29,8 @@ TEST(MediaStallGame, AGameWhoseTuneStallsGoesOnAndQuits) {
     std::ofstream(h->folder() / "tune.wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
   }
+  // A read that has not come back in a fifth of a second is a stall to the output.
+  h->platform().nullAudio().mixer().SetSourceWait(200ms);
   h->platform().media->openStream = [gate](const platform::MediaFile&) {
     return std::make_unique<platform::StallingStream>(gate, 8000);
   };
