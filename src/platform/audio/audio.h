@@ -139,7 +139,7 @@ class Mixer {
   void SetSourceWait(std::chrono::milliseconds most);
 
   // Mixes `frames` stereo frames (interleaved left, right) at the output rate into `out`.
-  // This is what the output's thread calls; it never allocates, but while it may wait for
+  // This is what the output's thread calls; it never allocates unless it may wait for
   // sources.
   void Render(int16_t* out, uint32_t frames);
   uint32_t OutputRate() const;

@@ -444,8 +444,8 @@ std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint3
 }
 
 std::unique_ptr<SoundBuffer> Mixer::CreateSharedBuffer(
-    const WaveFormat& format, std::shared_ptr<const std::vector<uint8_t>> samples, bool globalFocus,
-    AudioError* error) {
+    const WaveFormat& format, std::shared_ptr<const std::vector<uint8_t>> samples,
+    bool globalFocus, AudioError* error) {
   auto fail = [&](AudioError e) {
     if (error) *error = e;
     return std::unique_ptr<SoundBuffer>();
