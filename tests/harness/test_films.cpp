@@ -152,6 +152,12 @@ bool WriteTestFilm(const std::filesystem::path& path, const TestFilm& film) {
   w.video->framerate = AVRational{film.fps, 1};
   w.video->pix_fmt = coding->layout;
   w.video->thread_count = 1;
+  if (film.keyInterval > 0) {
+    w.video->gop_size = film.keyInterval;
+    w.video->keyint_min = film.keyInterval;
+    // No key picture where the picture changes.
+    av_opt_set_int(w.video, "sc_threshold", 0, AV_OPT_SEARCH_CHILDREN);
+  }
   if (film.codec == FilmCodec::MotionJpeg) {
     w.video->color_range = AVCOL_RANGE_JPEG;
     w.video->qmin = w.video->qmax = 2;  // near-lossless: the colours come back as written
@@ -185,7 +191,8 @@ bool WriteTestFilm(const std::filesystem::path& path, const TestFilm& film) {
 
   // The sound first in pieces of a tenth of a second, then the pictures; the muxer
   // interleaves them by time.
-  const int64_t samples = int64_t(film.colours.size()) * film.soundRate / film.fps;
+  const int64_t samples = film.soundMs ? int64_t(film.soundMs) * film.soundRate / 1000
+                                       : int64_t(film.colours.size()) * film.soundRate / film.fps;
   for (int64_t at = 0; w.audio && at < samples;) {
     int n = int(std::min<int64_t>(samples - at, film.soundRate / 10));
     av_frame_unref(w.frame);

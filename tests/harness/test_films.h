@@ -22,7 +22,9 @@ struct TestFilm {
   int fps = 10;
   std::vector<uint32_t> colours;  // 0x00RRGGBB, one picture each
   uint32_t soundRate = 22050;     // 0: no sound stream
+  uint32_t soundMs = 0;           // the sound's length; 0: as long as the pictures
   FilmCodec codec = FilmCodec::MotionJpeg;
+  int keyInterval = 0;  // pictures from one key picture to the next; 0: the encoder's own
 };
 
 // False when the encoders or the container cannot be had, or the file cannot be written.

@@ -352,3 +352,48 @@ TEST(MediaDecoder, DamagedFilesDecodeToWholeFramesOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A seek into a long stretch between key pictures decodes every picture on the way to the
+// one asked for, but turns only the pictures shown into pixels.
+TEST(FilmSeek, OnlyThePicturesShownAreConverted) {
+  TempDir dir;
+  platform::TestFilm film;
+  film.codec = platform::FilmCodec::H264TenBit;
+  film.keyInterval = 40;
+  film.soundRate = 0;
+  film.colours.assign(35, 0xFF0000);
+  film.colours.resize(40, 0x0000FF);
+  const auto path = dir.path() / "film.mov";
+  if (!platform::WriteTestFilm(path, film)) GTEST_SKIP() << "FFmpeg cannot write H.264 here";
+  auto media = platform::OpenMediaFile(path);
+  ASSERT_NE(media, nullptr);
+  ASSERT_NE(media->video, nullptr);
+  auto decoder = platform::VideoDecoder::Open(*media->video);
+  ASSERT_NE(decoder, nullptr);
+  auto centre = [&](int64_t position) {
+    const std::vector<uint32_t>* p = decoder->PictureAt(position);
+    return p ? (*p)[size_t(24 * decoder->Width() + 32)] : 0xDEADu;
+  };
+  auto blue = [](uint32_t c) { return (c & 0xFF) > 0xC0 && (c >> 16 & 0xFF) < 0x40; };
+  auto red = [](uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c & 0xFF) < 0x40; };
+  constexpr int64_t kTenth = 1000000;  // 100-ns units
+  struct Step {
+    int64_t at;
+    bool (*colour)(uint32_t);
+    int64_t converted;                            // in all, after the step
+  } const steps[] = {{36 * kTenth, blue, 1},      // sought 36 pictures in
+                     {36 * kTenth + 5, blue, 1},  // the same picture again
+                     {37 * kTenth, blue, 2},      // the next one
+                     {39 * kTenth, blue, 3},      // two on: the one between is never shown
+                     {0, red, 4}};                // back to the start
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at);
+    uint32_t c = centre(s.at);
+    EXPECT_TRUE(s.colour(c)) << std::hex << c;
+    EXPECT_EQ(decoder->PicturesConverted(), s.converted);
+  }
+}
+
+}  // namespace

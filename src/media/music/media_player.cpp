@@ -71,6 +71,8 @@ void MediaPlayer::Start(int32_t copy, bool loop) {
   if (!InUse) return;
   ForCopies(copy, [&](size_t c) {
     if (Playing[c]) return;
+    // A looping copy goes round by itself where its graph can, with no gap at its end.
+    Graphs[c]->SetLooping(loop);
     Graphs[c]->Run();
     Playing[c] = 1;
     Looping[c] = loop ? 1 : 0;

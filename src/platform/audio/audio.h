@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,12 +48,17 @@ struct LockSpans {
 
 // Produces a buffer's samples just before the mixer plays them: how a synthesizer feeds the
 // buffer it renders into. It is called on the output's thread under the mixer's lock, so it
-// must not call back into the mixer.
+// must not call back into the mixer, nor wait on anything slow such as a file.
 class StreamSource {
  public:
   virtual ~StreamSource() = default;
   // Writes `bytes` bytes of the buffer's own format into `out`.
   virtual void Produce(uint8_t* out, uint32_t bytes) = 0;
+  // Called outside the mixer's lock, when the mixer may wait (Mixer::SetSourceWait), before
+  // it plays about `frames` more frames of the buffer: a source that makes its frames on a
+  // thread of its own may wait there for them while it gets on, giving up on a read of its
+  // file that takes longer than `most`.
+  virtual void Await(uint32_t /*frames*/, std::chrono::milliseconds /*most*/) {}
 };
 
 namespace audio_detail {
@@ -127,9 +133,14 @@ class Mixer {
       bool globalFocus, AudioError* error = nullptr);
   // While inactive, buffers without global focus are silent but keep advancing.
   void SetAppActive(bool active);
+  // Whether Render first waits, outside the lock, for each fed buffer's source to have the
+  // frames it is about to play, and how long one read of a source's file may take before it
+  // stops waiting (0, the default: never waits, as a device's thread must not).
+  void SetSourceWait(std::chrono::milliseconds most);
 
   // Mixes `frames` stereo frames (interleaved left, right) at the output rate into `out`.
-  // This is what the output's thread calls; it never allocates.
+  // This is what the output's thread calls; it never allocates unless it may wait for
+  // sources.
   void Render(int16_t* out, uint32_t frames);
   uint32_t OutputRate() const;
   // Buffers that exist now.
@@ -137,6 +148,8 @@ class Mixer {
 
  private:
   // A new channel of the format, given its samples by `fill`, joined to the mix.
+  // Lets each fed buffer's source wait for the frames the next `frames` output frames read.
+  void AwaitSources(uint32_t frames);
   template <class Fill>
   std::unique_ptr<SoundBuffer> AddChannel(const WaveFormat& format, bool globalFocus,
                                           AudioError* error, Fill fill);

@@ -58,6 +58,10 @@ struct MixerCore {
 
   mutable std::mutex lock;
   const uint32_t outputRate;
+  std::chrono::milliseconds sourceWait{0};
+  // The sources a block waits for, with the frames it reads of each (used only while the
+  // mixer may wait).
+  std::vector<std::pair<std::shared_ptr<StreamSource>, uint32_t>> awaited;
   uint32_t weightScale = 0;
   bool appActive = true;
   std::vector<Channel*> channels;
@@ -458,14 +462,41 @@ std::unique_ptr<SoundBuffer> Mixer::CreateSharedBuffer(
   });
 }
 
+void Mixer::SetSourceWait(std::chrono::milliseconds most) {
+  std::lock_guard<std::mutex> g(core_->lock);
+  core_->sourceWait = most;
+}
+
 void Mixer::SetAppActive(bool active) {
   std::lock_guard<std::mutex> g(core_->lock);
   core_->appActive = active;
 }
 
+void Mixer::AwaitSources(uint32_t n) {
+  std::chrono::milliseconds most;
+  auto& awaited = core_->awaited;
+  {
+    std::lock_guard<std::mutex> g(core_->lock);
+    most = core_->sourceWait;
+    if (most.count() <= 0) return;
+    for (Channel* c : core_->channels) {
+      if (!c->playing || !c->source) continue;
+      // All the block reads, though a small ring is fed it in pieces.
+      uint64_t need = core_->FramesConsumed(*c, n) + 2;
+      if (need > c->fedAhead)
+        awaited.emplace_back(c->source,
+                             uint32_t(std::min<uint64_t>(need - c->fedAhead, UINT32_MAX)));
+    }
+  }
+  // Outside the lock: the main thread's calls go on meanwhile.
+  for (auto& [source, frames] : awaited) source->Await(frames, most);
+  awaited.clear();
+}
+
 void Mixer::Render(int16_t* out, uint32_t frames) {
   while (frames > 0) {
     uint32_t n = std::min(frames, kMixBlockFrames);
+    AwaitSources(n);
     {
       std::lock_guard<std::mutex> g(core_->lock);
       core_->MixBlock(out, n);

@@ -34,7 +34,7 @@ struct MidiTune {
 struct MediaFile {
   std::filesystem::path path;
   WaveFormat format;
-  uint64_t frames = 0;  // the length the file gives, in frames of `format`
+  uint64_t frames = 0;  // the length of its longest stream, in frames of `format`
   int soundStream = -1;
   bool silent = false;
   std::shared_ptr<const MidiTune> midi;  // set for a MIDI file, which has no sampled sound
@@ -49,8 +49,9 @@ struct MediaFile {
 std::shared_ptr<const MediaFile> OpenMediaFile(const std::filesystem::path& path);
 
 // What one graph holds while it lives, charged to the load budget as it is made: the ring
-// its sound is decoded into just before the mixer plays it, the window of decoded frames
-// behind it, an allowance for the decoders' own state, and a film's pictures.
+// the mixer plays its sound from, the frames decoded ahead of that ring (stream_feeder.h),
+// the decoder's window of frames behind them, an allowance for the decoders' own state, and
+// a film's pictures.
 inline constexpr uint32_t kMediaRingFrames = 4096;  // far more than one mix block reads
 inline constexpr uint32_t kMediaWindowFrames = (1 << 16) + 4096;  // the largest audio frame
 inline constexpr uint64_t kMediaDecoderBytes = 512 << 10;
@@ -59,6 +60,7 @@ inline constexpr uint64_t kMediaDecoderBytes = 512 << 10;
 inline constexpr uint64_t kMediaFilmPictures = 8;
 
 class MediaSound;
+class SoundStream;
 
 // One playback of a media file through the mixer: running, paused or stopped, with a
 // position in 100-ns units, a rate, a volume in hundredths of a decibel and a balance. When
@@ -98,6 +100,9 @@ class MediaGraph {
   bool HasFilm() const { return film_ != nullptr; }
   bool WindowShown() const { return film_ && film_->Shown(); }
 
+  // A looping graph goes round from its start where its sound ends, with no completion, when
+  // its sound can (a MIDI file's cannot: it completes, to be rewound by its owner).
+  void SetLooping(bool on);
   // Whether completion events call the notifier.
   void SetNotify(bool on) { notify_ = on; }
   // Takes the next queued event without waiting; false when there is none.
@@ -141,6 +146,8 @@ class Media {
                                      MemoryBudget& budget);
   // Graphs made so far (a test reads this).
   int32_t graphsRendered = 0;
+  // Test control: opens each graph's sampled sound in place of its file (null: the file).
+  std::function<std::unique_ptr<SoundStream>(const MediaFile&)> openStream;
   // The video windows of the graphs with films; the display shows them.
   VideoWindows videoWindows;
 

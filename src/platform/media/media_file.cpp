@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -159,7 +160,10 @@ std::shared_ptr<const MediaFile> Open(const std::filesystem::path& path) {
   media->format.bitsPerSample = 16;
   media->format.blockAlign = uint16_t(outChannels * 2);
   media->format.avgBytesPerSec = uint32_t(outRate) * media->format.blockAlign;
-  media->frames = FramesOf(LengthOf(format, format->streams[stream]), uint32_t(outRate));
+  // A film lasts as long as its longest stream: its pictures may go on past its sound.
+  int64_t length = LengthOf(format, format->streams[stream]);
+  if (film) length = std::max(length, LengthOf(format, format->streams[FindFilmStream(format)]));
+  media->frames = FramesOf(length, uint32_t(outRate));
   if (media->frames == 0) return film ? SilentFilm(format, film, path) : nullptr;
   media->soundStream = stream;
   media->video = std::move(film);

@@ -9,60 +9,10 @@
 #include "platform/media/media.h"
 #include "platform/media/media_sound.h"
 #include "platform/media/sound_stream.h"
+#include "platform/media/stream_feeder.h"
 
 namespace platform {
 namespace {
-
-// Feeds a graph's ring buffer from its stream as the mixer reaches it (on the mixing
-// thread, under the mixer's lock); the main thread seeks it under its own lock. When the
-// stream runs out the rest is silence, and the end is told once.
-class StreamFeeder : public StreamSource {
- public:
-  StreamFeeder(std::unique_ptr<SoundStream> stream, const WaveFormat& format)
-      : stream_(std::move(stream)),
-        align_(format.blockAlign),
-        silence_(format.bitsPerSample == 8 ? 0x80 : 0) {}
-
-  void Produce(uint8_t* out, uint32_t bytes) override {
-    std::lock_guard g(lock_);
-    const uint32_t frames = bytes / align_;
-    const uint32_t got = ended_ ? 0 : stream_->Read(out, frames);
-    std::memset(out + size_t(got) * align_, silence_, bytes - size_t(got) * align_);
-    frame_ = frame_.load() + got;
-    if (got < frames && !ended_) {
-      ended_ = true;
-      if (onEnd_) onEnd_();
-    }
-  }
-
-  // The frame after the last one fed, and the frame fed first into the ring's start.
-  uint64_t Frame() const { return frame_.load(); }
-  uint64_t Base() const { return base_.load(); }
-
-  // The ring's cursor goes back to its start with the seek.
-  void Seek(uint64_t frame) {
-    std::lock_guard g(lock_);
-    stream_->Seek(frame);
-    frame_ = frame;
-    base_ = frame;
-    ended_ = false;
-  }
-
-  void SetEndCallback(std::function<void()> onEnd) {
-    std::lock_guard g(lock_);
-    onEnd_ = std::move(onEnd);
-  }
-
- private:
-  std::mutex lock_;
-  const std::unique_ptr<SoundStream> stream_;
-  const uint32_t align_;
-  const uint8_t silence_;
-  std::atomic<uint64_t> frame_{0};
-  std::atomic<uint64_t> base_{0};
-  bool ended_ = false;
-  std::function<void()> onEnd_;
-};
 
 class StreamedSound : public MediaSound {
  public:
@@ -84,17 +34,19 @@ class StreamedSound : public MediaSound {
   // The frame under the ring's cursor: the ring holds the frames fed since the last seek in
   // turn from its start, and the mixer feeds a little ahead of the cursor.
   int64_t Position() const override {
-    uint64_t fed = feeder_->Frame(), cursor = 0;
+    StreamFeeder::Fed fed = feeder_->Snapshot();
+    uint64_t cursor = 0;
     for (int tries = 0; tries < 8; ++tries) {
       cursor = buffer_->CurrentPosition() / align_;
-      uint64_t again = feeder_->Frame();
-      if (again == fed) break;
+      StreamFeeder::Fed again = feeder_->Snapshot();
+      if (again.written == fed.written) break;
       fed = again;  // the mixer fed meanwhile: read both again
     }
-    const uint64_t base = feeder_->Base();
-    const uint64_t ahead =
-        ((fed - base) % kMediaRingFrames + kMediaRingFrames - cursor) % kMediaRingFrames;
-    return UnitsOf(fed - std::min(ahead, fed - base));
+    const uint64_t ahead = std::min<uint64_t>(
+        (fed.written % kMediaRingFrames + kMediaRingFrames - cursor) % kMediaRingFrames, fed.taken);
+    // Just past a loop's start, the cursor is still before it.
+    if (fed.frame >= ahead) return UnitsOf(fed.frame - ahead);
+    return UnitsOf(fed.loop > ahead ? fed.frame + fed.loop - ahead : 0);
   }
   bool Seek(int64_t position) override {
     uint64_t frame = uint64_t(position) * rate_ / kMediaUnitsPerSecond;
@@ -105,6 +57,10 @@ class StreamedSound : public MediaSound {
   bool Start() override { return buffer_->Play(true); }
   bool Halt() override { return buffer_->Stop(); }
   bool Sounding() const override { return buffer_->IsPlaying(); }
+  bool SetLooping(bool on) override {
+    feeder_->SetLooping(on);
+    return true;
+  }
   void SetEndCallback(std::function<void()> onEnd) override {
     feeder_->SetEndCallback(std::move(onEnd));
   }
@@ -167,7 +123,9 @@ uint64_t GraphBytes(const MediaFile& media, const std::filesystem::path& soundFo
     uint64_t font = std::filesystem::file_size(soundFont, ec);
     bytes += uint64_t(kMediaRingFrames) * 4 + (ec ? 0 : font);
   } else {
-    bytes += uint64_t(kMediaRingFrames + kMediaWindowFrames) * media.format.blockAlign;
+    bytes +=
+        uint64_t(kMediaRingFrames + kMediaWindowFrames + kMediaAheadFrames + kMediaReadFrames) *
+        media.format.blockAlign;
   }
   if (media.video)
     bytes += kMediaFilmPictures * uint64_t(media.video->width) * uint64_t(media.video->height) * 4;
@@ -177,12 +135,17 @@ uint64_t GraphBytes(const MediaFile& media, const std::filesystem::path& soundFo
 }  // namespace
 
 std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media) {
-  auto stream = OpenSoundStream(media);
+  return MakeStreamedSound(audio, media, OpenSoundStream(media));
+}
+
+std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media,
+                                              std::unique_ptr<SoundStream> stream) {
   if (!stream) return nullptr;
   auto buffer =
       audio.mixer().CreateBuffer(media.format, kMediaRingFrames * media.format.blockAlign, true);
   if (!buffer) return nullptr;
-  auto feeder = std::make_shared<StreamFeeder>(std::move(stream), media.format);
+  auto feeder = StreamFeeder::Start(std::move(stream), media.format);
+  if (!feeder) return nullptr;
   return std::make_unique<StreamedSound>(media, std::move(feeder), std::move(buffer));
 }
 
@@ -216,6 +179,8 @@ bool MediaGraph::Run() {
   }
   return sound_->Start();
 }
+
+void MediaGraph::SetLooping(bool on) { sound_->SetLooping(on); }
 
 bool MediaGraph::Pause() {
   state_ = State::Paused;
@@ -291,6 +256,8 @@ std::unique_ptr<MediaGraph> Media::Render(Audio& audio, std::shared_ptr<const Me
   try {
     if (media->midi)
       sound = MakeMidiSound(audio, media->midi, soundFont);
+    else if (openStream)
+      sound = MakeStreamedSound(audio, *media, openStream(*media));
     else
       sound = MakeStreamedSound(audio, *media);
   } catch (const std::bad_alloc&) {

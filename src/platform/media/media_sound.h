@@ -27,6 +27,9 @@ class MediaSound {
   virtual bool Start() = 0;
   virtual bool Halt() = 0;
   virtual bool Sounding() const = 0;
+  // A looping sound goes on from its start where it ends, at the next frame and with no end
+  // told. False when the sound cannot: its graph's owner then rewinds it at its end.
+  virtual bool SetLooping(bool /*on*/) { return false; }
   // `onEnd` runs on the mixing thread, with the mixer locked, when the sound runs out while
   // it plays; it may only note the fact.
   virtual void SetEndCallback(std::function<void()> onEnd) = 0;
@@ -40,6 +43,10 @@ inline constexpr int64_t kMediaLengthMax = int64_t(10000000) * kMediaUnitsPerSec
 // A file's sampled sound (or a film's silence) decoded into a ring buffer as the mixer plays
 // it; nothing when the file cannot be opened again or the mixer refuses the buffer.
 std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media);
+class SoundStream;
+// The same over a stream already open (`media` gives its format and length).
+std::unique_ptr<MediaSound> MakeStreamedSound(Audio& audio, const MediaFile& media,
+                                              std::unique_ptr<SoundStream> stream);
 // A standard MIDI file rendered by a General MIDI synthesizer with `soundFont` as the mixer
 // plays it; nothing when the synthesizer cannot start.
 std::unique_ptr<MediaSound> MakeMidiSound(Audio& audio, std::shared_ptr<const MidiTune> tune,

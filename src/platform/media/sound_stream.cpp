@@ -251,6 +251,34 @@ class SilentStream : public SoundStream {
   uint64_t at_ = 0;
 };
 
+// A film whose sound runs out before its pictures do: silence from there to the film's end.
+class PaddedStream : public SoundStream {
+ public:
+  PaddedStream(std::unique_ptr<SoundStream> sound, const MediaFile& file)
+      : sound_(std::move(sound)), frames_(file.frames), align_(file.format.blockAlign) {}
+  uint32_t Read(uint8_t* out, uint32_t frames) override {
+    const uint32_t got = soundEnded_ ? 0 : sound_->Read(out, frames);
+    soundEnded_ = got < frames;
+    at_ += got;
+    const auto pad = uint32_t(std::min<uint64_t>(frames - got, frames_ - std::min(at_, frames_)));
+    std::memset(out + size_t(got) * align_, 0, size_t(pad) * align_);
+    at_ += pad;
+    return got + pad;
+  }
+  void Seek(uint64_t frame) override {
+    sound_->Seek(frame);
+    at_ = frame;
+    soundEnded_ = false;
+  }
+
+ private:
+  const std::unique_ptr<SoundStream> sound_;
+  const uint64_t frames_;
+  const uint32_t align_;
+  uint64_t at_ = 0;
+  bool soundEnded_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<SoundStream> OpenSoundStream(const MediaFile& file) {
@@ -258,6 +286,7 @@ std::unique_ptr<SoundStream> OpenSoundStream(const MediaFile& file) {
     if (file.silent) return std::make_unique<SilentStream>(file.frames);
     auto s = std::make_unique<FfmpegSoundStream>();
     if (!s->Start(file)) return nullptr;
+    if (file.video) return std::make_unique<PaddedStream>(std::move(s), file);
     return s;
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -79,9 +79,21 @@ class PictureConverter {
   Key key_{};
 };
 
+// A decoded picture, turned into pixels only once it is shown: a seek decodes every picture
+// from the key picture before its target, and converting them all would cost more than the
+// decoding.
 struct Picture {
+  Picture() : frame(av_frame_alloc()) {
+    if (!frame) throw std::bad_alloc();
+  }
+  ~Picture() { av_frame_free(&frame); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
   int64_t start = 0;  // 100-ns units from the start of the stream
+  AVFrame* frame;     // as decoded, until it is converted
   std::vector<uint32_t> pixels;
+  bool converted = false;
 };
 
 class FfmpegVideoDecoder : public VideoDecoder {
@@ -133,7 +145,9 @@ class FfmpegVideoDecoder : public VideoDecoder {
       SeekTo(position);
     }
     Advance(position);
-    return current_ ? &current_->pixels : nullptr;
+    if (!current_) return nullptr;
+    Show(*current_);
+    return &current_->pixels;
   }
 
  private:
@@ -178,18 +192,28 @@ class FfmpegVideoDecoder : public VideoDecoder {
     }
   }
 
-  // The picture just received.
+  // The picture just received, kept as decoded.
   std::unique_ptr<Picture> Take(std::unique_ptr<Picture> reuse) {
     if (!reuse) reuse = std::make_unique<Picture>();
     int64_t pts = frame_->best_effort_timestamp;
     reuse->start =
         pts == AV_NOPTS_VALUE ? lastStart_ + 1 : av_rescale_q(pts - origin_, timeBase_, kUnits);
     lastStart_ = reuse->start;
-    // A layout not read here shows black, as a window with nothing drawn in it.
-    if (!converter_.Convert(frame_, width_, height_, reuse->pixels))
-      std::fill(reuse->pixels.begin(), reuse->pixels.end(), 0u);
-    av_frame_unref(frame_);
+    av_frame_unref(reuse->frame);
+    av_frame_move_ref(reuse->frame, frame_);
+    reuse->converted = false;
     return reuse;
+  }
+
+  // Turns the picture into pixels the first time it is shown, and lets its decoded frame go.
+  void Show(Picture& p) {
+    if (p.converted) return;
+    ++converted_;
+    // A layout not read here shows black, as a window with nothing drawn in it.
+    if (!converter_.Convert(p.frame, width_, height_, p.pixels))
+      std::fill(p.pixels.begin(), p.pixels.end(), 0u);
+    av_frame_unref(p.frame);
+    p.converted = true;
   }
 
   // Notes the palette a packet brings; true when it brings one.

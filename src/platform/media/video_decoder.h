@@ -25,10 +25,13 @@ class VideoDecoder {
   // The picture shown at `position` (0x00RRGGBB, top-down rows of Width()): the last one
   // that starts at or before it, or the first one; nullptr when the film yields none.
   virtual const std::vector<uint32_t>* PictureAt(int64_t position) = 0;
+  // Pictures turned into pixels so far (a test and a benchmark read this).
+  int64_t PicturesConverted() const { return converted_; }
 
  protected:
   int width_ = 0;
   int height_ = 0;
+  int64_t converted_ = 0;
 };
 
 }  // namespace platform

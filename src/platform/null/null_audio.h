@@ -11,7 +11,12 @@ namespace platform {
 // device can be opened.
 class NullAudio : public Audio {
  public:
-  explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {}
+  // Rendered only when asked, it lets the sources that decode on threads of their own catch
+  // up first, so that the same calls give the same samples; only a read of a file that takes
+  // longer than this, a stall, is not waited for.
+  explicit NullAudio(uint32_t outputRate = 44100) : Audio(outputRate) {
+    mixer().SetSourceWait(std::chrono::seconds(10));
+  }
   bool HasDevice() const override { return false; }
 
   // Test control: after this many more buffers, creation fails as when the device runs out

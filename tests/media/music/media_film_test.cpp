@@ -31,10 +31,13 @@ bool Near(uint32_t a, uint32_t b) {
 class FilmTest : public ::testing::Test {
  protected:
   void Start(int soundRate) {
-    h_ = std::make_unique<Harness>(TunePlayingGame("film.avi", false));
     platform::TestFilm film;
     film.colours = kColours;
     film.soundRate = uint32_t(soundRate);
+    Start(film);
+  }
+  void Start(const platform::TestFilm& film) {
+    h_ = std::make_unique<Harness>(TunePlayingGame("film.avi", false));
     if (!platform::WriteTestFilm(h_->folder() / "film.avi", film))
       GTEST_SKIP() << "FFmpeg cannot write the film here";
     ASSERT_TRUE(h_->StartRunning());
@@ -130,6 +133,27 @@ TEST_F(FilmTest, AFilmWithoutSoundIsTimedAllTheSame) {
   ExpectPicture(After(450), 4, "at 450 ms");
   ExpectPicture(After(400), 8, "at 850 ms");
   h_->platform().nullAudio().RenderMs(500);
+  h_->Turns(2);
+  EXPECT_EQ(player().Playing[0], 0);
+  EXPECT_TRUE(display().frames.back().videos.empty());
+}
+
+TEST_F(FilmTest, AFilmLongerThanItsSoundPlaysOnOverSilenceToItsLastPicture) {
+  // Eight seconds of pictures over three of sound.
+  platform::TestFilm film;
+  for (int i = 0; i < 80; ++i) film.colours.push_back(kColours[size_t(i % 10)]);
+  film.soundMs = 3000;
+  Start(film);
+  if (IsSkipped()) return;
+  EXPECT_NEAR(double(player().Duration), 8e7, 2e5);
+  h_->platform().nullAudio().RenderMs(4000);
+  ExpectPicture(After(550), 5, "at 4.55 s, past the sound");
+  EXPECT_EQ(player().Playing[0], 1);
+  EXPECT_NEAR(double(player().Graphs[0]->Position()), 4.55e7, 3e5);
+  ExpectPicture(After(3300), 8, "at 7.85 s");
+  EXPECT_EQ(player().Playing[0], 1);
+  // It ends with its last picture.
+  h_->platform().nullAudio().RenderMs(300);
   h_->Turns(2);
   EXPECT_EQ(player().Playing[0], 0);
   EXPECT_TRUE(display().frames.back().videos.empty());

@@ -246,20 +246,34 @@ TEST_F(MediaPlayerTest, APlayToTheEndStopsOnItsOneEvent) {
   EXPECT_EQ(PendingEvents(), 0);
 }
 
-TEST_F(MediaPlayerTest, ALoopRewindsOnItsEventAndGoesOn) {
+TEST_F(MediaPlayerTest, ALoopGoesRoundInsideThePlayerWithoutAGap) {
   ASSERT_EQ(MediaOpen(e(), "Tune.wav", 1), 0);
   MediaPlayLoop(e(), 0, -9999);
-  out().Render(uint32_t(wav_.size()) + 100);
-  EXPECT_EQ(PendingEvents(), 1);
+  const uint32_t length = uint32_t(wav_.size());
+  // Its start follows its end at the next frame, with no event for the main thread to wait
+  // on.
+  auto mix = out().Render(length + 100);
+  for (size_t i = 0; i < 100; ++i)
+    ASSERT_EQ(mix[2 * (length + i)], wav_[i]) << "frame " << i << " of the second round";
+  EXPECT_EQ(PendingEvents(), 0);
   DispatchMessages();
   EXPECT_EQ(player(0).Playing[0], 1);
   EXPECT_EQ(player(0).Looping[0], 1);
-  EXPECT_TRUE(graph(0).IsRunning());  // rewound, not stopped and run again
-  auto mix = out().Render(480);
-  for (size_t i = 0; i < 480; ++i) ASSERT_EQ(mix[2 * i], wav_[i]) << "frame " << i;
-  // And the next end brings the next event.
-  out().Render(uint32_t(wav_.size()));
+  EXPECT_TRUE(graph(0).IsRunning());
+  EXPECT_NEAR(double(Frames(graph(0).Position())), 100.0, 2.0);
+  mix = out().Render(480);
+  for (size_t i = 0; i < 480; ++i) ASSERT_EQ(mix[2 * i], wav_[100 + i]) << "frame " << i;
+  // Round after round.
+  out().Render(2 * length);
+  EXPECT_EQ(PendingEvents(), 0);
+  EXPECT_TRUE(graph(0).IsRunning());
+  // Stopped and played once, it ends at its end again.
+  MediaStop(e(), 0, -9999);
+  MediaPlay(e(), 0, -9999);
+  out().Render(length + 100);
   EXPECT_EQ(PendingEvents(), 1);
+  DispatchMessages();
+  EXPECT_EQ(player(0).Playing[0], 0);
 }
 
 TEST_F(MediaPlayerTest, CopiesPlayOverEachOther) {
