@@ -73,16 +73,21 @@ struct SpanDrawer::Work {
   alignas(32) uint32_t diffuses[kChunk], speculars[kChunk];
   alignas(32) int64_t u[kChunk], v[kChunk];
   alignas(32) int32_t laneU[kChunk + kLanePositionGroup], laneV[kChunk + kLanePositionGroup];
-  // The columns of U = u + i ux for i < count, in a texture `width` texels across of
-  // `format`, for `filter`: kept from drawer to drawer, as sprites of one texture at one
-  // scale mostly start their rows at the same U.
-  ColumnTable columns;
+  // Tables of the columns of U = u + i ux for i < count, in a texture `width` texels across
+  // of `format`, for `filter`: kept from drawer to drawer, as sprites of one texture at one
+  // scale mostly start their rows at the same U, and sprites drawn from the cells of one
+  // sheet at a few: one table for each of the last kTables such starts, the one used last
+  // tried first, the oldest made over when none holds.
+  static constexpr int kTables = 16;
   struct Made {
     int64_t u = 0, ux = 0;
     int count = 0, width = 0;
     PixelFormat format = PixelFormat::Argb8888;
     TextureFilter filter = TextureFilter::Point;
-  } made;
+  };
+  ColumnTable tables[kTables];
+  Made made[kTables];
+  int lastTable = 0, nextTable = 0;
   // The screen columns whose table this drawer has: column x is the table's x - columnsFrom.
   int64_t columnsFrom = 0, columnsTo = -1;
   Run run;  // what the drawer's runs share, set up once
@@ -138,7 +143,7 @@ SpanDrawer::SpanDrawer(const SpanTriangle& t, int slot) : t_(t) {
   r.pitch = 0;
   r.rowU = r.rowV = 0;
   r.diffuse = diffuse, r.specular = specular;
-  r.columns = &w.columns;
+  r.columns = &w.tables[w.lastTable];
   r.u = w.u, r.v = w.v;
   r.laneU = r.laneV = nullptr;
   if (t.textured && s.coords == RunCoords::PerPixel && t.texture.width <= kLanePositionSize &&
@@ -162,22 +167,37 @@ void SpanDrawer::WriteWhole(int64_t y, int64_t n) {
 
 void SpanDrawer::Columns(int64_t from, int64_t to) {
   Work& w = *work_;
-  Work::Made& m = w.made;
   const int64_t u = t_.u.At(from, 0), ux = t_.u.ax;
   const int count = int(to - from + 1);
   const RunTexture& texture = state_.texture;
-  // (A start within the table's slack reads every column's texels and weights as the table
+  // (A start within a table's slack reads every column's texels and weights as the table
   // gives them. Each field compared on its own: a record of the wanted ones, stored in parts
   // and read whole, stalls the read.)
-  const int64_t shift = int64_t(uint64_t(u) - uint64_t(m.u));
-  if (shift < -w.columns.below || shift > w.columns.above || m.ux != ux || m.count < count ||
-      m.width != texture.width || m.format != texture.format || m.filter != t_.filter) {
-    BuildColumns(w.columns, texture, t_.filter, u, ux, 0, count);
-    m.u = u, m.ux = ux, m.count = count;
-    m.width = texture.width, m.format = texture.format, m.filter = t_.filter;
+  auto holds = [&](int i) {
+    const Work::Made& m = w.made[i];
+    const ColumnTable& c = w.tables[i];
+    const int64_t shift = int64_t(uint64_t(u) - uint64_t(m.u));
+    return shift >= -c.below && shift <= c.above && m.ux == ux && m.count >= count &&
+           m.width == texture.width && m.format == texture.format && m.filter == t_.filter;
+  };
+  int found = w.lastTable;
+  if (!holds(found)) {
+    found = -1;
+    for (int i = 0; i < Work::kTables && found < 0; ++i)
+      if (i != w.lastTable && holds(i)) found = i;
+    if (found < 0) {
+      found = w.nextTable;
+      w.nextTable = (found + 1) % Work::kTables;
+      BuildColumns(w.tables[found], texture, t_.filter, u, ux, 0, count);
+      Work::Made& m = w.made[found];
+      m.u = u, m.ux = ux, m.count = count;
+      m.width = texture.width, m.format = texture.format, m.filter = t_.filter;
+    }
+    w.lastTable = found;
   }
+  w.run.columns = &w.tables[found];
   w.columnsFrom = from;
-  w.columnsTo = from + m.count - 1;
+  w.columnsTo = from + w.made[found].count - 1;
 }
 
 void SpanDrawer::Draw(int64_t y, int64_t x, int n, const uint8_t* mask, int rows) {
